@@ -117,6 +117,7 @@ TReportDesignForm::TReportDesignForm(QWidget* parent)
     SetupCatalogueQuery(*catalogue_, *catalogueUpdate_);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     Page->Control.PrinterPage = CurrentPrinterPage;
+    Page->OnZoomReset = [this] { Centre(); };
     resize(1000, 720);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
