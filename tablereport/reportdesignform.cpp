@@ -19,6 +19,7 @@
 #include "tablereport/marginkform.h"
 #include "tablereport/printcatalogue.h"
 #include "tablereport/printerdevmode.h"
+#include "tablereport/printtablechoice.h"
 #include "tablereport/reportcontrolwidget.h"
 #include "tablereport/saveprinttableeditform.h"
 #include "tablereport/saveprinttableform.h"
@@ -801,14 +802,18 @@ bool TReportDesignForm::LoadIntoFiller() {
 }
 
 void TReportDesignForm::PrintTemplate() {
-    if (LoadIntoFiller())
-        Filler.Print(1);
+    if (!LoadIntoFiller())
+        return;
+    // Filling walks the calling window's lists; they keep their records.
+    const TRecordKeeper keeper(FilledDataSets(Filler.DataSet, Filler));
+    Filler.Print(1);
 }
 
 void TReportDesignForm::PreviewTemplate() {
     if (!LoadIntoFiller())
         return;
     Filler.DataSet = ReportDataSet;
+    const TRecordKeeper keeper(FilledDataSets(Filler.DataSet, Filler));
     Filler.PrintPreview(true);
 }
 

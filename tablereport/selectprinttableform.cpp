@@ -265,18 +265,11 @@ void TSelectPrintTableForm::RunReport(bool isPreview) {
     ReportRunTime.AddSpace = CheckBox1->isChecked();
     // Filling walks every data set it reads; the caller's lists keep their
     // records whatever the filler does.
-    const TRecordKeeper keeper(FilledDataSets());
+    const TRecordKeeper keeper(FilledDataSets(ReportDataSet, ReportRunTime));
     if (isPreview)
         ReportRunTime.PrintPreview(true);
     else
         ReportRunTime.Print(1);
-}
-
-std::vector<db::TDataSet*> TSelectPrintTableForm::FilledDataSets() const {
-    std::vector<db::TDataSet*> dataSets{ReportDataSet.data()};
-    for (const QString& line : ReportRunTime.SetData())
-        dataSets.push_back(FindBoundDataSet(BoundComponentName(line), nullptr));
-    return dataSets;
 }
 
 void TSelectPrintTableForm::button_AddClick() {

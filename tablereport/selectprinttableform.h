@@ -118,7 +118,6 @@ private:
     TChooserChecks Checks();
     bool Refused(TChooserCommand command);
     void RunReport(bool isPreview);
-    std::vector<db::TDataSet*> FilledDataSets() const;
     void RunDesigner(const QString& printType, const QString& printId);
     void SetUpDesigner(TReportDesignForm& designer, const QString& printType) const;
     void Reopen();

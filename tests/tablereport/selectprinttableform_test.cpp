@@ -490,6 +490,30 @@ TEST_F(ChooserPrintTest, PreviewFillsTheReportDataSetAndKeepsItsRecord) {
     EXPECT_TRUE(pdfs_.TakeFiles().isEmpty());
 }
 
+TEST_F(ChooserPrintTest, DesignerPreviewAndPrintKeepTheListsRecord) {
+    TSelectPrintTableForm& form = Shown();
+    list_->SetRecNo(3);
+    WithDesigner([&] { form.button_Edit->click(); },
+                 [&](TReportDesignForm& designer) {
+                     bool shown = false;
+                     QTimer::singleShot(0, [&] {
+                         TPreviewForm* preview = designer.Filler.Preview();
+                         ASSERT_NE(preview, nullptr);
+                         shown = true;
+                         EXPECT_FALSE(designer.Filler.PageStreams.empty());
+                         preview->CloseAction->trigger();
+                     });
+                     designer.PreviewAction->trigger();
+                     EXPECT_TRUE(shown);
+                     EXPECT_EQ(list_->RecNo(), 3);
+                     designer.PrintAction->trigger();
+                     EXPECT_EQ(pdfs_.TakeFiles().size(), 1);
+                     EXPECT_EQ(list_->RecNo(), 3);
+                 });
+    EXPECT_TRUE(prompts_.isEmpty()) << prompts_.join('|').toStdString();
+    EXPECT_EQ(list_->RecNo(), 3);
+}
+
 TEST_F(ChooserPrintTest, FailedFillingStillKeepsTheRecords) {
     WriteTemplate(QStringLiteral("BX1"), QStringLiteral("#M.NO_SUCH_FIELD"));
     TSelectPrintTableForm& form = Shown();
