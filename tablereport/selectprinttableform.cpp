@@ -207,6 +207,8 @@ bool TSelectPrintTableForm::LoadSelectedTemplate(bool isPreview) {
     }
     ReportRunTime.PrintFields = *fields;
     SelectedPrintId = Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString();
+    // The job, and the file printed without a queue, carry the report's name.
+    ReportRunTime.Title = Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString();
     if (ChooseOnly && !isPreview)
         return true;
     return LoadTemplateBody(ReportRunTime, {kDatabaseName, TemplateDir, TemplateTable},

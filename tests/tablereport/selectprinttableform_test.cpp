@@ -463,6 +463,8 @@ TEST_F(ChooserPrintTest, PrintFillsTheBoundListAndKeepsItsRecord) {
     const QStringList pdfs = pdfs_.TakeFiles();
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(PdfText(pdfs).startsWith("%PDF"));
+    EXPECT_TRUE(QFileInfo(pdfs[0]).fileName().startsWith(QStringLiteral("名单 ")))
+        << pdfs[0].toStdString();
     EXPECT_EQ(form.ReportRunTime.ReportFile(), TemplatePath("BX1"));
     EXPECT_EQ(form.ReportRunTime.DataSet, nullptr);
     EXPECT_EQ(list_->RecNo(), 3);
