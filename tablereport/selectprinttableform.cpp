@@ -295,7 +295,8 @@ void TSelectPrintTableForm::button_EditClick() {
     const QString type = Query->FieldByName(QStringLiteral("PRINT_TYPE"))->AsString();
     if (!PrintFieldsOfType(type, PrintFieldsM, PrintFieldsMD))
         return;
-    RunDesigner(type, Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString());
+    RunDesigner(type, Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString(),
+                Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString());
 }
 
 void TSelectPrintTableForm::SetUpDesigner(TReportDesignForm& designer,
@@ -317,11 +318,13 @@ void TSelectPrintTableForm::SetUpDesigner(TReportDesignForm& designer,
     designer.CompanyName = AppCompanyName;
 }
 
-void TSelectPrintTableForm::RunDesigner(const QString& printType, const QString& printId) {
+void TSelectPrintTableForm::RunDesigner(const QString& printType, const QString& printId,
+                                        const QString& title) {
     const auto designer = std::make_unique<TReportDesignForm>();
     SetUpDesigner(*designer, printType);
     if (!printId.isEmpty()) {
         designer->PrintId = printId;
+        designer->ReportTitle = title;
         // A missing body is told to the user; the designer opens empty.
         designer->OpenCatalogueTemplate();
     }

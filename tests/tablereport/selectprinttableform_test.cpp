@@ -509,7 +509,10 @@ TEST_F(ChooserPrintTest, DesignerPreviewAndPrintKeepTheListsRecord) {
                      EXPECT_TRUE(shown);
                      EXPECT_EQ(list_->RecNo(), 3);
                      designer.PrintAction->trigger();
-                     EXPECT_EQ(pdfs_.TakeFiles().size(), 1);
+                     const QStringList pdfs = pdfs_.TakeFiles();
+                     ASSERT_EQ(pdfs.size(), 1);
+                     EXPECT_TRUE(QFileInfo(pdfs[0]).fileName().startsWith(QStringLiteral("名单 ")))
+                         << pdfs[0].toStdString();
                      EXPECT_EQ(list_->RecNo(), 3);
                  });
     EXPECT_TRUE(prompts_.isEmpty()) << prompts_.join('|').toStdString();
