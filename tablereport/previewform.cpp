@@ -46,6 +46,7 @@ TPreviewForm::TPreviewForm(QWidget* owner)
 
     PageControl = new TReportControlWidget(&measurer_, pageArea_);
     PageControl->installEventFilter(this);
+    PageControl->OnZoomReset = [this] { Centre(); };
     ScrollBox->setWidget(pageArea_);
     ScrollBox->setBackgroundRole(QPalette::Dark);
     StatusBar->addWidget(PagePanel);

@@ -153,6 +153,14 @@ QString BoundComponentName(const QString& setDataLine) {
     return arguments.size() < 2 ? QString() : arguments[1].trimmed();
 }
 
+std::vector<db::TDataSet*> FilledDataSets(db::TDataSet* reportDataSet,
+                                          const TReportRunTime& filler) {
+    std::vector<db::TDataSet*> dataSets{reportDataSet};
+    for (const QString& line : filler.SetData())
+        dataSets.push_back(FindBoundDataSet(BoundComponentName(line), filler.Owner));
+    return dataSets;
+}
+
 TRecordKeeper::TRecordKeeper(const std::vector<db::TDataSet*>& dataSets) {
     for (db::TDataSet* dataSet : dataSets)
         if (dataSet && dataSet->Active() && !dataSet->IsEmpty())

@@ -71,6 +71,11 @@ QStringList FillerSetData(const QString& dataSetLine1, const QString& dataSetLin
 // empty when the line binds nothing.
 QString BoundComponentName(const QString& setDataLine);
 
+// The data sets filling walks: the report's own and those the filler's
+// binding lines name.
+std::vector<db::TDataSet*> FilledDataSets(db::TDataSet* reportDataSet,
+                                          const TReportRunTime& filler);
+
 // Remembers the current record of each data set and returns every one of
 // them to it when it goes out of scope.
 class TRecordKeeper {

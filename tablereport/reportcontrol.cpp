@@ -2,6 +2,7 @@
 
 #include "platform/sys/exception.h"
 #include "platform/sys/rounding.h"
+#include "platform/ui/picturefile.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -147,10 +148,14 @@ void TReportControl::ClearTable() {
 }
 
 void TReportControl::LoadCellPicture(TReportCell* cell, const QString& fileName) {
-    QImageReader reader(fileName);
-    const QImage image = reader.read();
-    if (image.isNull())
+    // A picture larger than the page could never print whole in a cell, so
+    // it is kept at most page-sized; a scanned page then stays a few MB.
+    const QImage image = ui::ReadPictureFile(fileName, {}, QSize(PageWidth, PageHeight));
+    if (image.isNull()) {
+        QImageReader reader(fileName);
+        reader.read();
         throw Exception(reader.errorString());
+    }
     QBuffer bmp;
     bmp.open(QIODevice::WriteOnly);
     if (!image.save(&bmp, "BMP"))

@@ -84,6 +84,8 @@ void TReportControlWidget::Press(QPoint point, Qt::KeyboardModifiers modifiers) 
         Control.Zoom = 100;
         UpdateSize();
         update();
+        if (OnZoomReset)
+            OnZoomReset();
         return;
     }
     if (editor_) {

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 namespace kx {
 
 class TReportControlWidget : public QWidget {
@@ -21,6 +23,10 @@ public:
     // Closes the in-place editor; its text is already in the cell.
     void EndCellEdit();
     QPlainTextEdit* Editor() const { return editor_; }
+
+    // Told when a click has brought a zoomed page back to its own size, so
+    // the holder lays out the area around the page again.
+    std::function<void()> OnZoomReset;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

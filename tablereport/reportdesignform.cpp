@@ -19,6 +19,7 @@
 #include "tablereport/marginkform.h"
 #include "tablereport/printcatalogue.h"
 #include "tablereport/printerdevmode.h"
+#include "tablereport/printtablechoice.h"
 #include "tablereport/reportcontrolwidget.h"
 #include "tablereport/saveprinttableeditform.h"
 #include "tablereport/saveprinttableform.h"
@@ -117,6 +118,7 @@ TReportDesignForm::TReportDesignForm(QWidget* parent)
     SetupCatalogueQuery(*catalogue_, *catalogueUpdate_);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     Page->Control.PrinterPage = CurrentPrinterPage;
+    Page->OnZoomReset = [this] { Centre(); };
     resize(1000, 720);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -800,14 +802,18 @@ bool TReportDesignForm::LoadIntoFiller() {
 }
 
 void TReportDesignForm::PrintTemplate() {
-    if (LoadIntoFiller())
-        Filler.Print(1);
+    if (!LoadIntoFiller())
+        return;
+    // Filling walks the calling window's lists; they keep their records.
+    const TRecordKeeper keeper(FilledDataSets(Filler.DataSet, Filler));
+    Filler.Print(1);
 }
 
 void TReportDesignForm::PreviewTemplate() {
     if (!LoadIntoFiller())
         return;
     Filler.DataSet = ReportDataSet;
+    const TRecordKeeper keeper(FilledDataSets(Filler.DataSet, Filler));
     Filler.PrintPreview(true);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/sys/rounding.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagedialog.h"
+#include "platform/ui/picturefile.h"
 #include "platform/ui/tag.h"
 #include "tablereport/marginform.h"
 #include "tablereport/previewform.h"
@@ -120,10 +121,11 @@ int TotalHeight(const std::vector<std::unique_ptr<TReportLine>>& lines) {
     return height;
 }
 
-QByteArray PictureAsBitmap(const QByteArray& stored) {
+// A stored picture as the bitmap a page carries, at most the page's size.
+QByteArray PictureAsBitmap(const QByteArray& stored, QSize page) {
     QBuffer bmp;
     bmp.open(QIODevice::WriteOnly);
-    QImage::fromData(stored).save(&bmp, "BMP");
+    ui::ReadPictureData(stored, page).save(&bmp, "BMP");
     return bmp.data();
 }
 
@@ -304,7 +306,8 @@ void TReportRunTime::FillField(const QString& tag, db::TDataSet* fallback, const
             cell.SetCellText(sys::FormatFloat(format, field->AsFloat()));
     } else if (field->DataType() == db::ftGraphic) {
         if (!field->IsNull()) {
-            cell.Picture = PictureAsBitmap(field->AsBytes());
+            cell.Picture =
+                PictureAsBitmap(field->AsBytes(), {template_.PageWidth, template_.PageHeight});
             cell.HasPicture = !cell.Picture.isEmpty();
         }
     } else {
@@ -626,9 +629,13 @@ void TReportRunTime::PrintPage(QPainter& painter, const QRect& area) {
                 continue;
             if (cell->HasPicture) {
                 // On paper a picture keeps its own size, centred across the
-                // cell and near its top, cut at the cell's edges.
-                const QImage picture = QImage::fromData(cell->Picture);
+                // cell and near its top; one larger than the cell is scaled
+                // down to fit it rather than cut to a corner.
                 const TRect& r = cell->CellRect;
+                QImage picture = QImage::fromData(cell->Picture);
+                const QSize room(cell->CellWidth(), r.Bottom - r.Top);
+                if (picture.width() > room.width() || picture.height() > room.height())
+                    picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
                 const int left =
                     r.Left +
                     int(sys::RoundHalfEven((cell->CellWidth() - picture.width()) / 2.0 + 0.5));

@@ -207,6 +207,8 @@ bool TSelectPrintTableForm::LoadSelectedTemplate(bool isPreview) {
     }
     ReportRunTime.PrintFields = *fields;
     SelectedPrintId = Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString();
+    // The job, and the file printed without a queue, carry the report's name.
+    ReportRunTime.Title = Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString();
     if (ChooseOnly && !isPreview)
         return true;
     return LoadTemplateBody(ReportRunTime, {kDatabaseName, TemplateDir, TemplateTable},
@@ -265,18 +267,11 @@ void TSelectPrintTableForm::RunReport(bool isPreview) {
     ReportRunTime.AddSpace = CheckBox1->isChecked();
     // Filling walks every data set it reads; the caller's lists keep their
     // records whatever the filler does.
-    const TRecordKeeper keeper(FilledDataSets());
+    const TRecordKeeper keeper(FilledDataSets(ReportDataSet, ReportRunTime));
     if (isPreview)
         ReportRunTime.PrintPreview(true);
     else
         ReportRunTime.Print(1);
-}
-
-std::vector<db::TDataSet*> TSelectPrintTableForm::FilledDataSets() const {
-    std::vector<db::TDataSet*> dataSets{ReportDataSet.data()};
-    for (const QString& line : ReportRunTime.SetData())
-        dataSets.push_back(FindBoundDataSet(BoundComponentName(line), nullptr));
-    return dataSets;
 }
 
 void TSelectPrintTableForm::button_AddClick() {
@@ -300,7 +295,8 @@ void TSelectPrintTableForm::button_EditClick() {
     const QString type = Query->FieldByName(QStringLiteral("PRINT_TYPE"))->AsString();
     if (!PrintFieldsOfType(type, PrintFieldsM, PrintFieldsMD))
         return;
-    RunDesigner(type, Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString());
+    RunDesigner(type, Query->FieldByName(QStringLiteral("PRINT_ID"))->AsString(),
+                Query->FieldByName(QStringLiteral("PRINT_NAME"))->AsString());
 }
 
 void TSelectPrintTableForm::SetUpDesigner(TReportDesignForm& designer,
@@ -322,11 +318,13 @@ void TSelectPrintTableForm::SetUpDesigner(TReportDesignForm& designer,
     designer.CompanyName = AppCompanyName;
 }
 
-void TSelectPrintTableForm::RunDesigner(const QString& printType, const QString& printId) {
+void TSelectPrintTableForm::RunDesigner(const QString& printType, const QString& printId,
+                                        const QString& title) {
     const auto designer = std::make_unique<TReportDesignForm>();
     SetUpDesigner(*designer, printType);
     if (!printId.isEmpty()) {
         designer->PrintId = printId;
+        designer->ReportTitle = title;
         // A missing body is told to the user; the designer opens empty.
         designer->OpenCatalogueTemplate();
     }

@@ -118,8 +118,7 @@ private:
     TChooserChecks Checks();
     bool Refused(TChooserCommand command);
     void RunReport(bool isPreview);
-    std::vector<db::TDataSet*> FilledDataSets() const;
-    void RunDesigner(const QString& printType, const QString& printId);
+    void RunDesigner(const QString& printType, const QString& printId, const QString& title = {});
     void SetUpDesigner(TReportDesignForm& designer, const QString& printType) const;
     void Reopen();
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -200,6 +202,20 @@ TEST(PreviewFormTest, EditFlagsEnableThePageAndAClickResetsTheZoomCounter) {
         EXPECT_EQ(form.PageControl->Control.Zoom, shown);
         form.SetEditEnabled(false);
         EXPECT_FALSE(form.PageControl->isEnabled());
+    });
+}
+
+TEST(PreviewFormTest, ClickOnAZoomedEditablePageKeepsAllOfItReachable) {
+    TPreviewForm form;
+    WhileShown(form, Pages(1), [&] {
+        form.SetEditEnabled(true);
+        Resize(form, {500, 400});
+        ASSERT_LT(form.PageControl->Control.Zoom, 100);
+        QTest::mouseClick(form.PageControl, Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(form.PageControl->Control.Zoom, 100);
+        const QWidget* area = form.ScrollBox->widget();
+        EXPECT_TRUE(area->rect().contains(form.PageControl->geometry()));
+        EXPECT_GT(form.ScrollBox->verticalScrollBar()->maximum(), 0);
     });
 }
 

@@ -43,6 +43,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -706,6 +708,22 @@ TEST_F(ReportDesignFormTest, ZoomStepsAndFitNeverEnlarges) {
     form.resize(900, 678);
     form.FitToWindow();
     EXPECT_EQ(form.Zoom(), 50);
+}
+
+// A click on a zoomed page brings it to its own size; the scroll area grows
+// with it, so every part of the page can be scrolled to.
+TEST_F(ReportDesignFormTest, ClickOnAZoomedPageKeepsAllOfItReachable) {
+    NewTable(3, 3);
+    form.resize(700, 500);
+    form.FitToWindow();
+    QApplication::processEvents();
+    ASSERT_LT(form.Zoom(), 100);
+    QTest::mouseClick(form.Page, Qt::LeftButton, {}, QPoint(20, 20));
+    QApplication::processEvents();
+    EXPECT_EQ(form.Zoom(), 100);
+    EXPECT_EQ(form.Page->width(), control().PageWidth);
+    EXPECT_TRUE(form.ScrollBox->widget()->rect().contains(form.Page->geometry()));
+    EXPECT_GT(form.ScrollBox->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

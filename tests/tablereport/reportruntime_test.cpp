@@ -403,6 +403,72 @@ TEST_F(ReportRunTimeTest, PrintedPictureKeepsItsSizeCentredNearTheTop) {
     EXPECT_FALSE(isRed(left, 13));
 }
 
+// A page scanned at 600 dpi and a 50-megapixel photograph are more than an
+// image may take whole. Loaded into a template cell or read from a picture
+// field, they print scaled into their cell, in their own proportions.
+TEST_F(ReportRunTimeTest, LargePicturesPrintScaledIntoTheirCell) {
+    Exec({"CREATE TABLE RT_PICTURES (N INTEGER, PHOTO GRAPHIC)"});
+    QTemporaryDir dir;
+    const struct {
+        const char* name;
+        QSize size;
+        const char* format;
+        bool fromField;
+    } cases[] = {{"scan", {4960, 7016}, "BMP", false}, {"photograph", {8660, 5774}, "JPEG", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(c.name);
+        {
+            QImage picture(c.size, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            ASSERT_TRUE(picture.save(file, c.format));
+        }
+        TReportControl grid(&measurer_);
+        TReportLine* line = grid.AppendLine();
+        line->CreateCells(0, 1, 200);
+        line->SetUserHeight(100);
+        TReportCell& cell = *line->Cells[0];
+        grid.TopMarginPx = grid.BottomMarginPx = 0;
+        grid.UpdateLines();
+        if (c.fromField) {
+            QFile bytes(file);
+            ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+            db::TQuery* pictures = NewQuery(QStringLiteral("SELECT * FROM RT_PICTURES"));
+            pictures->Open();
+            pictures->Append();
+            pictures->FieldByName(QStringLiteral("PHOTO"))->SetAsBytes(bytes.readAll());
+            pictures->Post();
+            filler_.BindDataSet(QStringLiteral("d"), pictures);
+            cell.SetCellText(QStringLiteral("#D.PHOTO"));
+        } else {
+            ASSERT_NO_THROW(grid.LoadCellPicture(&cell, file));
+        }
+        filler_.LoadFromStream(WriteTemplate(grid));
+        filler_.Paginate(true, filler_.Paginate(false, 0));
+        ASSERT_EQ(filler_.PageStreams.size(), 1u);
+        QImage page(grid.PageWidth, grid.PageHeight, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        filler_.PrintPageRange(painter, page.rect(), 1, 1, [] {});
+        painter.end();
+
+        QRect red;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb pixel = page.pixel(x, y);
+                if (qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60)
+                    red |= QRect(x, y, 1, 1);
+            }
+        const TRect& r = cell.CellRect;
+        ASSERT_FALSE(red.isEmpty()) << "nothing printed";
+        EXPECT_TRUE(QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top).contains(red));
+        EXPECT_NEAR(red.height(), r.Bottom - r.Top, 2);
+        EXPECT_NEAR(double(red.width()) / red.height(), double(c.size.width()) / c.size.height(),
+                    0.05);
+        filler_.ReleaseBindings();
+    }
+}
+
 // Printing goes to PDF files in a folder of the test's own.
 class ReportPrintTest : public ReportRunTimeTest {
 protected:

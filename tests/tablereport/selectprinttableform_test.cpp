@@ -463,6 +463,8 @@ TEST_F(ChooserPrintTest, PrintFillsTheBoundListAndKeepsItsRecord) {
     const QStringList pdfs = pdfs_.TakeFiles();
     ASSERT_EQ(pdfs.size(), 1);
     EXPECT_TRUE(PdfText(pdfs).startsWith("%PDF"));
+    EXPECT_TRUE(QFileInfo(pdfs[0]).fileName().startsWith(QStringLiteral("名单 ")))
+        << pdfs[0].toStdString();
     EXPECT_EQ(form.ReportRunTime.ReportFile(), TemplatePath("BX1"));
     EXPECT_EQ(form.ReportRunTime.DataSet, nullptr);
     EXPECT_EQ(list_->RecNo(), 3);
@@ -488,6 +490,33 @@ TEST_F(ChooserPrintTest, PreviewFillsTheReportDataSetAndKeepsItsRecord) {
     EXPECT_EQ(form.ReportRunTime.DataSet, report_);
     EXPECT_EQ(report_->RecNo(), 2);
     EXPECT_TRUE(pdfs_.TakeFiles().isEmpty());
+}
+
+TEST_F(ChooserPrintTest, DesignerPreviewAndPrintKeepTheListsRecord) {
+    TSelectPrintTableForm& form = Shown();
+    list_->SetRecNo(3);
+    WithDesigner([&] { form.button_Edit->click(); },
+                 [&](TReportDesignForm& designer) {
+                     bool shown = false;
+                     QTimer::singleShot(0, [&] {
+                         TPreviewForm* preview = designer.Filler.Preview();
+                         ASSERT_NE(preview, nullptr);
+                         shown = true;
+                         EXPECT_FALSE(designer.Filler.PageStreams.empty());
+                         preview->CloseAction->trigger();
+                     });
+                     designer.PreviewAction->trigger();
+                     EXPECT_TRUE(shown);
+                     EXPECT_EQ(list_->RecNo(), 3);
+                     designer.PrintAction->trigger();
+                     const QStringList pdfs = pdfs_.TakeFiles();
+                     ASSERT_EQ(pdfs.size(), 1);
+                     EXPECT_TRUE(QFileInfo(pdfs[0]).fileName().startsWith(QStringLiteral("名单 ")))
+                         << pdfs[0].toStdString();
+                     EXPECT_EQ(list_->RecNo(), 3);
+                 });
+    EXPECT_TRUE(prompts_.isEmpty()) << prompts_.join('|').toStdString();
+    EXPECT_EQ(list_->RecNo(), 3);
 }
 
 TEST_F(ChooserPrintTest, FailedFillingStillKeepsTheRecords) {

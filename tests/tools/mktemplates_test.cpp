@@ -96,11 +96,13 @@ TEST_F(DefaultTemplatesTest, AColumnTheWindowDoesNotOfferStopsTheBuild) {
     }
 }
 
-const QString kLongName = QStringLiteral("工商银行基本户账号一二");
+// Names are kept in 20 bytes: ten double-byte characters.
+const QString kLongName = QStringLiteral("工商银行基本户账号一");
 const QString kLongAmount = QStringLiteral("-999,999,999,999.99");
 
-// The longest value a cashier keeps under each caption; notes, which may
-// wrap, are left out.
+// The longest value a cashier keeps under each caption; for the records'
+// summaries the common ones of up to eight characters (longer ones and
+// notes may wrap).
 QString LongestValue(const TTemplateColumn& column) {
     static const QMap<QString, QString> values = {
         {QString(), QStringLiteral("999999")},
@@ -116,6 +118,7 @@ QString LongestValue(const TTemplateColumn& column) {
         {QStringLiteral("员工编号"), QStringLiteral("20080001")},
         {QStringLiteral("性别"), QStringLiteral("男")},
         {QStringLiteral("联系电话"), QStringLiteral("13800138000")},
+        {QStringLiteral("摘要"), QStringLiteral("收到银行借款利息")},
     };
     return column.Kind == TColumnKind::Text ? values.value(column.Caption) : kLongAmount;
 }
@@ -381,14 +384,15 @@ TEST_F(DefaultTemplatePrintTest, LongValuesFillEveryPageAlikeAndAddUp) {
     constexpr int kRecords = 75;
     QStringList inserts;
     for (int i = 1; i <= kRecords; ++i)
-        inserts << QStringLiteral(
-                       "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
-                       "MONEY_TYPE_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, "
-                       "MONEY_TEXT_FIELD1, STATUS, MONEY_ACCOUNT_ID) VALUES ('R%1', '2008%2', "
-                       "'009', '2008-09-10', 9999999999.99, %3, '借入货款', '未审核', '009')")
-                       .arg(i)
-                       .arg(i, 8, 10, QLatin1Char('0'))
-                       .arg(i * 111111111.11, 0, 'f', 2);
+        inserts
+            << QStringLiteral(
+                   "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
+                   "MONEY_TYPE_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, "
+                   "MONEY_TEXT_FIELD1, STATUS, MONEY_ACCOUNT_ID) VALUES ('R%1', '2008%2', "
+                   "'009', '2008-09-10', 9999999999.99, %3, '收到银行借款利息', '未审核', '009')")
+                   .arg(i)
+                   .arg(i, 8, 10, QLatin1Char('0'))
+                   .arg(i * 111111111.11, 0, 'f', 2);
     Exec(inserts);
     db::TQuery* query = NewQuery(
         QStringLiteral("SELECT R.*, A.MONEY_ACCOUNT_NAME, T.MONEY_TYPE_NAME FROM "

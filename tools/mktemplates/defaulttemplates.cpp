@@ -39,7 +39,7 @@ const QString kMoneyFormat = QStringLiteral("#,##0.00");
 // the cell's margins and a little room.
 constexpr int kSerial = 60;
 constexpr int kDate = 84;
-constexpr int kName = 146;
+constexpr int kName = 134;
 constexpr int kAmount = 140;
 
 TLogFont Font(int32_t height, bool bold) {
@@ -188,8 +188,9 @@ void SetA4(TReportControl& page, bool landscape) {
     page.Orientation = landscape ? print::kLandscape : print::kPortrait;
     page.PaperLength = kA4LengthTenths;
     page.PaperWidth = kA4WidthTenths;
-    // Narrower on the left than a new page's, so the records list fits.
-    page.SetMargins(15, 15, 10, 15);
+    // Narrower at the sides than a new page's, so the records list keeps
+    // room for a summary of eight characters.
+    page.SetMargins(10, 15, 10, 15);
 }
 
 TTemplateColumn Text(const char* caption, int width) {
@@ -210,8 +211,9 @@ TTemplateColumn LineNumber(int width) {
 const std::vector<TDefaultTemplate>& DefaultTemplates() {
     // Sized for the longest values a cashier keeps: serial numbers of six
     // digits, account, type, department and employee names of ten
-    // characters, dates, and amounts and totals of fourteen digits. Notes
-    // may wrap. Four amount columns need a landscape sheet.
+    // characters, dates, and amounts and totals of fourteen digits; the
+    // records list's summaries of up to eight characters. Longer summaries
+    // and notes may wrap. Four amount columns need a landscape sheet.
     static const std::vector<TDefaultTemplate> templates = {
         {QStringLiteral("200700000007"),
          QStringLiteral("资金借贷记录报表"),
