@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QToolButton>
 #include <QTreeView>
@@ -58,10 +59,17 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
     connect(DirectoryList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TDirOpenForm::ShowSelectedPath);
     connect(DirectoryList, &QTreeView::clicked, this, &TDirOpenForm::ShowSelectedPath);
-    // The folders load in the background, and each loaded level moves the
-    // rows below it: the selected folder is brought into view again.
-    connect(folders_, &QFileSystemModel::directoryLoaded, this,
-            [this] { DirectoryList->scrollTo(DirectoryList->currentIndex()); });
+    // The folders load and are sorted in the background, and each loaded or
+    // sorted level moves the rows below it: the selected folder is brought
+    // into view again, until the user scrolls the list.
+    const auto followSelected = [this] {
+        if (followSelected_)
+            DirectoryList->scrollTo(DirectoryList->currentIndex());
+    };
+    connect(folders_, &QFileSystemModel::directoryLoaded, this, followSelected);
+    connect(folders_, &QAbstractItemModel::layoutChanged, this, followSelected);
+    connect(DirectoryList->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { followSelected_ = false; });
     connect(SureButton, &QPushButton::clicked, this, &TDirOpenForm::SureButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
     SelectFolder(QDir::currentPath());

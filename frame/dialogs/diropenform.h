@@ -37,6 +37,8 @@ private:
     void SureButtonClick();
 
     QFileSystemModel* folders_;
+    // The list keeps the selected folder in view until the user scrolls it.
+    bool followSelected_ = true;
 };
 
 } // namespace kx

@@ -13,10 +13,12 @@
 #include "frame/controls/kxdbcomboedit.h"
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxquery.h"
+#include "frame/dialogs/showpictureform.h"
 #include "staff/attachmentactions.h"
 #include "staff/attachmentstore.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/modal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -370,6 +372,52 @@ TEST_F(AttachmentFormsTest, PicturesMustBeBitmapsOrJpegsAndOpenInThePictureViewe
     editor->button_delete->click();
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_PICTURE_TABLE"), "0");
     EXPECT_FALSE(QFileInfo::exists(Stored(id)));
+}
+
+// A page scanned at 600 dpi and a 50-megapixel photograph, stored for an
+// employee, open from the picture list in the real viewer, scaled down in
+// their own proportions.
+TEST_F(AttachmentFormsTest, ScansAndPhotographsOfAnySizeOpenFromThePictureList) {
+    AttachmentDesktop().ShowPicture = saved_.ShowPicture;
+    const struct {
+        const char* name;
+        QSize size;
+        const char* format;
+    } cases[] = {{"合同扫描件.bmp", {4960, 7016}, "BMP"}, {"全家福.jpg", {7200, 7200}, "JPEG"}};
+    auto list = ShowList<TSelectEmployeePictureForm>("E1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QImage image(c.size, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            const QString path = files_.filePath(c.name);
+            ASSERT_TRUE(image.save(path, c.format));
+            openFiles_ << path;
+        }
+        {
+            auto editor = ShowEditor<TEditEmployeePictureForm>(list.get(), "E1", true);
+            editor->KXDBComboEdit1->FireButtonClick();
+            editor->button_save->click();
+        }
+        ASSERT_EQ(list->Query->FieldByName("PICTURE_TITLE_NAME")->AsString(), c.name);
+        QSize shown;
+        test::OnNextModal([&](QWidget* window) {
+            auto* viewer = qobject_cast<TShowPictureForm*>(window);
+            ASSERT_TRUE(viewer);
+            EXPECT_EQ(viewer->windowTitle(), "图片显示窗口");
+            if (viewer->Image1->isVisible())
+                shown = viewer->Image1->size();
+            viewer->close();
+        });
+        choice_ = 1;
+        list->button_find->click();
+        EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_NEAR(double(shown.width()) / shown.height(),
+                    double(c.size.width()) / c.size.height(), 0.001);
+        QFile::remove(files_.filePath(c.name));
+        QFile::remove(AppTempFolder + c.name);
+    }
 }
 
 // A data folder somewhere new: its program folder, and the store in it, do

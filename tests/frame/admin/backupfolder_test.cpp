@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -73,10 +74,15 @@ TEST_F(BackupFolderTest, FolderPickerScrollsToTheSelectedFolder) {
     QTreeView* list = form.DirectoryList;
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return list->model()->rowCount(list->currentIndex().parent()) == 40; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return list->viewport()->rect().contains(list->visualRect(list->currentIndex())); },
-        5000));
+    // Once every level has loaded and been sorted, the folder is still in view.
+    QTest::qWait(1500);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
     EXPECT_EQ(form.Edit1->text(), chosen);
+
+    // Once the user has scrolled, a later sort leaves the list where it is.
+    list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    list->model()->sort(0, Qt::DescendingOrder);
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(BackupFolderTest, AStoredFolderIsConfirmedOrReplaced) {
