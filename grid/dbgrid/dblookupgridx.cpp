@@ -16,6 +16,9 @@
 #include <QFontMetrics>
 #include <QScopeGuard>
 
+#include <utility>
+#include <vector>
+
 namespace kx {
 
 namespace {
@@ -850,16 +853,19 @@ int TDBLookupGridX::FitColumnsToText() {
     }
     const db::TBookmark current = list->Bookmark();
     list->DisableControls();
-    const auto restore = qScopeGuard([&] {
+    try {
+        for (list->First(); !list->Eof(); list->Next())
+            for (auto& [column, widest] : widths)
+                widest = std::max(
+                    widest,
+                    QFontMetrics(column->Font()).horizontalAdvance(column->Field()->DisplayText()));
         if (!current.isEmpty())
             list->GotoBookmark(current);
+    } catch (...) {
         list->EnableControls();
-    });
-    for (list->First(); !list->Eof(); list->Next())
-        for (auto& [column, widest] : widths)
-            widest = std::max(
-                widest,
-                QFontMetrics(column->Font()).horizontalAdvance(column->Field()->DisplayText()));
+        throw;
+    }
+    list->EnableControls();
     for (const auto& [column, widest] : widths)
         column->SetWidth(widest + kTextPadding);
     return ColumnsWidth();
