@@ -376,7 +376,7 @@ void TEmployeeForm::RefreshEmployeeQuery() {
 void TEmployeeForm::ApplyFieldVisibility() {
     Query->CloseQuery();
     const TEmployeeFieldRows rows = ReadEmployeeFieldRows(*QyField);
-    const QStringList order = EmployeeFieldOrder(rows);
+    const QStringList order = EmployeeFieldOrder(BuildEmployeeColumns(rows).Fields);
     for (int i = 0; i < order.size(); ++i) {
         db::TField* field = Query->FindField(order[i]);
         if (!field)

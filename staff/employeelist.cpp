@@ -97,13 +97,13 @@ TEmployeeColumns BuildEmployeeColumns(const TEmployeeFieldRows& definitionRows) 
     return columns;
 }
 
-QStringList EmployeeFieldOrder(const TEmployeeFieldRows& rows) {
+QStringList EmployeeFieldOrder(const TFieldsDataArray& rules) {
     QStringList design = EmployeeTableColumns();
     design.insert(1, kDeptNameColumn);
     QStringList order;
-    for (const TEmployeeFieldRow& row : rows)
-        if (design.contains(row.FieldName) && !order.contains(row.FieldName))
-            order.append(row.FieldName);
+    for (const TFieldsData& rule : rules)
+        if (design.contains(rule.FieldName) && !order.contains(rule.FieldName))
+            order.append(rule.FieldName);
     for (const QString& column : design)
         if (!order.contains(column))
             order.append(column);

@@ -37,9 +37,9 @@ TEmployeeColumns BuildEmployeeColumns(const TEmployeeFieldRows& rows);
 const QStringList& EmployeeTableColumns();
 QChar EmployeeColumnType(const QString& column);
 
-// The list's data-set fields in the order the definitions give them, the
-// others after them in the table's order.
-QStringList EmployeeFieldOrder(const TEmployeeFieldRows& rows);
+// The list's data-set fields in the order of the field rules, the others
+// after them in the table's order.
+QStringList EmployeeFieldOrder(const TFieldsDataArray& rules);
 
 // "SELECT * FROM KX_EMPLOYEE_TABLE " with the find condition and the
 // subtree condition (either may be empty) and the ORDER BY text.

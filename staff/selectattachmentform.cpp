@@ -127,6 +127,13 @@ void TSelectAttachmentForm::FormCreate() {
         FieldsData.Append(field);
     Query->SetFieldsData(FieldsData);
     DBGrid->SetFieldsData(FieldsData);
+    // The grid shows the columns in the field list's order, not the table's.
+    Query->AfterOpen = [this](db::TDataSet*) {
+        int index = 0;
+        for (const TFieldsData& rule : FieldsData)
+            if (db::TField* field = Query->FindField(rule.FieldName))
+                field->SetIndex(index++);
+    };
 
     TCheckData check;
     check.Links[0] = TCheckFieldsData{kind_.IdColumn, kind_.IdColumn, {}, {}, QStringLiteral("C")};

@@ -682,12 +682,13 @@ protected:
                          int& sizingPos, int& sizingOfs) const override;
     void ApplyFlatBorder();
     bool EditActionPossible(TGridEditActionsX kind) const;
+    // Sets the vertical bar; an empty range hides it unless it always shows.
+    void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
 private:
     void ColumnChanged(TColumnX* column);
     void InvalidateRow(int row);
     void ApplyOptionsToBase();
-    void ApplyVertScrollBarValues(int min, int max, int page, int pos);
     void DropBuiltColumnsBeforeCustomized();
     void BuildColumnsFromFields();
     void UpdateVisibleColumnsAndCounts();

@@ -468,13 +468,17 @@ void TDBGridInplaceEdit::OpenLookupGrid() {
     lookupGrid_->SetShowTitles(column->DropDownShowTitles());
     lookupGrid_->SetUseMultiTitle(column->DropDownBox()->UseMultiTitle);
     const int records = list->RecordCount();
-    lookupGrid_->SetRowCount(
-        records >= 1 && records < column->DropDownRows() ? records : column->DropDownRows());
+    const int rows =
+        records >= 1 && records < column->DropDownRows() ? records : column->DropDownRows();
+    lookupGrid_->SetRowCount(rows);
+    // Unless the column gives the list a width, the list is as wide as its
+    // longest texts need (never narrower than the cell), so that no name is
+    // cut and no horizontal bar is needed.
+    const int columnsWidth = lookupGrid_->FitColumnsToText();
     int listWidth = column->DropDownWidth();
-    if (listWidth == -1)
-        listWidth = lookupGrid_->ColumnsWidth();
-    else if (listWidth <= 0)
-        listWidth = width();
+    if (listWidth <= 0)
+        listWidth = columnsWidth + 2 * lookupGrid_->frameWidth() +
+                    (records > rows ? lookupGrid_->ScrollBarThickness() : 0);
     lookupGrid_->resize(std::max(listWidth, width()), lookupGrid_->height());
     lookupGrid_->SetKeyValue(Grid()->editKeyValue_);
     lookupColumnsMoved_ = false;

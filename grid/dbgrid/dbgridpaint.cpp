@@ -9,6 +9,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
 #include "grid/dbgrid/dbgridselection.h"
+#include "grid/dbgrid/footertext.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/gridpictures.h"
 #include "grid/dbgrid/headtreenode.h"
@@ -728,13 +729,18 @@ void TCustomDBGridX::DrawFooterCell(const ui::TRect& rect, TColumnX* column, int
         canvas.SetFont(font);
         canvas.SetFontColor(fontColor);
         text = RoundedFooterText(fieldsData_, column->FieldName(), text);
+        const int minDigits = MoneyDigitsOfColumn(fieldsData_, column->FieldName());
+        // Digit cells mark their own overflow; plain text keeps its left
+        // offset and the room right of it.
+        if (minDigits == DigitCellsNone)
+            text = FittedNumberText(text, rect.Width() - cell.DX - 3,
+                                    [&canvas](const QString& t) { return canvas.TextWidth(t); });
         if (cell.Raised && cell.Themed)
             DrawCellFrame(canvas, rect, selected);
         const bool fill = !(cell.Raised && cell.Themed && background == ui::clBtnFace);
         WriteCellText(column, canvas, rect, fill, cell.DX, cell.DY, text, alignment,
                       column->Layout(), wrapAllowed_ && footer->WordWrap(), footer->EndEllipsis(),
                       0, 0);
-        const int minDigits = MoneyDigitsOfColumn(fieldsData_, column->FieldName());
         if (minDigits != DigitCellsNone)
             DrawMoneyCells(canvas, rect, MoneyDigitsOf(FooterMoneyText(text)), minDigits,
                            column->Width());

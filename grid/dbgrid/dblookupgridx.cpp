@@ -1,5 +1,7 @@
 #include "grid/dbgrid/dblookupgridx.h"
 
+#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columnx.h"
 #include "grid/dbgrid/dblookupgridcolumnx.h"
 
 #include "grid/editors/cellbuttons.h"
@@ -11,7 +13,11 @@
 #include "platform/ui/application.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QScopeGuard>
+
+#include <utility>
+#include <vector>
 
 namespace kx {
 
@@ -758,6 +764,8 @@ void TDBLookupGridX::ApplyRowCount() {
 void TDBLookupGridX::SetRowCount(int n) {
     listRowCount_ = std::clamp(n, LookupGridMinRows, LookupGridMaxRows);
     ApplyRowCount();
+    if (HandleAllocated())
+        UpdateScrollBar();
 }
 
 void TDBLookupGridX::SetBounds(int left, int top, int width, int height) {
@@ -772,6 +780,8 @@ void TDBLookupGridX::SetBounds(int left, int top, int width, int height) {
     resizing_ = true;
     const auto done = qScopeGuard([this] { resizing_ = false; });
     setGeometry(left, top, width, LookupGridHeightForRows(listRowCount_, heights));
+    if (HandleAllocated())
+        UpdateScrollBar();
 }
 
 void TDBLookupGridX::Resized() {
@@ -824,6 +834,51 @@ int TDBLookupGridX::ColumnsWidth() const {
         width += (column->Visible() ? column->Width() : 0) + line;
     }
     return width;
+}
+
+int TDBLookupGridX::FitColumnsToText() {
+    db::TDataSet* list = ListDataSet();
+    if (!listActive_ || !list)
+        return ColumnsWidth();
+    // The text's own room: its left offset and the space kept at its right.
+    constexpr int kTextPadding = 6;
+    std::vector<std::pair<TColumnX*, int>> widths;
+    for (int i = 0; i < Columns()->Count(); ++i) {
+        TColumnX* column = Columns()->GetColumn(i);
+        if (column->Visible() && column->Field())
+            widths.emplace_back(column, showTitles_
+                                            ? QFontMetrics(column->Title()->Font())
+                                                  .horizontalAdvance(column->Title()->Caption())
+                                            : 0);
+    }
+    const db::TBookmark current = list->Bookmark();
+    list->DisableControls();
+    try {
+        for (list->First(); !list->Eof(); list->Next())
+            for (auto& [column, widest] : widths)
+                widest = std::max(
+                    widest,
+                    QFontMetrics(column->Font()).horizontalAdvance(column->Field()->DisplayText()));
+        if (!current.isEmpty())
+            list->GotoBookmark(current);
+    } catch (...) {
+        list->EnableControls();
+        throw;
+    }
+    list->EnableControls();
+    for (const auto& [column, widest] : widths)
+        column->SetWidth(widest + kTextPadding);
+    return ColumnsWidth();
+}
+
+// The list's own rows decide: a list whose every row is in view has nothing
+// to scroll, whatever the data set's cursor says.
+void TDBLookupGridX::UpdateScrollBar() {
+    const db::TDataSet* list = ListDataSet();
+    if (listActive_ && list && list->RecordCount() <= listRowCount_)
+        ApplyVertScrollBarValues(0, 0, 0, 0);
+    else
+        TCustomDBGridX::UpdateScrollBar();
 }
 
 TGridRect TDBLookupGridX::DataRect() const {

@@ -120,6 +120,10 @@ public:
     bool AutoFitWidths() const { return autoFitWidths_; }
     void SetAutoFitWidths(bool value);
     int ColumnsWidth() const;
+    // Widens every shown column to its title (when titles show) and its
+    // longest text over the whole list, in the column's font; the total
+    // width of the columns.
+    int FitColumnsToText();
     TGridRect DataRect() const;
     // Sizes the grid; its height snaps to whole rows.
     void SetBounds(int left, int top, int width, int height);
@@ -169,6 +173,7 @@ protected:
     void DataChanged(int distance) override;
     void BuildFieldMap() override;
     void UpdateRowCount() override;
+    void UpdateScrollBar() override;
     void Resized() override;
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
     bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,

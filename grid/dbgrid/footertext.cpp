@@ -3,6 +3,9 @@
 #include "platform/db/field.h"
 #include "platform/sys/numberformat.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +58,17 @@ QString FooterNumberText(const db::TField* field, double value, const QString& f
 
 QString FooterCountText(double count, const QString& footerFormat) {
     return footerFormat.isEmpty() ? sys::FloatToStr(count) : sys::FormatFloat(footerFormat, count);
+}
+
+QString FittedNumberText(const QString& text, int room,
+                         const std::function<int(const QString&)>& widthOf) {
+    static const QRegularExpression number(
+        QStringLiteral(R"(^\s*[-+]?￥?[-+]?[\d,]*\.?\d+(E[-+]?\d+)?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (widthOf(text) <= room || !number.match(text).hasMatch())
+        return text;
+    const int mark = std::max(widthOf(QStringLiteral("#")), 1);
+    return QString(std::max(room / mark, 1), u'#');
 }
 
 } // namespace kx

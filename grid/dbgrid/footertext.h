@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kx {
 
 namespace db {
@@ -15,5 +17,12 @@ class TField;
 // fields round halves to even and show any 64-bit value.
 QString FooterNumberText(const db::TField* field, double value, const QString& footerFormat);
 QString FooterCountText(double count, const QString& footerFormat);
+
+// A number text wider than room pixels (widthOf measures a text) becomes the
+// overflow mark "#" repeated as often as it fits (at least once): a total
+// cut at the cell's edge would read as another figure. Any other text, and a
+// number that fits, stays as it is.
+QString FittedNumberText(const QString& text, int room,
+                         const std::function<int(const QString&)>& widthOf);
 
 } // namespace kx

@@ -14,6 +14,7 @@
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/showpictureform.h"
+#include "grid/dbgrid/columntitlex.h"
 #include "staff/attachmentactions.h"
 #include "staff/attachmentstore.h"
 #include "tests/core/programfixture.h"
@@ -151,6 +152,25 @@ protected:
     QStringList choices_;
     QStringList opened_;
 };
+
+template <class Form> QStringList ShownTitles(Form& list) {
+    QStringList titles;
+    TDBGridColumnsX* columns = list.DBGrid->Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (columns->GetColumn(i)->Visible())
+            titles << columns->GetColumn(i)->Title()->Caption();
+    return titles;
+}
+
+// The table stores the edit columns before the create columns; the lists
+// show them as their field lists give them.
+TEST_F(AttachmentFormsTest, TheListsShowTheirColumnsInTheFieldListsOrder) {
+    EXPECT_EQ(ShownTitles(*ShowList<TSelectEmployeeFileForm>("E1")),
+              QStringList({"文件名称", "备注", "建档人员", "建档日期", "修改人员", "修改日期"}));
+    EXPECT_EQ(
+        ShownTitles(*ShowList<TSelectEmployeePictureForm>("E1")),
+        QStringList({"序号", "图片名称", "备注", "建档人员", "建档日期", "修改人员", "修改日期"}));
+}
 
 TEST_F(AttachmentFormsTest, ADocumentIsStoredViewedExportedAndDeletedWithItsRow) {
     auto list = ShowList<TSelectEmployeeFileForm>("E1");

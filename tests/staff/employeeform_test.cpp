@@ -17,6 +17,7 @@
 #include "frame/dialogs/kxfindform.h"
 #include "frame/dialogs/selectdeptform.h"
 #include "frame/dialogs/selectitemform.h"
+#include "grid/dbgrid/columntitlex.h"
 #include "grid/dbgrid/columnx.h"
 #include "platform/db/field.h"
 #include "platform/print/printer.h"
@@ -181,11 +182,14 @@ TEST_F(EmployeeFormTest, AFreshFolderGetsTheDefaultColumnsAndTheSubtreeIsListed)
     EXPECT_EQ(window_->Label1->text(), "查找条件：");
 
     QStringList captions;
-    for (db::TField* field : window_->Query->Fields())
-        if (field->Visible())
-            captions << field->DisplayLabel();
-    EXPECT_EQ(captions.mid(0, 4), QStringList({"员工编号", "员工姓名", "任职部门", "性别"}));
-    EXPECT_TRUE(captions.contains("排列序号"));
+    TDBGridColumnsX* columns = window_->DBGrid1->Columns();
+    for (int i = 0; i < columns->Count(); ++i)
+        if (columns->GetColumn(i)->Visible())
+            captions << columns->GetColumn(i)->Title()->Caption();
+    EXPECT_EQ(captions, QStringList({"员工编号", "员工姓名", "任职部门", "性别", "出生日期",
+                                     "身份证号", "文化水平", "技术职称", "工作职务", "任职日期",
+                                     "联系电话", "养老保险", "医疗保险", "备注", "建档人员",
+                                     "建档日期", "修改人员", "修改日期", "排列序号"}));
     EXPECT_EQ(Listed(), QStringList({"E01", "E02", "E03"}));
     EXPECT_EQ(Listed("COMPANY_DEPT_NAME"), QStringList({"研发部", "软件组", "财务部"}));
     EXPECT_EQ(FooterOf("EMPLOYEE_ID"), "合计:");

@@ -64,13 +64,18 @@ TEST(EmployeeList, ColumnsOfTheDefaultRows) {
     EXPECT_EQ(AppFieldCaptions.value("EMPLOYEE_TEXT_FIELD3"), "文化水平");
 }
 
-TEST(EmployeeList, FieldOrderFollowsTheDefinitions) {
-    const QStringList order = EmployeeFieldOrder(DefaultEmployeeFieldRows());
+TEST(EmployeeList, FieldOrderFollowsTheFieldRules) {
+    const QStringList order =
+        EmployeeFieldOrder(BuildEmployeeColumns(DefaultEmployeeFieldRows()).Fields);
     EXPECT_EQ(order.mid(0, 4), QStringList({"EMPLOYEE_ID", "EMPLOYEE_NAME", "COMPANY_DEPT_NAME",
                                             "EMPLOYEE_TEXT_FIELD1"}));
     EXPECT_EQ(order.size(), 33);
     EXPECT_EQ(order[13], "EMPLOYEE_TEXT_NOTE");
-    EXPECT_EQ(order[14], "COMPANY_ID");
+    // The audit columns and the order number follow the definitions as the
+    // rules list them, not as the table stores them.
+    EXPECT_EQ(order.mid(14, 7),
+              QStringList({"CREATE_NAME", "CREATE_DATE", "EDIT_NAME", "EDIT_DATE",
+                           "EMPLOYEE_RECORD_ID", "COMPANY_ID", "EMPLOYEE_ORDER_ID"}));
 }
 
 // Order numbers are text; they must keep rising past 9.

@@ -345,6 +345,44 @@ TEST_F(InplaceEditTest, LookupListPicksARowWithTheKeys) {
     EXPECT_EQ(Stored("CODE"), "02");
 }
 
+// A narrow cell over long account names: the list widens to its longest
+// name and shows a vertical bar only when it holds more rows than it shows.
+TEST_F(InplaceEditTest, LookupListFitsItsNamesWithoutNeedlessScrollBars) {
+    const QString longName = QStringLiteral("银行存款一号账户");
+    const struct {
+        int added;
+        int records;
+        bool vertBar;
+    } cases[] = {{0, 3, false}, {1, 4, false}, {3, 7, false}, {5, 12, true}};
+    int added = 0;
+    for (const auto& c : cases) {
+        for (int i = 0; i < c.added; ++i, ++added)
+            Exec({QStringLiteral("INSERT INTO FRUIT_LIST VALUES ('x%1', '%2')")
+                      .arg(added)
+                      .arg(longName + QString::number(added))});
+        list_->Close();
+        list_->Open();
+        Col("FRUIT")->SetWidth(60);
+        TDBGridInplaceEdit* editor = EditCell("FRUIT");
+        Key(editor, Qt::Key_Return, Qt::ControlModifier);
+        ASSERT_TRUE(editor->ListVisible()) << c.records;
+        TPopupDataGridX* list = editor->LookupGrid();
+        const int rows = std::min(c.records, 7);
+        EXPECT_EQ(list->ListRowCount(), rows) << c.records;
+        EXPECT_EQ(list->VisibleDataRowCount(), rows) << c.records;
+        EXPECT_FALSE(list->ScrollBarShown(ui::SB_HORZ)) << c.records;
+        EXPECT_EQ(list->ScrollBarShown(ui::SB_VERT), c.vertBar) << c.records;
+        const QString longest = added > 0 ? longName + QString::number(added - 1) : "Blueberry";
+        EXPECT_GT(list->Columns()->GetColumn(0)->Width(),
+                  list->fontMetrics().horizontalAdvance(longest))
+            << c.records;
+        EXPECT_LE(list->ColumnsWidth(), list->ClientWidth()) << c.records;
+        EXPECT_GE(list->width(), editor->width()) << c.records;
+        Key(editor, Qt::Key_Escape);
+        grid_.SetEditorMode(false);
+    }
+}
+
 TEST_F(InplaceEditTest, CalendarWritesThePickedDay) {
     TDBGridInplaceEdit* editor = EditCell("DAY");
     Key(editor, Qt::Key_Down, Qt::AltModifier);

@@ -551,6 +551,35 @@ TEST_F(DBGridPaintTest, FootersShowMoneyCellsAndEmptyOnesStayEmpty) {
     EXPECT_GE(footerEvents, 3);
 }
 
+// A plain number footer too narrow for its sum shows only overflow marks:
+// no ink up to the cell's left edge, where a cut figure would begin.
+TEST_F(DBGridPaintTest, APlainFooterTooNarrowForItsSumShowsTheMark) {
+    Rows(3); // 601.5
+    OpenGrid(-1);
+    grid_.SetFooterRowCount(1);
+    grid_.SumList()->SetActive(true);
+    Column(QStringLiteral("AMOUNT"))->Footer()->SetValueType(fvtSum);
+    const QFontMetrics metrics(grid_.font());
+    Column(QStringLiteral("AMOUNT"))->SetWidth(metrics.horizontalAdvance(QStringLiteral("601.5")));
+    grid_.show();
+    EXPECT_EQ(grid_.GetFooterText(0, Column(QStringLiteral("AMOUNT"))), "601.5");
+    const QImage image = Render();
+    const ui::TRect footer = grid_.CellRect(
+        grid_.DataToRawColumn(Column(QStringLiteral("AMOUNT"))->Index()), grid_.RowCount());
+    ASSERT_FALSE(footer.IsEmpty());
+    const QColor paper = image.pixelColor(footer.Left + 1, footer.Top + 1);
+    int inkAtEdge = 0;
+    int ink = 0;
+    for (int x = footer.Left; x < footer.Right - 1; ++x) {
+        const int column = InkInColumn(image, x, footer.Top + 1, footer.Bottom - 1, paper);
+        ink += column;
+        if (x < footer.Left + 2)
+            inkAtEdge += column;
+    }
+    EXPECT_EQ(inkAtEdge, 0);
+    EXPECT_GT(ink, 0) << "the mark shows";
+}
+
 TEST_F(DBGridPaintTest, CellEventsFireInOrderAndMayChangeTheCell) {
     Rows(1);
     OpenGrid(-1);

@@ -95,5 +95,30 @@ TEST_F(FooterTextTest, WholeNumbersRoundHalvesToEven) {
     EXPECT_EQ(FooterNumberText(id, 2.5, {}), QStringLiteral("2.5"));
 }
 
+// Every character 10 px wide.
+TEST(FittedNumberText, ANumberThatDoesNotFitShowsOnlyTheMark) {
+    const auto widthOf = [](const QString& text) { return 10 * int(text.size()); };
+    const struct {
+        const char* text;
+        int room;
+        const char* shown;
+    } cases[] = {
+        {"1000000078579.67", 160, "1000000078579.67"}, // exactly fits
+        {"1000000078579.67", 159, "###############"},
+        {"1,000,000,078,579.67", 100, "##########"},
+        {"￥-1,234.50", 50, "#####"},
+        {"-12.5", 20, "##"},
+        {"1.5E20", 30, "###"},
+        {"3", 5, "#"}, // one mark, however narrow
+        {"合计:", 10, "合计:"},
+        {"共12笔", 10, "共12笔"},
+        {"", 0, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FittedNumberText(QString::fromUtf8(c.text), c.room, widthOf),
+                  QString::fromUtf8(c.shown))
+            << c.text << " in " << c.room;
+}
+
 } // namespace
 } // namespace kx
