@@ -322,7 +322,9 @@ void TBRCustomLabel::FormatSource(const QString& source, int limit) {
 }
 
 void TBRCustomLabel::FormatSourceLine(const QString& line, int limit) {
-    if (AutoSize) {
+    // A line that fits whole is one line: no part of it is wider than all of
+    // it, so breaking it into words would only measure it again in pieces.
+    if (AutoSize || TextWidth(line) <= limit) {
         outputLines_.append(line);
         return;
     }

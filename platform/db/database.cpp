@@ -119,7 +119,7 @@ void TDatabase::Disconnect() {
     if (!db_)
         return;
     for (TQuery* query : queries_)
-        query->UnPrepare();
+        query->ConnectionClosing();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     declaredColumns_.clear();
@@ -187,7 +187,8 @@ TDeclaredColumns TDatabase::DeclaredColumns(const QString& table) {
     TDeclaredColumns columns;
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         columns.append({QString::fromUtf8(sqlite3_column_text(raw, 1)),
-                        QString::fromUtf8(sqlite3_column_text(raw, 2))});
+                        QString::fromUtf8(sqlite3_column_text(raw, 2)),
+                        sqlite3_column_int(raw, 5)});
     }
     if (rc != SQLITE_DONE)
         throw SqliteError(db, rc, sql);

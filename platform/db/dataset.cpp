@@ -10,6 +10,8 @@
 #include "platform/db/variants.h"
 #include "platform/sys/cp936.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -62,6 +64,7 @@ bool TextMatches(const QString& value, const QString& key, TLocateOptions option
 TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
 TDataSet::~TDataSet() {
+    ForgetUpdateStatements();
     for (TDataSource* source : QList<TDataSource*>(dataSources_))
         source->SetDataSet(nullptr);
     for (TField* field : fields_)
@@ -992,20 +995,43 @@ void TDataSet::WriteCached(const Record& record, TUpdateKind kind) {
     WriteChange(change);
 }
 
-void TDataSet::WriteWithUpdateObject(const Record& record, TUpdateKind kind) {
-    const QString sql = TranslateSql(updateObject_->SQL(kind).Text(), [this](const QString& table) {
-        return DeclaredColumns(table);
-    });
+void TDataSet::ForgetUpdateStatements() {
+    for (TKeptStatement& kept : keptStatements_) {
+        sqlite3_finalize(kept.Statement);
+        kept = {};
+    }
+}
+
+sqlite3_stmt* TDataSet::UpdateStatement(TUpdateKind kind) {
+    TKeptStatement& kept = keptStatements_[kind];
+    sqlite3* db = Connection();
+    const QString text = updateObject_->SQL(kind).Text();
+    if (kept.Statement && kept.Db == db && kept.Text == text)
+        return kept.Statement;
+    sqlite3_finalize(kept.Statement);
+    kept = {};
+    const QString sql =
+        TranslateSql(text, [this](const QString& table) { return DeclaredColumns(table); });
     if (sql.trimmed().isEmpty())
         DatabaseError(QStringLiteral("No SQL statement available"));
-    sqlite3* db = Connection();
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db, utf8.constData(), static_cast<int>(utf8.size()), &statement,
-                                nullptr);
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), static_cast<int>(utf8.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (rc != SQLITE_OK)
         throw SqliteError(db, rc, sql);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(statement, sqlite3_finalize);
+    kept = {db, text, statement};
+    return statement;
+}
+
+void TDataSet::WriteWithUpdateObject(const Record& record, TUpdateKind kind) {
+    sqlite3_stmt* statement = UpdateStatement(kind);
+    // Reset whatever happens, so that the kept statement holds no lock and
+    // no value between writes.
+    const auto reset = qScopeGuard([statement] {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+    });
     const StoredValues current = RecordValues(record);
     const StoredValues original = OriginalValues(record);
     for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
@@ -1025,9 +1051,10 @@ void TDataSet::WriteWithUpdateObject(const Record& record, TUpdateKind kind) {
             CheckStringSize(field, value);
         BindValue(statement, i, value);
     }
-    rc = sqlite3_step(statement);
+    sqlite3* db = sqlite3_db_handle(statement);
+    const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw SqliteError(db, rc, sql);
+        throw SqliteError(db, rc, QString::fromUtf8(sqlite3_sql(statement)));
     if (kind != ukInsert && sqlite3_changes(db) == 0)
         throw EngineError(kErrRecordChanged,
                           QStringLiteral("The record was changed or deleted by another user"));

@@ -234,6 +234,9 @@ protected:
     virtual sqlite3* Connection() const = 0;
     // A table's declared columns in that database, for the SQL translation.
     virtual TDeclaredColumns DeclaredColumns(const QString& table) const = 0;
+    // Finalizes the update statements kept prepared; before their
+    // connection closes.
+    void ForgetUpdateStatements();
 
 private:
     friend class TField;
@@ -348,6 +351,15 @@ private:
     bool cachedUpdates_ = false;
     QPointer<TUpdateSQL> updateObject_;
     TUpdateMode updateMode_ = upWhereAll;
+    // The update object's statement of each kind, prepared once for its
+    // text and connection: a window saving row after row runs the same one.
+    struct TKeptStatement {
+        sqlite3* Db = nullptr;
+        QString Text;
+        sqlite3_stmt* Statement = nullptr;
+    };
+    TKeptStatement keptStatements_[3];
+    sqlite3_stmt* UpdateStatement(TUpdateKind kind);
 };
 
 } // namespace kx::db

@@ -8,8 +8,16 @@
 namespace kx::db {
 
 TField* TFields::FindField(const QString& fieldName) const {
+    // Names are nearly always asked for as they are written: an exact match
+    // costs a length check, ignoring case a comparison of every name.
     for (TField* field : fields_) {
-        if (field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+        if (field->FieldName() == fieldName)
+            return field;
+    }
+    // Case folds one character to one, so names of other lengths differ.
+    for (TField* field : fields_) {
+        const QString& name = field->FieldName();
+        if (name.size() == fieldName.size() && name.compare(fieldName, Qt::CaseInsensitive) == 0)
             return field;
     }
     return nullptr;

@@ -5,7 +5,9 @@
 #include "platform/db/sqltranslate.h"
 #include "platform/db/variants.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -60,14 +62,45 @@ QString QuoteName(const QString& name) {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-QString UniqueName(const QString& name, const QStringList& taken) {
-    if (!taken.contains(name, Qt::CaseInsensitive))
-        return name;
-    for (int suffix = 1;; ++suffix) {
-        const QString candidate = QStringLiteral("%1_%2").arg(name).arg(suffix);
-        if (!taken.contains(candidate, Qt::CaseInsensitive))
-            return candidate;
+// A name case-folded; column names are nearly always ASCII, folded here
+// without the full Unicode tables.
+QString FoldedName(const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded) {
+        if (c.unicode() >= 0x80)
+            return name.toCaseFolded();
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
     }
+    return folded;
+}
+
+// The name itself, or with the first "_N" suffix no earlier column took;
+// `taken` holds the taken names case-folded, the new one added.
+QString UniqueName(const QString& name, QSet<QString>& taken) {
+    QString candidate = name;
+    for (int suffix = 1; taken.contains(FoldedName(candidate)); ++suffix)
+        candidate = QStringLiteral("%1_%2").arg(name).arg(suffix);
+    taken.insert(FoldedName(candidate));
+    return candidate;
+}
+
+// The field type and size of a declared column type. Results repeat the
+// same few declarations, column after column, result after result.
+TFieldType CachedDeclaredType(const char* declared, int& size) {
+    struct TKnown {
+        TFieldType Type;
+        int Size;
+    };
+    thread_local QHash<QByteArray, TKnown> known;
+    const QByteArray key(declared ? declared : "");
+    if (const auto found = known.constFind(key); found != known.cend()) {
+        size = found->Size;
+        return found->Type;
+    }
+    const TFieldType type = DeclaredType(QString::fromUtf8(key), size);
+    known.insert(key, {type, size});
+    return type;
 }
 
 } // namespace
@@ -80,7 +113,7 @@ TQuery::~TQuery() {
     BeforeClose = nullptr;
     AfterClose = nullptr;
     Close();
-    UnPrepare();
+    ConnectionClosing();
     if (database_)
         database_->RemoveQuery(this);
 }
@@ -89,7 +122,7 @@ void TQuery::SetDatabaseName(const QString& name) {
     if (name == databaseName_)
         return;
     Close();
-    UnPrepare();
+    ConnectionClosing();
     if (database_)
         database_->RemoveQuery(this);
     database_ = nullptr;
@@ -106,8 +139,13 @@ TDatabase* TQuery::Database() {
 
 void TQuery::DatabaseDestroyed() {
     Close();
-    UnPrepare();
+    ConnectionClosing();
     database_ = nullptr;
+}
+
+void TQuery::ConnectionClosing() {
+    UnPrepare();
+    ForgetUpdateStatements();
 }
 
 void TQuery::SetParamCheck(bool check) {
@@ -195,13 +233,13 @@ void TQuery::CloseCursor() {
 
 void TQuery::ReadColumns(sqlite3_stmt* statement) {
     QList<TColumnInfo> columns;
-    QStringList names;
-    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+    QSet<QString> names;
+    const int count = sqlite3_column_count(statement);
+    columns.reserve(count);
+    for (int i = 0; i < count; ++i) {
         TColumnInfo column;
         column.Name = UniqueName(QString::fromUtf8(sqlite3_column_name(statement, i)), names);
-        names.append(column.Name);
-        column.DataType =
-            DeclaredType(QString::fromUtf8(sqlite3_column_decltype(statement, i)), column.Size);
+        column.DataType = CachedDeclaredType(sqlite3_column_decltype(statement, i), column.Size);
         column.TableName = QString::fromUtf8(sqlite3_column_table_name(statement, i));
         column.OriginName = QString::fromUtf8(sqlite3_column_origin_name(statement, i));
         columns.append(column);
@@ -213,25 +251,22 @@ void TQuery::FindKeyColumns() {
     tableName_.clear();
     keyColumns_.clear();
     const QList<TColumnInfo>& columns = Columns();
-    QStringList origins;
+    QSet<QString> origins;
     for (const TColumnInfo& column : columns) {
-        if (column.TableName.isEmpty() ||
-            origins.contains(column.OriginName, Qt::CaseInsensitive) ||
-            (!tableName_.isEmpty() && column.TableName.compare(tableName_, Qt::CaseInsensitive)))
+        const QString origin = FoldedName(column.OriginName);
+        if (column.TableName.isEmpty() || origins.contains(origin) ||
+            (!tableName_.isEmpty() && column.TableName != tableName_ &&
+             column.TableName.compare(tableName_, Qt::CaseInsensitive)))
             return tableName_.clear();
         tableName_ = column.TableName;
-        origins.append(column.OriginName);
+        origins.insert(origin);
     }
     if (tableName_.isEmpty())
         return;
-    sqlite3* db = Connection();
-    sqlite3_stmt* raw = PrepareStatement(
-        db, QStringLiteral("PRAGMA table_info(%1)").arg(QuoteName(tableName_)).toUtf8(), nullptr);
-    StatementGuard info(raw, sqlite3_finalize);
     QMap<int, QString> keyNames;
-    while (sqlite3_step(raw) == SQLITE_ROW) {
-        if (const int order = sqlite3_column_int(raw, 5); order > 0)
-            keyNames.insert(order, QString::fromUtf8(sqlite3_column_text(raw, 1)));
+    for (const TDeclaredColumn& declared : DeclaredColumns(tableName_)) {
+        if (declared.KeyOrder > 0)
+            keyNames.insert(declared.KeyOrder, declared.Name);
     }
     for (const QString& key : keyNames) {
         const auto found =

@@ -68,6 +68,8 @@ private:
     // The text in SQLite's dialect.
     QString TranslatedText() const;
     void DatabaseDestroyed();
+    // Before the connection closes: nothing prepared on it stays.
+    void ConnectionClosing();
     sqlite3_stmt* PrepareStatement(sqlite3* db, const QByteArray& sql, const char** tail) const;
     void ReadColumns(sqlite3_stmt* statement);
     void FindKeyColumns();

@@ -25,6 +25,8 @@ namespace kx::db {
 struct TDeclaredColumn {
     QString Name;
     QString Type;
+    // The column's place in the table's primary key from 1; 0 outside it.
+    int KeyOrder = 0;
 };
 using TDeclaredColumns = QList<TDeclaredColumn>;
 // A table's columns in declared order; empty for a table the database does

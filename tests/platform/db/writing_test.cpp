@@ -176,6 +176,30 @@ TEST_F(WritingTest, CachedUpdatesWriteThroughTheUpdateObjectWithOldKeys) {
     EXPECT_EQ(Companies(), QStringList({"G001:总公司", "G001003:新部门", "G001009:改号部门"}));
 }
 
+// The update statement stays prepared between saves: a changed text and a
+// connection closed in between are each written with the statement as it
+// stands then.
+TEST_F(WritingTest, EachApplyRunsTheUpdateStatementAsItStandsThen) {
+    TQuery* query = CachedDepartments();
+    TUpdateSQL* update = query->UpdateObject();
+    SetName(query, "会计部");
+    query->ApplyUpdates();
+    update->ModifySQL().SetLines(
+        {"update SYS_COMPANY_TABLE set COMPANY_NAME = :COMPANY_NAME || '*'",
+         "where COMPANY_ID = :OLD_COMPANY_ID"});
+    SetName(query, "审计部");
+    query->ApplyUpdates();
+    EXPECT_EQ(Companies(), QStringList({"G001:总公司", "G001001:审计部*", "G001002:销售部"}));
+
+    database_->SetKeepConnection(true);
+    database_->SetConnected(false);
+    EXPECT_FALSE(database_->Connected());
+    query->Open();
+    SetName(query, "总务部");
+    query->ApplyUpdates();
+    EXPECT_EQ(Companies(), QStringList({"G001:总公司", "G001001:总务部*", "G001002:销售部"}));
+}
+
 TEST_F(WritingTest, CancelUpdatesShowsTheRowsAsRead) {
     TQuery* query = CachedDepartments();
     SetName(query, "改名");
