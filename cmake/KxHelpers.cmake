@@ -57,6 +57,9 @@ set(KX_UNITY_APART
 
 function(kx_unity_batches name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  # GCC takes a batched file for a header and warns of every class of it that
+  # holds a file-local type; in one translation unit that is no hazard.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   get_target_property(sources ${name} SOURCES)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
