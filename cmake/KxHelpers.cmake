@@ -26,6 +26,49 @@ kx_pch_target(kx_test_pch
   HEADERS ${KX_PCH_DIR}/pch.h ${KX_PCH_DIR}/widgets_pch.h ${KX_PCH_DIR}/test_pch.h
   LIBS Qt6::Widgets GTest::gtest GTest::gmock)
 
+# A unity build compiles each library as a few large translation units
+# instead of one per file, which parses the Qt headers and emits their inline
+# code a fraction as often: the run command's first build takes a fraction of
+# the time. Files whose file-local names clash with another file's stay out
+# of the batches (paths relative to the source root).
+option(KX_UNITY_BUILD "Compile the libraries as unity batches" OFF)
+set(KX_UNITY_APART
+  bandreport/brstandardpreview.cpp
+  cashbook/editintooutmoneyform.cpp
+  cashbook/moneyaccountform.cpp
+  cashbook/moneyintooutqueryform.cpp
+  cashbook/recordentryrules.cpp
+  cashbook/selectmoneytypeform.cpp
+  frame/admin/datarebuildform.cpp
+  frame/admin/kxbackupfile.cpp
+  frame/admin/userformrules.cpp
+  frame/admin/userrightsboxes.cpp
+  grid/editors/customdbeditx.cpp
+  grid/editors/dbgridximport.cpp
+  grid/editors/editbuttoncontrolx.cpp
+  grid/editors/gridclipboard.cpp
+  grid/editors/popuplistboxx.cpp
+  grid/editors/popupmonthcalendarx.cpp
+  grid/editors/sizegripx.cpp
+  platform/sys/numberformat.cpp
+  tablereport/excelplacement.cpp
+  tablereport/reportcontrol.cpp
+  tablereport/saveprinttableform.cpp)
+
+function(kx_unity_batches name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  # GCC takes a batched file for a header and warns of every class of it that
+  # holds a file-local type; in one translation unit that is no hazard.
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  get_target_property(sources ${name} SOURCES)
+  foreach(source IN LISTS sources)
+    file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+    if(path IN_LIST KX_UNITY_APART)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # kx_library(<name> [QT_CORE_ONLY] SOURCES ... DEPS ...)
 # QT_CORE_ONLY: the library uses no Qt module with windows.
 # A folder without sources yet becomes an interface library, so that
@@ -42,6 +85,9 @@ function(kx_library name)
     endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(KX_UNITY_BUILD)
+      kx_unity_batches(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

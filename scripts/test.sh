@@ -3,7 +3,10 @@
 # check, the tests under AddressSanitizer and UBSan, then a short run of each
 # fuzz target. One clang build serves all three: the libraries carry the
 # fuzzer's coverage instrumentation beside the sanitizers, so that a machine
-# with two cores finishes well within the hour.
+# with two cores finishes well within the hour. The libraries are compiled in
+# the same unity batches as the run command's build, so the tests check the
+# code as the program is built and a name clash between batched files fails
+# here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,7 +28,7 @@ echo "== build with sanitizers"
 # of full debug information's cost.
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O1 -gline-tables-only" \
-  -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=ON
+  -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=ON -DKX_UNITY_BUILD=ON
 cmake --build build-check -j "$jobs"
 
 echo "== tests"
