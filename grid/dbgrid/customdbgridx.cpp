@@ -227,8 +227,15 @@ bool TCustomDBGridX::AcquireFocus() {
     if (!takeFocusAllowed_ || !isEnabled() || !isVisible())
         return true;
     setFocus();
-    // The grid hands the focus on to its filter editor.
-    return GridOrEditorFocused() || (filterEditor_ && QApplication::focusWidget() == filterEditor_);
+    // The window's focused control, not the application's: in a window that
+    // is not active yet (the click that activates it) the focus moves only
+    // when the window activates, and that click must still land. A control
+    // that refused to give up the focus keeps it here too. The grid hands
+    // the focus on to its filter editor.
+    const QWidget* focused = window()->focusWidget();
+    return focused && (focused == this || focused == viewport() ||
+                       (InplaceEditor() && focused == InplaceEditor()) ||
+                       (filterEditor_ && focused == filterEditor_));
 }
 
 bool TCustomDBGridX::GridOrEditorFocused() const {

@@ -232,6 +232,22 @@ TEST_F(InputTest, ClicksMoveTheRecordAndShiftClickSelectsTheRange) {
     EXPECT_EQ(MarkedIds(), (std::vector<int>{2})) << "a plain click starts afresh";
 }
 
+// The click that brings the grid's window back to the front (after a
+// dialog closed, or from another window) is the user's choice of record: the
+// focus reaches the grid only as the window activates, and the click must
+// still land on the row it was aimed at.
+TEST_F(InputTest, AClickInAnInactiveWindowMovesTheRecord) {
+    ShowGrid(6, dgRowSelect);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(grid_.isActiveWindow());
+    Click(2, 4);
+    EXPECT_EQ(CurrentId(), 4);
+    EXPECT_EQ(grid_.window()->focusWidget(), &grid_);
+}
+
 TEST_F(InputTest, DraggingOverRowsSelectsRecordsAndOverCellsARectangle) {
     ShowGrid(8, dgRowSelect | dgMultiSelect);
     Press(CellCenter(2, 1));
