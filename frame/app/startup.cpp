@@ -32,24 +32,26 @@ bool SystemUserExists() {
            0;
 }
 
-bool LogOn(TMainForm& mainForm) {
-    TLogonForm logon(&mainForm);
+// The log-on window, or for a new data folder the enrolment of its first
+// user (a data folder without a system user is new). Made while the splash
+// shows, so the user does not wait for it after the splash.
+std::unique_ptr<QDialog> MakeFirstWindow(TMainForm& mainForm) {
+    if (SystemUserExists())
+        return std::make_unique<TLogonForm>(&mainForm);
+    return std::make_unique<TEnrolForm>();
+}
+
+bool ExecFirstWindow(QDialog& window) {
     // The start-up benchmark times the wait up to this window, drawn, by
     // this line; nothing else sets the variable.
     if (qEnvironmentVariableIsSet("KX_REPORT_LOGON_SHOWN")) {
-        QTimer::singleShot(0, &logon, [] {
+        QTimer::singleShot(0, &window, [] {
             QCoreApplication::processEvents();
             std::puts("log-on window shown");
             std::fflush(stdout);
         });
     }
-    return ui::ExecModal(logon) == QDialog::Accepted;
-}
-
-// A data folder without a system user is new: its first user sets it up.
-bool SetUp() {
-    TEnrolForm enrol;
-    return ui::ExecModal(enrol) == QDialog::Accepted;
+    return ui::ExecModal(window) == QDialog::Accepted;
 }
 
 TRunningProgram Run(int splashMs) {
@@ -70,9 +72,11 @@ TRunningProgram Run(int splashMs) {
     }
     program.MainForm = std::make_unique<TMainForm>();
     program.MainForm->AboutForm = new TAboutForm(program.MainForm.get());
+    const std::unique_ptr<QDialog> firstWindow =
+        ui::TerminateRequested() ? nullptr : MakeFirstWindow(*program.MainForm);
     WaitForSplash(*splash);
     splash.reset();
-    if (ui::TerminateRequested() || !(SystemUserExists() ? LogOn(*program.MainForm) : SetUp())) {
+    if (ui::TerminateRequested() || !ExecFirstWindow(*firstWindow)) {
         ui::RequestTerminate();
         return {};
     }
