@@ -121,7 +121,7 @@ void BM_LaunchToWindow(benchmark::State& state) {
         state, turns, [] { return SecondsToWindow(KX_BARE_DIALOG_PATH, "dialog shown"); },
         [] { return SecondsToWindow(KX_CASHIER_PATH, "log-on window shown"); });
 }
-BENCHMARK(BM_LaunchToWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_LaunchToWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
 } // namespace
 
