@@ -193,7 +193,7 @@ void TDataSet::BindFields() {
     if (fields_.Count() == 0) {
         defaultFields_ = true;
         for (int i = 0; i < columns_.size(); ++i) {
-            const TColumnInfo& column = columns_[i];
+            const TColumnInfo& column = std::as_const(columns_)[i];
             auto field = std::unique_ptr<TField>(CreateField(column.DataType, nullptr));
             field->SetFieldName(column.Name);
             field->SetSize(column.Size);
