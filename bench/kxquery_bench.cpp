@@ -8,15 +8,17 @@
 //                 records with a list grid's footer sums attached (the query
 //                 has them recalculated after each save), against the
 //                 statements that add sends, run on plain SQLite.
-// Both adds write to the same file with synchronous=FULL, so the disk's
-// speed weighs on both alike and the ratio shows what the query adds to it.
+// Both adds run on the program's own connection (its rollback journal,
+// synchronous=FULL, page cache and memory map), so the disk's speed weighs
+// on both alike and the ratio shows what the query adds to it; a second
+// connection writing in turns would make each side drop what it had read
+// before every add, which a user's one connection never does.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "frame/data/kxquery.h"
 #include "grid/dbgrid/dbsumlist.h"
 #include "grid/dbgrid/gridlayouthooks.h"
-#include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -188,14 +190,7 @@ void Step(sqlite3* db, const QString& sql) {
 // in a month of their own, so the query's counter never sees them.
 class PlainAdd {
 public:
-    explicit PlainAdd(const QString& file) {
-        CheckSqlite(sqlite3_open(QFile::encodeName(file).constData(), &db_), db_);
-        kx::db::RegisterCollations(db_);
-        CheckSqlite(sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL",
-                                 nullptr, nullptr, nullptr),
-                    db_);
-    }
-    ~PlainAdd() { sqlite3_close(db_); }
+    explicit PlainAdd(sqlite3* db) : db_(db) {}
 
     void Run() {
         const QString recordId =
@@ -273,7 +268,7 @@ void BM_AddInTurns(benchmark::State& state) {
     FooterGrid footers(query);
     query.SetDBNGride(&footers);
     query.OpenQuery();
-    PlainAdd plain(setup->data.File());
+    PlainAdd plain(setup->database->Handle());
     kx::bench::RunTurns(
         state, addTurns, [&] { plain.Run(); },
         [&] {

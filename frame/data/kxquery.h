@@ -197,7 +197,15 @@ private:
     bool HasAutoValue(const QString& fieldName) const;
     QString CounterSelect(const TInsertData& entry) const;
     bool RefuseAutoValue(const QString& message);
+    // The key terms of the modify statement last read, each as written up
+    // to its "=" (in upper case) with the column it compares.
+    struct TKeyTerms {
+        QString Modify;
+        bool HasWhere = false;
+        QList<std::pair<QString, QString>> Terms;
+    };
     void CopyUpdateStatements();
+    static TKeyTerms ReadKeyTerms(const QString& modifyText);
     QString KeyTerm(const QString& name) const;
 
     QString tableName_;
@@ -220,6 +228,7 @@ private:
     QStringList savedFieldOrder_;
     bool beforePostCalled_ = false;
     QString keySelect_;
+    TKeyTerms keyTerms_;
     QString lastAsked_;
     QString oldKeyValue_;
 

@@ -280,19 +280,30 @@ void TKXQuery::BuildKeyWhere(QString& keyWhere) {
     QString modify;
     for (const QString& line : liveUpdate_->ModifySQL().Lines())
         modify += u' ' + line;
-    modify = modify.toUpper();
-    if (modify.isEmpty())
+    // Saves repeat the same statement: it is read again only when it changed.
+    if (modify != keyTerms_.Modify)
+        keyTerms_ = ReadKeyTerms(modify);
+    if (!keyTerms_.HasWhere)
         return;
+    keySelect_ = QStringLiteral("SELECT * FROM ");
+    QStringList terms;
+    for (const auto& [written, name] : keyTerms_.Terms)
+        terms.append(written + KeyTerm(name));
+    keyWhere = terms.join(QStringLiteral(" AND "));
+}
+
+TKXQuery::TKeyTerms TKXQuery::ReadKeyTerms(const QString& modifyText) {
+    TKeyTerms read{modifyText, false, {}};
+    const QString modify = modifyText.toUpper();
     const qsizetype set = modify.indexOf(QLatin1String(" SET "));
     const qsizetype where = set < 0 ? -1 : modify.indexOf(QLatin1String(" WHERE "), set);
     if (where < 0)
-        return;
-    keySelect_ = QStringLiteral("SELECT * FROM ");
+        return read;
+    read.HasWhere = true;
     QString rest = modify.mid(where + 7);
-    QStringList terms;
     while (rest.contains(u'=')) {
         const qsizetype equals = rest.indexOf(u'=');
-        terms.append(rest.left(equals + 1) + KeyTerm(rest.left(equals).trimmed()));
+        read.Terms.append({rest.left(equals + 1), rest.left(equals).trimmed()});
         qsizetype next = rest.indexOf(QLatin1String(" AND "), equals);
         qsizetype skip = 5;
         if (next < 0) {
@@ -303,7 +314,7 @@ void TKXQuery::BuildKeyWhere(QString& keyWhere) {
             break;
         rest = rest.mid(next + skip);
     }
-    keyWhere = terms.join(QStringLiteral(" AND "));
+    return read;
 }
 
 // The value a key column is compared with: the field's text when editing

@@ -3,6 +3,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/modifystatement.h"
 #include "platform/db/params.h"
 #include "platform/db/savepoint.h"
 #include "platform/db/sqltranslate.h"
@@ -49,6 +50,18 @@ QVariantList KeyList(const QVariant& keyValues, int count) {
     if (count > 1 || keyValues.typeId() == QMetaType::QVariantList)
         return keyValues.toList();
     return {keyValues};
+}
+
+// Bound alike: the same type and value, a real number to the bit.
+bool SameStored(const QVariant& a, const QVariant& b) {
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
 }
 
 bool TextMatches(const QString& value, const QString& key, TLocateOptions options) {
@@ -142,9 +155,10 @@ void TDataSet::AddRow(sqlite3_stmt* statement) {
 
 void TDataSet::ResolveColumnTypes() {
     for (int i = 0; i < columns_.size(); ++i) {
-        TColumnInfo& column = columns_[i];
-        if (column.DataType != ftUnknown)
+        // Known types leave the list shared with the query's copy.
+        if (std::as_const(columns_)[i].DataType != ftUnknown)
             continue;
+        TColumnInfo& column = columns_[i];
         column.DataType = ftString;
         column.Size = 1;
         bool typed = false;
@@ -179,7 +193,7 @@ void TDataSet::BindFields() {
     if (fields_.Count() == 0) {
         defaultFields_ = true;
         for (int i = 0; i < columns_.size(); ++i) {
-            const TColumnInfo& column = columns_[i];
+            const TColumnInfo& column = std::as_const(columns_)[i];
             auto field = std::unique_ptr<TField>(CreateField(column.DataType, nullptr));
             field->SetFieldName(column.Name);
             field->SetSize(column.Size);
@@ -871,18 +885,23 @@ PackedRow TDataSet::AsRead(const Record& record) const {
     return original == originals_.end() ? record.Data : original->second;
 }
 
-void TDataSet::CheckStringSize(const TField* field, const QVariant& stored) const {
+bool TDataSet::FitsSize(const TField* field, const QVariant& stored) {
     if (field->DataType() != ftString && field->DataType() != ftFixedChar)
-        return;
+        return true;
     if (field->Size() <= 0 || stored.typeId() != QMetaType::QString)
+        return true;
+    return cp936::ByteLength(stored.toString()) <= field->Size();
+}
+
+void TDataSet::CheckStringSize(const TField* field, const QVariant& stored) const {
+    if (FitsSize(field, stored))
         return;
     const int bytes = cp936::ByteLength(stored.toString());
-    if (bytes > field->Size())
-        throw EngineError(kErrValueTooLarge,
-                          QStringLiteral("Field '%1': the value takes %2 bytes, at most %3 fit")
-                              .arg(field->FieldName())
-                              .arg(bytes)
-                              .arg(field->Size()));
+    throw EngineError(kErrValueTooLarge,
+                      QStringLiteral("Field '%1': the value takes %2 bytes, at most %3 fit")
+                          .arg(field->FieldName())
+                          .arg(bytes)
+                          .arg(field->Size()));
 }
 
 void TDataSet::CheckStringSizes(const StoredValues& values) const {
@@ -996,20 +1015,18 @@ void TDataSet::WriteCached(const Record& record, TUpdateKind kind) {
 }
 
 void TDataSet::ForgetUpdateStatements() {
-    for (TKeptStatement& kept : keptStatements_) {
+    for (TKeptStatement& kept : keptStatements_)
         sqlite3_finalize(kept.Statement);
-        kept = {};
-    }
+    keptStatements_.clear();
 }
 
-sqlite3_stmt* TDataSet::UpdateStatement(TUpdateKind kind) {
-    TKeptStatement& kept = keptStatements_[kind];
+sqlite3_stmt* TDataSet::UpdateStatement(const QString& text) {
     sqlite3* db = Connection();
-    const QString text = updateObject_->SQL(kind).Text();
-    if (kept.Statement && kept.Db == db && kept.Text == text)
-        return kept.Statement;
-    sqlite3_finalize(kept.Statement);
-    kept = {};
+    const auto found = std::find_if(
+        keptStatements_.begin(), keptStatements_.end(),
+        [&](const TKeptStatement& kept) { return kept.Db == db && kept.Text == text; });
+    if (found != keptStatements_.end())
+        return found->Statement;
     const QString sql =
         TranslateSql(text, [this](const QString& table) { return DeclaredColumns(table); });
     if (sql.trimmed().isEmpty())
@@ -1020,20 +1037,77 @@ sqlite3_stmt* TDataSet::UpdateStatement(TUpdateKind kind) {
                                       SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (rc != SQLITE_OK)
         throw SqliteError(db, rc, sql);
-    kept = {db, text, statement};
+    // A few statements serve a window: its three and the modify statement
+    // without the assignments some saves leave out.
+    constexpr std::size_t kKept = 8;
+    if (keptStatements_.size() == kKept) {
+        sqlite3_finalize(keptStatements_.front().Statement);
+        keptStatements_.erase(keptStatements_.begin());
+    }
+    keptStatements_.push_back({db, text, statement});
     return statement;
 }
 
+int TDataSet::StoredColumnOf(const QString& table, const QString& column) const {
+    const TField* field = FindField(column);
+    if (!field || field->FieldNo() <= 0)
+        return -1;
+    const TColumnInfo& info = columns_[field->FieldNo() - 1];
+    const bool same = info.TableName.compare(table, Qt::CaseInsensitive) == 0 &&
+                      info.OriginName.compare(column, Qt::CaseInsensitive) == 0;
+    return same ? field->FieldNo() - 1 : -1;
+}
+
+// Safe only when the statement finds the very row that was read: by the
+// table's whole key, each key column read from that table.
+bool TDataSet::FindsRowRead(const TModifyStatement& statement) const {
+    bool keyed = false;
+    for (const TDeclaredColumn& declared : DeclaredColumns(statement.Table())) {
+        if (declared.KeyOrder <= 0)
+            continue;
+        if (!statement.Compared().contains(declared.Name, Qt::CaseInsensitive) ||
+            StoredColumnOf(statement.Table(), declared.Name) < 0)
+            return false;
+        keyed = true;
+    }
+    return keyed;
+}
+
+QString TDataSet::ChangedAssignments(const QString& text, const StoredValues& current,
+                                     const StoredValues& original) {
+    if (text != modifyText_) {
+        modifyText_ = text;
+        modifyStatement_ = TModifyStatement::Read(text);
+    }
+    if (!modifyStatement_ || !FindsRowRead(*modifyStatement_))
+        return text;
+    const TModifyStatement& statement = *modifyStatement_;
+    std::vector<bool> kept;
+    for (const QString& column : statement.Assigned()) {
+        const int index = StoredColumnOf(statement.Table(), column);
+        const auto at = static_cast<std::size_t>(index);
+        // A value too long is refused by the whole statement, as always.
+        kept.push_back(index < 0 || !SameStored(current[at], original[at]) ||
+                       !FitsSize(FindField(column), current[at]));
+    }
+    const auto keptCount = std::count(kept.begin(), kept.end(), true);
+    if (keptCount == 0 || keptCount == static_cast<qsizetype>(kept.size()))
+        return text;
+    return statement.Text(kept);
+}
+
 void TDataSet::WriteWithUpdateObject(const Record& record, TUpdateKind kind) {
-    sqlite3_stmt* statement = UpdateStatement(kind);
+    const StoredValues current = RecordValues(record);
+    const StoredValues original = OriginalValues(record);
+    const QString text = updateObject_->SQL(kind).Text();
+    sqlite3_stmt* statement =
+        UpdateStatement(kind == ukModify ? ChangedAssignments(text, current, original) : text);
     // Reset whatever happens, so that the kept statement holds no lock and
     // no value between writes.
     const auto reset = qScopeGuard([statement] {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
     });
-    const StoredValues current = RecordValues(record);
-    const StoredValues original = OriginalValues(record);
     for (int i = 1; i <= sqlite3_bind_parameter_count(statement); ++i) {
         const char* rawName = sqlite3_bind_parameter_name(statement, i);
         if (!rawName)

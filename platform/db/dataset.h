@@ -7,6 +7,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
 #include "platform/db/fields.h"
+#include "platform/db/modifystatement.h"
 #include "platform/db/recordstore.h"
 #include "platform/db/sqltranslate.h"
 
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -300,6 +302,7 @@ private:
     // The row as read from the database: for a record whose data a cached
     // change replaced, the row kept beside it, else its data.
     PackedRow AsRead(const Record& record) const;
+    static bool FitsSize(const TField* field, const QVariant& stored);
     void CheckStringSize(const TField* field, const QVariant& stored) const;
     void CheckStringSizes(const StoredValues& values) const;
     void RequireFields() const;
@@ -358,8 +361,20 @@ private:
         QString Text;
         sqlite3_stmt* Statement = nullptr;
     };
-    TKeptStatement keptStatements_[3];
-    sqlite3_stmt* UpdateStatement(TUpdateKind kind);
+    std::vector<TKeptStatement> keptStatements_;
+    sqlite3_stmt* UpdateStatement(const QString& text);
+    // The modify statement last read, for leaving out the assignments of
+    // columns a save does not change.
+    QString modifyText_;
+    std::optional<TModifyStatement> modifyStatement_;
+    // The index of the stored value that a field of the column's name reads
+    // from that column of that table; -1 when no field does.
+    int StoredColumnOf(const QString& table, const QString& column) const;
+    bool FindsRowRead(const TModifyStatement& statement) const;
+    // The modify statement to run for the change: without the assignments
+    // of unchanged columns where that leaves the same row, else the text.
+    QString ChangedAssignments(const QString& text, const StoredValues& current,
+                               const StoredValues& original);
 };
 
 } // namespace kx::db

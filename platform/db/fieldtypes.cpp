@@ -422,6 +422,10 @@ QVariant TDateTimeField::FromStored(const QVariant& stored) const {
 }
 
 QVariant TDateTimeField::ToStored(const QVariant& value) const {
+    // A plain date is stored as itself, with no detour through the time
+    // of day in the local zone.
+    if (DataType() == ftDate && value.typeId() == QMetaType::QDate && value.toDate().isValid())
+        return value.toDate().toString(Qt::ISODate);
     QDateTime dateTime;
     switch (value.typeId()) {
     case QMetaType::QDate:

@@ -11,7 +11,9 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace kx::db {
 namespace {
@@ -103,6 +105,43 @@ TFieldType CachedDeclaredType(const char* declared, int& size) {
     return type;
 }
 
+// Everything SQLite says about a result's columns, in one string: a flag
+// byte tells a missing text from an empty one.
+template <typename TAdd> void ForEachColumnText(sqlite3_stmt* statement, const TAdd& add) {
+    const int count = sqlite3_column_count(statement);
+    for (int i = 0; i < count; ++i) {
+        add(sqlite3_column_name(statement, i));
+        add(sqlite3_column_decltype(statement, i));
+        add(sqlite3_column_table_name(statement, i));
+        add(sqlite3_column_origin_name(statement, i));
+    }
+}
+
+QByteArray ColumnNames(sqlite3_stmt* statement) {
+    QByteArray names;
+    ForEachColumnText(statement, [&names](const char* text) {
+        names.append(text ? '\1' : '\0');
+        if (text)
+            names.append(text, qsizetype(std::strlen(text) + 1));
+    });
+    return names;
+}
+
+// The same as names == ColumnNames(statement), without building the string.
+bool HasColumnNames(sqlite3_stmt* statement, const QByteArray& names) {
+    qsizetype at = 0;
+    bool same = !names.isEmpty();
+    ForEachColumnText(statement, [&](const char* text) {
+        if (!same)
+            return;
+        const qsizetype length = text ? qsizetype(std::strlen(text) + 1) : 0;
+        same = at + 1 + length <= names.size() && names[at] == (text ? '\1' : '\0') &&
+               (!text || std::memcmp(names.constData() + at + 1, text, std::size_t(length)) == 0);
+        at += 1 + length;
+    });
+    return same && at == names.size();
+}
+
 } // namespace
 
 TQuery::TQuery(QObject* owner) : TDataSet(owner) {
@@ -146,6 +185,7 @@ void TQuery::DatabaseDestroyed() {
 void TQuery::ConnectionClosing() {
     UnPrepare();
     ForgetUpdateStatements();
+    known_ = {};
 }
 
 void TQuery::SetParamCheck(bool check) {
@@ -209,19 +249,34 @@ void TQuery::OpenCursor() {
             UnPrepare();
         DatabaseError(QStringLiteral("Error creating cursor handle"));
     }
-    ReadColumns(statement_);
+    const bool known = HasColumnNames(statement_, known_.Names);
+    QByteArray names;
+    if (known) {
+        SetColumns(known_.Columns);
+    } else {
+        names = ColumnNames(statement_);
+        ReadColumns(statement_);
+    }
     int rc = sqlite3_step(statement_);
     while (rc == SQLITE_ROW) {
         AddRow(statement_);
         rc = sqlite3_step(statement_);
     }
-    const EDBEngineError error = SqliteError(db, rc, Text());
+    std::optional<EDBEngineError> error;
+    if (rc != SQLITE_DONE)
+        error = SqliteError(db, rc, Text());
     sqlite3_reset(statement_);
     if (!keepPrepared)
         UnPrepare();
-    if (rc != SQLITE_DONE)
-        throw error;
+    if (error)
+        throw *error;
+    if (known) {
+        tableName_ = known_.TableName;
+        keyColumns_ = known_.KeyColumns;
+        return;
+    }
     FindKeyColumns();
+    known_ = {std::move(names), Columns(), tableName_, keyColumns_};
 }
 
 void TQuery::CloseCursor() {

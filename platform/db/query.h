@@ -88,6 +88,14 @@ private:
     // identify a row; empty when the result cannot be written back.
     QString tableName_;
     QList<int> keyColumns_;
+    // The last result's columns as SQLite named them, and what was made of
+    // them: a save by key reads the same columns again and again.
+    struct TKnownResult {
+        QByteArray Names;
+        QList<TColumnInfo> Columns;
+        QString TableName;
+        QList<int> KeyColumns;
+    } known_;
 };
 
 } // namespace kx::db

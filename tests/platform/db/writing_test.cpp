@@ -87,6 +87,46 @@ TEST_F(WritingTest, LiveQueryWritesEachPostAtOnce) {
               QStringList({"9"}));
 }
 
+// A query read again and again by key keeps what it learnt of the columns
+// only while SQLite describes them alike: a column that comes from an
+// expression, or from another column, makes the result another one.
+TEST_F(WritingTest, AQueryReadAgainDescribesEachResultAsItIs) {
+    const struct {
+        const char* select;
+        bool writable;
+        TFieldType nameType;
+        const char* name;
+        const char* written;
+    } cases[] = {
+        {"COMPANY_ID, PRIOR_ID, COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001001'",
+         true, ftString, "一部", "G001001:一部"},
+        {"COMPANY_ID, PRIOR_ID, COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001002'",
+         true, ftString, "二部", "G001002:二部"},
+        {"COMPANY_ID, 'G001' AS PRIOR_ID, COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = "
+         "'G001001'",
+         false, ftString, nullptr, nullptr},
+        {"COMPANY_ID, PRIOR_ID, ORDER_ID AS COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID "
+         "= 'G001001'",
+         true, ftInteger, nullptr, nullptr},
+        {"COMPANY_ID, PRIOR_ID, COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'",
+         true, ftString, "三部", "G001:三部"},
+    };
+    TQuery* query = NewQuery({});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.select);
+        query->SQL().SetText(QStringLiteral("SELECT ") + c.select);
+        query->Open();
+        EXPECT_EQ(query->CanModify(), c.writable);
+        EXPECT_EQ(query->FieldByName("COMPANY_NAME")->DataType(), c.nameType);
+        if (c.written) {
+            SetName(query, c.name);
+            query->Post();
+            EXPECT_TRUE(Companies().contains(c.written));
+        }
+        query->Close();
+    }
+}
+
 TEST_F(WritingTest, PostedRowIsInTheFileAfterCloseAndReopen) {
     TQuery* query = Departments();
     AppendDepartment(query, "G001003", "新部门");
