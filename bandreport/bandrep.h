@@ -5,6 +5,7 @@
 #include "bandreport/brband.h"
 #include "bandreport/brcontroller.h"
 #include "bandreport/brevenvironment.h"
+#include "bandreport/brpageink.h"
 #include "bandreport/brunitbase.h"
 
 #include <QFont>
@@ -162,9 +163,10 @@ public:
     // resolution, in pixels.
     virtual int MeasureTextHeight(const QFont& font, const QString& text) const;
     virtual int MeasureTextWidth(const QFont& font, const QString& text) const;
-    // Metrics of the font on the device (the screen for none), kept for the
-    // font and device asked last: a run prints in few fonts on one device.
-    const QFontMetrics& DeviceMetrics(const QFont& font, const QPaintDevice* device) const;
+    // Metrics and glyph boxes of the font on the device (the screen for
+    // none), kept for the font and device asked last: a run prints in few
+    // fonts on one device.
+    TBRTextInk& DeviceText(const QFont& font, const QPaintDevice* device) const;
 
     // State of a run. The printer is the run's own; the filter is set while
     // the report exports.
@@ -257,9 +259,9 @@ private:
     mutable std::optional<QFontMetrics> metrics_;
     mutable QFont metricsFont_;
     mutable QHash<QString, int> widths_;
-    mutable std::optional<QFontMetrics> deviceMetrics_;
-    mutable QFont deviceMetricsFont_;
-    mutable std::array<int, 3> deviceMetricsKey_{};
+    mutable std::optional<TBRTextInk> deviceText_;
+    mutable QFont deviceTextFont_;
+    mutable std::array<int, 3> deviceTextKey_{};
 };
 
 class TBandRep : public TCustomBandRep {
