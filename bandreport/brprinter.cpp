@@ -150,19 +150,19 @@ TBRPrinter::~TBRPrinter() {
 }
 
 int TBRPrinter::ToDeviceX(long double x) const {
-    return int(RoundEven((x - leftWaste_) * xFactor_));
+    return RoundEvenToInt((x - leftWaste_) * xFactor_);
 }
 
 int TBRPrinter::ToDeviceY(long double y) const {
-    return int(RoundEven((y - topWaste_) * yFactor_));
+    return RoundEvenToInt((y - topWaste_) * yFactor_);
 }
 
 int TBRPrinter::ToDeviceWidth(long double width) const {
-    return int(RoundEven(width * xFactor_));
+    return RoundEvenToInt(width * xFactor_);
 }
 
 int TBRPrinter::ToDeviceHeight(long double height) const {
-    return int(RoundEven(height * yFactor_));
+    return RoundEvenToInt(height * yFactor_);
 }
 
 int TBRPrinter::PaperWidthSetting() const {
