@@ -242,6 +242,7 @@ const QFontMetrics& TCustomBandRep::ScreenMetrics(const QFont& font) const {
         metrics_.emplace(font, &device);
         metricsFont_ = font;
         widths_.clear();
+        seenWidths_.clear();
     }
     return *metrics_;
 }
@@ -264,16 +265,27 @@ int TCustomBandRep::MeasureTextHeight(const QFont& font, const QString&) const {
 
 int TCustomBandRep::MeasureTextWidth(const QFont& font, const QString& text) const {
     // Reports print the same values over and over; measuring is the costly
-    // part of building their lines.
+    // part of building their lines. A text is remembered when it comes
+    // again: numbers and keys come once each and would only push out the
+    // names and dates that repeat.
     constexpr qsizetype kMaxRemembered = 8192;
     const QFontMetrics& metrics = ScreenMetrics(font);
     if (const auto known = widths_.constFind(text); known != widths_.constEnd())
         return *known;
+    const int width = metrics.horizontalAdvance(text) + 1;
+    constexpr std::size_t kSeenSlots = 4096;
+    if (seenWidths_.empty())
+        seenWidths_.resize(kSeenSlots);
+    const std::size_t hash = qHash(text);
+    std::size_t& seen = seenWidths_[hash % kSeenSlots];
+    if (seen != hash) {
+        seen = hash;
+        return width;
+    }
     if (widths_.size() >= kMaxRemembered) {
         widths_.clear();
         widths_.reserve(kMaxRemembered);
     }
-    const int width = metrics.horizontalAdvance(text) + 1;
     widths_.insert(text, width);
     return width;
 }

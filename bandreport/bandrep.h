@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kx {
 
@@ -259,6 +260,8 @@ private:
     mutable std::optional<QFontMetrics> metrics_;
     mutable QFont metricsFont_;
     mutable QHash<QString, int> widths_;
+    // Hashes of texts measured once, each in its slot.
+    mutable std::vector<std::size_t> seenWidths_;
     mutable std::optional<TBRTextInk> deviceText_;
     mutable QFont deviceTextFont_;
     mutable std::array<int, 3> deviceTextKey_{};
