@@ -66,7 +66,8 @@ void TBRPageInk::Relink() {
 }
 
 TBRTextInk::TBRTextInk(const QFont& font, const QPaintDevice* device)
-    : metrics_(font, device), slack_(std::max(1, metrics_.height() / 8)),
+    : metrics_(font, device), height_(metrics_.height()), ascent_(metrics_.ascent()),
+      slack_(std::max(1, metrics_.height() / 8)),
       plain_(font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
              font.capitalization() == QFont::MixedCase &&
              (font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched)) {}

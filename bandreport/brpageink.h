@@ -48,6 +48,9 @@ public:
     TBRTextInk(const QFont& font, const QPaintDevice* device);
 
     const QFontMetrics& Metrics() const { return metrics_; }
+    // The font's line height and ascent, asked for each line printed.
+    int Height() const { return height_; }
+    int Ascent() const { return ascent_; }
     // The area covered by the line drawn with the left end of its baseline
     // at origin.
     QRect LineArea(QPoint origin, const QString& line);
@@ -68,6 +71,8 @@ private:
     QRect ShapedArea(QPoint origin, const QString& line) const;
 
     QFontMetrics metrics_;
+    int height_;
+    int ascent_;
     // Room per character for kerning, which the glyphs' boxes leave out.
     int slack_;
     bool plain_;

@@ -409,7 +409,7 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
             return report->MeasureTextHeight(font, QStringLiteral("W")) /
                    (ScreenPixelsPerInch() / 254.0L);
         text = &report->DeviceText(font, canvas->device());
-        return text->Metrics().height() / printer.PixelsPerTenthY();
+        return text->Height() / printer.PixelsPerTenthY();
     };
 
     const long double widthAtEntry = Size().Native(TBRPrintableSize::WidthIndex);
@@ -484,10 +484,10 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
         }
         const QString& line = outputLines_.at(NextLineIndex);
         if (canvas && !line.isEmpty()) {
-            const QFontMetrics& metrics = text->Metrics();
-            const int width = Alignment() == taLeftJustify ? 0 : metrics.horizontalAdvance(line);
+            const int width =
+                Alignment() == taLeftJustify ? 0 : text->Metrics().horizontalAdvance(line);
             const QPoint origin(AlignedLeft(printer.ToDeviceX(anchorX), width, Alignment()),
-                                printer.ToDeviceY(position) + metrics.ascent());
+                                printer.ToDeviceY(position) + text->Ascent());
             canvas->drawText(origin, line);
             printer.PageInk().Mark(text->LineArea(origin, line));
         }
