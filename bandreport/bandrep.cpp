@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QImage>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -248,15 +250,24 @@ const QFontMetrics& TCustomBandRep::ScreenMetrics(const QFont& font) const {
 }
 
 TBRTextInk& TCustomBandRep::DeviceText(const QFont& font, const QPaintDevice* device) const {
+    // A few fonts are kept: a page often takes turns between a title's font
+    // and the body's, and each keeps the glyph boxes it has measured.
+    constexpr std::size_t kFontsKept = 4;
     const std::array<int, 3> key{device ? device->devType() : -1,
                                  device ? device->logicalDpiX() : 0,
                                  device ? device->logicalDpiY() : 0};
-    if (!deviceText_ || deviceTextKey_ != key || deviceTextFont_ != font) {
-        deviceText_.emplace(font, device);
-        deviceTextFont_ = font;
-        deviceTextKey_ = key;
+    const auto same = [&](const TDeviceText& kept) { return kept.Key == key && kept.Font == font; };
+    if (!deviceTexts_.empty() && same(deviceTexts_.front()))
+        return *deviceTexts_.front().Ink;
+    auto found = std::find_if(deviceTexts_.begin(), deviceTexts_.end(), same);
+    if (found == deviceTexts_.end()) {
+        if (deviceTexts_.size() == kFontsKept)
+            deviceTexts_.pop_back();
+        deviceTexts_.push_front({font, key, std::make_unique<TBRTextInk>(font, device)});
+    } else {
+        std::rotate(deviceTexts_.begin(), found, found + 1);
     }
-    return *deviceText_;
+    return *deviceTexts_.front().Ink;
 }
 
 int TCustomBandRep::MeasureTextHeight(const QFont& font, const QString&) const {

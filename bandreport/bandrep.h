@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -262,9 +263,13 @@ private:
     mutable QHash<QString, int> widths_;
     // Hashes of texts measured once, each in its slot.
     mutable std::vector<std::size_t> seenWidths_;
-    mutable std::optional<TBRTextInk> deviceText_;
-    mutable QFont deviceTextFont_;
-    mutable std::array<int, 3> deviceTextKey_{};
+    struct TDeviceText {
+        QFont Font;
+        std::array<int, 3> Key;
+        std::unique_ptr<TBRTextInk> Ink;
+    };
+    // The fonts printed with lately, the last one first.
+    mutable std::deque<TDeviceText> deviceTexts_;
 };
 
 class TBandRep : public TCustomBandRep {

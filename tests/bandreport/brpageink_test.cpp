@@ -115,6 +115,29 @@ TEST(TextInkTest, ALineAreaHoldsAllTheLineDraws) {
     }
 }
 
+TEST(DeviceTextTest, EachFontKeepsItsOwnMetricsAsFontsTakeTurns) {
+    QImage device(10, 10, QImage::Format_RGB32);
+    device.setDotsPerMeterX(qRound(600 / 0.0254));
+    device.setDotsPerMeterY(qRound(600 / 0.0254));
+    QList<QFont> fonts;
+    for (const int size : {8, 10, 12, 16, 20, 28}) {
+        QFont font;
+        font.setPointSize(size);
+        fonts.append(font);
+    }
+    TBandRep report;
+    for (int round = 0; round < 3; ++round)
+        for (const int index : {0, 1, 0, 2, 3, 4, 5, 1, 5}) {
+            const QFontMetrics expected(fonts.at(index), &device);
+            TBRTextInk& ink = report.DeviceText(fonts.at(index), &device);
+            EXPECT_EQ(ink.Height(), expected.height()) << index;
+            EXPECT_EQ(ink.Ascent(), expected.ascent()) << index;
+            EXPECT_EQ(ink.Metrics().horizontalAdvance(QStringLiteral("Width 12")),
+                      expected.horizontalAdvance(QStringLiteral("Width 12")))
+                << index;
+        }
+}
+
 // Draws a page through the engine's own printing and shows it on white
 // paper, as the preview does.
 class BackgroundTest : public ::testing::Test {
