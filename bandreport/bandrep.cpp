@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QImage>
 
+#include <algorithm>
+
 namespace kx {
 
 namespace {
@@ -242,21 +244,30 @@ const QFontMetrics& TCustomBandRep::ScreenMetrics(const QFont& font) const {
         metrics_.emplace(font, &device);
         metricsFont_ = font;
         widths_.clear();
+        seenWidths_.clear();
     }
     return *metrics_;
 }
 
-const QFontMetrics& TCustomBandRep::DeviceMetrics(const QFont& font,
-                                                  const QPaintDevice* device) const {
+TBRTextInk& TCustomBandRep::DeviceText(const QFont& font, const QPaintDevice* device) const {
+    // A few fonts are kept: a page often takes turns between a title's font
+    // and the body's, and each keeps the glyph boxes it has measured.
+    constexpr std::size_t kFontsKept = 4;
     const std::array<int, 3> key{device ? device->devType() : -1,
                                  device ? device->logicalDpiX() : 0,
                                  device ? device->logicalDpiY() : 0};
-    if (!deviceMetrics_ || deviceMetricsKey_ != key || deviceMetricsFont_ != font) {
-        deviceMetrics_.emplace(font, device);
-        deviceMetricsFont_ = font;
-        deviceMetricsKey_ = key;
+    const auto same = [&](const TDeviceText& kept) { return kept.Key == key && kept.Font == font; };
+    if (!deviceTexts_.empty() && same(deviceTexts_.front()))
+        return *deviceTexts_.front().Ink;
+    auto found = std::find_if(deviceTexts_.begin(), deviceTexts_.end(), same);
+    if (found == deviceTexts_.end()) {
+        if (deviceTexts_.size() == kFontsKept)
+            deviceTexts_.pop_back();
+        deviceTexts_.push_front({font, key, std::make_unique<TBRTextInk>(font, device)});
+    } else {
+        std::rotate(deviceTexts_.begin(), found, found + 1);
     }
-    return *deviceMetrics_;
+    return *deviceTexts_.front().Ink;
 }
 
 int TCustomBandRep::MeasureTextHeight(const QFont& font, const QString&) const {
@@ -265,16 +276,27 @@ int TCustomBandRep::MeasureTextHeight(const QFont& font, const QString&) const {
 
 int TCustomBandRep::MeasureTextWidth(const QFont& font, const QString& text) const {
     // Reports print the same values over and over; measuring is the costly
-    // part of building their lines.
+    // part of building their lines. A text is remembered when it comes
+    // again: numbers and keys come once each and would only push out the
+    // names and dates that repeat.
     constexpr qsizetype kMaxRemembered = 8192;
     const QFontMetrics& metrics = ScreenMetrics(font);
     if (const auto known = widths_.constFind(text); known != widths_.constEnd())
         return *known;
+    const int width = metrics.horizontalAdvance(text) + 1;
+    constexpr std::size_t kSeenSlots = 4096;
+    if (seenWidths_.empty())
+        seenWidths_.resize(kSeenSlots);
+    const std::size_t hash = qHash(text);
+    std::size_t& seen = seenWidths_[hash % kSeenSlots];
+    if (seen != hash) {
+        seen = hash;
+        return width;
+    }
     if (widths_.size() >= kMaxRemembered) {
         widths_.clear();
         widths_.reserve(kMaxRemembered);
     }
-    const int width = metrics.horizontalAdvance(text) + 1;
     widths_.insert(text, width);
     return width;
 }

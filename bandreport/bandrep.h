@@ -5,6 +5,7 @@
 #include "bandreport/brband.h"
 #include "bandreport/brcontroller.h"
 #include "bandreport/brevenvironment.h"
+#include "bandreport/brpageink.h"
 #include "bandreport/brunitbase.h"
 
 #include <QFont>
@@ -16,9 +17,11 @@
 #include <QStringList>
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kx {
 
@@ -162,9 +165,10 @@ public:
     // resolution, in pixels.
     virtual int MeasureTextHeight(const QFont& font, const QString& text) const;
     virtual int MeasureTextWidth(const QFont& font, const QString& text) const;
-    // Metrics of the font on the device (the screen for none), kept for the
-    // font and device asked last: a run prints in few fonts on one device.
-    const QFontMetrics& DeviceMetrics(const QFont& font, const QPaintDevice* device) const;
+    // Metrics and glyph boxes of the font on the device (the screen for
+    // none), kept for the font and device asked last: a run prints in few
+    // fonts on one device.
+    TBRTextInk& DeviceText(const QFont& font, const QPaintDevice* device) const;
 
     // State of a run. The printer is the run's own; the filter is set while
     // the report exports.
@@ -257,9 +261,15 @@ private:
     mutable std::optional<QFontMetrics> metrics_;
     mutable QFont metricsFont_;
     mutable QHash<QString, int> widths_;
-    mutable std::optional<QFontMetrics> deviceMetrics_;
-    mutable QFont deviceMetricsFont_;
-    mutable std::array<int, 3> deviceMetricsKey_{};
+    // Hashes of texts measured once, each in its slot.
+    mutable std::vector<std::size_t> seenWidths_;
+    struct TDeviceText {
+        QFont Font;
+        std::array<int, 3> Key;
+        std::unique_ptr<TBRTextInk> Ink;
+    };
+    // The fonts printed with lately, the last one first.
+    mutable std::deque<TDeviceText> deviceTexts_;
 };
 
 class TBandRep : public TCustomBandRep {

@@ -455,8 +455,10 @@ void TCustomBandRep::PrintPageOverlay() {
     const QPoint bottomRight(printer.ToDeviceX(page_.Width() - page_.RightMargin()),
                              printer.ToDeviceY(page_.Length() - page_.BottomMargin()));
     const QRect rect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
-    if (QPainter* canvas = DrawOnCanvas ? ActivePrinter->PageCanvas() : nullptr)
+    if (QPainter* canvas = DrawOnCanvas ? printer.DrawingCanvas() : nullptr) {
         frame_.PaintFrame(*canvas, rect, printer.PixelsPerTenthY(), printer.PixelsPerTenthX());
+        printer.PageInk().Mark(rect);
+    }
     if (ExportFilter)
         ExportFrame(*ExportFilter, frame_, rect, printer.PixelsPerTenthY(),
                     printer.PixelsPerTenthX());
@@ -803,7 +805,7 @@ void TBRCustomBand::PrintContents() {
         const long double startX = report->CursorX;
         const long double startY = report->CursorY;
         if (bounds_.height() != 0) {
-            QPainter* canvas = report->DrawOnCanvas ? printer.PageCanvas() : nullptr;
+            QPainter* canvas = report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr;
             const long double backgroundHeight =
                 PreCaluculateBandHeight ? ComputeContentHeight() : size_.NativeHeight();
             const QColor color = ui::ToQColor(Color, QGuiApplication::palette());
@@ -818,7 +820,7 @@ void TBRCustomBand::PrintContents() {
                     Color);
             }
             if (canvas && !TransparentBand)
-                canvas->fillRect(
+                printer.FillBackground(
                     QRect(QPoint(printer.ToDeviceX(report->CursorX),
                                  printer.ToDeviceY(report->CursorY)),
                           QPoint(printer.ToDeviceX(report->CursorX + size_.NativeWidth()) - 1,
@@ -851,9 +853,11 @@ void TBRCustomBand::PrintContents() {
                     const QRect rect(topLeft, QSize(bottomRight.x() - topLeft.x(),
                                                     bottomRight.y() - topLeft.y()));
                     if (QPainter* frameCanvas =
-                            report->DrawOnCanvas ? printer.PageCanvas() : nullptr)
+                            report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr) {
                         frame_.PaintFrame(*frameCanvas, rect, printer.PixelsPerTenthY(),
                                           printer.PixelsPerTenthX());
+                        printer.PageInk().Mark(rect);
+                    }
                     if (report->ExportFilter)
                         ExportFrame(*report->ExportFilter, frame_, rect, printer.PixelsPerTenthY(),
                                     printer.PixelsPerTenthX());

@@ -13,6 +13,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace kx {
@@ -196,8 +199,10 @@ void TBRPrintable::PaintFrameAround(long double x, long double y, long double wi
     const QPoint topLeft(printer.ToDeviceX(x), printer.ToDeviceY(y));
     const QPoint bottomRight(printer.ToDeviceX(x + width), printer.ToDeviceY(y + height));
     const QRect rect(topLeft, QSize(bottomRight.x() - topLeft.x(), bottomRight.y() - topLeft.y()));
-    if (QPainter* canvas = report->DrawOnCanvas ? printer.PageCanvas() : nullptr)
+    if (QPainter* canvas = report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr) {
         frame_.PaintFrame(*canvas, rect, printer.PixelsPerTenthY(), printer.PixelsPerTenthX());
+        printer.PageInk().Mark(rect);
+    }
     if (report->ExportFilter) {
         const auto* label = qobject_cast<const TBRCustomLabel*>(this);
         if (label && !label->Transparent)
@@ -391,11 +396,11 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
     if (!report || !report->ActivePrinter)
         return;
     TBRPrinter& printer = *report->ActivePrinter;
-    QPainter* canvas = report->DrawOnCanvas ? printer.PageCanvas() : nullptr;
+    QPainter* canvas = report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr;
     TBRExportFilter* filter = report->ExportFilter;
     TBRCustomBand* band = ParentBand();
     QFont font = Font();
-    const QFontMetrics* metrics = nullptr;
+    TBRTextInk* text = nullptr;
     // Without a canvas the lines are placed by the report's own measure, the
     // one that sized the label.
     const auto lineHeight = [&]() -> long double {
@@ -403,8 +408,8 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
         if (!canvas)
             return report->MeasureTextHeight(font, QStringLiteral("W")) /
                    (ScreenPixelsPerInch() / 254.0L);
-        metrics = &report->DeviceMetrics(font, canvas->device());
-        return metrics->height() / printer.PixelsPerTenthY();
+        text = &report->DeviceText(font, canvas->device());
+        return text->Height() / printer.PixelsPerTenthY();
     };
 
     const long double widthAtEntry = Size().Native(TBRPrintableSize::WidthIndex);
@@ -427,7 +432,7 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
                      QPoint(printer.ToDeviceX(right) - 1, printer.ToDeviceY(bottom) - 1));
     };
     if (canvas && !Transparent)
-        canvas->fillRect(device(x, y, x + width, y + height), color);
+        printer.FillBackground(device(x, y, x + width, y + height), color);
     if (filter && !Transparent && Color != 0xFFFFFF) {
         const int left = printer.ToDeviceX(x);
         const int top = printer.ToDeviceY(y);
@@ -473,15 +478,18 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
             band->TryGrowHeight(grown, started, lh);
             limit = y + height + 1.0L + band->Stretch;
             if (canvas && !Transparent)
-                canvas->fillRect(
+                printer.FillBackground(
                     device(x, y + height + before, x + width, y + height + band->Stretch), color);
             continue;
         }
         const QString& line = outputLines_.at(NextLineIndex);
         if (canvas && !line.isEmpty()) {
-            const int width = Alignment() == taLeftJustify ? 0 : metrics->horizontalAdvance(line);
-            const int left = AlignedLeft(printer.ToDeviceX(anchorX), width, Alignment());
-            canvas->drawText(QPoint(left, printer.ToDeviceY(position) + metrics->ascent()), line);
+            const int width =
+                Alignment() == taLeftJustify ? 0 : text->Metrics().horizontalAdvance(line);
+            const QPoint origin(AlignedLeft(printer.ToDeviceX(anchorX), width, Alignment()),
+                                printer.ToDeviceY(position) + text->Ascent());
+            canvas->drawText(origin, line);
+            printer.PageInk().Mark(text->LineArea(origin, line));
         }
         if (filter)
             filter->PutText(anchorX, position, font, Color, QtAlignment(Alignment()), line);
@@ -719,16 +727,23 @@ void TBRShape::PrintAt(int ofsX, int ofsY) {
     const long double h = Size().Native(TBRPrintableSize::HeightIndex);
     if (report->ExportFilter)
         report->ExportFilter->PutShape(printer.ToDeviceX(x), printer.ToDeviceY(y), this);
-    QPainter* canvas = report->DrawOnCanvas ? printer.PageCanvas() : nullptr;
+    QPainter* canvas = report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr;
     if (!canvas)
         return;
     const auto point = [&](long double px, long double py) {
         return QPoint(printer.ToDeviceX(px), printer.ToDeviceY(py));
     };
     canvas->save();
+    // The pen goes to the device even when the canvas holds an equal one:
+    // until a pen changes, the PDF writer strokes with a hairline of its own.
+    canvas->setPen(Qt::NoPen);
     canvas->setPen(Pen);
     canvas->setBrush(Brush);
     const QRect box(point(x, y), point(x + w, y + h));
+    // A wide pen reaches past the box, at a mitred corner by up to the
+    // miter limit in pen widths.
+    const int reach =
+        int(std::ceil(std::max(Pen.widthF(), 1.0) * std::max(Pen.miterLimit(), 1.0))) + 1;
     switch (Shape) {
     case brsRectangle:
         canvas->drawRect(box);
@@ -757,6 +772,7 @@ void TBRShape::PrintAt(int ofsX, int ofsY) {
     }
     }
     canvas->restore();
+    printer.PageInk().Mark(box.normalized().adjusted(-reach, -reach, reach, reach));
 }
 
 } // namespace kx

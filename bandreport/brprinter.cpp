@@ -150,19 +150,19 @@ TBRPrinter::~TBRPrinter() {
 }
 
 int TBRPrinter::ToDeviceX(long double x) const {
-    return int(RoundEven((x - leftWaste_) * xFactor_));
+    return RoundEvenToInt((x - leftWaste_) * xFactor_);
 }
 
 int TBRPrinter::ToDeviceY(long double y) const {
-    return int(RoundEven((y - topWaste_) * yFactor_));
+    return RoundEvenToInt((y - topWaste_) * yFactor_);
 }
 
 int TBRPrinter::ToDeviceWidth(long double width) const {
-    return int(RoundEven(width * xFactor_));
+    return RoundEvenToInt(width * xFactor_);
 }
 
 int TBRPrinter::ToDeviceHeight(long double height) const {
-    return int(RoundEven(height * yFactor_));
+    return RoundEvenToInt(height * yFactor_);
 }
 
 int TBRPrinter::PaperWidthSetting() const {
@@ -278,6 +278,7 @@ void TBRPrinter::StartNewPage() {
     }
     ++pageCount_;
     ++currentPage_;
+    pageInk_.Clear();
     if (destination_ == Printer && InPrintRange(currentPage_))
         StartPrinterPage();
     else
@@ -303,6 +304,23 @@ void TBRPrinter::StartPrinterPage() {
     }
     canvas_ = printer_->Canvas();
     SetFactors(printer_->Resolution() / 254.0L, printer_->Resolution() / 254.0L);
+}
+
+QPainter* TBRPrinter::PageCanvas() {
+    if (canvas_)
+        pageInk_.MarkAll();
+    return canvas_;
+}
+
+void TBRPrinter::FillBackground(const QRect& area, const QColor& color) {
+    const bool white = color.rgba() == qRgb(255, 255, 255);
+    if (!canvas_ || (white && pageInk_.Blank(area)))
+        return;
+    canvas_->fillRect(area, color);
+    if (white)
+        pageInk_.Cover(area);
+    else
+        pageInk_.Mark(area);
 }
 
 void TBRPrinter::FinishDocument() {

@@ -5,6 +5,7 @@
 // tenths of a millimetre and go to the device in pixels.
 
 #include "bandreport/bandrep.h"
+#include "bandreport/brpageink.h"
 #include "bandreport/brpagelist.h"
 #include "bandreport/brpaper.h"
 #include "platform/print/pagepicture.h"
@@ -166,7 +167,16 @@ public:
     void AbortDocument();
     void RequestCancel() { cancelled_ = true; }
     void ReportProgress(int percent);
-    QPainter* PageCanvas() const { return canvas_; }
+    // The canvas of the page being made, for drawing of one's own: the
+    // whole page counts as drawn on from then on.
+    QPainter* PageCanvas();
+    // The canvas for the engine's own drawing, which marks in the page's
+    // ink what it draws.
+    QPainter* DrawingCanvas() const { return canvas_; }
+    TBRPageInk& PageInk() { return pageInk_; }
+    // Fills the area of the page with the colour; white over bare paper is
+    // left out, as it would change nothing.
+    void FillBackground(const QRect& area, const QColor& color);
     bool InPrintRange(int page) const;
 
     // The page's picture while busy or finished; nothing for other numbers.
@@ -199,6 +209,7 @@ private:
     TBRPageList pageList_;
     std::unique_ptr<print::TPagePicture> metafile_;
     QPainter* canvas_ = nullptr;
+    TBRPageInk pageInk_;
     TBRDestination destination_ = Preview;
     TBRStatus status_ = Ready;
     int pageCount_ = 0;

@@ -29,6 +29,12 @@ bool LocaleMeasuresInInches();
 inline long double RoundEven(long double value) {
     return std::rintl(value);
 }
+// RoundEven straight to an integer, for positions on a device: converting
+// a long double to int switches the processor's rounding mode there and
+// back, which costs more than the rounding, and a page converts thousands.
+inline int RoundEvenToInt(long double value) {
+    return int(std::lrintl(value));
+}
 
 long double CharacterWidthMM(long double fontSize);
 long double CharacterHeightMM(long double fontSize);

@@ -1,0 +1,82 @@
+#pragma once
+// What a page being printed holds so far, so that a white background
+// is drawn only where it covers something: over bare paper it changes
+// nothing, yet each fill costs a page's content (and a PDF's compression
+// of it) about as much as a text. Areas are in device pixels and always
+// cover at least all that was drawn; where in doubt they are larger.
+
+#include <QFontMetrics>
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace kx {
+
+class TBRPageInk {
+public:
+    void Clear();
+    void Mark(const QRect& area);
+    // The whole page counts as drawn on from now on.
+    void MarkAll();
+    // Nothing drawn on the page so far reaches into the area.
+    bool Blank(const QRect& area) const;
+    // A white fill over the area: what lay wholly within it is gone.
+    void Cover(const QRect& area);
+
+private:
+    struct TDrawn {
+        QRect Area;
+        // The lowest bottom of this area and all drawn before it: pages
+        // are drawn from the top down, so a look-up stops early.
+        int LowestSoFar;
+    };
+
+    void Relink();
+
+    std::vector<TDrawn> drawn_;
+    bool all_ = false;
+};
+
+// The area a line of text in a font covers on a device, from the glyphs'
+// own boxes: the same text is drawn record after record, and shaping it a
+// second time for its box would cost as much as drawing it.
+class TBRTextInk {
+public:
+    TBRTextInk(const QFont& font, const QPaintDevice* device);
+
+    const QFontMetrics& Metrics() const { return metrics_; }
+    // The font's line height and ascent, asked for each line printed.
+    int Height() const { return height_; }
+    int Ascent() const { return ascent_; }
+    // The area covered by the line drawn with the left end of its baseline
+    // at origin.
+    QRect LineArea(QPoint origin, const QString& line);
+
+private:
+    // Which font engine a character is drawn with when its line holds only
+    // characters of its kind; lines that mix kinds, or hold other
+    // characters, are shaped to find their box.
+    enum class TKind : unsigned char { Unknown, Latin, Han, Other };
+    struct TGlyph {
+        TKind Kind = TKind::Unknown;
+        int Advance = 0;
+        QRect Box;
+    };
+    using TBlock = std::array<TGlyph, 256>;
+
+    const TGlyph& Glyph(QChar character);
+    QRect ShapedArea(QPoint origin, const QString& line) const;
+
+    QFontMetrics metrics_;
+    int height_;
+    int ascent_;
+    // Room per character for kerning, which the glyphs' boxes leave out.
+    int slack_;
+    bool plain_;
+    std::array<std::unique_ptr<TBlock>, 256> blocks_;
+};
+
+} // namespace kx
