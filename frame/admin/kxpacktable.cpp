@@ -5,6 +5,13 @@
 #include "platform/db/table.h"
 #include "platform/db/tablemaintenance.h"
 
+#include <QBuffer>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
 namespace kx {
 namespace {
 
@@ -26,9 +33,35 @@ void Reindex(db::TTable& table) {
     statement.ExecSQL();
 }
 
+// Handles events until the work is done, then raises its exception if it
+// failed.
+void Await(std::future<void>& work, const std::function<void()>& processMessages) {
+    while (work.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+        if (processMessages)
+            processMessages();
+    }
+    work.get();
+}
+
+// What a backup may hold of the database file in memory, so that the
+// packing need not wait for the archive to read the file.
+constexpr qint64 kMostHeldInMemory = 256LL * 1024 * 1024;
+
 } // namespace
 
+struct TKXPackTable::Overlap {
+    // A packing still running stops, and is waited for as its future goes.
+    ~Overlap() { stop = true; }
+
+    QString file;
+    db::TCommittedFile committed;
+    std::atomic<bool> stop = false;
+    std::future<void> packing;
+};
+
 TKXPackTable::TKXPackTable(QObject* owner) : QObject(owner) {}
+
+TKXPackTable::~TKXPackTable() = default;
 
 // One VACUUM packs every table: it rewrites each table and builds each
 // index once, page by page, without reading a table into memory. The back
@@ -37,6 +70,51 @@ void TKXPackTable::PackAll() {
     if (!DataBase->DataSets().isEmpty())
         db::DatabaseError(QStringLiteral("表必须以独占方式打开"));
     db::PackDatabase(*DataBase);
+}
+
+void TKXPackTable::StartPackAll() {
+    overlap_.reset();
+    const QString file = QFileInfo(DataBase->FileName()).canonicalFilePath();
+    if (!DataBase->DataSets().isEmpty() || DataBase->InTransaction() || DataBase->Exclusive() ||
+        QFileInfo(file).size() > kMostHeldInMemory)
+        return;
+    auto overlap = std::make_unique<Overlap>();
+    overlap->file = file;
+    try {
+        overlap->committed = db::ReadCommittedFile(*DataBase);
+    } catch (const Exception&) {
+        // FinishPackAll packs as PackAll does, which meets the same fault
+        // and reports it where the command expects a packing failure.
+        return;
+    }
+    overlap->packing =
+        std::async(std::launch::async, [&file = overlap->file, &stop = overlap->stop] {
+            db::PackDatabaseFile(file, stop);
+        });
+    overlap_ = std::move(overlap);
+}
+
+std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
+                                                          QDateTime& modified) {
+    if (!overlap_ || QFileInfo(path).canonicalFilePath() != overlap_->file)
+        return nullptr;
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(overlap_->committed.Bytes);
+    buffer->open(QIODevice::ReadOnly);
+    modified = overlap_->committed.Modified;
+    return buffer;
+}
+
+void TKXPackTable::FinishPackAll() {
+    const std::unique_ptr<Overlap> overlap = std::move(overlap_);
+    if (overlap)
+        Await(overlap->packing, ProcessMessages);
+    else
+        PackAll();
+}
+
+void TKXPackTable::AbandonPackAll() {
+    overlap_.reset();
 }
 
 void TKXPackTable::PackTable(db::TTable& table) {

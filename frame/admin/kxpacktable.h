@@ -3,7 +3,12 @@
 // packs all tables together, and a single table is packed by rebuilding its
 // indexes.
 
+#include <QDateTime>
+#include <QIODevice>
 #include <QObject>
+
+#include <functional>
+#include <memory>
 
 namespace kx {
 
@@ -16,6 +21,7 @@ class TKXPackTable : public QObject {
     Q_OBJECT
 public:
     explicit TKXPackTable(QObject* owner = nullptr);
+    ~TKXPackTable() override;
 
     db::TDatabase* DataBase = nullptr;
 
@@ -26,6 +32,30 @@ public:
 
     // One table, open and opened exclusively; it is open again afterwards.
     void PackTable(db::TTable& table);
+
+    // PackAll while a backup reads the database. StartPackAll reads the
+    // committed state of DataBase's file into memory and packs the file on
+    // another thread; OpenSnapshotFile gives what it read, and
+    // FinishPackAll waits for the packing. Nothing starts while PackAll
+    // would refuse, or for a file too large to hold: FinishPackAll then
+    // runs PackAll.
+    void StartPackAll();
+    // The database file as StartPackAll read it, and its modification time
+    // then; null for any other file or when nothing was read.
+    std::unique_ptr<QIODevice> OpenSnapshotFile(const QString& path, QDateTime& modified);
+    // Raises as PackAll.
+    void FinishPackAll();
+    // Stops the packing, leaving the file as it was when it has not
+    // completed.
+    void AbandonPackAll();
+
+    // Handles pending events while FinishPackAll waits.
+    std::function<void()> ProcessMessages;
+
+private:
+    struct Overlap;
+
+    std::unique_ptr<Overlap> overlap_;
 };
 
 } // namespace kx

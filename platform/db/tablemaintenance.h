@@ -3,10 +3,13 @@
 // rebuild and pack. Tables may be named with or without ".DB"; every table
 // is reported as type "PARADOX", the only type the maintenance code knows.
 
+#include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace kx::db {
@@ -44,6 +47,23 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
 // EDBEngineError 10243 while a data set of the database is open or a
 // transaction runs.
 void PackDatabase(TDatabase& database);
+
+// PackDatabase through a connection of its own, so that it may run on
+// another thread while this one goes on. Once stop is set it stops with
+// the file as it was. Raises as PackDatabase.
+void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop);
+
+// The database file as one committed state, and its modification time.
+struct TCommittedFile {
+    QByteArray Bytes;
+    QDateTime Modified;
+};
+
+// Reads the database file inside a read transaction, so that no process
+// can commit meanwhile, and through the connection's own handle: opening
+// and closing another handle on the file would drop every lock this
+// process holds on it. Raises SQLite's error.
+TCommittedFile ReadCommittedFile(TDatabase& database);
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };
