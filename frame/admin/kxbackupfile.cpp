@@ -488,9 +488,10 @@ public:
                     {fileList.fileName(), QString::fromLatin1(kFileListName), kFileListName, true});
             }
             state_.SetTotal(total);
-            // One core stays free for the packing that runs beside a backup.
             batch_.emplace(ZlibLevel(owner_.CompressionLevel),
-                           std::max(1, QThread::idealThreadCount() - 1));
+                           owner_.CompressionThreads > 0
+                               ? owner_.CompressionThreads
+                               : std::max(1, QThread::idealThreadCount() - 1));
             writer_.Start();
             WriteHeader(total, int(files.size()));
             for (const Entry& entry : entries) {

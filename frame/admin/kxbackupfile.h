@@ -48,6 +48,9 @@ public:
     TCompressionLevel CompressionLevel = clFastest;
     TRestoreMode RestoreMode = rmAll;
     int MaxSize = 0;
+    // Threads that compress blocks; 0: one fewer than the cores this process
+    // may use (at least one), so that one stays for work beside the backup.
+    int CompressionThreads = 0;
     bool SetArchiveFlag = false;
     bool RestoreFullPath = false;
     bool SaveFileID = false;
