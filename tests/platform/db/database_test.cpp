@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 
 namespace kx::db::test {
@@ -271,6 +272,35 @@ TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
     database_->CloseDataSets();
     PackDatabase(*database_);
     EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList({"2"}));
+}
+
+// The packing a backup runs on another thread: a stop asked for leaves the
+// file as it was, byte for byte; otherwise the deleted rows' pages go.
+TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "packed");
+        Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE",
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+              "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
+              "SELECT hex(randomblob(40)) FROM n",
+              "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0"});
+        const TCommittedFile before = ReadCommittedFile(*database_);
+        QFile file(database_->FileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(before.Bytes, file.readAll());
+        file.close();
+
+        const std::atomic<bool> stop = stopped;
+        if (stopped) {
+            EXPECT_THROW(PackDatabaseFile(database_->FileName(), stop), EDBEngineError);
+            EXPECT_EQ(ReadCommittedFile(*database_).Bytes, before.Bytes);
+        } else {
+            PackDatabaseFile(database_->FileName(), stop);
+            EXPECT_LT(ReadCommittedFile(*database_).Bytes.size(), before.Bytes.size() - 32 * 1024);
+        }
+        EXPECT_EQ(Column("SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE"), QStringList({"1500"}));
+        EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList({"ok"}));
+    }
 }
 
 } // namespace
