@@ -6,7 +6,9 @@
 #include "platform/db/tablemaintenance.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <chrono>
@@ -43,18 +45,25 @@ void Await(std::future<void>& work, const std::function<void()>& processMessages
     work.get();
 }
 
-// What a backup may hold of the database file in memory, so that the
-// packing need not wait for the archive to read the file.
-constexpr qint64 kMostHeldInMemory = 256LL * 1024 * 1024;
-
 } // namespace
 
 struct TKXPackTable::Overlap {
     // A packing still running stops, and is waited for as its future goes.
     ~Overlap() { stop = true; }
 
+    // Where the backup reads the committed file from.
+    std::unique_ptr<QIODevice> OpenCopy() const {
+        if (copy)
+            return std::make_unique<QFile>(copy->fileName());
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(bytes);
+        return buffer;
+    }
+
     QString file;
-    db::TCommittedFile committed;
+    QDateTime modified;
+    QByteArray bytes;
+    std::unique_ptr<QTemporaryFile> copy;
     std::atomic<bool> stop = false;
     std::future<void> packing;
 };
@@ -74,14 +83,23 @@ void TKXPackTable::PackAll() {
 
 void TKXPackTable::StartPackAll() {
     overlap_.reset();
-    const QString file = QFileInfo(DataBase->FileName()).canonicalFilePath();
-    if (!DataBase->DataSets().isEmpty() || DataBase->InTransaction() || DataBase->Exclusive() ||
-        QFileInfo(file).size() > kMostHeldInMemory)
+    if (!DataBase->DataSets().isEmpty() || DataBase->InTransaction() || DataBase->Exclusive())
         return;
     auto overlap = std::make_unique<Overlap>();
-    overlap->file = file;
+    overlap->file = QFileInfo(DataBase->FileName()).canonicalFilePath();
     try {
-        overlap->committed = db::ReadCommittedFile(*DataBase);
+        if (QFileInfo(overlap->file).size() <= MostHeldInMemory) {
+            QBuffer buffer(&overlap->bytes);
+            buffer.open(QIODevice::WriteOnly);
+            overlap->modified = db::CopyCommittedFile(*DataBase, buffer);
+        } else {
+            overlap->copy = std::make_unique<QTemporaryFile>();
+            if (!overlap->copy->open())
+                return;
+            overlap->modified = db::CopyCommittedFile(*DataBase, *overlap->copy);
+            if (!overlap->copy->flush())
+                return;
+        }
     } catch (const Exception&) {
         // FinishPackAll packs as PackAll does, which meets the same fault
         // and reports it where the command expects a packing failure.
@@ -98,11 +116,10 @@ std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
                                                           QDateTime& modified) {
     if (!overlap_ || QFileInfo(path).canonicalFilePath() != overlap_->file)
         return nullptr;
-    auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(overlap_->committed.Bytes);
-    buffer->open(QIODevice::ReadOnly);
-    modified = overlap_->committed.Modified;
-    return buffer;
+    std::unique_ptr<QIODevice> device = overlap_->OpenCopy();
+    device->open(QIODevice::ReadOnly);
+    modified = overlap_->modified;
+    return device;
 }
 
 void TKXPackTable::FinishPackAll() {

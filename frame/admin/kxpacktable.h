@@ -33,15 +33,15 @@ public:
     // One table, open and opened exclusively; it is open again afterwards.
     void PackTable(db::TTable& table);
 
-    // PackAll while a backup reads the database. StartPackAll reads the
-    // committed state of DataBase's file into memory and packs the file on
-    // another thread; OpenSnapshotFile gives what it read, and
-    // FinishPackAll waits for the packing. Nothing starts while PackAll
-    // would refuse, or for a file too large to hold: FinishPackAll then
-    // runs PackAll.
+    // PackAll while a backup reads the database. StartPackAll copies the
+    // committed state of DataBase's file (into memory, or into the
+    // temporary folder when large) and packs the file on another thread;
+    // OpenSnapshotFile gives the copy, and FinishPackAll waits for the
+    // packing. Nothing starts while PackAll would refuse, nor when no copy
+    // can be made: FinishPackAll then runs PackAll.
     void StartPackAll();
-    // The database file as StartPackAll read it, and its modification time
-    // then; null for any other file or when nothing was read.
+    // The database file as StartPackAll copied it, and its modification
+    // time then; null for any other file or when nothing was copied.
     std::unique_ptr<QIODevice> OpenSnapshotFile(const QString& path, QDateTime& modified);
     // Raises as PackAll.
     void FinishPackAll();
@@ -49,6 +49,9 @@ public:
     // completed.
     void AbandonPackAll();
 
+    // A database file up to this size is held in memory while a backup
+    // archives it; a larger one is copied into the temporary folder.
+    qint64 MostHeldInMemory = 128LL * 1024 * 1024;
     // Handles pending events while FinishPackAll waits.
     std::function<void()> ProcessMessages;
 

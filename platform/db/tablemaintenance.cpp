@@ -359,7 +359,7 @@ void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop) {
     Vacuum(raw, path);
 }
 
-TCommittedFile ReadCommittedFile(TDatabase& database) {
+QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target) {
     sqlite3* db = database.Handle();
     Exec(db, QStringLiteral("BEGIN"));
     // Nothing was written: rolling back ends the read like a commit, and
@@ -367,6 +367,7 @@ TCommittedFile ReadCommittedFile(TDatabase& database) {
     const auto end = qScopeGuard([db] { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); });
     // The first read takes the shared lock that the transaction keeps.
     Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const QDateTime modified = QFileInfo(database.FileName()).lastModified();
     sqlite3_file* file = nullptr;
     int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
     sqlite3_int64 size = 0;
@@ -374,15 +375,18 @@ TCommittedFile ReadCommittedFile(TDatabase& database) {
         rc = SQLITE_ERROR;
     if (rc == SQLITE_OK)
         rc = file->pMethods->xFileSize(file, &size);
-    TCommittedFile committed{QByteArray(size, Qt::Uninitialized),
-                             QFileInfo(database.FileName()).lastModified()};
-    constexpr qint64 kMostPerRead = 1 << 30;
-    for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kMostPerRead)
-        rc = file->pMethods->xRead(file, committed.Bytes.data() + done,
-                                   int(std::min(kMostPerRead, size - done)), done);
+    constexpr qint64 kChunk = 4 * 1024 * 1024;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {
+        const qint64 length = std::min(kChunk, size - done);
+        rc = file->pMethods->xRead(file, chunk.data(), int(length), done);
+        if (rc == SQLITE_OK && target.write(chunk.constData(), length) != length)
+            DatabaseError(QStringLiteral("Cannot copy %1: %2")
+                              .arg(database.FileName(), target.errorString()));
+    }
     if (rc != SQLITE_OK)
         throw SqliteError(db, rc, QStringLiteral("reading ") + database.FileName());
-    return committed;
+    return modified;
 }
 
 namespace {

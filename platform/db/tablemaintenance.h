@@ -3,8 +3,8 @@
 // rebuild and pack. Tables may be named with or without ".DB"; every table
 // is reported as type "PARADOX", the only type the maintenance code knows.
 
-#include <QByteArray>
 #include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -53,17 +53,13 @@ void PackDatabase(TDatabase& database);
 // the file as it was. Raises as PackDatabase.
 void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop);
 
-// The database file as one committed state, and its modification time.
-struct TCommittedFile {
-    QByteArray Bytes;
-    QDateTime Modified;
-};
-
-// Reads the database file inside a read transaction, so that no process
-// can commit meanwhile, and through the connection's own handle: opening
-// and closing another handle on the file would drop every lock this
-// process holds on it. Raises SQLite's error.
-TCommittedFile ReadCommittedFile(TDatabase& database);
+// Copies the database file into target as one committed state and gives
+// the file's modification time. The file is read inside a read
+// transaction, so that no process can commit meanwhile, and through the
+// connection's own handle: opening and closing another handle on the file
+// would drop every lock this process holds on it. Raises SQLite's error, or
+// EDatabaseError when target takes no more.
+QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target);
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };

@@ -220,20 +220,32 @@ QString FileState(const QString& file) {
 // and the commit stays in the packed file.
 TEST_F(DataBackupTest, ACommitDuringTheBackupStaysAndTheArchiveHoldsTheStateBeforeIt) {
     const QString file = data_.Folder.DatabaseFile();
-    test::ExecOnFile(file, "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 3 = 0");
-    const qint64 unpacked = QFileInfo(file).size();
-    backup_.KXPackTable->StartPackAll();
-    test::ExecOnFile(file, "PRAGMA busy_timeout = 10000; INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE "
-                           "(MONEY_TEXT_FIELD1) VALUES ('later')");
-    ASSERT_TRUE(backup_.WriteArchive(AppDataFolder + "/", Archive()));
-    backup_.KXPackTable->FinishPackAll();
-    EXPECT_EQ(FileState(file), "ok, 2001 rows, 1 later");
-    EXPECT_LT(QFileInfo(file).size(), unpacked);
+    // The committed file held in memory, and copied into the temporary
+    // folder.
+    for (const qint64 mostHeld : {qint64(1) << 30, qint64(0)}) {
+        SCOPED_TRACE(mostHeld);
+        backup_.KXPackTable->MostHeldInMemory = mostHeld;
+        test::ExecOnFile(file, "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE; WITH RECURSIVE n(i) AS "
+                               "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT "
+                               "INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) SELECT "
+                               "hex(randomblob(20)) FROM n; DELETE FROM "
+                               "KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 3 = 0");
+        const qint64 unpacked = QFileInfo(file).size();
+        backup_.KXPackTable->StartPackAll();
+        test::ExecOnFile(file,
+                         "PRAGMA busy_timeout = 10000; INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE "
+                         "(MONEY_TEXT_FIELD1) VALUES ('later')");
+        ASSERT_TRUE(backup_.WriteArchive(AppDataFolder + "/", Archive()));
+        backup_.KXPackTable->FinishPackAll();
+        EXPECT_EQ(FileState(file), "ok, 2001 rows, 1 later");
+        EXPECT_LT(QFileInfo(file).size(), unpacked);
 
-    QTemporaryDir restored;
-    TKXBackupFile reader;
-    ASSERT_TRUE(reader.Restore(Archive(), restored.path()));
-    EXPECT_EQ(FileState(restored.filePath("RUReravezDataBase.sqlite")), "ok, 2000 rows, 0 later");
+        QTemporaryDir restored;
+        TKXBackupFile reader;
+        ASSERT_TRUE(reader.Restore(Archive(), restored.path()));
+        EXPECT_EQ(FileState(restored.filePath("RUReravezDataBase.sqlite")),
+                  "ok, 2000 rows, 0 later");
+    }
 }
 
 TEST_F(DataBackupTest, AStoredDataFolderSendsTheArchiveToTheProgramFolder) {

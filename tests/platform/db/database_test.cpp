@@ -5,6 +5,7 @@
 #include "platform/db/tablemaintenance.h"
 #include "tests/platform/db/dbfixture.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -277,6 +278,13 @@ TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
 // The packing a backup runs on another thread: a stop asked for leaves the
 // file as it was, byte for byte; otherwise the deleted rows' pages go.
 TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
+    const auto CommittedFile = [this] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CopyCommittedFile(*database_, buffer);
+        return bytes;
+    };
     for (const bool stopped : {true, false}) {
         SCOPED_TRACE(stopped ? "stopped" : "packed");
         Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE",
@@ -284,19 +292,19 @@ TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
               "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
               "SELECT hex(randomblob(40)) FROM n",
               "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0"});
-        const TCommittedFile before = ReadCommittedFile(*database_);
+        const QByteArray before = CommittedFile();
         QFile file(database_->FileName());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(before.Bytes, file.readAll());
+        EXPECT_EQ(before, file.readAll());
         file.close();
 
         const std::atomic<bool> stop = stopped;
         if (stopped) {
             EXPECT_THROW(PackDatabaseFile(database_->FileName(), stop), EDBEngineError);
-            EXPECT_EQ(ReadCommittedFile(*database_).Bytes, before.Bytes);
+            EXPECT_EQ(CommittedFile(), before);
         } else {
             PackDatabaseFile(database_->FileName(), stop);
-            EXPECT_LT(ReadCommittedFile(*database_).Bytes.size(), before.Bytes.size() - 32 * 1024);
+            EXPECT_LT(CommittedFile().size(), before.size() - 32 * 1024);
         }
         EXPECT_EQ(Column("SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE"), QStringList({"1500"}));
         EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList({"ok"}));
