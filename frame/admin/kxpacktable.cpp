@@ -88,7 +88,9 @@ void TKXPackTable::StartPackAll() {
     auto overlap = std::make_unique<Overlap>();
     overlap->file = QFileInfo(DataBase->FileName()).canonicalFilePath();
     try {
-        if (QFileInfo(overlap->file).size() <= MostHeldInMemory) {
+        const qint64 size = QFileInfo(overlap->file).size();
+        if (size <= MostHeldInMemory) {
+            overlap->bytes.reserve(size);
             QBuffer buffer(&overlap->bytes);
             buffer.open(QIODevice::WriteOnly);
             overlap->modified = db::CopyCommittedFile(*DataBase, buffer);
