@@ -3,6 +3,7 @@
 #include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/progresshook.h"
 #include "platform/db/savepoint.h"
 
 #include <QFile>
@@ -379,6 +380,7 @@ QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target) {
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {
         const qint64 length = std::min(kChunk, size - done);
+        CallProgressHook();
         rc = file->pMethods->xRead(file, chunk.data(), int(length), done);
         if (rc == SQLITE_OK && target.write(chunk.constData(), length) != length)
             DatabaseError(QStringLiteral("Cannot copy %1: %2")

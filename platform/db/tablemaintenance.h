@@ -57,8 +57,9 @@ void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop);
 // the file's modification time. The file is read inside a read
 // transaction, so that no process can commit meanwhile, and through the
 // connection's own handle: opening and closing another handle on the file
-// would drop every lock this process holds on it. Raises SQLite's error, or
-// EDatabaseError when target takes no more.
+// would drop every lock this process holds on it. The progress hook runs
+// between chunks. Raises SQLite's error, or EDatabaseError when target
+// takes no more.
 QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target);
 
 // What a look at a database file, made without changing it, found.

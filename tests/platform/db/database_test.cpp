@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 
 #include "platform/db/field.h"
+#include "platform/db/progresshook.h"
 #include "platform/db/session.h"
 #include "platform/db/tablemaintenance.h"
 #include "tests/platform/db/dbfixture.h"
@@ -292,7 +293,12 @@ TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
               "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
               "SELECT hex(randomblob(40)) FROM n",
               "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0"});
+        // The busy window keeps moving while the file is read.
+        int moved = 0;
+        const ProgressHook replaced = SetProgressHook([&moved] { ++moved; });
         const QByteArray before = CommittedFile();
+        SetProgressHook(replaced);
+        EXPECT_GE(moved, 1);
         QFile file(database_->FileName());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(before, file.readAll());
