@@ -60,6 +60,11 @@ struct TKXPackTable::Overlap {
         return buffer;
     }
 
+    void StartPacking() {
+        if (!packing.valid())
+            packing = std::async(std::launch::async, [this] { db::PackDatabaseFile(file, stop); });
+    }
+
     QString file;
     QDateTime modified;
     QByteArray bytes;
@@ -107,10 +112,6 @@ void TKXPackTable::StartPackAll() {
         // and reports it where the command expects a packing failure.
         return;
     }
-    overlap->packing =
-        std::async(std::launch::async, [&file = overlap->file, &stop = overlap->stop] {
-            db::PackDatabaseFile(file, stop);
-        });
     overlap_ = std::move(overlap);
 }
 
@@ -121,15 +122,20 @@ std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
     std::unique_ptr<QIODevice> device = overlap_->OpenCopy();
     device->open(QIODevice::ReadOnly);
     modified = overlap_->modified;
+    // Only now: a backup that cannot even begin to write leaves the file as
+    // it was.
+    overlap_->StartPacking();
     return device;
 }
 
 void TKXPackTable::FinishPackAll() {
     const std::unique_ptr<Overlap> overlap = std::move(overlap_);
-    if (overlap)
-        Await(overlap->packing, ProcessMessages);
-    else
+    if (!overlap) {
         PackAll();
+        return;
+    }
+    overlap->StartPacking();
+    Await(overlap->packing, ProcessMessages);
 }
 
 void TKXPackTable::AbandonPackAll() {

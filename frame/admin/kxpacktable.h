@@ -35,10 +35,10 @@ public:
 
     // PackAll while a backup reads the database. StartPackAll copies the
     // committed state of DataBase's file (into memory, or into the
-    // temporary folder when large) and packs the file on another thread;
-    // OpenSnapshotFile gives the copy, and FinishPackAll waits for the
-    // packing. Nothing starts while PackAll would refuse, nor when no copy
-    // can be made: FinishPackAll then runs PackAll.
+    // temporary folder when large); OpenSnapshotFile gives the copy and
+    // starts packing the file on another thread, and FinishPackAll waits
+    // for the packing. Nothing starts while PackAll would refuse, nor when
+    // no copy can be made: FinishPackAll then runs PackAll.
     void StartPackAll();
     // The database file as StartPackAll copied it, and its modification
     // time then; null for any other file or when nothing was copied.
