@@ -350,11 +350,13 @@ void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop) {
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK)
         throw SqliteError(raw, rc, path);
-    // The same journal, syncs and waits as the program's own connection.
+    // The same journal, syncs, waits and cache as the program's own
+    // connection.
     RegisterCollations(raw);
     sqlite3_busy_timeout(raw, 5000);
     Exec(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
     Exec(raw, QStringLiteral("PRAGMA synchronous=FULL"));
+    SizeForFile(raw, QFileInfo(path).size());
     sqlite3_progress_handler(raw, kStepsBetweenStopChecks, StopWhenAsked,
                              const_cast<std::atomic<bool>*>(&stop));
     Vacuum(raw, path);
