@@ -74,9 +74,9 @@ void BM_BackupAgainstGzip(benchmark::State& state) {
 
 BENCHMARK(BM_BackupAgainstGzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The command's whole wait, in the command's order: the packing started on
-// the main database, every data set of which the command has closed, the
-// archive, then the wait for the packing.
+// The command's whole wait, in the command's order: the committed database
+// read, every data set of which the command has closed, the archive, during
+// which the packing starts beside it, then the wait for the packing.
 void BM_BackupCommandAgainstGzip(benchmark::State& state) {
     kx::TKXPackTable& pack = *setup->backup.KXPackTable;
     kx::bench::RunTurns(state, commandTurns, Gzip, [&] {
