@@ -2,10 +2,11 @@
 // user waits for between confirming "数据备份" and the message that the
 // backup is done, against gzip -1 of the same files, in turns:
 //   backup_command/gzip  the archive written under a temporary name and
-//                        renamed into place, as the command writes it,
-//                        then the packing of the data folder that the
-//                        command runs after it, over gzip -1 -c of the data
-//                        folder's files into one file;
+//                        renamed into place, as the command writes it, and
+//                        the packing of the data folder's database that the
+//                        command runs while it writes the archive, until
+//                        both are done, over gzip -1 -c of the data folder's
+//                        files into one file;
 //   backup/gzip          the archive alone, for comparison.
 
 #include "bench/benchdata.h"
@@ -31,11 +32,14 @@ namespace {
 
 struct Setup {
     kx::bench::TBenchDataFolder data;
+    kx::db::TDatabase database;
     kx::TKXThread thread;
-    kx::TDataBackup backup{nullptr, &thread};
+    kx::TDataBackup backup{&database, &thread};
 
     Setup() {
         kx::bench::FillMoneyRecords(data.File());
+        database.SetAliasName(QStringLiteral("RUReravezLink"));
+        database.SetDatabaseName(QStringLiteral("RUReravezDataBase"));
         QDir().mkpath(Out());
         backup.KXBackupFile->OnError = [](QObject*, int code, const QString& text) {
             std::fprintf(stderr, "archive error %d: %s\n", code, text.toUtf8().constData());
@@ -70,17 +74,15 @@ void BM_BackupAgainstGzip(benchmark::State& state) {
 
 BENCHMARK(BM_BackupAgainstGzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The command's whole wait: the archive, then the packing on the main
-// database, every data set of which the command has closed.
+// The command's whole wait, in the command's order: the committed database
+// read, every data set of which the command has closed, the archive, during
+// which the packing starts beside it, then the wait for the packing.
 void BM_BackupCommandAgainstGzip(benchmark::State& state) {
-    kx::db::TDatabase database;
-    database.SetAliasName(QStringLiteral("RUReravezLink"));
-    database.SetDatabaseName(QStringLiteral("RUReravezDataBase"));
-    kx::TKXPackTable pack;
-    pack.DataBase = &database;
+    kx::TKXPackTable& pack = *setup->backup.KXPackTable;
     kx::bench::RunTurns(state, commandTurns, Gzip, [&] {
+        pack.StartPackAll();
         Backup();
-        pack.PackAll();
+        pack.FinishPackAll();
     });
 }
 

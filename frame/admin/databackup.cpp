@@ -83,6 +83,10 @@ TDataBackup::TDataBackup(db::TDatabase* database, TKXThread* thread, QObject* ow
         ShowProgress(percent);
     };
     KXPackTable->DataBase = database;
+    KXPackTable->ProcessMessages = KXBackupFile->ProcessMessages;
+    KXBackupFile->OpenSource = [this](const QString& path, QDateTime& modified) {
+        return KXPackTable->OpenSnapshotFile(path, modified);
+    };
 }
 
 QString TDataBackup::BackupName(const QString& folder, const QString& company,
@@ -143,13 +147,18 @@ bool TDataBackup::RunBackup(Caller caller) {
     const QString archive = BackupName(folder, AppCompanyName, time, QStringLiteral("备份文件"));
     if (!command)
         CloseDataSets();
+    // The database is packed while the archive is written from the
+    // committed state read before.
+    KXPackTable->StartPackAll();
+    const auto abandonPacking = qScopeGuard([this] { KXPackTable->AbandonPackAll(); });
     if (!WriteArchive(WithSlash(AppDataFolder), archive)) {
+        KXPackTable->AbandonPackAll();
         KXThread->Stop();
         ShowPromptMessage(QStringLiteral("数据备份失败"));
         return false;
     }
     try {
-        KXPackTable->PackAll();
+        KXPackTable->FinishPackAll();
     } catch (const Exception&) {
         if (command)
             KXThread->Stop();

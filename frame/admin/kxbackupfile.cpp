@@ -13,17 +13,24 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QThread>
+#include <QThreadPool>
 #include <QtEndian>
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
+#include <exception>
 #include <filesystem>
+#include <latch>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -150,15 +157,15 @@ public:
     BlockCompressor(const BlockCompressor&) = delete;
     BlockCompressor& operator=(const BlockCompressor&) = delete;
 
-    // The compressed size, or nothing when the block does not fit into one
-    // block's room compressed.
-    std::optional<qint64> Compress(const char* data, qint64 size) {
+    // The compressed size written to output (room for one block), or
+    // nothing when the block does not fit into one block's room compressed.
+    std::optional<qint64> Compress(const char* data, qint64 size, char* output) {
         if (deflateReset(&stream_) != Z_OK)
             throw RunFailure{errCompress};
         stream_.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
         stream_.avail_in = uInt(size);
-        stream_.next_out = reinterpret_cast<Bytef*>(output_.data());
-        stream_.avail_out = uInt(output_.size());
+        stream_.next_out = reinterpret_cast<Bytef*>(output);
+        stream_.avail_out = uInt(kBlockSize);
         switch (deflate(&stream_, Z_FINISH)) {
         case Z_STREAM_END:
             return kBlockSize - stream_.avail_out;
@@ -168,11 +175,76 @@ public:
             throw RunFailure{errCompress};
         }
     }
-    const char* Output() const { return output_.data(); }
 
 private:
     z_stream stream_{};
-    Block output_;
+};
+
+// Compresses a run of blocks on several threads. The blocks stay
+// independent streams, so the archive is the same byte for byte as one
+// compressed block after block.
+class BlockBatch {
+public:
+    static constexpr int kBlocks = 128;
+
+    BlockBatch(int level, int lanes)
+        : input_(kBlocks * kBlockSize), output_(kBlocks * kBlockSize), packed_(kBlocks),
+          failures_(lanes) {
+        for (int lane = 0; lane < lanes; ++lane)
+            compressors_.push_back(std::make_unique<BlockCompressor>(level));
+        pool_.setMaxThreadCount(lanes - 1);
+    }
+
+    static constexpr qint64 Capacity() { return kBlocks * kBlockSize; }
+    char* Input() { return input_.data(); }
+
+    // Compresses the first size bytes of Input, block by block.
+    void Compress(qint64 size) {
+        size_ = size;
+        next_ = 0;
+        const int lanes = int(compressors_.size());
+        const int helpers = std::min(lanes, Blocks()) - 1;
+        std::latch done(helpers);
+        for (int lane = 1; lane <= helpers; ++lane) {
+            pool_.start([this, lane, &done] {
+                RunLane(lane);
+                done.count_down();
+            });
+        }
+        RunLane(0);
+        done.wait();
+        for (std::exception_ptr& failure : failures_) {
+            if (failure)
+                std::rethrow_exception(std::exchange(failure, nullptr));
+        }
+    }
+
+    int Blocks() const { return int((size_ + kBlockSize - 1) / kBlockSize); }
+    qint64 InputSize(int block) const { return std::min(kBlockSize, size_ - block * kBlockSize); }
+    const char* InputBlock(int block) const { return input_.data() + block * kBlockSize; }
+    // Nothing when the block is stored as it is.
+    std::optional<qint64> PackedSize(int block) const { return packed_[block]; }
+    const char* PackedBlock(int block) const { return output_.data() + block * kBlockSize; }
+
+private:
+    void RunLane(int lane) noexcept {
+        try {
+            for (int block = next_++; block < Blocks(); block = next_++)
+                packed_[block] = compressors_[lane]->Compress(InputBlock(block), InputSize(block),
+                                                              output_.data() + block * kBlockSize);
+        } catch (...) {
+            failures_[lane] = std::current_exception();
+        }
+    }
+
+    std::vector<char> input_;
+    std::vector<char> output_;
+    std::vector<std::optional<qint64>> packed_;
+    std::vector<std::unique_ptr<BlockCompressor>> compressors_;
+    std::vector<std::exception_ptr> failures_;
+    std::atomic<int> next_ = 0;
+    qint64 size_ = 0;
+    QThreadPool pool_;
 };
 
 class BlockInflater {
@@ -416,7 +488,10 @@ public:
                     {fileList.fileName(), QString::fromLatin1(kFileListName), kFileListName, true});
             }
             state_.SetTotal(total);
-            compressor_.emplace(ZlibLevel(owner_.CompressionLevel));
+            batch_.emplace(ZlibLevel(owner_.CompressionLevel),
+                           owner_.CompressionThreads > 0
+                               ? owner_.CompressionThreads
+                               : std::max(1, QThread::idealThreadCount() - 1));
             writer_.Start();
             WriteHeader(total, int(files.size()));
             for (const Entry& entry : entries) {
@@ -536,15 +611,13 @@ private:
     void WriteEntry(const Entry& entry) {
         writer_.WriteInt32(qint32(entry.encodedName.size()));
         writer_.Write(entry.encodedName);
-        QFile file(entry.path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw RunFailure{errReadFile};
-        writer_.WriteInt32(
-            qint32(PackDosDateTime(file.fileTime(QFileDevice::FileModificationTime))));
-        qint64 remaining = file.size();
+        QDateTime modified = QFileInfo(entry.path).lastModified();
+        const std::unique_ptr<QIODevice> file = OpenSource(entry.path, modified);
+        writer_.WriteInt32(qint32(PackDosDateTime(modified)));
+        qint64 remaining = file->size();
         bool freshVolume = false;
         for (;;) {
-            const bool wroteBlock = WriteBlockStream(file, remaining, entry.storedName);
+            const bool wroteBlock = WriteBlockStream(*file, remaining, entry.storedName);
             if (remaining == 0 || !state_.Continues())
                 break;
             // A new volume that takes no block would be followed by another.
@@ -559,26 +632,48 @@ private:
             ++fileCount_;
     }
 
-    bool WriteBlockStream(QFile& file, qint64& remaining, const QString& name) {
+    std::unique_ptr<QIODevice> OpenSource(const QString& path, QDateTime& modified) const {
+        std::unique_ptr<QIODevice> device =
+            owner_.OpenSource ? owner_.OpenSource(path, modified) : nullptr;
+        if (!device) {
+            device = std::make_unique<QFile>(path);
+            device->open(QIODevice::ReadOnly);
+        }
+        if (!device->isReadable())
+            throw RunFailure{errReadFile};
+        return device;
+    }
+
+    bool WriteBlockStream(QIODevice& file, qint64& remaining, const QString& name) {
         writer_.Write(kBlockMark);
         bool wroteBlock = false;
+        // Blocks are read ahead only where no volume can fill up among them.
+        const qint64 most = owner_.MaxSize == 0 ? BlockBatch::Capacity() : kBlockSize;
         while (remaining > 0 && state_.Continues() && writer_.HasRoomForBlock(owner_.MaxSize)) {
-            const qint64 size = std::min(remaining, kBlockSize);
-            if (file.read(input_.data(), size) != size)
+            const qint64 size = std::min(remaining, most);
+            if (file.read(batch_->Input(), size) != size)
                 throw RunFailure{errReadFile};
             remaining -= size;
-            if (const auto packed = compressor_->Compress(input_.data(), size)) {
-                writer_.WriteInt32(qint32(*packed));
-                writer_.Write(compressor_->Output(), *packed);
-            } else {
-                writer_.WriteInt32(qint32(-size));
-                writer_.Write(input_.data(), size);
+            batch_->Compress(size);
+            for (int block = 0; block < batch_->Blocks() && state_.Continues(); ++block) {
+                WriteBlock(block);
+                wroteBlock = true;
+                state_.BlockDone(name, batch_->InputSize(block));
             }
-            wroteBlock = true;
-            state_.BlockDone(name, size);
         }
         writer_.WriteInt32(0);
         return wroteBlock;
+    }
+
+    void WriteBlock(int block) {
+        if (const auto packed = batch_->PackedSize(block)) {
+            writer_.WriteInt32(qint32(*packed));
+            writer_.Write(batch_->PackedBlock(block), *packed);
+        } else {
+            const qint64 size = batch_->InputSize(block);
+            writer_.WriteInt32(qint32(-size));
+            writer_.Write(batch_->InputBlock(block), size);
+        }
     }
 
     void SwitchVolume() {
@@ -594,11 +689,10 @@ private:
     TKXBackupFile& owner_;
     RunState state_;
     ArchiveWriter writer_;
-    std::optional<BlockCompressor> compressor_;
+    std::optional<BlockBatch> batch_;
     QString archivePath_;
     int volume_ = 1;
     int fileCount_ = 0;
-    Block input_;
 };
 
 class RestoreRun {

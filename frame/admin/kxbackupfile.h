@@ -7,10 +7,12 @@
 // Linux has no archive attribute: bmIncremental takes every file and
 // SetArchiveFlag changes no file.
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QFile;
 class QIODevice;
@@ -46,6 +48,9 @@ public:
     TCompressionLevel CompressionLevel = clFastest;
     TRestoreMode RestoreMode = rmAll;
     int MaxSize = 0;
+    // Threads that compress blocks; 0: one fewer than the cores this process
+    // may use (at least one), so that one stays for work beside the backup.
+    int CompressionThreads = 0;
     bool SetArchiveFlag = false;
     bool RestoreFullPath = false;
     bool SaveFileID = false;
@@ -63,6 +68,10 @@ public:
     std::function<void(QObject* sender, const QString& target, const QString& stagedFile,
                        bool& continueRun)>
         OnCheckRestored;
+    // Gives the open device a file is archived from in place of the file on
+    // the disk, and may give the modification time to store with it; a null
+    // device: the file itself is read.
+    std::function<std::unique_ptr<QIODevice>(const QString& path, QDateTime& modified)> OpenSource;
     // Handles pending events after each block, so that the busy window keeps
     // painting during long runs.
     std::function<void()> ProcessMessages;

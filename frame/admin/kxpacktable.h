@@ -3,7 +3,12 @@
 // packs all tables together, and a single table is packed by rebuilding its
 // indexes.
 
+#include <QDateTime>
+#include <QIODevice>
 #include <QObject>
+
+#include <functional>
+#include <memory>
 
 namespace kx {
 
@@ -16,6 +21,7 @@ class TKXPackTable : public QObject {
     Q_OBJECT
 public:
     explicit TKXPackTable(QObject* owner = nullptr);
+    ~TKXPackTable() override;
 
     db::TDatabase* DataBase = nullptr;
 
@@ -26,6 +32,33 @@ public:
 
     // One table, open and opened exclusively; it is open again afterwards.
     void PackTable(db::TTable& table);
+
+    // PackAll while a backup reads the database. StartPackAll copies the
+    // committed state of DataBase's file (into memory, or into the
+    // temporary folder when large); OpenSnapshotFile gives the copy and
+    // starts packing the file on another thread, and FinishPackAll waits
+    // for the packing. Nothing starts while PackAll would refuse, nor when
+    // no copy can be made: FinishPackAll then runs PackAll.
+    void StartPackAll();
+    // The database file as StartPackAll copied it, and its modification
+    // time then; null for any other file or when nothing was copied.
+    std::unique_ptr<QIODevice> OpenSnapshotFile(const QString& path, QDateTime& modified);
+    // Raises as PackAll.
+    void FinishPackAll();
+    // Stops the packing, leaving the file as it was when it has not
+    // completed.
+    void AbandonPackAll();
+
+    // A database file up to this size is held in memory while a backup
+    // archives it; a larger one is copied into the temporary folder.
+    qint64 MostHeldInMemory = 128LL * 1024 * 1024;
+    // Handles pending events while FinishPackAll waits.
+    std::function<void()> ProcessMessages;
+
+private:
+    struct Overlap;
+
+    std::unique_ptr<Overlap> overlap_;
 };
 
 } // namespace kx

@@ -20,6 +20,8 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
+} // namespace
+
 // Reads go straight to the file's pages through a mapping of the whole file
 // and room to grow, instead of copying each page into the page cache; the
 // cache keeps a quarter of the file for the pages a save changes and for
@@ -33,8 +35,6 @@ void SizeForFile(sqlite3* db, qint64 fileBytes) {
                                    .toLatin1();
     sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
 }
-
-} // namespace
 
 TDatabase::TDatabase(QObject* owner) : QObject(owner) {
     TSession::Default().AddDatabase(this);

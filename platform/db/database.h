@@ -17,6 +17,10 @@ namespace kx::db {
 class TDataSet;
 class TQuery;
 
+// Sizes a connection's page cache and memory-mapped reads for a database
+// file of that many bytes.
+void SizeForFile(sqlite3* db, qint64 fileBytes);
+
 class TDatabase : public QObject {
     Q_OBJECT
 public:

@@ -48,6 +48,11 @@ void AttachProgressHook(sqlite3* db) {
     sqlite3_progress_handler(db, kStepsBetweenCalls, CallHook, nullptr);
 }
 
+void CallProgressHook() {
+    if (CurrentHook())
+        CurrentHook()();
+}
+
 void RethrowProgressHookFailure() {
     if (std::exception_ptr failure = std::exchange(HookFailure(), nullptr))
         std::rethrow_exception(failure);

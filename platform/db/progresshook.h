@@ -19,6 +19,10 @@ ProgressHook SetProgressHook(ProgressHook hook);
 // Lets the connection's statements call the hook; done once when it opens.
 void AttachProgressHook(sqlite3* db);
 
+// Calls the hook between steps of long work that runs no statement; its
+// exception reaches the caller.
+void CallProgressHook();
+
 // A hook that raised an exception stopped its statement, which then failed as
 // interrupted: this raises the hook's own exception instead, once.
 void RethrowProgressHookFailure();

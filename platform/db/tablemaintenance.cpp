@@ -3,14 +3,17 @@
 #include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/progresshook.h"
 #include "platform/db/savepoint.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -306,16 +309,14 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
     return {};
 }
 
+namespace {
+
 // VACUUM builds the packed copy in memory rather than in a temporary file
 // that would be written and read once more; a file past 512 MB keeps the
 // temporary file, so that packing needs no more memory than that.
-void PackDatabase(TDatabase& database) {
-    if (!database.DataSets().isEmpty() || database.InTransaction())
-        throw EngineError(kErrTablesOpen,
-                          QStringLiteral("Tables are open: close every data set before packing"));
-    sqlite3* db = database.Handle();
+void Vacuum(sqlite3* db, const QString& path) {
     constexpr qint64 kMostInMemory = 512LL * 1024 * 1024;
-    if (QFileInfo(database.FileName()).size() <= kMostInMemory)
+    if (QFileInfo(path).size() <= kMostInMemory)
         Exec(db, QStringLiteral("PRAGMA temp_store=MEMORY"));
     const int rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA temp_store=DEFAULT", nullptr, nullptr, nullptr);
@@ -324,6 +325,72 @@ void PackDatabase(TDatabase& database) {
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw EngineError(kErrTablesOpen, QString::fromUtf8(sqlite3_errmsg(db)));
     throw SqliteError(db, rc, QStringLiteral("VACUUM"));
+}
+
+int StopWhenAsked(void* stop) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+// Seldom enough to cost nothing, often enough to stop within moments.
+constexpr int kStepsBetweenStopChecks = 10000;
+
+} // namespace
+
+void PackDatabase(TDatabase& database) {
+    if (!database.DataSets().isEmpty() || database.InTransaction())
+        throw EngineError(kErrTablesOpen,
+                          QStringLiteral("Tables are open: close every data set before packing"));
+    Vacuum(database.Handle(), database.FileName());
+}
+
+void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        throw SqliteError(raw, rc, path);
+    // The same journal, syncs, waits and cache as the program's own
+    // connection.
+    RegisterCollations(raw);
+    sqlite3_busy_timeout(raw, 5000);
+    Exec(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    Exec(raw, QStringLiteral("PRAGMA synchronous=FULL"));
+    SizeForFile(raw, QFileInfo(path).size());
+    sqlite3_progress_handler(raw, kStepsBetweenStopChecks, StopWhenAsked,
+                             const_cast<std::atomic<bool>*>(&stop));
+    Vacuum(raw, path);
+}
+
+QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target) {
+    sqlite3* db = database.Handle();
+    Exec(db, QStringLiteral("BEGIN"));
+    // Nothing was written: rolling back ends the read like a commit, and
+    // needs no lock another process could hold.
+    const auto end = qScopeGuard([db] { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); });
+    // The first read takes the shared lock that the transaction keeps.
+    Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const QDateTime modified = QFileInfo(database.FileName()).lastModified();
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK && !(file && file->pMethods))
+        rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK)
+        rc = file->pMethods->xFileSize(file, &size);
+    constexpr qint64 kChunk = 4 * 1024 * 1024;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {
+        const qint64 length = std::min(kChunk, size - done);
+        CallProgressHook();
+        rc = file->pMethods->xRead(file, chunk.data(), int(length), done);
+        if (rc == SQLITE_OK && target.write(chunk.constData(), length) != length)
+            DatabaseError(QStringLiteral("Cannot copy %1: %2")
+                              .arg(database.FileName(), target.errorString()));
+    }
+    if (rc != SQLITE_OK)
+        throw SqliteError(db, rc, QStringLiteral("reading ") + database.FileName());
+    return modified;
 }
 
 namespace {

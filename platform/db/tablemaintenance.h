@@ -3,10 +3,13 @@
 // rebuild and pack. Tables may be named with or without ".DB"; every table
 // is reported as type "PARADOX", the only type the maintenance code knows.
 
+#include <QDateTime>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <optional>
 
 namespace kx::db {
@@ -44,6 +47,20 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
 // EDBEngineError 10243 while a data set of the database is open or a
 // transaction runs.
 void PackDatabase(TDatabase& database);
+
+// PackDatabase through a connection of its own, so that it may run on
+// another thread while this one goes on. Once stop is set it stops with
+// the file as it was. Raises as PackDatabase.
+void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop);
+
+// Copies the database file into target as one committed state and gives
+// the file's modification time. The file is read inside a read
+// transaction, so that no process can commit meanwhile, and through the
+// connection's own handle: opening and closing another handle on the file
+// would drop every lock this process holds on it. The progress hook runs
+// between chunks. Raises SQLite's error, or EDatabaseError when target
+// takes no more.
+QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target);
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };

@@ -4,8 +4,10 @@
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "frame/admin/kxbackupfile.h"
+#include "frame/admin/kxpacktable.h"
 #include "frame/app/mainform.h"
 #include "frame/dialogs/kxthread.h"
+#include "platform/db/collation.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/sys/configstore.h"
@@ -22,9 +24,11 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <sys/resource.h>
 
 namespace kx {
@@ -188,6 +192,60 @@ TEST_F(DataBackupTest, PackingFollowsTheBackupAndASecondBackupInTheMinuteReplace
     EXPECT_LT(QFileInfo(data_.Folder.DatabaseFile()).size(), unpacked);
     ASSERT_TRUE(backup_.BackupData());
     EXPECT_EQ(QDir(Backups()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// What SQLite finds in a database file: its integrity check and the rows
+// of the table, or the error.
+QString FileState(const QString& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
+    db::RegisterCollations(db);
+    QStringList found;
+    const auto collect = [](void* out, int, char** values, char**) {
+        static_cast<QStringList*>(out)->append(QString::fromUtf8(values[0]));
+        return 0;
+    };
+    if (sqlite3_exec(db,
+                     "PRAGMA integrity_check; SELECT count(*) || ' rows, ' || "
+                     "count(CASE WHEN MONEY_TEXT_FIELD1 = 'later' THEN 1 END) || ' later' "
+                     "FROM KX_MONEY_TEXT_FIELD1_TABLE",
+                     collect, &found, nullptr) != SQLITE_OK)
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    return found.join(", ");
+}
+
+// Another program commits once the backup has read the database and while
+// it packs it: the archive holds the database before that commit, whole,
+// and the commit stays in the packed file.
+TEST_F(DataBackupTest, ACommitDuringTheBackupStaysAndTheArchiveHoldsTheStateBeforeIt) {
+    const QString file = data_.Folder.DatabaseFile();
+    // The committed file held in memory, and copied into the temporary
+    // folder.
+    for (const qint64 mostHeld : {qint64(1) << 30, qint64(0)}) {
+        SCOPED_TRACE(mostHeld);
+        backup_.KXPackTable->MostHeldInMemory = mostHeld;
+        test::ExecOnFile(file, "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE; WITH RECURSIVE n(i) AS "
+                               "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) INSERT "
+                               "INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) SELECT "
+                               "hex(randomblob(20)) FROM n; DELETE FROM "
+                               "KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 3 = 0");
+        const qint64 unpacked = QFileInfo(file).size();
+        backup_.KXPackTable->StartPackAll();
+        test::ExecOnFile(file,
+                         "PRAGMA busy_timeout = 10000; INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE "
+                         "(MONEY_TEXT_FIELD1) VALUES ('later')");
+        ASSERT_TRUE(backup_.WriteArchive(AppDataFolder + "/", Archive()));
+        backup_.KXPackTable->FinishPackAll();
+        EXPECT_EQ(FileState(file), "ok, 2001 rows, 1 later");
+        EXPECT_LT(QFileInfo(file).size(), unpacked);
+
+        QTemporaryDir restored;
+        TKXBackupFile reader;
+        ASSERT_TRUE(reader.Restore(Archive(), restored.path()));
+        EXPECT_EQ(FileState(restored.filePath("RUReravezDataBase.sqlite")),
+                  "ok, 2000 rows, 0 later");
+    }
 }
 
 TEST_F(DataBackupTest, AStoredDataFolderSendsTheArchiveToTheProgramFolder) {

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace kx {
 namespace {
 
@@ -56,17 +58,32 @@ protected:
     }
 };
 
+// At once, or on another thread while a backup archives what was read.
 TEST_F(DataRepairTest, PackingShrinksAFileWithDeletedRows) {
-    Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 10 <> 0",
-          "CREATE TABLE sys_back_table (NOTE TEXT)"});
-    const qint64 before = QFileInfo(folder_.DatabaseFile()).size();
-    TKXPackTable pack;
-    pack.DataBase = &Database();
-    pack.PackAll();
-    // 1,800 rows of 80 characters, each in the table and in its key's index.
-    EXPECT_LT(QFileInfo(folder_.DatabaseFile()).size(), before - 256 * 1024);
-    EXPECT_EQ(Rows(), 200);
-    EXPECT_TRUE(Database().DataSets().isEmpty());
+    const QList<std::function<void(TKXPackTable&)>> ways = {
+        [](TKXPackTable& pack) { pack.PackAll(); },
+        [](TKXPackTable& pack) {
+            pack.StartPackAll();
+            pack.FinishPackAll();
+        },
+    };
+    for (const auto& packAll : ways) {
+        Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE",
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+              "WHERE i < 2000) INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE "
+              "(MONEY_TEXT_FIELD1) SELECT hex(randomblob(40)) FROM n",
+              "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 10 <> 0",
+              "CREATE TABLE IF NOT EXISTS sys_back_table (NOTE TEXT)"});
+        const qint64 before = QFileInfo(folder_.DatabaseFile()).size();
+        TKXPackTable pack;
+        pack.DataBase = &Database();
+        packAll(pack);
+        // 1,800 rows of 80 characters, each in the table and in its key's
+        // index.
+        EXPECT_LT(QFileInfo(folder_.DatabaseFile()).size(), before - 256 * 1024);
+        EXPECT_EQ(Rows(), 200);
+        EXPECT_TRUE(Database().DataSets().isEmpty());
+    }
 }
 
 TEST_F(DataRepairTest, PackingNeedsTheTableOpenAndAlone) {
@@ -85,6 +102,8 @@ TEST_F(DataRepairTest, PackingNeedsTheTableOpenAndAlone) {
     other.Open();
     EXPECT_EQ(ErrorOf([&] { pack.PackTable(table); }), "表必须以独占方式打开");
     EXPECT_EQ(ErrorOf([&] { pack.PackAll(); }), "表必须以独占方式打开");
+    pack.StartPackAll();
+    EXPECT_EQ(ErrorOf([&] { pack.FinishPackAll(); }), "表必须以独占方式打开");
     other.Close();
     EXPECT_EQ(ErrorOf([&] { pack.PackTable(table); }), "");
     EXPECT_TRUE(table.Active());

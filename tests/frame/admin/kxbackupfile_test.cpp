@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace kx {
@@ -313,6 +314,80 @@ TEST_F(BackupFileTest, NoCompressionStoresFullBlocksRaw) {
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_EQ(blocks[0].length, -kBlock);
     EXPECT_EQ(blocks[1].Data(), TextBytes(kBlock + 100).right(100));
+}
+
+// Blocks compressed on several threads at once come out in their order and
+// as one thread makes them: text and random stretches mixed, so that packed
+// and stored blocks meet in every run of blocks, and a short block at the
+// end.
+TEST_F(BackupFileTest, ArchivesMadeOnSeveralThreadsAreTheSameByteForByte) {
+    QByteArray mixed;
+    for (quint32 part = 0; mixed.size() < 5 * 1024 * 1024; ++part)
+        mixed += part % 3 == 0 ? RandomBytes(3 * kBlock + 100, part) : TextBytes(5 * kBlock + 7);
+    WriteFile(Src("mixed.bin"), mixed);
+    WriteFile(Src("small.txt"), TextBytes(100));
+    QList<QByteArray> archives;
+    for (int threads : {1, 2, 5}) {
+        backup_.CompressionThreads = threads;
+        ASSERT_TRUE(BackupSource());
+        archives.append(ReadFile(ArchivePath()));
+    }
+    EXPECT_EQ(archives[1], archives[0]);
+    EXPECT_EQ(archives[2], archives[0]);
+
+    const ParsedArchive archive = ParseArchive();
+    ASSERT_EQ(archive.entries.size(), 2);
+    const auto& blocks = archive.entries[0].streams.at(0);
+    EXPECT_EQ(blocks.size(), (mixed.size() + kBlock - 1) / kBlock);
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(),
+                            [](const ParsedBlock& b) { return b.length < 0; }));
+    EXPECT_EQ(archive.entries[0].Data(), mixed);
+    EXPECT_EQ(archive.entries[1].Data(), TextBytes(100));
+}
+
+// The caller may give what a file is archived from, and its time.
+TEST_F(BackupFileTest, AFileIsArchivedFromTheDeviceItsCallerGives) {
+    WriteFile(Src("a.txt"), "on the disk");
+    const QDateTime given(QDate(2016, 1, 2), QTime(3, 4, 6));
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<QIODevice>()> device;
+        QByteArray archived; // empty: the backup fails
+        qint32 date;
+    };
+    const QList<Case> cases = {
+        {"the caller's device and time",
+         [] {
+             auto buffer = std::make_unique<QBuffer>();
+             buffer->setData(TextBytes(2 * kBlock + 5));
+             buffer->open(QIODevice::ReadOnly);
+             return buffer;
+         },
+         TextBytes(2 * kBlock + 5), (36 << 25) | (1 << 21) | (2 << 16) | (3 << 11) | (4 << 5) | 3},
+        {"no device: the file itself", [] { return nullptr; }, "on the disk", kArchivedDos},
+        {"a device that cannot be read", [] { return std::make_unique<QBuffer>(); }, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors_.clear();
+        backup_.OpenSource = [&](const QString& path, QDateTime& modified) {
+            EXPECT_EQ(path, Src("a.txt"));
+            auto device = c.device();
+            if (device)
+                modified = given;
+            return device;
+        };
+        ASSERT_EQ(BackupSource(), !c.archived.isEmpty());
+        if (c.archived.isEmpty()) {
+            EXPECT_EQ(errors_, QList<int>{1});
+            EXPECT_FALSE(QFileInfo::exists(ArchivePath()));
+            continue;
+        }
+        const ParsedArchive archive = ParseArchive();
+        ASSERT_EQ(archive.entries.size(), 1);
+        EXPECT_EQ(archive.entries[0].Data(), c.archived);
+        EXPECT_EQ(archive.entries[0].date, c.date);
+    }
 }
 
 TEST_F(BackupFileTest, FolderRoundTripRestoresContentsAndDates) {

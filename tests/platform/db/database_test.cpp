@@ -1,14 +1,17 @@
 #include "platform/db/database.h"
 
 #include "platform/db/field.h"
+#include "platform/db/progresshook.h"
 #include "platform/db/session.h"
 #include "platform/db/tablemaintenance.h"
 #include "tests/platform/db/dbfixture.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <functional>
 
 namespace kx::db::test {
@@ -271,6 +274,47 @@ TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
     database_->CloseDataSets();
     PackDatabase(*database_);
     EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList({"2"}));
+}
+
+// The packing a backup runs on another thread: a stop asked for leaves the
+// file as it was, byte for byte; otherwise the deleted rows' pages go.
+TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
+    const auto CommittedFile = [this] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        CopyCommittedFile(*database_, buffer);
+        return bytes;
+    };
+    for (const bool stopped : {true, false}) {
+        SCOPED_TRACE(stopped ? "stopped" : "packed");
+        Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE",
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+              "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
+              "SELECT hex(randomblob(40)) FROM n",
+              "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0"});
+        // The busy window keeps moving while the file is read.
+        int moved = 0;
+        const ProgressHook replaced = SetProgressHook([&moved] { ++moved; });
+        const QByteArray before = CommittedFile();
+        SetProgressHook(replaced);
+        EXPECT_GE(moved, 1);
+        QFile file(database_->FileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(before, file.readAll());
+        file.close();
+
+        const std::atomic<bool> stop = stopped;
+        if (stopped) {
+            EXPECT_THROW(PackDatabaseFile(database_->FileName(), stop), EDBEngineError);
+            EXPECT_EQ(CommittedFile(), before);
+        } else {
+            PackDatabaseFile(database_->FileName(), stop);
+            EXPECT_LT(CommittedFile().size(), before.size() - 32 * 1024);
+        }
+        EXPECT_EQ(Column("SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE"), QStringList({"1500"}));
+        EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList({"ok"}));
+    }
 }
 
 } // namespace
