@@ -50,9 +50,12 @@ QString GetBackupFolder(const QString& name, bool ask) {
 
 QString CheckBackupFolder(const QString& name, const QString& storedFolder, bool allowChoose) {
     const qsizetype cut = std::max(storedFolder.lastIndexOf(u'\\'), storedFolder.lastIndexOf(u'/'));
-    const QString folder = cut >= 0 ? storedFolder.left(cut) : storedFolder;
+    // The root keeps its slash: cut to nothing it would name no folder.
+    const QString folder = cut > 0    ? storedFolder.left(cut)
+                           : cut == 0 ? QStringLiteral("/")
+                                      : storedFolder;
     if (DirectoryIsThere(folder))
-        return folder + u'/';
+        return folder.endsWith(u'/') ? folder : folder + u'/';
     const QString where = QStringLiteral("指定保存数据备份文件的路径是:") + folder + kLineBreak;
     if (!allowChoose) {
         ShowPromptMessage(where + QStringLiteral("此路径不存在,不能保存数据备份文件"));

@@ -108,6 +108,9 @@ TEST_F(BackupFolderTest, WithoutAStoredFolderOneMustBePicked) {
 TEST_F(BackupFolderTest, CheckTakesTheFolderOfTheStoredPath) {
     EXPECT_EQ(CheckBackupFolder(kName, backup_ + "/", false), backup_ + "/");
     EXPECT_EQ(CheckBackupFolder(kName, backup_ + "/kx.bak", false), backup_ + "/");
+    // The root is a folder too, not an empty path.
+    EXPECT_EQ(CheckBackupFolder(kName, "/", false), "/");
+    EXPECT_EQ(CheckBackupFolder(kName, "/kx.bak", false), "/");
     EXPECT_TRUE(messages_.texts.isEmpty());
 }
 
