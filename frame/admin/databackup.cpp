@@ -75,10 +75,6 @@ TDataBackup::TDataBackup(db::TDatabase* database, TKXThread* thread, QObject* ow
       KXThread(thread), ChooseRestoreFile(&DefaultRestoreFile), database_(database) {
     KXBackupFile->CompressionLevel = TKXBackupFile::clFastest;
     KXBackupFile->RestoreMode = TKXBackupFile::rmAll;
-    // The packing beside the archive takes longer than compressing, and
-    // compressing on more threads than this one slowed the packing by a
-    // third: the other cores are left to it.
-    KXBackupFile->CompressionThreads = 1;
     KXBackupFile->RestoreFullPath = true;
     KXBackupFile->ProcessMessages = [] {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -13,7 +13,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QThreadPool>
 #include <QtEndian>
 
@@ -489,9 +488,7 @@ public:
             }
             state_.SetTotal(total);
             batch_.emplace(ZlibLevel(owner_.CompressionLevel),
-                           owner_.CompressionThreads > 0
-                               ? owner_.CompressionThreads
-                               : std::max(1, QThread::idealThreadCount() - 1));
+                           std::max(1, owner_.CompressionThreads));
             writer_.Start();
             WriteHeader(total, int(files.size()));
             for (const Entry& entry : entries) {

@@ -227,21 +227,21 @@ bool TCustomDBGridX::AcquireFocus() {
     if (!takeFocusAllowed_ || !isEnabled() || !isVisible())
         return true;
     setFocus();
-    // The window's focused control, not the application's: in a window that
-    // is not active yet (the click that activates it) the focus moves only
-    // when the window activates, and that click must still land. A control
-    // that refused to give up the focus keeps it here too. The grid hands
-    // the focus on to its filter editor.
+    // Asked of the grid's window, not of the application: a window that is
+    // not active yet moves its focus only as it activates, and the click
+    // that activates it must still land on its row. The grid hands the
+    // focus on to its filter editor.
     const QWidget* focused = window()->focusWidget();
-    return focused && (focused == this || focused == viewport() ||
-                       (InplaceEditor() && focused == InplaceEditor()) ||
-                       (filterEditor_ && focused == filterEditor_));
+    return IsGridOrEditor(focused) || (filterEditor_ && focused == filterEditor_);
 }
 
 bool TCustomDBGridX::GridOrEditorFocused() const {
-    const QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == this || focused == viewport() ||
-                       (InplaceEditor() && focused == InplaceEditor()));
+    return IsGridOrEditor(QApplication::focusWidget());
+}
+
+bool TCustomDBGridX::IsGridOrEditor(const QWidget* widget) const {
+    return widget && (widget == this || widget == viewport() ||
+                      (InplaceEditor() && widget == InplaceEditor()));
 }
 
 void TCustomDBGridX::InvalidateIndicator() {

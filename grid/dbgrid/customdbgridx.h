@@ -686,6 +686,8 @@ protected:
     void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
 private:
+    // The grid itself, its viewport or its in-place editor.
+    bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
     void InvalidateRow(int row);
     void ApplyOptionsToBase();
