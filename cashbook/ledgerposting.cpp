@@ -4,6 +4,7 @@
 #include "cashbook/ledgermonth.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
@@ -127,7 +128,7 @@ QString Refusal(const TPosting& p, bool& monthRowFound, bool& dayRowFound) {
 bool Run(const QString& sql, const QString& errorText) {
     if (ExecSqlText(kDatabaseName, sql))
         return true;
-    ShowErrorMessage(errorText);
+    ShowErrorMessage(WithDataFolderWriteFault(errorText));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "core/exceptionhandler.h"
 
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "platform/db/dberrors.h"
 #include "platform/sys/dateformat.h"
@@ -91,12 +92,12 @@ void ShowBdeErrorMessage(const db::EDBEngineError& error, int index) {
     for (const KnownEngineError& known : kKnownEngineErrors) {
         if (entry.ErrorCode == known.code && entry.Category == known.category &&
             entry.SubCode == known.subCode && entry.NativeError == 0) {
-            ShowPromptMessage(QString::fromUtf8(known.prompt));
+            ShowPromptMessage(WithDataFolderWriteFault(QString::fromUtf8(known.prompt)));
             ExceptionShown = true;
             return;
         }
     }
-    ShowPromptMessage(QStringLiteral("数据库操作错误"));
+    ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("数据库操作错误")));
     ExceptionShown = false;
 }
 

@@ -1,5 +1,6 @@
 #include "core/filefunctions.h"
 
+#include "core/appstate.h"
 #include "platform/db/database.h"
 #include "platform/db/tablemaintenance.h"
 #include "platform/sys/configstore.h"
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace kx {
 namespace {
@@ -26,6 +30,31 @@ const QStringList kProgramTables = {
     QStringLiteral("KX_MONEY_INTO_OUT_TYPE_TABLE"),
     QStringLiteral("KX_INTO_OUT_MONEY_TABLE"),
 };
+
+// An empty file still fits on a full disk: the probe writes as much as a
+// save's journal needs and makes the disk take it.
+constexpr qsizetype kProbeBytes = 64 * 1024;
+
+// errno of the probe's write and sync; 0 when the disk took every byte.
+int ProbeWriteError(QTemporaryFile& probe) {
+    const QByteArray bytes(kProbeBytes, '\0');
+    const int handle = probe.handle();
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::write(handle, bytes.constData() + written, bytes.size() - written);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return done < 0 ? errno : ENOSPC;
+        written += done;
+    }
+    return ::fsync(handle) == 0 ? 0 : errno;
+}
+
+QString FolderGoneFault(const QString& folder) {
+    return QStringLiteral("数据文件夹不存在：") + folder +
+           QStringLiteral("（存放它的磁盘可能没有接上或已被拔出）");
+}
 
 } // namespace
 
@@ -66,6 +95,9 @@ bool CopyFolder(const QString& source, const QString& target) {
 QString DatabaseFileFault(const QString& file, const QString& shownAs) {
     const db::TFileCheck check = db::CheckDatabaseFile(file, kProgramTables);
     const QString name = shownAs.isEmpty() ? file : shownAs;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (check.Fault == db::TFileFault::Missing && !DirectoryIsThere(folder))
+        return FolderGoneFault(folder);
     switch (check.Fault) {
     case db::TFileFault::None:
         return {};
@@ -86,13 +118,25 @@ QString DatabaseFileFault(const QString& file, const QString& shownAs) {
 }
 
 QString DataFolderWriteFault(const QString& folder) {
+    if (!DirectoryIsThere(folder))
+        return FolderGoneFault(folder);
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kxwrite-XXXXXX")));
     if (!probe.open())
+        return QStringLiteral("数据文件夹不能写入：") + folder;
+    const int error = ProbeWriteError(probe);
+    if (error == ENOSPC || error == EDQUOT)
+        return QStringLiteral("数据文件夹所在的磁盘已满：") + folder;
+    if (error != 0)
         return QStringLiteral("数据文件夹不能写入：") + folder;
     QFile database(QDir(folder).filePath(QLatin1String(db::TDatabase::kFileName)));
     if (!database.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return QStringLiteral("数据库文件不能写入：") + database.fileName();
     return {};
+}
+
+QString WithDataFolderWriteFault(const QString& message) {
+    const QString fault = AppDataFolder.isEmpty() ? QString() : DataFolderWriteFault(AppDataFolder);
+    return fault.isEmpty() ? message : message + QStringLiteral("\r\n") + fault;
 }
 
 } // namespace kx

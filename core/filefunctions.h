@@ -37,11 +37,19 @@ bool CopyFolder(const QString& source, const QString& target);
 
 // Why the file cannot serve as the program's database, in the program's
 // words and naming the file (as shownAs when given); empty when it can: it
-// opens, passes SQLite's integrity check and holds the program's tables.
+// opens, passes SQLite's integrity check and holds the program's tables. A
+// missing file in a missing folder is told as the folder's absence.
 QString DatabaseFileFault(const QString& file, const QString& shownAs = {});
 
 // Why nothing can be written to the data folder or its database file, naming
-// which; empty when both take writes.
+// which: the folder is gone, takes no files, or its disk is full; empty when
+// both take writes. The probe writes and syncs some bytes, since a full disk
+// still takes an empty file.
 QString DataFolderWriteFault(const QString& folder);
+
+// message, followed on a line of its own by why the running program's data
+// folder takes no writes, when it does not: the words for a write that
+// failed.
+QString WithDataFolderWriteFault(const QString& message);
 
 } // namespace kx

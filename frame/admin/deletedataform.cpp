@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/kxpacktable.h"
@@ -157,7 +158,7 @@ void TDeleteDataForm::RunStatements(const QStringList& statements) {
     if (deleted)
         ShowPromptMessageTo(nullptr, QStringLiteral("数据成功删除"));
     else
-        ShowErrorMessageTo(nullptr, QStringLiteral("数据删除过程发生错误"));
+        ShowErrorMessageTo(nullptr, WithDataFolderWriteFault(QStringLiteral("数据删除过程发生错误")));
 }
 
 } // namespace kx

@@ -11,6 +11,7 @@
 #include "frame/app/showform.h"
 #include "grid/dbgrid/gridpictures.h"
 #include "platform/db/session.h"
+#include "platform/db/tablemaintenance.h"
 #include "platform/ui/application.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,10 @@
 
 namespace kx {
 namespace {
+
+const QString kDamagedAdvice =
+    QStringLiteral("请把这个文件移到别处保存，重新启动软件，在新建的数据库中用“数据恢复”恢复最近的"
+                   "数据备份；没有备份时，请把保存的文件交给维护人员修复。");
 
 void WaitForSplash(const TShowForm& splash) {
     while (splash.tmMainTimer->isActive())
@@ -54,11 +59,19 @@ bool ExecFirstWindow(QDialog& window) {
     return ui::ExecModal(window) == QDialog::Accepted;
 }
 
-TRunningProgram Run(int splashMs) {
+// The books cannot be changed: every save would fail with a bare engine
+// message, so the log-on says why first.
+void TellWhenBooksTakeNoWrites() {
+    const QString fault = AppDataFolder.isEmpty() ? QString() : DataFolderWriteFault(AppDataFolder);
+    if (!fault.isEmpty())
+        ShowPromptMessage(fault);
+}
+
+// False when the program is to end.
+bool Run(int splashMs, TRunningProgram& program) {
     // Every list needs the grid's pictures, default style, data service and
     // find dialog before its window opens.
     StartGridUnit();
-    TRunningProgram program;
     auto splash = std::make_unique<TShowForm>();
     splash->tmMainTimer->setInterval(splashMs);
     splash->show();
@@ -66,21 +79,37 @@ TRunningProgram Run(int splashMs) {
     ui::SetApplicationTitle(QStringLiteral("岚衡出纳记账管理系统"));
     program.DataModule = std::make_unique<TDM>();
     DM = program.DataModule.get();
-    if (AppAliasMissing) {
-        ui::RequestTerminate();
-        return {};
-    }
+    if (AppAliasMissing)
+        return false;
     program.MainForm = std::make_unique<TMainForm>();
     program.MainForm->AboutForm = new TAboutForm(program.MainForm.get());
     const std::unique_ptr<QDialog> firstWindow =
         ui::TerminateRequested() ? nullptr : MakeFirstWindow(*program.MainForm);
     WaitForSplash(*splash);
     splash.reset();
-    if (ui::TerminateRequested() || !ExecFirstWindow(*firstWindow)) {
-        ui::RequestTerminate();
-        return {};
-    }
-    return program;
+    if (ui::TerminateRequested())
+        return false;
+    TellWhenBooksTakeNoWrites();
+    return ExecFirstWindow(*firstWindow);
+}
+
+// The engine's prompt names neither the file nor what is wrong with it: when
+// the file is at fault, that is said instead, with the way back for damage.
+void ShowStartFailure(const TRunningProgram& program) {
+    const QString file =
+        program.DataModule ? program.DataModule->MainDatabase->FileName() : QString();
+    const db::TFileFault fault =
+        file.isEmpty() ? db::TFileFault::None : db::CheckDatabaseFile(file, {}).Fault;
+    // The file in the data folder was the program's database: unreadable
+    // bytes there are damage too.
+    if (fault == db::TFileFault::Damaged || fault == db::TFileFault::NotADatabase)
+        ShowPromptMessage(QStringLiteral("数据库文件已损坏：") + file + QStringLiteral("\r\n") +
+                          kDamagedAdvice);
+    else if (const QString text = file.isEmpty() ? QString() : DatabaseFileFault(file);
+             !text.isEmpty())
+        ShowPromptMessage(text);
+    else
+        ui::HandleCurrentException();
 }
 
 } // namespace
@@ -88,21 +117,18 @@ TRunningProgram Run(int splashMs) {
 TRunningProgram StartProgram(int splashMs) {
     ui::SetExceptionHandler(HandleApplicationException);
     // Nothing runs the event loop's handler yet: a failure here (a data
-    // folder that cannot be opened, a damaged table) is shown the same way
-    // and ends the program.
+    // folder that cannot be opened, a damaged table) is shown here and ends
+    // the program. The program outlives the failure, so that its data module
+    // can still tell which file failed.
+    TRunningProgram program;
     try {
-        return Run(splashMs);
+        if (Run(splashMs, program))
+            return program;
     } catch (...) {
-        ui::HandleCurrentException();
-        // The engine's prompt names neither the file nor what is wrong with it.
-        if (DM) {
-            const QString fault = DatabaseFileFault(DM->MainDatabase->FileName());
-            if (!fault.isEmpty())
-                ShowPromptMessage(fault);
-        }
-        ui::RequestTerminate();
-        return {};
+        ShowStartFailure(program);
     }
+    ui::RequestTerminate();
+    return {};
 }
 
 } // namespace kx

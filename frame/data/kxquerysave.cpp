@@ -4,6 +4,7 @@
 
 #include "frame/data/kxquery.h"
 
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
@@ -369,7 +370,7 @@ bool TKXQuery::SaveBySql(const QString& keyWhere, bool isEdit) {
                 "数据保存过程发生错误,可能数据库索引已损坏，请先修复损坏的数据库索引"));
         return found;
     } catch (const std::exception&) {
-        ShowPromptMessage(QStringLiteral("数据保存过程发生错误"));
+        ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("数据保存过程发生错误")));
         const bool pending = Editing(liveQuery_);
         if (pending)
             liveQuery_->Cancel();
@@ -387,7 +388,7 @@ void TKXQuery::DeleteBySql(const QString& keyWhere) {
         liveQuery_->SQL().SetText("DELETE FROM " + tableName_ + "  WHERE " + keyWhere);
         liveQuery_->ExecSQL();
     } catch (const std::exception&) {
-        ShowPromptMessage(QStringLiteral("数据删除过程发生错误"));
+        ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("数据删除过程发生错误")));
         Abort();
     }
 }

@@ -1,5 +1,6 @@
 #include "core/filefunctions.h"
 
+#include "core/appstate.h"
 #include "platform/sys/configstore.h"
 
 #include <QDir>
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace kx {
 namespace {
@@ -82,6 +86,52 @@ TEST(DataFolderWriteFault, NamesTheFolderOrTheFileThatTakesNoWrites) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"RUReravezDataBase.sqlite"})
         << "the probe leaves nothing behind";
+}
+
+TEST(DataFolderWriteFault, AFolderThatIsGoneIsToldAsGone) {
+    QTemporaryDir parent;
+    const QString gone = parent.filePath("stick/data");
+    EXPECT_EQ(DataFolderWriteFault(gone),
+              "数据文件夹不存在：" + gone + "（存放它的磁盘可能没有接上或已被拔出）");
+    EXPECT_EQ(DatabaseFileFault(gone + "/RUReravezDataBase.sqlite"),
+              "数据文件夹不存在：" + gone + "（存放它的磁盘可能没有接上或已被拔出）");
+}
+
+// A disk that takes an empty file but no bytes, as a full one does: here
+// the process may not make files bigger than a few bytes.
+TEST(DataFolderWriteFault, AFolderThatTakesAnEmptyFileButNoBytesTakesNoWrites) {
+    QTemporaryDir folder;
+    QFile database(folder.filePath("RUReravezDataBase.sqlite"));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.close();
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString fault = DataFolderWriteFault(folder.path());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(fault, "数据文件夹不能写入：" + folder.path());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"RUReravezDataBase.sqlite"})
+        << "the probe leaves nothing behind";
+}
+
+TEST(WithDataFolderWriteFault, AddsWhyTheRunningProgramsBooksTakeNoWrites) {
+    const QString saved = AppDataFolder;
+    QTemporaryDir folder;
+    QFile database(folder.filePath("RUReravezDataBase.sqlite"));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.close();
+    AppDataFolder = folder.path();
+    EXPECT_EQ(WithDataFolderWriteFault("数据保存过程发生错误"), "数据保存过程发生错误");
+    AppDataFolder = folder.filePath("gone");
+    EXPECT_EQ(WithDataFolderWriteFault("数据保存过程发生错误"),
+              "数据保存过程发生错误\r\n数据文件夹不存在：" + AppDataFolder +
+                  "（存放它的磁盘可能没有接上或已被拔出）");
+    AppDataFolder = saved;
 }
 
 } // namespace

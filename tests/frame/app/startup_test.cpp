@@ -1,6 +1,8 @@
 #include "frame/app/startup.h"
 
 #include "core/appstate.h"
+#include "core/exceptionhandler.h"
+#include "core/sqlfunctions.h"
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/showform.h"
@@ -10,10 +12,12 @@
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridxstyle.h"
 #include "grid/dbgrid/gridpictures.h"
+#include "platform/db/query.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/singleinstanceguard.h"
 #include "platform/ui/application.h"
 #include "tests/core/programfixture.h"
+#include "tests/support/writeprotect.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +99,36 @@ private:
 
 using Attempts = QList<LogonScript::Attempt>;
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A write of a command, its failure handed to the program's handler as a
+// command's is.
+void RenameCompany(const QString& name) {
+    try {
+        db::TQuery query;
+        query.SetDatabaseName(kDatabaseName);
+        query.SQL().SetText("UPDATE SYS_COMPANY_TABLE SET COMPANY_NAME = " + QuotedStr(name) +
+                            " WHERE COMPANY_ID = 'G001'");
+        query.ExecSQL();
+    } catch (...) {
+        HandleApplicationException(std::current_exception());
+    }
+}
+
+QString CompanyName() {
+    return GetSqlFirstValue(kDatabaseName,
+                            "SELECT COMPANY_NAME FROM SYS_COMPANY_TABLE WHERE COMPANY_ID = 'G001'");
+}
+
 // Fills the set-up window as it comes up and presses OK, then confirms the
 // options window; or closes the set-up window at once.
 class SetUpScript : public QObject {
@@ -158,6 +192,10 @@ protected:
     }
 
     TRunningProgram Start() { return StartProgram(20); }
+    void AddCompany(const QString& name) {
+        test::ExecOnFile(folder_.DatabaseFile(), "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, "
+                                                 "COMPANY_NAME) VALUES ('G001', '" + name + "')");
+    }
 
     test::TempDataFolder folder_;
     test::MessageRecorder messages_;
@@ -174,23 +212,94 @@ TEST_F(StartupTest, MissingAliasShowsTheLongMessageAndEnds) {
     EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
 }
 
-TEST_F(StartupTest, AliasToAMissingFolderIsReportedAndEndsCleanly) {
-    ASSERT_TRUE(sys::SetAliasPath("RUReravezLink", "/nonexistent/kxcashier/data"));
-    const TRunningProgram program = Start();
-    EXPECT_FALSE(program.MainForm);
-    EXPECT_EQ(messages_.Texts(), QStringList{"数据库打开过程发生错误"});
-    EXPECT_TRUE(ui::TerminateRequested());
+TEST_F(StartupTest, BooksThatAreNotThereAreNamedWithTheCause) {
+    const QString missingFolder = folder_.Path() + "/on-a-stick";
+    const struct {
+        QString folder;
+        QString message;
+    } cases[] = {
+        {missingFolder,
+         "数据文件夹不存在：" + missingFolder + "（存放它的磁盘可能没有接上或已被拔出）"},
+        {folder_.Path() + "/..",
+         "数据库文件不存在：" + QDir(folder_.Path() + "/..").filePath("RUReravezDataBase.sqlite")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        test::ResetProgramState();
+        messages_.Clear();
+        ASSERT_TRUE(sys::SetAliasPath("RUReravezLink", c.folder));
+        LogonScript script(Attempts{});
+        const TRunningProgram program = Start();
+        EXPECT_FALSE(program.MainForm);
+        EXPECT_FALSE(script.logonShown);
+        EXPECT_EQ(messages_.Texts(), QStringList{c.message});
+        EXPECT_TRUE(ui::TerminateRequested());
+    }
+    EXPECT_FALSE(QFileInfo::exists(missingFolder)) << "nothing is made in its place";
 }
 
-TEST_F(StartupTest, DamagedDatabaseFileIsReportedAndLeftAlone) {
-    QFile file(folder_.DatabaseFile());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
+// The file is left as it was, and the message says how to get the books back.
+TEST_F(StartupTest, DamagedDatabaseFileIsNamedWithTheWayBackAndLeftAlone) {
+    const QByteArray sound = ReadAll(folder_.DatabaseFile());
+    const struct {
+        const char* what;
+        qsizetype offset;
+        QByteArray bytes;
+    } damages[] = {
+        {"the header", 0, QByteArray(4096, 'x')},
+        {"the table list's page", 100, QByteArray(300, '\xff')},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        test::ResetProgramState();
+        messages_.Clear();
+        QByteArray damaged = sound;
+        damaged.replace(damage.offset, damage.bytes.size(), damage.bytes);
+        WriteAll(folder_.DatabaseFile(), damaged);
+        LogonScript script(Attempts{});
+        const TRunningProgram program = Start();
+        EXPECT_FALSE(program.MainForm);
+        EXPECT_EQ(messages_.Texts(),
+                  QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() +
+                              "\r\n请把这个文件移到别处保存，重新启动软件，在新建的数据库中用"
+                              "“数据恢复”恢复最近的数据备份；没有备份时，请把保存的文件交给维护"
+                              "人员修复。"});
+        EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
+    }
+}
+
+TEST_F(StartupTest, WriteProtectedBooksAreSaidAtLogOnAndAtEveryFailingWrite) {
+    const QString fault = "数据文件夹不能写入：" + folder_.Path();
+    AddCompany("旧名称");
+    const test::WriteProtectedFolder protect(folder_.Path());
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
-    EXPECT_FALSE(program.MainForm);
-    EXPECT_EQ(messages_.Texts(), QStringList{"数据库打开过程发生错误"});
-    EXPECT_EQ(QFileInfo(folder_.DatabaseFile()).size(), 4096);
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_EQ(messages_.Texts(), QStringList{fault});
+    messages_.Clear();
+    RenameCompany("新名称");
+    ASSERT_EQ(messages_.Texts().size(), 1);
+    EXPECT_TRUE(messages_.Texts().at(0).endsWith("\r\n" + fault)) << messages_.Texts().at(0);
+    EXPECT_EQ(CompanyName(), "旧名称");
+}
+
+TEST_F(StartupTest, BooksPulledAwayWhileRunningAreSaidAtTheFailingWriteAndKept) {
+    AddCompany("旧名称");
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_TRUE(messages_.Texts().isEmpty());
+    const QString away = folder_.Path() + "-away";
+    ASSERT_TRUE(QDir().rename(folder_.Path(), away));
+    RenameCompany("新名称");
+    ASSERT_TRUE(QDir().rename(away, folder_.Path()));
+    ASSERT_EQ(messages_.Texts().size(), 1);
+    EXPECT_TRUE(messages_.Texts().at(0).endsWith("\r\n数据文件夹不存在：" + folder_.Path() +
+                                                 "（存放它的磁盘可能没有接上或已被拔出）"))
+        << messages_.Texts().at(0);
+    EXPECT_EQ(CompanyName(), "旧名称");
+    RenameCompany("新名称");
+    EXPECT_EQ(CompanyName(), "新名称") << "back in place, the books take writes again";
 }
 
 TEST_F(StartupTest, WithoutASystemUserClosingTheSetUpEndsTheProgram) {
