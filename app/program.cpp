@@ -5,6 +5,7 @@
 #include "frame/admin/registerwindows.h"
 #include "frame/admin/userform.h"
 #include "platform/print/printer.h"
+#include "platform/sys/files.h"
 #include "platform/ui/programlanguage.h"
 #include "staff/registerwindows.h"
 #include "tablereport/userlistreport.h"
@@ -15,6 +16,7 @@
 namespace kx {
 
 void PrepareProgram() {
+    sys::KeepNewFilesPrivate();
     ui::InstallQtTranslations();
     // Without a print queue, printing makes a PDF file that the desktop's
     // viewer shows to the user; the program says where it is kept.

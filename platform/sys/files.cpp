@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,6 +99,10 @@ bool SyncToDisk(const QString& path) {
 
 bool RemoveFile(const QString& path) {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
+}
+
+void KeepNewFilesPrivate() {
+    ::umask(S_IRWXG | S_IRWXO);
 }
 
 } // namespace kx::sys

@@ -36,4 +36,9 @@ bool SyncToDisk(const QString& path);
 // true when no file of that name is left.
 bool RemoveFile(const QString& path);
 
+// From now on, folders and files the process makes are its user's alone
+// (0700 and 0600): books, backups, attachments and copies are nobody
+// else's business on a shared machine.
+void KeepNewFilesPrivate();
+
 } // namespace kx::sys

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using kx::test::SchemaDir;
@@ -40,6 +42,27 @@ TEST(CreateDataFolder, MakesTheMissingFoldersAndTheDatabase) {
     EXPECT_EQ(QDir(data).entryList(QDir::Files, QDir::Name),
               ShippedTemplates() + QStringList{kDatabaseFileName})
         << "no journal or other file is left beside the database and the templates";
+}
+
+// Whatever the user's umask, nobody else on the machine reads the books.
+TEST(CreateDataFolder, TheFreshFolderAndItsFilesAreTheUsersAlone) {
+    QTemporaryDir root;
+    const QString data = root.filePath("program/data");
+    const mode_t oldMask = ::umask(0);
+    const QString error = CreateDataFolder(SchemaDir(), data);
+    ::umask(oldMask);
+    ASSERT_EQ(error, QString());
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    EXPECT_EQ(QFileInfo(data).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser |
+                                                                  QFile::ExeUser),
+              owner | QFile::ExeOwner);
+    const QFileInfoList files = QDir(data).entryInfoList(QDir::Files | QDir::Hidden);
+    ASSERT_EQ(files.size(), ShippedTemplates().size() + 1);
+    for (const QFileInfo& file : files) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        EXPECT_EQ(file.permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser),
+                  owner);
+    }
 }
 
 TEST(CreateDataFolder, CopiesTheShippedTemplatesButKeepsTheUsersOwn) {

@@ -11,6 +11,21 @@
 namespace kx::tools {
 namespace {
 
+constexpr QFile::Permissions kPrivateFolder =
+    QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
+
+// SQLite would make the file readable by all; made here first, it is the
+// user's alone. A stick's file system without modes refuses them, and that
+// is no reason to stop.
+bool MakePrivateFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.setPermissions(kPrivateFile);
+    return true;
+}
+
 QString Exec(sqlite3* db, const QByteArray& sql) {
     char* message = nullptr;
     if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK)
@@ -45,6 +60,7 @@ QString CopyTemplates(const QDir& schema, const QDir& data) {
             continue;
         if (!QFile::copy(templates.filePath(name), target))
             return QStringLiteral("cannot copy %1 to %2").arg(templates.filePath(name), target);
+        QFile::setPermissions(target, kPrivateFile);
     }
     return {};
 }
@@ -52,12 +68,19 @@ QString CopyTemplates(const QDir& schema, const QDir& data) {
 } // namespace
 
 QString CreateDataFolder(const QString& schemaDir, const QString& dataDir) {
+    const bool folderIsNew = !QFileInfo::exists(dataDir);
     if (!QDir().mkpath(dataDir))
         return QStringLiteral("cannot create folder %1").arg(dataDir);
+    // The books and the log-on passwords are the user's alone. A folder the
+    // user made keeps the modes the user gave it.
+    if (folderIsNew)
+        QFile::setPermissions(dataDir, kPrivateFolder);
     const QString path = QDir(dataDir).filePath(kDatabaseFileName);
     if (QFileInfo::exists(path))
         return QStringLiteral("%1 already exists").arg(path);
 
+    if (!MakePrivateFile(path))
+        return QStringLiteral("cannot create %1").arg(path);
     sqlite3* db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
         sqlite3_close(db);

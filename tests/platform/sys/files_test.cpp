@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace kx::sys;
@@ -91,6 +93,24 @@ TEST(Files, TimedFilesAreNumberedRatherThanOverwritten) {
     Touch(dir.filePath(QStringLiteral("blocked")));
     EXPECT_EQ(CreateTimedFile(dir.filePath(QStringLiteral("blocked/sub")), "a", "pdf", time),
               QString());
+}
+
+TEST(KeepNewFilesPrivate, FoldersAndFilesMadeAfterwardsAreTheUsersAlone) {
+    const mode_t oldMask = ::umask(0);
+    kx::sys::KeepNewFilesPrivate();
+    QTemporaryDir root;
+    const QDir dir(root.path());
+    const bool madeFolder = dir.mkdir(QStringLiteral("sub"));
+    QFile file(dir.filePath(QStringLiteral("sub/backup.kxb")));
+    const bool madeFile = file.open(QIODevice::WriteOnly);
+    file.close();
+    ::umask(oldMask);
+    ASSERT_TRUE(madeFolder && madeFile);
+    const auto others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                        QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("sub"))).permissions() & others, 0);
+    EXPECT_EQ(QFileInfo(file).permissions() & others, 0);
+    EXPECT_TRUE(QFileInfo(file).permissions() & QFile::WriteOwner);
 }
 
 } // namespace
