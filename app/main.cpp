@@ -4,10 +4,12 @@
 #include "frame/app/startup.h"
 #include "grid/dbgrid/gridpictures.h"
 #include "platform/ui/application.h"
+#include "platform/ui/programlanguage.h"
 
 #include <QScopeGuard>
 
 int main(int argc, char** argv) {
+    kx::ui::UseProgramFormats();
     kx::ui::Application app(argc, argv);
     kx::PrepareProgram();
     // The grid unit that start-up begins ends after the last window.

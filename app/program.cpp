@@ -17,6 +17,7 @@ namespace kx {
 
 void PrepareProgram() {
     sys::KeepNewFilesPrivate();
+    ui::UseQtDialogs();
     ui::InstallQtTranslations();
     // Without a print queue, printing makes a PDF file that the desktop's
     // viewer shows to the user; the program says where it is kept.

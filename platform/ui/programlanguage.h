@@ -1,6 +1,7 @@
 #pragma once
 // The program speaks Chinese whatever the system locale: Qt's own dialogs
-// (file, print, message boxes, edit menus) and calendars follow it too.
+// (file, colour, print, message boxes, edit menus) and calendars follow it
+// too, with their sizes, dates and file types.
 
 #include <QLocale>
 
@@ -9,9 +10,19 @@ namespace kx::ui {
 // Simplified Chinese as used in mainland China.
 QLocale ProgramLocale();
 
-// Installs Qt's own translations for the program's locale into the running
-// application. Returns false, after a warning, when they are not installed
-// (the dialogs then stay in Qt's English).
+// The formats of numbers and dates that Qt takes from the system (the file
+// dialog's sizes and dates) become the program's. Call before the
+// application object exists: Qt reads them once, when it starts.
+void UseProgramFormats();
+
+// Every standard dialog is Qt's own, in the program's language, rather than
+// the desktop's, which follows the system's language.
+void UseQtDialogs();
+
+// Makes the program's locale the default and installs Qt's own translations
+// for it into the running application, with the few texts they lack.
+// Returns false, after a warning, when they are not installed (the dialogs
+// then stay in Qt's English).
 bool InstallQtTranslations();
 
 } // namespace kx::ui

@@ -13,6 +13,9 @@
 #include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -95,6 +98,21 @@ TEST_F(ProgramLanguageTest, DatePickerNamesWeekdaysInChinese) {
         header << days->index(0, column).data().toString();
     EXPECT_EQ(header.first(), "周日") << header.join('|').toStdString();
     EXPECT_EQ(header.last(), "周六");
+}
+
+// A desktop's own dialogs follow the system's language, so none is used.
+TEST_F(ProgramLanguageTest, FileDialogsAreQtsOwnWithFoldersAndDatesInChinese) {
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs));
+    EXPECT_EQ(QLocale().name(), "zh_CN");
+    EXPECT_EQ(QLocale().toString(QDate(2026, 12, 11), QLocale::LongFormat), "2026年12月11日星期五");
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir("账套"));
+    QFileSystemModel model;
+    model.setRootPath(root.path());
+    const QModelIndex folder = model.index(root.filePath("账套"));
+    ASSERT_TRUE(folder.isValid());
+    EXPECT_EQ(model.type(folder), "文件夹");
+    EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "类型");
 }
 
 } // namespace
