@@ -1,5 +1,6 @@
 #include "app/program.h"
 
+#include "app/programicon.h"
 #include "cashbook/registerwindows.h"
 #include "core/messages.h"
 #include "frame/admin/registerwindows.h"
@@ -11,12 +12,16 @@
 #include "tablereport/userlistreport.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 
 namespace kx {
 
 void PrepareProgram() {
     sys::KeepNewFilesPrivate();
+    // The desktop pairs the windows with the menu entry by its file's name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("kxcashier"));
+    QGuiApplication::setWindowIcon(ProgramIcon());
     ui::UseQtDialogs();
     ui::InstallQtTranslations();
     // Without a print queue, printing makes a PDF file that the desktop's

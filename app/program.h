@@ -1,6 +1,7 @@
 #pragma once
-// What the program sets up before its start-up sequence runs: its language,
-// where printed PDF files go, and every subsystem's windows.
+// What the program sets up before its start-up sequence runs: private files,
+// its icon, its language and dialogs, where printed PDF files go, and every
+// subsystem's windows.
 
 namespace kx {
 

@@ -70,7 +70,7 @@ void FillDataFolder(const QString& file) {
     sqlite3_close(db);
 }
 
-// A private configuration and program folder, the alias pointing at the
+// A private configuration, program, cache and runtime folder, the alias pointing at the
 // filled data folder, handed to both processes.
 struct Setup {
     kx::bench::TBenchDataFolder data;
@@ -81,6 +81,8 @@ struct Setup {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", data.ConfigFolder());
         environment.insert("XDG_DATA_HOME", data.Path("share"));
+        environment.insert("XDG_CACHE_HOME", data.Path("cache"));
+        environment.insert("XDG_RUNTIME_DIR", data.Path("run"));
         environment.insert("KX_REPORT_LOGON_SHOWN", "1");
     }
 };

@@ -68,7 +68,8 @@ QString GetProgramFolder() {
 }
 
 QString GetTempFolder() {
-    return GetProgramFolder() + QStringLiteral("/temp/");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/kxcashier/temp/");
 }
 
 bool DirectoryIsThere(const QString& path) {

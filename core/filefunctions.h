@@ -12,12 +12,12 @@ namespace kx {
 QString GetAliasPath(const QString& aliasName);
 
 // The program's own folder, $XDG_DATA_HOME/kxcashier (~/.local/share when
-// unset), without a trailing separator: attachments and the temporary folder
-// live there, whatever data folder the alias names.
+// unset), without a trailing separator.
 QString GetProgramFolder();
 
-// The program's own temporary folder, inside its program folder, with a
-// trailing separator. It may not exist yet.
+// The program's own temporary folder, $XDG_CACHE_HOME/kxcashier/temp
+// (~/.cache when unset), with a trailing separator: what is there can always
+// be made again, which is what a cache folder holds. It may not exist yet.
 QString GetTempFolder();
 
 bool DirectoryIsThere(const QString& path);

@@ -1,29 +1,36 @@
 #include "platform/sys/singleinstanceguard.h"
 
-#include "platform/sys/configstore.h"
-
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QStandardPaths>
 
 namespace kx::sys {
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
 
-// Socket names live in the temporary folder, shared by every user and
-// limited in length: name the socket after the lock file, so one lock
-// always pairs with one socket.
+// The login session's own folder ($XDG_RUNTIME_DIR, else Qt's private
+// stand-in for it): the desktop empties it at log-out, so nothing a killed
+// run leaves there outlives the session. Empty when there is none.
+QString RuntimeFolder() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return base.isEmpty() ? QString() : base + QStringLiteral("/kxcashier");
+}
+
+// A socket's path is limited in length: the socket is named after the lock
+// file, so one lock always pairs with one socket.
 QString ServerNameFor(const QString& lockFile) {
     const QByteArray hash =
         QCryptographicHash::hash(lockFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QStringLiteral("kxcashier-") + QString::fromLatin1(hash);
+    return QFileInfo(lockFile).path() + QStringLiteral("/kx-") + QString::fromLatin1(hash);
 }
 
 } // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& applicationTitle, QObject* parent)
-    : QObject(parent), name_(QStringLiteral("KX") + applicationTitle),
+    : QObject(parent), name_(QStringLiteral("KX") + applicationTitle), folder_(RuntimeFolder()),
       serverName_(ServerNameFor(LockFilePath())) {
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::AcceptRequest);
 }
@@ -31,13 +38,13 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& applicationTitle, QObjec
 SingleInstanceGuard::~SingleInstanceGuard() = default;
 
 QString SingleInstanceGuard::LockFilePath() const {
-    return ConfigFolder() + u'/' + name_ + QStringLiteral(".lock");
+    return folder_ + u'/' + name_ + QStringLiteral(".lock");
 }
 
 SingleInstanceGuard::Status SingleInstanceGuard::Acquire() {
     if (lock_ && lock_->isLocked())
         return Status::First;
-    if (!QDir().mkpath(ConfigFolder()))
+    if (folder_.isEmpty() || !QDir().mkpath(folder_))
         return Status::Unavailable;
     auto lock = std::make_unique<QLockFile>(LockFilePath());
     // Only a dead holder makes the lock stale, never its age: the first

@@ -1,8 +1,9 @@
 #pragma once
 // Makes sure one copy of the program runs per user. The first start holds a
-// lock file named "KX" + the application title in the configuration folder
-// and listens on a local socket; a later start finds the lock taken and can
-// ask the first one, through the socket, to bring its window forward.
+// lock file named "KX" + the application title in the user's runtime folder
+// ($XDG_RUNTIME_DIR/kxcashier) and listens on a local socket beside it; a
+// later start finds the lock taken and can ask the first one, through the
+// socket, to bring its window forward.
 // The lock records the holder's process id, so the lock of a crashed
 // instance is taken over by the next start.
 
@@ -43,6 +44,7 @@ private:
     void AcceptRequest();
 
     QString name_;
+    QString folder_;
     QString serverName_;
     std::unique_ptr<QLockFile> lock_;
     QLocalServer server_;

@@ -15,6 +15,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,19 @@ TEST_F(ProgramLanguageTest, DatePickerNamesWeekdaysInChinese) {
         header << days->index(0, column).data().toString();
     EXPECT_EQ(header.first(), "周日") << header.join('|').toStdString();
     EXPECT_EQ(header.last(), "周六");
+}
+
+// Title bars and task lists show the menu entry's icon, not a generic one.
+TEST_F(ProgramLanguageTest, WindowsCarryTheProgramsIcon) {
+    EXPECT_EQ(QGuiApplication::desktopFileName(), "kxcashier");
+    const QImage icon = QGuiApplication::windowIcon().pixmap(64, 64).toImage();
+    ASSERT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0) << "the corners stay clear";
+    EXPECT_EQ(icon.pixelColor(5, 32).name(), "#0a6aa1");
+    EXPECT_EQ(icon.pixelColor(15, 30).name(), "#c0392b");
+    EXPECT_EQ(icon.pixelColor(50, 40).name(), "#f2c230");
+    QWidget window;
+    EXPECT_EQ(window.windowIcon().cacheKey(), QGuiApplication::windowIcon().cacheKey());
 }
 
 // A desktop's own dialogs follow the system's language, so none is used.

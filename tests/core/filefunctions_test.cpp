@@ -64,13 +64,17 @@ TEST(GetAliasPath, FolderOfAKnownAliasOrEmpty) {
     EXPECT_EQ(GetAliasPath("NoSuchAlias"), "");
 }
 
-TEST(GetProgramFolder, OwnFolderUnderTheUsersDataHome) {
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    EXPECT_EQ(GetProgramFolder(), home.path() + "/kxcashier");
-    EXPECT_EQ(GetTempFolder(), home.path() + "/kxcashier/temp/");
-    qputenv("XDG_DATA_HOME", saved);
+TEST(GetProgramFolder, OwnFolderUnderTheUsersDataHomeTemporaryFilesInItsCache) {
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedCache = qgetenv("XDG_CACHE_HOME");
+    QTemporaryDir data;
+    QTemporaryDir cache;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    EXPECT_EQ(GetProgramFolder(), data.path() + "/kxcashier");
+    EXPECT_EQ(GetTempFolder(), cache.path() + "/kxcashier/temp/");
+    qputenv("XDG_DATA_HOME", savedData);
+    qputenv("XDG_CACHE_HOME", savedCache);
 }
 
 // Not even the superuser may create files in /proc.

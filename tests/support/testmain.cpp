@@ -1,8 +1,8 @@
 // Test entry point: one QApplication for the whole run, private
-// configuration and data folders (tests never read or write the user's
-// settings, nor clean the program's own folder, nor keep printed files in
-// the user's documents folder) and the schema and fixture
-// folders of the source tree unless given.
+// configuration, data, cache and runtime folders (tests never read or write
+// the user's settings, nor clean the program's own folders, nor keep printed
+// files in the user's documents folder) and the schema and fixture folders
+// of the source tree unless given.
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +16,10 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     QDir(data.path()).mkdir(QStringLiteral("Documents"));
     QFile userDirs(config.filePath(QStringLiteral("user-dirs.dirs")));
     if (userDirs.open(QIODevice::WriteOnly))

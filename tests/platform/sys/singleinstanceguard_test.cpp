@@ -1,10 +1,10 @@
-#include "configfolder.h"
-
 #include "platform/sys/singleinstanceguard.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,29 @@ namespace {
 using kx::sys::SingleInstanceGuard;
 
 const QString kTitle = QStringLiteral("岚衡出纳记账管理系统");
+
+// Points XDG_RUNTIME_DIR at a folder of the test's own for the test's life.
+class RuntimeFolderScope {
+public:
+    RuntimeFolderScope() : saved_(qgetenv("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", dir_.path().toUtf8());
+    }
+    ~RuntimeFolderScope() { qputenv("XDG_RUNTIME_DIR", saved_); }
+    RuntimeFolderScope(const RuntimeFolderScope&) = delete;
+    RuntimeFolderScope& operator=(const RuntimeFolderScope&) = delete;
+
+    QString Path() const { return dir_.path(); }
+    // A runtime folder that can never be made: its parent is a file.
+    void UseBlockedFolder() {
+        const QString file = dir_.filePath(QStringLiteral("plain-file"));
+        QFile(file).open(QIODevice::WriteOnly);
+        qputenv("XDG_RUNTIME_DIR", (file + "/run").toUtf8());
+    }
+
+private:
+    QByteArray saved_;
+    QTemporaryDir dir_;
+};
 
 // The id of a process that has ended.
 qint64 DeadProcessId() {
@@ -25,11 +48,13 @@ qint64 DeadProcessId() {
 }
 
 TEST(SingleInstanceGuard, SecondStartSeesTheFirstAndAsksItForward) {
-    ConfigFolderScope config;
+    RuntimeFolderScope runtime;
     SingleInstanceGuard first(kTitle);
     QSignalSpy activations(&first, &SingleInstanceGuard::ActivationRequested);
     ASSERT_EQ(first.Acquire(), SingleInstanceGuard::Status::First);
-    EXPECT_TRUE(first.LockFilePath().endsWith(QStringLiteral("/KX") + kTitle + ".lock"));
+    EXPECT_EQ(first.LockFilePath(), runtime.Path() + "/kxcashier/KX" + kTitle + ".lock");
+    EXPECT_EQ(QDir(runtime.Path() + "/kxcashier").entryList(QDir::System | QDir::Files).size(), 2)
+        << "the socket lies beside the lock";
 
     SingleInstanceGuard second(kTitle);
     EXPECT_EQ(second.Acquire(), SingleInstanceGuard::Status::AlreadyRunning);
@@ -42,7 +67,7 @@ TEST(SingleInstanceGuard, SecondStartSeesTheFirstAndAsksItForward) {
 }
 
 TEST(SingleInstanceGuard, EndedInstanceFreesTheName) {
-    ConfigFolderScope config;
+    RuntimeFolderScope runtime;
     {
         SingleInstanceGuard first(kTitle);
         ASSERT_EQ(first.Acquire(), SingleInstanceGuard::Status::First);
@@ -53,8 +78,9 @@ TEST(SingleInstanceGuard, EndedInstanceFreesTheName) {
 }
 
 TEST(SingleInstanceGuard, LockOfACrashedInstanceDoesNotBlock) {
-    ConfigFolderScope config;
+    RuntimeFolderScope runtime;
     QString path;
+    QString socket;
     QByteArray content;
     {
         SingleInstanceGuard earlier(kTitle);
@@ -63,7 +89,13 @@ TEST(SingleInstanceGuard, LockOfACrashedInstanceDoesNotBlock) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         content = file.readAll();
+        const QDir folder = QFileInfo(path).dir();
+        socket = folder.filePath(folder.entryList({"kx-*"}, QDir::System).value(0));
     }
+    // The socket a killed run leaves behind.
+    QFile leftSocket(socket);
+    ASSERT_TRUE(leftSocket.open(QIODevice::WriteOnly));
+    leftSocket.close();
     // The same lock left behind by a process that died holding it.
     QFile stale(path);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -80,8 +112,8 @@ TEST(SingleInstanceGuard, LockOfACrashedInstanceDoesNotBlock) {
 }
 
 TEST(SingleInstanceGuard, NoPlaceForTheLockIsReported) {
-    ConfigFolderScope config;
-    config.UseBlockedFolder();
+    RuntimeFolderScope runtime;
+    runtime.UseBlockedFolder();
     SingleInstanceGuard guard(kTitle);
     EXPECT_EQ(guard.Acquire(), SingleInstanceGuard::Status::Unavailable);
 }
