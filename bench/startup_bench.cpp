@@ -15,6 +15,7 @@
 #include "platform/db/collation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -82,6 +83,9 @@ struct Setup {
         environment.insert("XDG_CONFIG_HOME", data.ConfigFolder());
         environment.insert("XDG_DATA_HOME", data.Path("share"));
         environment.insert("XDG_CACHE_HOME", data.Path("cache"));
+        QDir().mkpath(data.Path("run"));
+        QFile::setPermissions(data.Path("run"), QFile::ReadOwner | QFile::WriteOwner |
+                                                    QFile::ExeOwner);
         environment.insert("XDG_RUNTIME_DIR", data.Path("run"));
         environment.insert("KX_REPORT_LOGON_SHOWN", "1");
     }

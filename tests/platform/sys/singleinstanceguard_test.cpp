@@ -25,11 +25,9 @@ public:
     RuntimeFolderScope& operator=(const RuntimeFolderScope&) = delete;
 
     QString Path() const { return dir_.path(); }
-    // A runtime folder that can never be made: its parent is a file.
-    void UseBlockedFolder() {
-        const QString file = dir_.filePath(QStringLiteral("plain-file"));
-        QFile(file).open(QIODevice::WriteOnly);
-        qputenv("XDG_RUNTIME_DIR", (file + "/run").toUtf8());
+    // The program's folder in it can never be made: a file has its name.
+    void BlockTheProgramsFolder() {
+        QFile(dir_.filePath(QStringLiteral("kxcashier"))).open(QIODevice::WriteOnly);
     }
 
 private:
@@ -113,7 +111,7 @@ TEST(SingleInstanceGuard, LockOfACrashedInstanceDoesNotBlock) {
 
 TEST(SingleInstanceGuard, NoPlaceForTheLockIsReported) {
     RuntimeFolderScope runtime;
-    runtime.UseBlockedFolder();
+    runtime.BlockTheProgramsFolder();
     SingleInstanceGuard guard(kTitle);
     EXPECT_EQ(guard.Acquire(), SingleInstanceGuard::Status::Unavailable);
 }
