@@ -18,6 +18,7 @@ namespace {
 using kx::test::SchemaDir;
 using kx::tools::CreateDataFolder;
 using kx::tools::kDatabaseFileName;
+using kx::tools::PrepareDataFolder;
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -178,6 +179,85 @@ TEST(TempDataFolder, FailsLoudlyWithoutASchema) {
         qputenv("KX_SCHEMA_DIR", saved);
     else
         qunsetenv("KX_SCHEMA_DIR");
+}
+
+// The user's configuration and data homes, private to a test.
+class HomeScope {
+public:
+    HomeScope() : config_(qgetenv("XDG_CONFIG_HOME")), data_(qgetenv("XDG_DATA_HOME")) {
+        qputenv("XDG_CONFIG_HOME", home_.filePath("config").toUtf8());
+        qputenv("XDG_DATA_HOME", home_.filePath("share").toUtf8());
+    }
+    ~HomeScope() {
+        qputenv("XDG_CONFIG_HOME", config_);
+        qputenv("XDG_DATA_HOME", data_);
+    }
+    HomeScope(const HomeScope&) = delete;
+    HomeScope& operator=(const HomeScope&) = delete;
+
+    QString Path(const QString& name) const { return home_.filePath(name); }
+    QString DefaultData() const { return Path("share/kxcashier/data"); }
+    void PointAliasAt(const QString& folder) const {
+        QDir().mkpath(Path("config/kxcashier"));
+        WriteFile(Path("config/kxcashier/aliases.ini"), "[RUReravezLink]\nPATH=" + folder.toUtf8());
+    }
+    QString AliasFolder() const {
+        return QSettings(Path("config/kxcashier/aliases.ini"), QSettings::IniFormat)
+            .value("RUReravezLink/PATH")
+            .toString();
+    }
+
+private:
+    QByteArray config_;
+    QByteArray data_;
+    QTemporaryDir home_;
+};
+
+bool HasDatabase(const QString& folder) {
+    return QFileInfo::exists(QDir(folder).filePath(kDatabaseFileName));
+}
+
+TEST(PrepareDataFolder, FirstStartMakesTheDefaultFolderAndPointsTheAliasAtIt) {
+    const HomeScope home;
+    EXPECT_EQ(PrepareDataFolder(SchemaDir()), QString());
+    EXPECT_TRUE(HasDatabase(home.DefaultData()));
+    EXPECT_EQ(home.AliasFolder(), home.DefaultData());
+    const QByteArray made = ReadAll(QDir(home.DefaultData()).filePath(kDatabaseFileName));
+    EXPECT_EQ(PrepareDataFolder(SchemaDir()), QString());
+    EXPECT_EQ(ReadAll(QDir(home.DefaultData()).filePath(kDatabaseFileName)), made)
+        << "the next start leaves the books alone";
+}
+
+// The alias decides, never the default folder: an empty folder it names gets
+// its books; one that is not there (a stick not plugged in) is left for the
+// program to report.
+TEST(PrepareDataFolder, TheAliasFolderGetsBooksOnlyWhenItIsThere) {
+    const struct {
+        const char* folder;
+        bool present;
+    } cases[] = {{"stick/books", true}, {"stick/unplugged", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const HomeScope home;
+        const QString folder = home.Path(c.folder);
+        if (c.present)
+            ASSERT_TRUE(QDir().mkpath(folder));
+        home.PointAliasAt(folder);
+        EXPECT_EQ(PrepareDataFolder(SchemaDir()), QString());
+        EXPECT_EQ(HasDatabase(folder), c.present);
+        EXPECT_FALSE(QFileInfo::exists(folder) && !c.present) << "nothing made in its place";
+        EXPECT_FALSE(QFileInfo::exists(home.DefaultData()));
+        EXPECT_EQ(home.AliasFolder(), folder);
+    }
+}
+
+TEST(PrepareDataFolder, AFolderThatCannotBeMadeIsSaidInTheProgramsWords) {
+    const HomeScope home;
+    WriteFile(home.Path("share"), "a file where the data home should be");
+    const QString error = PrepareDataFolder(SchemaDir());
+    EXPECT_TRUE(error.startsWith("不能建立数据文件夹：" + home.DefaultData() + "（"))
+        << error.toStdString();
+    EXPECT_EQ(home.AliasFolder(), QString()) << "the alias is not pointed at nothing";
 }
 
 } // namespace

@@ -1,15 +1,19 @@
 #include "tools/mkdatafolder/datafolder.h"
 
 #include "platform/db/collation.h"
+#include "platform/sys/configstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <sqlite3.h>
 
 namespace kx::tools {
 namespace {
+
+const QString kAliasName = QStringLiteral("RUReravezLink");
 
 constexpr QFile::Permissions kPrivateFolder =
     QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -99,6 +103,24 @@ QString CreateDataFolder(const QString& schemaDir, const QString& dataDir) {
     if (!error.isEmpty())
         QFile::remove(path);
     return error;
+}
+
+QString PrepareDataFolder(const QString& schemaDir) {
+    const bool firstStart = !sys::AliasExists(kAliasName);
+    const QString dataDir =
+        firstStart ? QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                         QStringLiteral("/kxcashier/data")
+                   : sys::AliasPath(kAliasName);
+    const bool needsDatabase = !QFileInfo::exists(QDir(dataDir).filePath(kDatabaseFileName));
+    if (needsDatabase && (firstStart || QFileInfo(dataDir).isDir())) {
+        const QString error = CreateDataFolder(schemaDir, dataDir);
+        if (!error.isEmpty())
+            return QStringLiteral("不能建立数据文件夹：") + dataDir + QStringLiteral("（") + error +
+                   QStringLiteral("）");
+    }
+    if (firstStart && !sys::SetAliasPath(kAliasName, dataDir))
+        return QStringLiteral("不能保存数据文件夹的设置：") + sys::AliasesFilePath();
+    return {};
 }
 
 } // namespace kx::tools

@@ -1,7 +1,8 @@
 #pragma once
 // Makes a fresh data folder from the shipped schema: the database file with
 // every table and its first rows, and the default print templates. Used by
-// the run command and by tests; the program itself never creates tables.
+// the launcher, the run command and tests; the program itself never creates
+// tables.
 
 #include <QString>
 
@@ -15,5 +16,14 @@ inline constexpr const char* kDatabaseFileName = "RUReravezDataBase.sqlite";
 // dataDir, leaving a file of the same name that is already there. Returns
 // an empty string on success, else the reason.
 QString CreateDataFolder(const QString& schemaDir, const QString& dataDir);
+
+// Before the program starts: the data folder the alias "RUReravezLink" names
+// gets a fresh database when it has none. Without the alias (the first
+// start) that is the default folder, $XDG_DATA_HOME/kxcashier/data, and the
+// alias is pointed at it. A folder the alias names that is not there (a
+// stick not plugged in) is left for the program to report; nothing is made
+// in its place. Returns an empty string on success, else the reason, in the
+// program's words.
+QString PrepareDataFolder(const QString& schemaDir);
 
 } // namespace kx::tools
