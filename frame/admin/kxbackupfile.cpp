@@ -140,6 +140,15 @@ QString ErrorText(int code) {
     }
 }
 
+// A restored file that could not be written: named, with a full disk said as
+// such rather than as a file that cannot be read.
+RunFailure WriteFailure(const QString& target, const QFileDevice* file = nullptr) {
+    const bool full = file && file->error() == QFileDevice::ResourceError;
+    return RunFailure{errReadFile, (full ? QStringLiteral("磁盘已满，不能写文件：")
+                                         : QStringLiteral("不能写文件：")) +
+                                       target};
+}
+
 std::filesystem::path FileSystemPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
 }
@@ -859,7 +868,7 @@ private:
             if (!file->exists())
                 break;
         }
-        throw RunFailure{errReadFile};
+        throw WriteFailure(target);
     }
 
     // After each segment of a file, also after its continuation on a further
@@ -869,7 +878,7 @@ private:
         if (owner_.OnFileRestored)
             owner_.OnFileRestored(&owner_, target, *staged.file);
         if (!staged.file->flush())
-            throw RunFailure{errReadFile};
+            throw WriteFailure(staged.target, staged.file.get());
         const QDateTime time = UnpackDosDateTime(staged.date);
         if (time.isValid())
             staged.file->setFileTime(time, QFileDevice::FileModificationTime);
@@ -894,7 +903,7 @@ private:
             return;
         }
         if (!current_->file->open(QIODevice::WriteOnly | QIODevice::Append))
-            throw RunFailure{errReadFile};
+            throw WriteFailure(current_->target, current_->file.get());
         ReadBlockStream(current_->file.get(), current_->target);
         CloseSegment(*current_);
     }
@@ -923,7 +932,7 @@ private:
                 data = inflater_->Output();
             }
             if (target->write(data, produced) != produced)
-                throw RunFailure{errReadFile};
+                throw WriteFailure(name, target);
             state_.BlockDone(name, produced);
         }
     }
@@ -947,14 +956,14 @@ private:
         for (const StagedFile& staged : staged_) {
             if (!sys::SyncToDisk(staged.file->fileName()) ||
                 !sys::SyncToDisk(QFileInfo(staged.target).absolutePath()))
-                throw RunFailure{errReadFile};
+                throw WriteFailure(staged.target);
         }
         for (StagedFile& staged : staged_) {
             std::error_code error;
             std::filesystem::rename(FileSystemPath(staged.file->fileName()),
                                     FileSystemPath(staged.target), error);
             if (error)
-                throw RunFailure{errReadFile};
+                throw WriteFailure(staged.target);
             staged.committed = true;
             sys::SyncToDisk(QFileInfo(staged.target).absolutePath());
         }

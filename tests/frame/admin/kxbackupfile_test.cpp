@@ -15,9 +15,11 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -406,6 +408,30 @@ TEST_F(BackupFileTest, FolderRoundTripRestoresContentsAndDates) {
     EXPECT_EQ(backup_.FileCount(), sizes.size() + 4);
     EXPECT_EQ(Snapshot(Dst()), Snapshot(Src()));
     EXPECT_TRUE(errors_.isEmpty());
+}
+
+// A disk that takes no more bytes, as a full one: here the process may not
+// make files bigger than a few kilobytes. The restore says which file it
+// could not write, not that it could not read, and the folder stays.
+TEST_F(BackupFileTest, RestoreThatCannotWriteNamesTheFileAndLeavesTheFolder) {
+    WriteFile(Src("small.txt"), TextBytes(100));
+    WriteFile(Src("big.txt"), TextBytes(100000));
+    ASSERT_TRUE(BackupSource());
+    WriteFile(Dst("big.txt"), "live big");
+    const auto before = Snapshot(Dst());
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 8192;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool restored = backup_.Restore(ArchivePath(), Dst());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(errors_, QList<int>{1});
+    EXPECT_EQ(errorTexts_, QStringList{"不能写文件：" + Dst("big.txt")});
+    EXPECT_EQ(Snapshot(Dst()), before);
 }
 
 TEST_F(BackupFileTest, EmptyFolderRestoresEveryFileToItsStoredPath) {
