@@ -84,8 +84,8 @@ struct Setup {
         environment.insert("XDG_DATA_HOME", data.Path("share"));
         environment.insert("XDG_CACHE_HOME", data.Path("cache"));
         QDir().mkpath(data.Path("run"));
-        QFile::setPermissions(data.Path("run"), QFile::ReadOwner | QFile::WriteOwner |
-                                                    QFile::ExeOwner);
+        QFile::setPermissions(data.Path("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         environment.insert("XDG_RUNTIME_DIR", data.Path("run"));
         environment.insert("KX_REPORT_LOGON_SHOWN", "1");
     }

@@ -158,7 +158,8 @@ void TDeleteDataForm::RunStatements(const QStringList& statements) {
     if (deleted)
         ShowPromptMessageTo(nullptr, QStringLiteral("数据成功删除"));
     else
-        ShowErrorMessageTo(nullptr, WithDataFolderWriteFault(QStringLiteral("数据删除过程发生错误")));
+        ShowErrorMessageTo(nullptr,
+                           WithDataFolderWriteFault(QStringLiteral("数据删除过程发生错误")));
 }
 
 } // namespace kx

@@ -17,11 +17,11 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QImage>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrintDialog>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 

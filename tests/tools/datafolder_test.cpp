@@ -54,8 +54,8 @@ TEST(CreateDataFolder, TheFreshFolderAndItsFilesAreTheUsersAlone) {
     ::umask(oldMask);
     ASSERT_EQ(error, QString());
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
-    EXPECT_EQ(QFileInfo(data).permissions() & ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser |
-                                                                  QFile::ExeUser),
+    EXPECT_EQ(QFileInfo(data).permissions() &
+                  ~QFile::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
               owner | QFile::ExeOwner);
     const QFileInfoList files = QDir(data).entryInfoList(QDir::Files | QDir::Hidden);
     ASSERT_EQ(files.size(), ShippedTemplates().size() + 1);

@@ -194,7 +194,8 @@ protected:
     TRunningProgram Start() { return StartProgram(20); }
     void AddCompany(const QString& name) {
         test::ExecOnFile(folder_.DatabaseFile(), "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, "
-                                                 "COMPANY_NAME) VALUES ('G001', '" + name + "')");
+                                                 "COMPANY_NAME) VALUES ('G001', '" +
+                                                     name + "')");
     }
 
     test::TempDataFolder folder_;
