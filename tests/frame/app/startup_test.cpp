@@ -280,7 +280,8 @@ TEST_F(StartupTest, WriteProtectedBooksAreSaidAtLogOnAndAtEveryFailingWrite) {
     messages_.Clear();
     RenameCompany("新名称");
     ASSERT_EQ(messages_.Texts().size(), 1);
-    EXPECT_TRUE(messages_.Texts().at(0).endsWith("\r\n" + fault)) << messages_.Texts().at(0);
+    EXPECT_TRUE(messages_.Texts().at(0).endsWith("\r\n" + fault))
+        << messages_.Texts().at(0).toStdString();
     EXPECT_EQ(CompanyName(), "旧名称");
 }
 
@@ -297,7 +298,7 @@ TEST_F(StartupTest, BooksPulledAwayWhileRunningAreSaidAtTheFailingWriteAndKept) 
     ASSERT_EQ(messages_.Texts().size(), 1);
     EXPECT_TRUE(messages_.Texts().at(0).endsWith("\r\n数据文件夹不存在：" + folder_.Path() +
                                                  "（存放它的磁盘可能没有接上或已被拔出）"))
-        << messages_.Texts().at(0);
+        << messages_.Texts().at(0).toStdString();
     EXPECT_EQ(CompanyName(), "旧名称");
     RenameCompany("新名称");
     EXPECT_EQ(CompanyName(), "新名称") << "back in place, the books take writes again";
