@@ -262,7 +262,7 @@ TEST_F(StartupTest, DamagedDatabaseFileIsNamedWithTheWayBackAndLeftAlone) {
         EXPECT_FALSE(program.MainForm);
         EXPECT_EQ(messages_.Texts(),
                   QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() +
-                              "\r\n请把这个文件移到别处保存，重新启动软件，在新建的数据库中用"
+                              "\n请把这个文件移到别处保存，重新启动软件，在新建的数据库中用"
                               "“数据恢复”恢复最近的数据备份；没有备份时，请把保存的文件交给维护"
                               "人员修复。"});
         EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
@@ -279,9 +279,9 @@ TEST_F(StartupTest, WriteProtectedBooksAreSaidAtLogOnAndAtEveryFailingWrite) {
     EXPECT_EQ(messages_.Texts(), QStringList{fault});
     messages_.Clear();
     RenameCompany("新名称");
-    ASSERT_EQ(messages_.Texts().size(), 1);
-    EXPECT_TRUE(messages_.Texts().at(0).endsWith("\r\n" + fault))
-        << messages_.Texts().at(0).toStdString();
+    // The engine's detail follows in a box of its own.
+    ASSERT_FALSE(messages_.Texts().isEmpty());
+    EXPECT_EQ(messages_.Texts().at(0), "数据库操作错误\n" + fault);
     EXPECT_EQ(CompanyName(), "旧名称");
 }
 
@@ -295,10 +295,9 @@ TEST_F(StartupTest, BooksPulledAwayWhileRunningAreSaidAtTheFailingWriteAndKept) 
     ASSERT_TRUE(QDir().rename(folder_.Path(), away));
     RenameCompany("新名称");
     ASSERT_TRUE(QDir().rename(away, folder_.Path()));
-    ASSERT_EQ(messages_.Texts().size(), 1);
-    EXPECT_TRUE(messages_.Texts().at(0).endsWith("\r\n数据文件夹不存在：" + folder_.Path() +
-                                                 "（存放它的磁盘可能没有接上或已被拔出）"))
-        << messages_.Texts().at(0).toStdString();
+    ASSERT_FALSE(messages_.Texts().isEmpty());
+    EXPECT_EQ(messages_.Texts().at(0), "数据库操作错误\n数据文件夹不存在：" + folder_.Path() +
+                                           "（存放它的磁盘可能没有接上或已被拔出）");
     EXPECT_EQ(CompanyName(), "旧名称");
     RenameCompany("新名称");
     EXPECT_EQ(CompanyName(), "新名称") << "back in place, the books take writes again";
