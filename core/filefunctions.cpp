@@ -1,6 +1,6 @@
 #include "core/filefunctions.h"
 
-#include "core/appstate.h"
+#include "core/datamodule.h"
 #include "platform/db/database.h"
 #include "platform/db/tablemaintenance.h"
 #include "platform/sys/configstore.h"
@@ -136,7 +136,8 @@ QString DataFolderWriteFault(const QString& folder) {
 }
 
 QString WithDataFolderWriteFault(const QString& message) {
-    const QString fault = AppDataFolder.isEmpty() ? QString() : DataFolderWriteFault(AppDataFolder);
+    const QString folder = DM ? DM->MainDatabase->Directory() : QString();
+    const QString fault = folder.isEmpty() ? QString() : DataFolderWriteFault(folder);
     return fault.isEmpty() ? message : message + QStringLiteral("\r\n") + fault;
 }
 

@@ -47,7 +47,7 @@ QString DatabaseFileFault(const QString& file, const QString& shownAs = {});
 // still takes an empty file.
 QString DataFolderWriteFault(const QString& folder);
 
-// message, followed on a line of its own by why the running program's data
+// message, followed on a line of its own by why the data module's data
 // folder takes no writes, when it does not: the words for a write that
 // failed.
 QString WithDataFolderWriteFault(const QString& message);

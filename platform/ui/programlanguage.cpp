@@ -39,15 +39,18 @@ QLocale ProgramLocale() {
 }
 
 void UseProgramFormats() {
-    // LC_ALL would outrank the two categories; what it chose stays for the
+    // LC_ALL would outrank the categories below; what it chose stays for the
     // rest.
     const QByteArray all = qgetenv("LC_ALL");
     if (!all.isEmpty()) {
         qputenv("LANG", all);
         qunsetenv("LC_ALL");
     }
-    qputenv("LC_NUMERIC", kProgramLocaleName);
-    qputenv("LC_TIME", kProgramLocaleName);
+    // Numbers, dates, and the names of units such as "字节"; LANGUAGE outranks
+    // LC_MESSAGES for the last.
+    for (const char* category : {"LC_NUMERIC", "LC_TIME", "LC_MESSAGES"})
+        qputenv(category, kProgramLocaleName);
+    qputenv("LANGUAGE", "zh_CN");
 }
 
 void UseQtDialogs() {

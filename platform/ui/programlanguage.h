@@ -10,9 +10,10 @@ namespace kx::ui {
 // Simplified Chinese as used in mainland China.
 QLocale ProgramLocale();
 
-// The formats of numbers and dates that Qt takes from the system (the file
-// dialog's sizes and dates) become the program's. Call before the
-// application object exists: Qt reads them once, when it starts.
+// The formats of numbers, dates and sizes that Qt takes from the system (the
+// file dialog's sizes and dates) become the program's, for this process and
+// the programs it starts. Call before the application object exists: Qt
+// reads them once, when it starts.
 void UseProgramFormats();
 
 // Every standard dialog is Qt's own, in the program's language, rather than

@@ -1,7 +1,7 @@
 #include "core/filefunctions.h"
 
-#include "core/appstate.h"
 #include "platform/sys/configstore.h"
+#include "tests/core/programfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,19 +123,15 @@ TEST(DataFolderWriteFault, AFolderThatTakesAnEmptyFileButNoBytesTakesNoWrites) {
         << "the probe leaves nothing behind";
 }
 
-TEST(WithDataFolderWriteFault, AddsWhyTheRunningProgramsBooksTakeNoWrites) {
-    const QString saved = AppDataFolder;
-    QTemporaryDir folder;
-    QFile database(folder.filePath("RUReravezDataBase.sqlite"));
-    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
-    database.close();
-    AppDataFolder = folder.path();
+TEST(WithDataFolderWriteFault, AddsWhyTheDataModulesBooksTakeNoWrites) {
+    const test::OpenDataFolder data;
     EXPECT_EQ(WithDataFolderWriteFault("数据保存过程发生错误"), "数据保存过程发生错误");
-    AppDataFolder = folder.filePath("gone");
-    EXPECT_EQ(WithDataFolderWriteFault("数据保存过程发生错误"),
-              "数据保存过程发生错误\r\n数据文件夹不存在：" + AppDataFolder +
-                  "（存放它的磁盘可能没有接上或已被拔出）");
-    AppDataFolder = saved;
+    const QString gone = data.Folder.Path() + "-gone";
+    ASSERT_TRUE(QDir().rename(data.Folder.Path(), gone));
+    const QString message = WithDataFolderWriteFault("数据保存过程发生错误");
+    ASSERT_TRUE(QDir().rename(gone, data.Folder.Path()));
+    EXPECT_EQ(message, "数据保存过程发生错误\r\n数据文件夹不存在：" + data.Folder.Path() +
+                           "（存放它的磁盘可能没有接上或已被拔出）");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/db/field.h"
 #include "platform/sys/exception.h"
 #include "tests/frame/kxqueryfixture.h"
+#include "tests/support/writeprotect.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -415,6 +416,21 @@ TEST_F(KXQueryTest, StatementsOfAnotherTableRunAgainstTheTableName) {
     query->FieldByName("AUTO_ID")->SetAsString("3");
     query->PostRecord();
     EXPECT_EQ(Value("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = '分类编号'"), "3");
+}
+
+// A stick whose write protection is on: the save says why, and nothing changes.
+TEST_F(KXQueryTest, SaveIntoWriteProtectedBooksSaysWhy) {
+    AddMoneyRecord("070301000001", "200703000001", "001", 10, "未审核");
+    TKXQuery* query = MoneyQuery();
+    query->SetCheckData({});
+    query->OpenQuery();
+    const test::WriteProtectedFolder protect(data_.Folder.Path());
+    query->EditRecord();
+    query->FieldByName("MONEY_ID")->SetAsString("200703000002");
+    query->PostRecord();
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"数据保存过程发生错误\n数据文件夹不能写入：" + data_.Folder.Path()});
+    EXPECT_EQ(Value("SELECT MONEY_ID FROM KX_INTO_OUT_MONEY_TABLE"), "200703000001");
 }
 
 TEST_F(KXQueryTest, StoredKeyViolationIsTheSavesOwnMessage) {
