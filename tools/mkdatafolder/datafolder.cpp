@@ -88,6 +88,7 @@ QString CreateDataFolder(const QString& schemaDir, const QString& dataDir) {
     sqlite3* db = nullptr;
     if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
         sqlite3_close(db);
+        QFile::remove(path);
         return QStringLiteral("cannot create %1").arg(path);
     }
     db::RegisterCollations(db);
