@@ -481,7 +481,9 @@ protected:
         formKeys_.clear();
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QApplication::processEvents();
-        EXPECT_EQ(formKeys_, QList<int>{key}) << "the form's own handler sees the key";
+        // A modifier comes as a key of its own before the arrow.
+        EXPECT_EQ(formKeys_.value(formKeys_.size() - 1), key)
+            << "the form's own handler sees the key";
         return QApplication::focusWidget();
     }
 
