@@ -96,7 +96,9 @@ QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString
     double value = 0;
     if (!sys::TryStrToFloat(number, value) || (type == etInteger && number.contains(u'.')))
         return caption + QStringLiteral("是错误的数据");
-    if (maxLength > 0 && number.size() > maxLength)
+    // The cap counts the digits and the point; a sign is no figure.
+    const qsizetype figures = number.size() - (number.startsWith(u'-') || number.startsWith(u'+'));
+    if (maxLength > 0 && figures > maxLength)
         return caption + QStringLiteral("是错误的数据：最多%1位数字和小数点").arg(maxLength);
     return {};
 }

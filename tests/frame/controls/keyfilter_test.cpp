@@ -115,6 +115,8 @@ TEST(NumberTextRefusal, CommasCountAsNothingAndTooLongIsRefused) {
         {etFloat, "999,999,999.99", {}},
         {etFloat, "99,999,999,999.99", tooLong},
         {etFloat, "1234567890123", tooLong},
+        {etFloat, "-999,999,999.99", {}},
+        {etFloat, "-9,999,999,999.99", tooLong},
         {etFloat, "", {}},
         {etFloat, "-", bad},
         {etFloat, "2026-12-01", bad},
