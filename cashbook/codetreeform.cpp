@@ -11,6 +11,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QStyle>
 #include <QToolButton>
 
@@ -242,6 +243,7 @@ void TCodeTreeForm::button_addClick(QObject* sender) {
     }
     SetCounterScope(selectedId_);
     TKXDForm::button_addClick(sender);
+    FocusFirstInput();
 }
 
 void TCodeTreeForm::button_editClick(QObject* sender) {
@@ -251,6 +253,23 @@ void TCodeTreeForm::button_editClick(QObject* sender) {
     }
     if (SelectedNode->parent())
         TKXDForm::button_editClick(sender);
+    FocusFirstInput();
+}
+
+// The tree is disabled while the row is edited: the focus goes to the first
+// input that takes typing, with its text selected.
+void TCodeTreeForm::FocusFirstInput() {
+    if (Query->State() != db::dsInsert && Query->State() != db::dsEdit)
+        return;
+    for (int row = 0; row < detailLayout_->rowCount(); ++row) {
+        QLayoutItem* item = detailLayout_->itemAt(row, QFormLayout::FieldRole);
+        QWidget* input = item ? item->widget() : nullptr;
+        const auto* line = qobject_cast<const QLineEdit*>(input);
+        if (!input || !input->isEnabled() || (line && line->isReadOnly()))
+            continue;
+        input->setFocus(Qt::TabFocusReason);
+        return;
+    }
 }
 
 void TCodeTreeForm::button_saveClick(QObject* sender) {

@@ -9,6 +9,8 @@
 #include "frame/controls/kxtreeview.h"
 #include "frame/data/kxdatasource.h"
 
+#include <type_traits>
+
 class QFormLayout;
 
 namespace kx {
@@ -69,6 +71,7 @@ private:
     void KXTreeViewCollapsing(TTreeNode* node);
     void QueryAfterInsert();
     void DSStateChange();
+    void FocusFirstInput();
     void SetCounterScope(const QString& parentId);
     void WriteUpdateStatements();
     QString Select(const QString& columns) const;
@@ -86,6 +89,8 @@ Input* TCodeTreeForm::AddInput(const QString& caption, const QString& column) {
     input->setObjectName(column);
     input->SetDataSource(DS);
     input->SetDataField(column);
+    if constexpr (std::is_same_v<Input, TKXDBEdit>)
+        input->SetCaption(caption);
     AddRow(caption, input);
     return input;
 }

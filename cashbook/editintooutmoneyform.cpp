@@ -98,6 +98,14 @@ QString ControlTextOf(const QWidget* control) {
     return {};
 }
 
+// A box a save sends the user back to has its text selected, so that the
+// next key replaces it.
+void FocusAndSelect(QWidget* control) {
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
+}
+
 } // namespace
 
 TEditIntoOutMoneyForm::TEditIntoOutMoneyForm(QWidget* owner)
@@ -295,8 +303,7 @@ void TEditIntoOutMoneyForm::PlaceFieldControls(const TEntryLayout& layout) {
         if (!shown)
             continue;
         if (rule.Input != TEntryInput::Text)
-            shownInputs_.append(
-                {control, rule.Input, layout.Labels[std::size_t(place.Slot - 1)].Caption});
+            AddShownInput(control, rule, layout.Labels[std::size_t(place.Slot - 1)].Caption);
         if (place.TabOrder > 0)
             tabChain.emplace(place.TabOrder, control);
     }
@@ -306,6 +313,15 @@ void TEditIntoOutMoneyForm::PlaceFieldControls(const TEntryLayout& layout) {
             setTabOrder(previous, control);
         previous = control;
     }
+}
+
+// A number box refused on leaving is named by its slot's caption, as the
+// save names it.
+void TEditIntoOutMoneyForm::AddShownInput(QWidget* control, const TEntryControlRule& rule,
+                                          const QString& caption) {
+    shownInputs_.append({control, rule.Input, caption, rule.MaxLength});
+    if (auto* edit = qobject_cast<TKXDBEdit*>(control))
+        edit->SetCaption(caption);
 }
 
 // Labels keep their right edge and size themselves to their caption. Slot
@@ -367,7 +383,7 @@ bool TEditIntoOutMoneyForm::SetNumberingScope(const QString& subjectId) {
 
 void TEditIntoOutMoneyForm::FocusMoneyId() {
     if (TKXDBEdit* edit = KXDBEdit_MONEY_ID(); edit && edit->isVisible())
-        edit->setFocus();
+        FocusAndSelect(edit);
 }
 
 void TEditIntoOutMoneyForm::Button_addClick(QObject* sender) {
@@ -427,17 +443,17 @@ void TEditIntoOutMoneyForm::button_saveClick(QObject* sender) {
     if (!refusal.Message.isEmpty()) {
         ShowPromptMessage(refusal.Message);
         if (refusal.Focus == TEntryFocus::MoneyId)
-            KXDBEdit_MONEY_ID()->setFocus();
+            FocusAndSelect(KXDBEdit_MONEY_ID());
         else if (refusal.Focus == TEntryFocus::MoneyDate)
-            KXDBComboEdit_MONEY_DATE()->setFocus();
+            FocusAndSelect(KXDBComboEdit_MONEY_DATE());
         return;
     }
     for (const TShownInput& input : shownInputs_) {
-        const QString message =
-            BadEntryMessage(input.Input, input.Caption, ControlTextOf(input.Control));
+        const QString message = BadEntryMessage(input.Input, input.Caption,
+                                                ControlTextOf(input.Control), input.MaxLength);
         if (!message.isEmpty()) {
             ShowPromptMessage(message);
-            input.Control->setFocus();
+            FocusAndSelect(input.Control);
             return;
         }
     }

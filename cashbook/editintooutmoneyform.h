@@ -89,6 +89,7 @@ private:
     void BindControl(QWidget* control, const QString& fieldName);
     void LayoutFields();
     void PlaceFieldControls(const TEntryLayout& layout);
+    void AddShownInput(QWidget* control, const TEntryControlRule& rule, const QString& caption);
     void PlaceLabels(const TEntryLayout& layout);
     void Button_TypeClick();
     void Button_PrintClick();
@@ -120,6 +121,7 @@ private:
         QWidget* Control;
         TEntryInput Input;
         QString Caption;
+        int MaxLength;
     };
 
     QHash<QString, QWidget*> controls_;

@@ -83,7 +83,8 @@ TKXDBEdit* TLedgerEntryForm::AddAmount(const QString& caption, const QString& fi
     edit->SetDataSource(DS);
     edit->SetDataField(field);
     edit->SetEditType(etFloat);
-    edit->setMaxLength(kAmountLength);
+    edit->SetMaxLength(kAmountLength);
+    edit->SetCaption(caption);
     AddInput(caption, edit);
     return edit;
 }

@@ -41,8 +41,11 @@ TMoneyAccountForm::TMoneyAccountForm(QWidget* owner) : TCodeTreeForm(owner, Acco
                                     QStringLiteral("START_MONEY_ACCOUNT_INTO"));
     KXDBEdit4 = AddInput<TKXDBEdit>(QStringLiteral("期初贷方累计"),
                                     QStringLiteral("START_MONEY_ACCOUNT_OUT"));
-    for (TKXDBEdit* amount : {KXDBEdit1, KXDBEdit2, KXDBEdit4})
-        amount->setMaxLength(kAmountLength);
+    KXDBComboEdit1->SetEditType(etDate);
+    for (TKXDBEdit* amount : {KXDBEdit1, KXDBEdit2, KXDBEdit4}) {
+        amount->SetEditType(etFloat);
+        amount->SetMaxLength(kAmountLength);
+    }
     KXDBEdit6 = AddInput<TKXDBEdit>(QStringLiteral("备注"), QStringLiteral("NOTE"));
     AddAuditInputs();
 }

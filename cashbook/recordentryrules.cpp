@@ -1,8 +1,8 @@
 #include "cashbook/recordentryrules.h"
 
 #include "cashbook/cashbooktables.h"
+#include "frame/controls/keyfilter.h"
 #include "platform/sys/dateformat.h"
-#include "platform/sys/numberformat.h"
 
 namespace kx::cashbook {
 namespace {
@@ -89,15 +89,15 @@ TEntrySaveRefusal EntrySaveRefusal(const TEntrySaveTexts& texts) {
     return {};
 }
 
-QString BadEntryMessage(TEntryInput input, const QString& caption, const QString& text) {
+QString BadEntryMessage(TEntryInput input, const QString& caption, const QString& text,
+                        int maxLength) {
+    if (input == TEntryInput::Number)
+        return NumberTextRefusal(etFloat, caption, text, maxLength);
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || input == TEntryInput::Text)
         return {};
-    double number = 0;
     QDate date;
-    const bool valid = input == TEntryInput::Number ? sys::TryStrToFloat(trimmed, number)
-                                                    : sys::TryStrToDate(trimmed, date);
-    return valid ? QString() : caption + "是错误的数据";
+    return sys::TryStrToDate(trimmed, date) ? QString() : caption + "是错误的数据";
 }
 
 ui::TColor StatusPanelColor(const QString& status) {

@@ -54,10 +54,13 @@ struct TEntrySaveRefusal {
 TEntrySaveRefusal EntrySaveRefusal(const TEntrySaveTexts& texts);
 
 // The refusal of a typed amount, number or date that is none (a month 13,
-// the 30th of February, letters pasted into an amount): the slot's caption
-// and "是错误的数据", as the query's field rules say it; empty for an
-// empty or valid text and for text inputs.
-QString BadEntryMessage(TEntryInput input, const QString& caption, const QString& text);
+// the 30th of February, letters pasted into an amount) or an amount longer
+// than maxLength once its grouping commas are dropped: the slot's caption
+// and "是错误的数据", as the query's field rules say it; empty for an empty
+// or valid text and for text inputs. The amount is read as its box hands it
+// to the field, so a save from inside the box reads it as one after leaving.
+QString BadEntryMessage(TEntryInput input, const QString& caption, const QString& text,
+                        int maxLength);
 
 // Light violet for an unverified record, pale khaki for anything else.
 ui::TColor StatusPanelColor(const QString& status);

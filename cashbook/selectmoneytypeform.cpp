@@ -80,8 +80,10 @@ void TSelectMoneyTypeForm::showEvent(QShowEvent* event) {
     }
 }
 
-// A tree read before keeps its expansion and selection.
+// A tree read before keeps its expansion and selection. The tree takes the
+// keyboard, so a subject is chosen without the mouse.
 void TSelectMoneyTypeForm::FormShow() {
+    KXTreeView->setFocus();
     QTreeWidgetItemIterator node(KXTreeView);
     int nodes = 0;
     for (; *node && nodes < 2; ++node)

@@ -219,8 +219,10 @@ void TEditEmployeeForm::ApplyLayout() {
         widget->setGeometry(place.Rect);
         if (place.Bound) {
             if (auto* edit = qobject_cast<TKXDBEdit*>(widget)) {
+                const QString& field = EmployeeEditor(place.Name)->FieldName;
                 edit->SetDataSource(DS);
-                edit->SetDataField(EmployeeEditor(place.Name)->FieldName);
+                edit->SetDataField(field);
+                edit->SetCaption(AppFieldCaptions.value(field));
             } else if (auto* combo = qobject_cast<TKXDBComboEdit*>(widget)) {
                 combo->SetDataSource(DS);
                 combo->SetDataField(EmployeeEditor(place.Name)->FieldName);

@@ -56,6 +56,12 @@ template <class T> T* ActiveControlAs(const QWidget* form) {
     return nullptr;
 }
 
+// Only the bare arrow moves the focus: with Alt, Ctrl or Shift the key
+// belongs to the control (Alt+Down opens a box's pick list).
+bool IsPlainArrow(int key, ui::TShiftState shift, int arrow) {
+    return key == arrow && (shift & (ui::ssShift | ui::ssAlt | ui::ssCtrl)) == 0;
+}
+
 bool ActiveIsGridOrMemo(const QWidget* form) {
     return ActiveControlAs<TKXNDBGrid>(form) || ActiveControlAs<TKXDBGrid>(form) ||
            ActiveControlAs<QPlainTextEdit>(form) || ActiveControlAs<QTextEdit>(form);
@@ -177,9 +183,11 @@ void TKXChild::FormKeyDownHook(QObject* sender, int& key, ui::TShiftState shift)
     if (EnterMove && Options != 0) {
         if (key == Qt::Key_Return && (Options & moEnter))
             MoveOnEnter();
-        else if (key == Qt::Key_Down && (Options & moUpDn) && !ActiveIsGridOrMemo(form_))
+        else if (IsPlainArrow(key, shift, Qt::Key_Down) && (Options & moUpDn) &&
+                 !ActiveIsGridOrMemo(form_))
             ui::MoveFocus(form_, true);
-        else if (key == Qt::Key_Up && (Options & moUpDn) && !ActiveIsGridOrMemo(form_))
+        else if (IsPlainArrow(key, shift, Qt::Key_Up) && (Options & moUpDn) &&
+                 !ActiveIsGridOrMemo(form_))
             ui::MoveFocus(form_, false);
     }
     if (own_.OnKeyDown)

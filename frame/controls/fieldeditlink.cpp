@@ -14,10 +14,12 @@ namespace {
 
 // A box whose value the field refused on leaving: the focus comes back to it
 // and the reason is shown, once the focus change under way has finished.
-void ReturnFocusAndReport(QWidget* control, std::exception_ptr error) {
+void ReturnFocusAndReport(QWidget* control, std::exception_ptr error, bool& reportPending) {
+    reportPending = true;
     QMetaObject::invokeMethod(
         control,
-        [control, error] {
+        [control, error, &reportPending] {
+            reportPending = false;
             control->setFocus(Qt::OtherFocusReason);
             try {
                 std::rethrow_exception(error);
@@ -53,7 +55,6 @@ void TFieldEditLink::RecordChanged(db::TField* field) {
     if (OnDataChange)
         OnDataChange();
     modified_ = false;
-    refusalShown_ = false;
 }
 
 void TFieldEditLink::EditingChanged() {
@@ -68,7 +69,9 @@ void TFieldEditLink::UpdateData() {
         try {
             OnUpdateData();
         } catch (...) {
-            if (refusalShown_)
+            // Leaving the box on the way to this write already refused the
+            // text, and its report is on the way.
+            if (reportPending_)
                 Abort();
             throw;
         }
@@ -77,13 +80,12 @@ void TFieldEditLink::UpdateData() {
 }
 
 bool TFieldEditLink::UpdateOnExit(QWidget* control) {
-    refusalShown_ = false;
     try {
         UpdateRecord();
         return true;
     } catch (...) {
-        refusalShown_ = true;
-        ReturnFocusAndReport(control, std::current_exception());
+        if (!reportPending_)
+            ReturnFocusAndReport(control, std::current_exception(), reportPending_);
         return false;
     }
 }

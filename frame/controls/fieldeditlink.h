@@ -30,14 +30,12 @@ public:
     // true when the data set then edits.
     bool Edit();
     // The box's text differs from the field's value.
-    void Modified() {
-        modified_ = true;
-        refusalShown_ = false;
-    }
+    void Modified() { modified_ = true; }
     // Writes the box's pending text into the record as the box is left; when
     // the field refuses it, the focus comes back to the box, the reason is
-    // shown, and false is returned. A save that follows stops quietly on the
-    // same refusal instead of showing it a second time.
+    // shown, and false is returned. A write that follows before the reason
+    // is shown stops quietly instead of showing it a second time; every
+    // later one says it again.
     bool UpdateOnExit(QWidget* control);
     // Shows the field's value again, dropping what was typed.
     void Reset() { RecordChanged(nullptr); }
@@ -60,7 +58,7 @@ private:
     QString fieldName_;
     QPointer<db::TField> field_;
     bool modified_ = false;
-    bool refusalShown_ = false;
+    bool reportPending_ = false;
 };
 
 } // namespace kx

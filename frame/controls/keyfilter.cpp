@@ -1,5 +1,7 @@
 #include "frame/controls/keyfilter.h"
 
+#include "platform/sys/numberformat.h"
+
 namespace kx {
 namespace {
 
@@ -30,14 +32,20 @@ QChar FilterInteger(QChar key, const QString& text, int& maxLength) {
     return key;
 }
 
-QChar FilterFloat(QChar key, const QString& text) {
+// The key is judged against the text it makes: a selection it replaces is
+// gone, so a whole selected amount takes only what starts an amount, and a
+// minus sign is taken only in front.
+QChar FilterFloat(QChar key, const QString& text, int selStart, int selLength) {
     if (!InSet(etFloat, key))
         return QChar();
-    if (key == u'-' && text.contains(u'-'))
+    const QString rest = QString(text).remove(selStart, selLength);
+    if (key == u'-' && (selStart != 0 || rest.contains(u'-')))
+        return QChar();
+    if (key != u'-' && key.isPrint() && selStart == 0 && rest.startsWith(u'-'))
         return QChar();
     // A comma only groups thousands and is dropped where the amount is read;
     // taking it for the decimal point would store 1,234.5 as 1.2345.
-    if (key == kDecimalSeparator && text.contains(kDecimalSeparator))
+    if (key == kDecimalSeparator && rest.contains(kDecimalSeparator))
         return QChar();
     return key;
 }
@@ -55,11 +63,13 @@ QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, int selStar
         return key;
     if (type == etDate)
         return InSet(etDate, key) ? key : QChar();
+    if (type == etFloat)
+        return FilterFloat(key, text, selStart, selLength);
     // With a selection from the first character (the whole text selected on
     // entry) the key replaces it and passes unfiltered.
     if (selLength > 0 && selStart == 0)
         return key;
-    return type == etInteger ? FilterInteger(key, text, maxLength) : FilterFloat(key, text);
+    return FilterInteger(key, text, maxLength);
 }
 
 QString FieldTextOf(TEditTypes type, const QString& text) {
@@ -72,6 +82,25 @@ int EntryMaxLength(TEditTypes type, int maxLength) {
     if (type == etDate)
         return kDateLength;
     return maxLength;
+}
+
+bool CutsAtMaxLength(TEditTypes type) {
+    return type != etFloat;
+}
+
+QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString& text,
+                          int maxLength) {
+    const QString number = FieldTextOf(type, text).trimmed();
+    if ((type != etInteger && type != etFloat) || number.isEmpty())
+        return {};
+    double value = 0;
+    if (!sys::TryStrToFloat(number, value) || (type == etInteger && number.contains(u'.')))
+        return caption + QStringLiteral("是错误的数据");
+    // The cap counts the digits and the point; a sign is no figure.
+    const qsizetype figures = number.size() - (number.startsWith(u'-') || number.startsWith(u'+'));
+    if (maxLength > 0 && figures > maxLength)
+        return caption + QStringLiteral("是错误的数据：最多%1位数字和小数点").arg(maxLength);
+    return {};
 }
 
 } // namespace kx

@@ -80,6 +80,7 @@ protected:
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     void DoEnter() override;
+    bool SelectsAllOnEntry() const override { return directInput_; }
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "frame/controls/kxdbedit.h"
 
+#include "platform/sys/exception.h"
+
 #include <QApplication>
 
 namespace kx {
@@ -29,7 +31,12 @@ void TKXDBEdit::ShowFieldValue() {
 }
 
 void TKXDBEdit::StoreFieldValue() {
-    link_.Field()->SetText(FieldTextOf(EditType(), Text()));
+    db::TField* field = link_.Field();
+    const QString refusal = NumberTextRefusal(
+        EditType(), caption_.isEmpty() ? field->DisplayLabel() : caption_, Text(), MaxLength());
+    if (!refusal.isEmpty())
+        throw EConvertError(refusal);
+    field->SetText(FieldTextOf(EditType(), Text()));
 }
 
 void TKXDBEdit::KeyPress(QChar& key) {

@@ -33,6 +33,11 @@ public:
         return link_.Shows(dataSet, fieldName);
     }
 
+    // The name a refusal of the box's text gives it; the field's display
+    // label when empty.
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption) { caption_ = caption; }
+
     std::function<void(QObject* sender, bool& value)> OnSelect;
 
 protected:
@@ -46,6 +51,7 @@ private:
     void StoreFieldValue();
 
     TFieldEditLink link_;
+    QString caption_;
     bool hasFocus_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/customcontrol.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -95,14 +96,23 @@ protected:
             OnExit(this);
     }
 
-    // The key filter of the box's EditType on a typed character.
+    // The key filter of the box's EditType on a typed character. A refused
+    // character is heard: a figure never changes without the user knowing.
     void FilterKey(QChar& key) {
         QLineEdit* line = InputLine();
         const QString text = line ? line->text() : QString();
-        const int start = line && line->hasSelectedText() ? line->selectionStart() : 0;
+        const bool selected = line && line->hasSelectedText();
+        const int start = !line ? 0 : selected ? line->selectionStart() : line->cursorPosition();
         const int length = line ? int(line->selectedText().size()) : 0;
+        const QChar typed = key;
         key = FilterEditKey(editType_, key, text, start, length, maxLength_);
+        if (key.isNull() && typed.isPrint())
+            QApplication::beep();
     }
+
+    // Entered from the keyboard or by the program, the box selects its text
+    // so that typing replaces it; a mouse press places the cursor instead.
+    virtual bool SelectsAllOnEntry() const { return true; }
 
     // The key filter on a key event: the event, or a copy carrying the
     // filtered character, goes on to pass; a refused key goes nowhere.
@@ -134,7 +144,8 @@ protected:
     // A drop-down box gets its line edit late, when it becomes editable.
     void InstallByteLimit() {
         if (QLineEdit* line = InputLine(); line && !line->validator())
-            line->setValidator(new TByteLengthValidator(line, [this] { return maxLength_; }));
+            line->setValidator(new TByteLengthValidator(
+                line, [this] { return CutsAtMaxLength(editType_) ? maxLength_ : 0; }));
     }
 
     // Entering and leaving follow the form's focused control: a drop-down of
@@ -150,6 +161,9 @@ protected:
         } catch (...) {
             ui::HandleCurrentException();
         }
+        if (QLineEdit* line = InputLine();
+            line && event->reason() != Qt::MouseFocusReason && SelectsAllOnEntry())
+            line->selectAll();
     }
 
     void focusOutEvent(QFocusEvent* event) override {

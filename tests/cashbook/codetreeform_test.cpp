@@ -330,5 +330,72 @@ TEST_F(CodeTreeFormTest, TheFirstAddInAFreshWindowKeepsItsDropDownChoice) {
     }
 }
 
+// F5 and F6 leave the disabled tree: the focus goes to the first input, its
+// text selected, so the keyboard goes on where the row is edited.
+TEST_F(CodeTreeFormTest, AddAndEditPutTheFocusInTheFirstInput) {
+    Exec("INSERT INTO KX_MONEY_INTO_OUT_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, "
+         "ORDER_ID) VALUES ('001', 'G001', '收入', 1)");
+    TMoneyIntoOutTypeForm* subjects = OpenSubjects();
+    ASSERT_NE(subjects, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_EQ(subjects->Query->State(), db::dsInsert);
+    EXPECT_EQ(QApplication::focusWidget(), subjects->KXDBEdit1);
+    subjects->button_cancel->click();
+    Expand(subjects, "001");
+    subjects->KXTreeView->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    ASSERT_EQ(subjects->Query->State(), db::dsEdit);
+    EXPECT_EQ(QApplication::focusWidget(), subjects->KXDBEdit1);
+    EXPECT_EQ(subjects->KXDBEdit1->selectedText(), "收入");
+    subjects->button_cancel->click();
+    test::CloseAndFree(subjects);
+
+    TMoneyAccountForm* accounts = OpenAccounts();
+    ASSERT_NE(accounts, nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+    ASSERT_EQ(accounts->Query->State(), db::dsInsert);
+    EXPECT_EQ(QApplication::focusWidget(), accounts->KXDBEdit5);
+    accounts->button_cancel->click();
+    test::CloseAndFree(accounts);
+}
+
+// The opening balances take an amount as every amount box does: commas
+// group thousands, a minus sign only in front, and a text the box cannot
+// hold is refused by the box's name with nothing stored.
+TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
+    TMoneyAccountForm* window = OpenAccounts();
+    ASSERT_NE(window, nullptr);
+    window->button_add->click();
+    ASSERT_EQ(window->Query->State(), db::dsInsert);
+    Type(window->KXDBEdit5, "现金");
+    const auto typeInto = [](TKXDBEdit* edit, const QString& text) {
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(edit, text);
+    };
+    typeInto(window->KXDBEdit1, "12,345,678.91");
+    typeInto(window->KXDBEdit2, "2026-12-01");
+    EXPECT_EQ(window->KXDBEdit2->text(), "20261201") << "hyphens are no part of an amount";
+    typeInto(window->KXDBEdit4, "-1,234.5");
+    window->button_save->click();
+    EXPECT_EQ(messages_.Texts(), QStringList());
+    EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT || '/' || START_MONEY_ACCOUNT_INTO || '/' || "
+                    "START_MONEY_ACCOUNT_OUT FROM KX_MONEY_ACCOUNT_TABLE"),
+              "12345678.91/20261201.0/-1234.5");
+
+    Expand(window, "G001");
+    Select(window, "001");
+    window->button_edit->click();
+    ASSERT_EQ(window->Query->State(), db::dsEdit);
+    typeInto(window->KXDBEdit1, "99,999,999,999,999.99");
+    window->button_save->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages_.Texts(), QStringList{"启动期初余额是错误的数据：最多16位数字和小数点"});
+    EXPECT_EQ(window->Query->State(), db::dsEdit);
+    EXPECT_EQ(QApplication::focusWidget(), window->KXDBEdit1);
+    window->button_cancel->click();
+    EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE"), "12345678.91");
+    test::CloseAndFree(window);
+}
+
 } // namespace
 } // namespace kx::cashbook

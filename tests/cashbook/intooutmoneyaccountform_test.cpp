@@ -306,7 +306,8 @@ TEST_F(LedgerWindowTest, DayEntryKeepsTheBalanceAndRefusesASecondRowOfTheDay) {
 
 // A date the field refuses stops the save of the whole row, in every date
 // box of both entry windows: the amount typed beside it is not written. The
-// reason shows once, the row stays in edit, and cancel shows the stored row.
+// reason shows once a save, the row stays in edit, and cancel shows the
+// stored row.
 TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
     struct TCase {
         bool day;
@@ -341,6 +342,12 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
             QCoreApplication::processEvents();
             EXPECT_EQ(messages_.Texts(), QStringList{"请按格式YYYY-MM-DD 输入日期"});
             EXPECT_EQ(list->State(), db::dsEdit);
+            // A second save says why again.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages_.Texts(), QStringList(2, "请按格式YYYY-MM-DD 输入日期"));
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(list->State(), db::dsEdit);
             EXPECT_EQ(Value(everything), before);
             editor->button_cancel->click();
             QCoreApplication::processEvents();
@@ -366,10 +373,18 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
         double stored; // negative: refused
     };
     const TCase cases[] = {
-        {"1,234.5", false, "1,234.5", 1234.5}, {"1,000.5", false, "1,000.5", 1000.5},
-        {"12,3", false, "12,3", 123},          {",5", false, ",5", 5},
-        {"1.2.3", false, "1.23", 1.23},        {"1,000.5", true, "1,000.5", 1000.5},
+        {"1,234.5", false, "1,234.5", 1234.5},
+        {"1,000.5", false, "1,000.5", 1000.5},
+        {"12,3", false, "12,3", 123},
+        {",5", false, ",5", 5},
+        {"1.2.3", false, "1.23", 1.23},
+        {"1,000.5", true, "1,000.5", 1000.5},
         {"1.2.3", true, "1.2.3", -1},
+        // The cap of twelve counts digits and the point, never the commas;
+        // what it cannot hold is refused, not cut.
+        {"12,345,678.91", false, "12,345,678.91", 12345678.91},
+        {"99,999,999,999.99", false, "99,999,999,999.99", -1},
+        {"99,999,999,999.99", true, "99,999,999,999.99", -1},
     };
     Post("2008-09-10", "001", "100", "0");
     TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);

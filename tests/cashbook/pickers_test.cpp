@@ -204,14 +204,24 @@ TEST_F(SubjectPickerTest, RootFirstThenTheChoiceStays) {
     EXPECT_EQ(form.SelectedID, "001001");
     EXPECT_EQ(form.SelectedName, "销售收入");
 
+    // The tree has the keyboard: Down moves to the next subject and Esc
+    // confirms it, with no mouse.
+    OnNextModal([&](QWidget*) {
+        EXPECT_EQ(QApplication::focusWidget(), form.KXTreeView);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_EQ(ui::ExecModal(form), QDialog::Accepted);
+    EXPECT_EQ(form.SelectedID, "002");
+
     // A later show keeps the tree; "关闭" cancels and keeps the results.
     OnNextModal([&](QWidget*) {
-        EXPECT_EQ(form.KXTreeView->GetNodeID(form.KXTreeView->currentItem()), "001001");
-        form.KXTreeView->setCurrentItem(form.KXTreeView->topLevelItem(0)->child(1));
+        EXPECT_EQ(form.KXTreeView->GetNodeID(form.KXTreeView->currentItem()), "002");
+        form.KXTreeView->setCurrentItem(form.KXTreeView->topLevelItem(0)->child(0));
         form.Button_Close->click();
     });
     EXPECT_EQ(ui::ExecModal(form), QDialog::Rejected);
-    EXPECT_EQ(form.SelectedID, "002");
+    EXPECT_EQ(form.SelectedID, "001");
 }
 
 } // namespace

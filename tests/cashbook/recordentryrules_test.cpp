@@ -95,15 +95,23 @@ TEST(BadEntryMessage, NumbersAndDatesThatAreNone) {
         const char* text;
         bool refused;
     } cases[] = {
-        {TEntryInput::Number, "12.50", false},   {TEntryInput::Number, "-3", false},
-        {TEntryInput::Number, " ", false},       {TEntryInput::Number, "12abc", true},
-        {TEntryInput::Number, "1.2.3", true},    {TEntryInput::Date, "2008-02-29", false},
-        {TEntryInput::Date, "2007-02-29", true}, {TEntryInput::Date, "2007-13-01", true},
-        {TEntryInput::Date, "", false},          {TEntryInput::Text, "abc", false},
+        {TEntryInput::Number, "12.50", false},
+        {TEntryInput::Number, "-3", false},
+        {TEntryInput::Number, " ", false},
+        {TEntryInput::Number, "12abc", true},
+        {TEntryInput::Number, "1.2.3", true},
+        {TEntryInput::Number, "1,234.5", false},
+        {TEntryInput::Number, "12,345,678.91", false},
+        {TEntryInput::Number, "12345678901234", true},
+        {TEntryInput::Date, "2008-02-29", false},
+        {TEntryInput::Date, "2007-02-29", true},
+        {TEntryInput::Date, "2007-13-01", true},
+        {TEntryInput::Date, "", false},
+        {TEntryInput::Text, "abc", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(BadEntryMessage(c.input, "金额", c.text),
-                  c.refused ? QStringLiteral("金额是错误的数据") : QString())
+        EXPECT_EQ(BadEntryMessage(c.input, "金额", c.text, 12).startsWith("金额是错误的数据"),
+                  c.refused)
             << c.text;
 }
 

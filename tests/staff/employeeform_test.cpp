@@ -337,6 +337,45 @@ TEST_F(EmployeeFormTest, ABadDateSavesNothing) {
     EXPECT_EQ(stored(), "5/-");
 }
 
+// An employee's amount takes commas as every amount box does; what its cap
+// cannot hold is refused by the box's caption, and nothing is written.
+TEST_F(EmployeeFormTest, AmountBoxesTakeGroupedAmountsAndRefuseWhatTheyCannotHold) {
+    ASSERT_NE(Open(), nullptr);
+    Locate("E02");
+    const auto stored = [this] {
+        return Value("SELECT printf('%.2f', EMPLOYEE_NUMBER_FIELD1) FROM KX_EMPLOYEE_TABLE WHERE "
+                     "EMPLOYEE_ID = 'E02'");
+    };
+    bool shown = false;
+    OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
+        shown = true;
+        auto* number = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD1"));
+        ASSERT_NE(number, nullptr);
+        const auto save = [&](const QString& typed) {
+            number->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(number, typed);
+            messages_.Clear();
+            QTest::keyClick(number, Qt::Key_F8);
+            QCoreApplication::processEvents();
+        };
+        ASSERT_EQ(entry->ListQuery->State(), db::dsEdit);
+        save("99,999,999,999.99");
+        ASSERT_EQ(messages_.Texts().size(), 1);
+        const QString refusal = messages_.Texts().first();
+        EXPECT_TRUE(refusal.endsWith("是错误的数据：最多12位数字和小数点"))
+            << refusal.toStdString();
+        EXPECT_FALSE(refusal.startsWith("EMPLOYEE_")) << "named by its caption";
+        EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
+        save("12,345,678.91");
+        EXPECT_EQ(messages_.Texts(), QStringList());
+        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+        entry->button_close->click();
+    });
+    window_->button_edit->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(stored(), "12345678.91");
+}
+
 // A double click browses: no row is edited, the pickers stay shut, and
 // moving through the rows re-heads the window with each row's department.
 TEST_F(EmployeeFormTest, TheEntryWindowBrowsesFromADoubleClick) {

@@ -475,13 +475,15 @@ protected:
     }
 
     // Presses the key in the control and tells where the focus went.
-    QWidget* Press(QWidget* from, Qt::Key key) {
+    QWidget* Press(QWidget* from, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         from->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         formKeys_.clear();
-        QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         QApplication::processEvents();
-        EXPECT_EQ(formKeys_, QList<int>{key}) << "the form's own handler sees the key";
+        // A modifier comes as a key of its own before the arrow.
+        EXPECT_EQ(formKeys_.value(formKeys_.size() - 1), key)
+            << "the form's own handler sees the key";
         return QApplication::focusWidget();
     }
 
@@ -523,6 +525,16 @@ TEST_F(ChildKeysTest, EnterAndArrowsMoveTheFocusExceptWhereTheControlNeedsTheKey
         EXPECT_EQ(Press(c.from, c.key), c.to);
     }
     EXPECT_TRUE(memo_->toPlainText().isEmpty()) << "the Enter that moved on typed nothing";
+}
+
+// With a modifier the arrow is the control's: Alt+Down opens a box's pick
+// list instead of moving on.
+TEST_F(ChildKeysTest, ArrowsWithModifiersStayWithTheControl) {
+    for (Qt::KeyboardModifier modifier : {Qt::AltModifier, Qt::ControlModifier, Qt::ShiftModifier})
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            SCOPED_TRACE(int(modifier));
+            EXPECT_EQ(Press(edit_, key, modifier), edit_);
+        }
 }
 
 TEST_F(ChildKeysTest, ASelectHandlerThatStopsKeepsTheFocus) {
