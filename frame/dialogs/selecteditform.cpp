@@ -145,6 +145,9 @@ bool TSelectEditForm::HandleKey(int key) {
     switch (key) {
     case Qt::Key_F3:
         return !Editing() && ClickIfEnabled(button_Ok);
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        return MoveFromSearchEdit(key == Qt::Key_Down);
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (focusWidget() != KXEdit1)
@@ -158,6 +161,19 @@ bool TSelectEditForm::HandleKey(int key) {
     default:
         return TGridListEditForm::HandleKey(key);
     }
+}
+
+// The search edit holds the focus while browsing: the arrows pick through
+// the list from there, so a value is chosen without leaving the keyboard's
+// place.
+bool TSelectEditForm::MoveFromSearchEdit(bool down) {
+    if (focusWidget() != KXEdit1 || Editing() || !Query->Active())
+        return false;
+    if (down)
+        Query->Next();
+    else
+        Query->Prior();
+    return true;
 }
 
 void TSelectEditForm::button_addClick() {

@@ -42,6 +42,7 @@ protected:
 private:
     void DSStateChange();
     void MirrorCurrentValue();
+    bool MoveFromSearchEdit(bool down);
     void button_addClick();
     void button_AllClick();
     void SearchValues();

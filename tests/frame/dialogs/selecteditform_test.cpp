@@ -212,6 +212,21 @@ TEST_F(SelectEditFormTest, WhileEditingF3DoesNothingAndClosingIsRefused) {
     EXPECT_EQ(form_.result(), QDialog::Accepted);
 }
 
+TEST_F(SelectEditFormTest, ArrowsInTheSearchEditPickThroughTheListForF3) {
+    test::FocusOn(form_.KXEdit1);
+    test::PressKey(&form_, Qt::Key_Down);
+    EXPECT_EQ(form_.KXEdit1->text(), "差旅费");
+    EXPECT_EQ(form_.focusWidget(), form_.KXEdit1);
+    test::PressKey(&form_, Qt::Key_Down);
+    EXPECT_EQ(form_.KXEdit1->text(), "差旅费") << "the last row stays chosen";
+    test::PressKey(&form_, Qt::Key_Up);
+    EXPECT_EQ(form_.KXEdit1->text(), "办公用品");
+    test::PressKey(&form_, Qt::Key_Down);
+    test::PressKey(&form_, Qt::Key_F3);
+    EXPECT_EQ(form_.result(), QDialog::Accepted);
+    EXPECT_EQ(form_.Query->FieldByName(kField)->AsString(), "差旅费");
+}
+
 TEST_F(SelectEditFormTest, OkNeedsAValueInTheList) {
     Find("没有这个");
     form_.button_Ok->click();
