@@ -103,7 +103,9 @@ enum class TSlotCaptions { List, Ledger };
 std::array<TMoneyFieldSlot, 8> DefaultFieldSlots(TSlotCaptions captions);
 
 // Writes the default slot rows when SYS_MONEY_FIELD_TABLE has none; true when
-// it wrote them.
+// it wrote them. A failed save, e.g. on a full disk, writes none and goes to
+// the application's exception handler, so the user learns why the windows
+// lack their columns.
 bool SeedDefaultFieldSlots(TSlotCaptions captions);
 
 } // namespace kx::cashbook
