@@ -67,6 +67,11 @@ bool SeedDefaultFieldSlots(TSlotCaptions captions) {
             database->StartTransaction();
         for (const TMoneyFieldSlot& slot : DefaultFieldSlots(captions))
             ExecStatement(InsertSlotSql(slot));
+        // Layouts kept while the slots were missing, e.g. after an earlier
+        // seeding failed, would hide the slots' columns.
+        for (const char* layouts : {"SYS_MONEY_INTO_OUT_TABLE", "SYS_MONEY_INTO_OUT_QUERY_TABLE",
+                                    "SYS_SHOW_INTO_OUT_MONEY_TABLE"})
+            ExecStatement(QStringLiteral("DELETE FROM ") + QLatin1String(layouts));
         if (ownTransaction)
             database->Commit();
     } catch (...) {

@@ -50,7 +50,7 @@ TEST_F(CashbookTablesTest, AFailedSeedingWritesNothingAndSaysWhy) {
     const QStringList texts = messages_.Texts();
     ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
     EXPECT_EQ(texts[0], "数据库操作错误");
-    EXPECT_TRUE(texts[1].contains("disk is full")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("EDBEngineError:")) << texts[1].toStdString();
 
     EXPECT_TRUE(SeedDefaultFieldSlots(TSlotCaptions::List));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "8");

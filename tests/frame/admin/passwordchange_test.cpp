@@ -81,9 +81,10 @@ TEST(StoredPassword, IsTheTrimmedTextCutToTheColumnBetweenCharacters) {
 }
 
 TEST(PasswordStatements, TypedTextsAreTrimmedAndQuoted) {
+    // The old password is read as the column holds it, cut after ten bytes.
     EXPECT_EQ(PasswordCheckSql("U'1", "' OR '1'='1 "),
               "SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where USE_ID = "
-              "'U''1' and USE_PASSWORD = ''' OR ''1''=''1'");
+              "'U''1' and USE_PASSWORD = ''' OR ''1''='''");
     EXPECT_EQ(PasswordUpdateSql("U01", "new pw  "),
               "Update SYS_USER_TABLE set USE_PASSWORD  = 'new pw' where  USE_ID  = 'U01'");
 }
@@ -106,7 +107,8 @@ protected:
         test::ResetProgramState();
     }
     TPasswordChangeForm* Open() {
-        main_ = std::make_unique<TMainForm>();
+        if (!main_)
+            main_ = std::make_unique<TMainForm>();
         main_->MenuItem("CHANGEPASSWORDMENU")->trigger();
         QCoreApplication::sendPostedEvents();
         auto* window = qobject_cast<TPasswordChangeForm*>(FindWorkingWindow("PasswordChangeForm"));
