@@ -14,8 +14,8 @@ namespace kx {
 inline constexpr int kPasswordBytes = 10;
 
 // The typed text as the column holds a password: trimmed, then cut to the
-// column's size without splitting a character. A password cut to fit before
-// the change window refused long ones still logs on when typed in full.
+// column's size without splitting a character. A password the set-up
+// window's boxes cut to the column still logs on when typed in full.
 QString StoredPassword(const QString& typed);
 
 // The edit a refusal sends the focus to.

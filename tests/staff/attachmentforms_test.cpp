@@ -395,8 +395,8 @@ TEST_F(AttachmentFormsTest, PicturesMustBeBitmapsOrJpegsAndOpenInThePictureViewe
     EXPECT_FALSE(QFileInfo::exists(Stored(id)));
 }
 
-// A disk that fills during the copy: the large blocks fit, the last small
-// piece does not. The user is told, and neither a short file nor a row
+// A disk that fills during the copy: the large blocks fit, the small last
+// block does not. The user is told, and neither a short file nor a row
 // pointing at one is left.
 TEST_F(AttachmentFormsTest, APictureTheDiskCannotHoldLeavesNoRowAndNoShortFile) {
     constexpr qint64 kBlock = 64 * 1024;
