@@ -1,8 +1,10 @@
 #include "cashbook/cashbooktables.h"
 
 #include "core/datamodule.h"
+#include "core/exceptionhandler.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "platform/db/session.h"
 
 namespace kx::cashbook {
@@ -42,6 +44,15 @@ QString InsertSlotSql(const TMoneyFieldSlot& slot) {
              QString::number(slot.DisplayWidth), QString::number(slot.Order));
 }
 
+// Raises the database's error, e.g. of a full disk.
+void ExecStatement(const QString& sql) {
+    db::TQuery query;
+    query.SetDatabaseName(kDatabaseName);
+    query.SetParamCheck(false);
+    query.SQL().SetText(sql);
+    query.ExecSQL();
+}
+
 } // namespace
 
 // All eight rows or none: a half-seeded table would never be seeded again.
@@ -51,17 +62,24 @@ bool SeedDefaultFieldSlots(TSlotCaptions captions) {
         return false;
     db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
     const bool ownTransaction = !database->InTransaction();
-    if (ownTransaction)
-        database->StartTransaction();
-    for (const TMoneyFieldSlot& slot : DefaultFieldSlots(captions)) {
-        if (!ExecSqlText(kDatabaseName, InsertSlotSql(slot))) {
-            if (ownTransaction)
-                database->Rollback();
-            return false;
-        }
+    try {
+        if (ownTransaction)
+            database->StartTransaction();
+        for (const TMoneyFieldSlot& slot : DefaultFieldSlots(captions))
+            ExecStatement(InsertSlotSql(slot));
+        // Layouts kept while the slots were missing, e.g. after an earlier
+        // seeding failed, would hide the slots' columns.
+        for (const char* layouts : {"SYS_MONEY_INTO_OUT_TABLE", "SYS_MONEY_INTO_OUT_QUERY_TABLE",
+                                    "SYS_SHOW_INTO_OUT_MONEY_TABLE"})
+            ExecStatement(QStringLiteral("DELETE FROM ") + QLatin1String(layouts));
+        if (ownTransaction)
+            database->Commit();
+    } catch (...) {
+        if (ownTransaction)
+            database->Rollback();
+        HandleApplicationException(std::current_exception());
+        return false;
     }
-    if (ownTransaction)
-        database->Commit();
     return true;
 }
 

@@ -102,8 +102,11 @@ enum class TSlotCaptions { List, Ledger };
 // The slot rows written, in this order, when the table is found empty.
 std::array<TMoneyFieldSlot, 8> DefaultFieldSlots(TSlotCaptions captions);
 
-// Writes the default slot rows when SYS_MONEY_FIELD_TABLE has none; true when
-// it wrote them.
+// Writes the default slot rows when SYS_MONEY_FIELD_TABLE has none, and drops
+// the grid layouts of the windows whose columns follow the slots; true when
+// it wrote them. A failed save, e.g. on a full disk, writes none and goes to
+// the application's exception handler, so the user learns why the windows
+// lack their columns.
 bool SeedDefaultFieldSlots(TSlotCaptions captions);
 
 } // namespace kx::cashbook

@@ -19,13 +19,14 @@ bool IsPlainName(const QString& name) {
 }
 
 // The target appears whole or not at all; a file already there stays until
-// the new one is complete.
+// the new one is complete. Unbuffered, a full disk shows in write()'s count:
+// a buffered tail would fail at commit unseen and a short file take the name.
 bool CopyReplacing(const QString& sourceFile, const QString& targetFile) {
     QFile source(sourceFile);
     if (!QFileInfo(sourceFile).isFile() || !source.open(QIODevice::ReadOnly))
         return false;
     QSaveFile target(targetFile);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kChunk);

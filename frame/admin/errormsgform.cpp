@@ -59,7 +59,10 @@ void TErrorMsgForm::Button_SaveClick() {
     QSaveFile file(path);
     const QByteArray text =
         (Lines().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // Unbuffered, a full disk shows in write()'s count; a buffered flush at
+    // commit fails unseen and leaves a short file under the name.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
+        file.write(text) != text.size() || !file.commit())
         ShowPromptMessage(QStringLiteral("文件不能保存：") + path);
 }
 

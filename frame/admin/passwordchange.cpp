@@ -1,13 +1,18 @@
 #include "frame/admin/passwordchange.h"
 
 #include "core/sqlfunctions.h"
+#include "platform/sys/cp936.h"
 
 namespace kx {
+
+QString StoredPassword(const QString& typed) {
+    return cp936::CutToBytes(typed.trimmed(), kPasswordBytes);
+}
 
 TPasswordRefusal
 CheckPasswordChange(const QString& oldText, const QString& newText, const QString& confirmText,
                     const std::function<bool(const QString& oldPassword)>& oldMatches) {
-    const QString oldPassword = oldText.trimmed();
+    const QString oldPassword = StoredPassword(oldText);
     const QString newPassword = newText.trimmed();
     const QString confirmed = confirmText.trimmed();
     const QString missingNew = QStringLiteral("必须输入新口令");
@@ -19,6 +24,9 @@ CheckPasswordChange(const QString& oldText, const QString& newText, const QStrin
         return {missingNew, TPasswordEdit::New};
     if (confirmed.isEmpty())
         return {missingNew, TPasswordEdit::Confirm};
+    if (cp936::ByteLength(newPassword) > kPasswordBytes)
+        return {QStringLiteral("新口令不能超过%1个字节(一个汉字占2个字节)").arg(kPasswordBytes),
+                TPasswordEdit::New};
     if (newPassword != confirmed)
         return {QStringLiteral("新口令与确认的新口令不一致"), TPasswordEdit::New};
     return {};
@@ -28,7 +36,7 @@ QString PasswordCheckSql(const QString& userId, const QString& oldText) {
     return QStringLiteral("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where "
                           "USE_ID = ") +
            QuotedStr(userId) + QStringLiteral(" and USE_PASSWORD = ") +
-           QuotedStr(oldText.trimmed());
+           QuotedStr(StoredPassword(oldText));
 }
 
 QString PasswordUpdateSql(const QString& userId, const QString& newText) {

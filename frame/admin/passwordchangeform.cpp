@@ -17,11 +17,12 @@
 namespace kx {
 namespace {
 
+// The edits take any length: a box that cut the typing short would store a
+// password other than the one the user meant. The check refuses a long one.
 TKXEdit* PasswordEdit(QWidget* form, const char* name, int top) {
     auto* edit = new TKXEdit(form);
     edit->setObjectName(QString::fromLatin1(name));
     ui::EchoAsStars(edit);
-    edit->SetMaxLength(10);
     edit->setGeometry(104, top, 145, 21);
     return edit;
 }

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/settingfunctions.h"
 #include "core/sqlfunctions.h"
+#include "frame/admin/passwordchange.h"
 #include "frame/controls/kxcombobox.h"
 #include "frame/controls/kxedit.h"
 #include "platform/db/field.h"
@@ -123,7 +124,7 @@ bool TLogonForm::FormKeyDown(QKeyEvent* event) {
 
 void TLogonForm::ButtonOKClick() {
     const QString user = UserIDBox->currentText().trimmed();
-    const QString password = PasswordEdit->text().trimmed();
+    const QString password = StoredPassword(PasswordEdit->text());
     const std::unique_ptr<db::TQuery> query = OpenSqlQuery(
         kDatabaseName,
         QStringLiteral("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where "

@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/sqlfunctions.h"
 #include "tests/core/programfixture.h"
+#include "tests/support/filesizelimit.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,26 @@ TEST_F(CashbookTablesTest, SlotsAreSeededOnceInOrderWithTheirWindowsCaptions) {
         "21:MONEY_TEXT_NOTE:备注:String:T:160:80:-");
     EXPECT_EQ(DefaultFieldSlots(TSlotCaptions::List)[4].DisplayName, "借入金额");
     EXPECT_EQ(DefaultFieldSlots(TSlotCaptions::List)[5].DisplayName, "贷出金额");
+}
+
+// A disk that fills while the rows are written: none of them stays, the
+// user is told why through the exception handler, and the next call, with
+// room again, writes them all.
+TEST_F(CashbookTablesTest, AFailedSeedingWritesNothingAndSaysWhy) {
+    bool seeded = true;
+    {
+        const test::FileSizeLimit full(1000);
+        seeded = SeedDefaultFieldSlots(TSlotCaptions::List);
+    }
+    EXPECT_FALSE(seeded);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "0");
+    const QStringList texts = messages_.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[0], "数据库操作错误");
+    EXPECT_TRUE(texts[1].startsWith("EDBEngineError:")) << texts[1].toStdString();
+
+    EXPECT_TRUE(SeedDefaultFieldSlots(TSlotCaptions::List));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "8");
 }
 
 TEST_F(CashbookTablesTest, LaterMonthTextSortsLater) {

@@ -29,6 +29,7 @@
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modal.h"
 #include "tests/support/printchooserprobe.h"
 
@@ -228,6 +229,37 @@ TEST_F(MoneyIntoOutFormTest, FirstOpeningWritesTheDefaultSlotsAndShowsTheirColum
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FindWorkingWindow(TMoneyIntoOutForm::kFormName), nullptr);
+}
+
+// A data disk that is full at the first opening: the failed save of the
+// default slots is reported before the missing fund-account column, and the
+// first opening with room again writes them and shows their columns.
+TEST_F(MoneyIntoOutFormTest, AFullDiskAtTheFirstOpeningSaysWhyTheColumnsAreMissing) {
+    TMoneyIntoOutForm* window = nullptr;
+    {
+        const test::FileSizeLimit full(1000);
+        window = Open();
+    }
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "0");
+    const QStringList texts = messages_.Texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
+    EXPECT_EQ(texts[0], "数据库操作错误");
+    EXPECT_TRUE(texts[1].startsWith("EDBEngineError:")) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith("必须有个字段选择资金账号字段")) << texts[2].toStdString();
+    EXPECT_EQ(Listed(window), QStringList({"A1", "A2", "A3"})) << "the window opens all the same";
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    messages_.Clear();
+    window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "8");
+    EXPECT_EQ(Titles(window).mid(0, 11),
+              QStringList({"状态", "记录编号", "账款类别", "借贷日期", "摘要", "资金账号",
+                           "借入金额", "贷出金额", "经办人员", "备注", "审核人员"}))
+        << "a layout kept from the opening without slots hides none of their columns";
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
 }
 
 TEST_F(MoneyIntoOutFormTest, CancelledFindShowsNothingAndEditSaysSo) {

@@ -19,6 +19,7 @@
 #include "staff/attachmentstore.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/modal.h"
 
 #include <QApplication>
@@ -392,6 +393,34 @@ TEST_F(AttachmentFormsTest, PicturesMustBeBitmapsOrJpegsAndOpenInThePictureViewe
     editor->button_delete->click();
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_PICTURE_TABLE"), "0");
     EXPECT_FALSE(QFileInfo::exists(Stored(id)));
+}
+
+// A disk that fills during the copy: the large blocks fit, the small last
+// block does not. The user is told, and neither a short file nor a row
+// pointing at one is left.
+TEST_F(AttachmentFormsTest, APictureTheDiskCannotHoldLeavesNoRowAndNoShortFile) {
+    constexpr qint64 kBlock = 64 * 1024;
+    // The database keeps working below the limit.
+    const qint64 fits = kBlock * (QFileInfo(data_.Folder.DatabaseFile()).size() / kBlock + 4);
+    const QString photo = Picture("photo.jpg", "JPEG");
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(fits + 1000 - file.size(), '\0'));
+    }
+    auto list = ShowList<TSelectEmployeePictureForm>("E1");
+    auto editor = ShowEditor<TEditEmployeePictureForm>(list.get(), "E1", true);
+    messages_.Clear();
+    openFiles_ << photo;
+    {
+        const test::FileSizeLimit full(fits + 500);
+        editor->KXDBComboEdit1->FireButtonClick();
+    }
+    EXPECT_EQ(messages_.Texts(), QStringList{"图片文件保存过程发生错误"});
+    EXPECT_EQ(list->Query->State(), db::dsBrowse);
+    EXPECT_TRUE(editor->KXDBComboEdit1->text().isEmpty());
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_PICTURE_TABLE"), "0");
+    EXPECT_EQ(QDir(program_.filePath("DataFile")).entryList(QDir::Files), QStringList());
 }
 
 // A page scanned at 600 dpi and a 50-megapixel photograph, stored for an

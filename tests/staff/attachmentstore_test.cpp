@@ -3,6 +3,8 @@
 
 #include "staff/attachmentstore.h"
 
+#include "tests/support/filesizelimit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +75,35 @@ TEST_F(AttachmentStoreTest, FailuresLeaveNothingHalfWritten) {
         EXPECT_FALSE(store_.Remove(id));
     }
     EXPECT_EQ(Read(source), "text");
+}
+
+// A full disk, with nothing free or with less free than the file needs: the
+// copy fails, no short file takes the name, and an earlier copy or export
+// stays as it was.
+TEST_F(AttachmentStoreTest, AFullDiskLeavesNoShortCopy) {
+    const QString picture = Write("photo.jpg", QByteArray(13775, 'p'));
+    ASSERT_TRUE(store_.Store(Write("old.jpg", "old"), "G1"));
+    ASSERT_TRUE(store_.Store(picture, "G3"));
+    const QString exported = Write("out.jpg", "old export");
+    for (const rlim_t free : {rlim_t(0), rlim_t(12288)}) {
+        bool stored = true;
+        bool added = true;
+        TAttachmentStore::TCopyResult copiedOut = TAttachmentStore::TCopyResult::Done;
+        {
+            const test::FileSizeLimit full(free);
+            stored = store_.Store(picture, "G1");
+            added = store_.Store(picture, "G2");
+            copiedOut = store_.CopyOut("G3", exported);
+        }
+        EXPECT_FALSE(stored) << free;
+        EXPECT_FALSE(added) << free;
+        EXPECT_EQ(copiedOut, TAttachmentStore::TCopyResult::Failed) << free;
+        EXPECT_EQ(Read(store_.StoredPath("G1")), "old") << free;
+        EXPECT_EQ(QDir(store_.Folder()).entryList(QDir::Files), (QStringList{"G1", "G3"})) << free;
+        EXPECT_EQ(Read(exported), "old export") << free;
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files),
+              (QStringList{"old.jpg", "out.jpg", "photo.jpg"}));
 }
 
 TEST_F(AttachmentStoreTest, ExportCopiesOverAnExistingFile) {

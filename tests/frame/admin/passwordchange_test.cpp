@@ -1,5 +1,6 @@
 // The password change: its checks in order, and the window opened from the
-// main window's "用户口令修改", storing what the log-on compares.
+// main window's "用户口令修改", storing what the log-on compares: every
+// password it accepts logs on, and one longer than the column is refused.
 
 #include "frame/admin/passwordchange.h"
 #include "frame/admin/passwordchangeform.h"
@@ -7,14 +8,17 @@
 #include "core/appstate.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/kxmain.h"
+#include "frame/app/logonform.h"
 #include "frame/app/mainform.h"
 #include "frame/app/windowregistry.h"
+#include "frame/controls/kxcombobox.h"
 #include "frame/controls/kxedit.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/admin/windowpicture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -24,8 +28,11 @@
 namespace kx {
 namespace {
 
+const QString kTooLong = "新口令不能超过10个字节(一个汉字占2个字节)";
+
 TEST(CheckPasswordChange, RefusalsComeInOrderWithTheirFocus) {
-    const auto storedIs918 = [](const QString& old) { return old == "918"; };
+    // The old password is compared as the column holds it.
+    const auto stored = [](const QString& old) { return old == "918" || old == "918abcdefg"; };
     const struct {
         const char* oldText;
         const char* newText;
@@ -39,10 +46,17 @@ TEST(CheckPasswordChange, RefusalsComeInOrderWithTheirFocus) {
         {"918", "a", "", "必须输入新口令", TPasswordEdit::Confirm},
         {"918", "ab", "a", "新口令与确认的新口令不一致", TPasswordEdit::New},
         {"918", "ab ", " ab", QString(), TPasswordEdit::Old},
+        // The column holds 10 GBK bytes, a Chinese character two of them.
+        {"918", "口令甲乙丙丁", "口令甲乙丙丁", kTooLong, TPasswordEdit::New},
+        {"918", "abcdefghijk", "abcdefghij", kTooLong, TPasswordEdit::New},
+        {"918", "abcdefghi口", "abcdefghi口", kTooLong, TPasswordEdit::New},
+        {"918", " 口令甲乙丙 ", "口令甲乙丙", QString(), TPasswordEdit::Old},
+        {"918", "abcdefghij", "abcdefghij", QString(), TPasswordEdit::Old},
+        {" 918abcdefghij", "x", "x", QString(), TPasswordEdit::Old},
     };
     for (const auto& c : cases) {
         const TPasswordRefusal refusal =
-            CheckPasswordChange(c.oldText, c.newText, c.confirm, storedIs918);
+            CheckPasswordChange(c.oldText, c.newText, c.confirm, stored);
         EXPECT_EQ(refusal.Message, c.message) << c.oldText << "|" << c.newText << "|" << c.confirm;
         if (!c.message.isEmpty()) {
             EXPECT_EQ(refusal.Focus, c.focus) << c.oldText << "|" << c.newText;
@@ -50,10 +64,27 @@ TEST(CheckPasswordChange, RefusalsComeInOrderWithTheirFocus) {
     }
 }
 
+TEST(StoredPassword, IsTheTrimmedTextCutToTheColumnBetweenCharacters) {
+    const struct {
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {" pw ", "pw"},
+        {"  abcdefghijklmno ", "abcdefghij"},
+        {"口令甲乙丙丁", "口令甲乙丙"},
+        {"abcdefghi口", "abcdefghi"},
+        {"a口令甲乙b", "a口令甲乙b"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredPassword(c.typed), c.stored) << c.typed;
+}
+
 TEST(PasswordStatements, TypedTextsAreTrimmedAndQuoted) {
+    // The old password is read as the column holds it, cut after ten bytes.
     EXPECT_EQ(PasswordCheckSql("U'1", "' OR '1'='1 "),
               "SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where USE_ID = "
-              "'U''1' and USE_PASSWORD = ''' OR ''1''=''1'");
+              "'U''1' and USE_PASSWORD = ''' OR ''1''='''");
     EXPECT_EQ(PasswordUpdateSql("U01", "new pw  "),
               "Update SYS_USER_TABLE set USE_PASSWORD  = 'new pw' where  USE_ID  = 'U01'");
 }
@@ -76,7 +107,8 @@ protected:
         test::ResetProgramState();
     }
     TPasswordChangeForm* Open() {
-        main_ = std::make_unique<TMainForm>();
+        if (!main_)
+            main_ = std::make_unique<TMainForm>();
         main_->MenuItem("CHANGEPASSWORDMENU")->trigger();
         QCoreApplication::sendPostedEvents();
         auto* window = qobject_cast<TPasswordChangeForm*>(FindWorkingWindow("PasswordChangeForm"));
@@ -89,6 +121,24 @@ protected:
     static void Type(QWidget* edit, const QString& text) {
         edit->setFocus();
         QTest::keyClicks(edit, text);
+    }
+    // Chinese text arrives from the input method as one committed string.
+    static void Commit(QWidget* edit, const QString& text) {
+        edit->setFocus();
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(edit, &event);
+    }
+    // The log-on window as start-up makes it, owned by the main window.
+    bool LogsOn(const QString& user, const QString& password) {
+        TLogonForm logon(main_.get());
+        logon.show();
+        logon.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&logon));
+        logon.UserIDBox->setEditText(user);
+        Commit(logon.PasswordEdit, password);
+        logon.ButtonOK->click();
+        return logon.result() == QDialog::Accepted;
     }
     static void Press(Qt::Key key) {
         QTest::keyClick(QApplication::focusWidget(), key);
@@ -149,6 +199,39 @@ TEST_F(PasswordChangeFormTest, AQuoteInTheOldPasswordIsTextAndAWrongOneChangesNo
     EXPECT_FALSE(window->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window) << "the closed window frees itself";
+}
+
+TEST_F(PasswordChangeFormTest, ALongPasswordIsRefusedAloudAndEveryAcceptedOneLogsOn) {
+    QPointer<TPasswordChangeForm> window = Open();
+    ASSERT_NE(window, nullptr);
+    Type(window->OldPasswordEdit, "918");
+    Commit(window->NewPasswordEdit, "口令甲乙丙丁");
+    Commit(window->ConfirmPasswordEdit, "口令甲乙丙丁");
+    EXPECT_EQ(window->NewPasswordEdit->text(), "口令甲乙丙丁") << "the edit cuts nothing";
+    Press(Qt::Key_F3);
+    EXPECT_EQ(messages_.Texts(), QStringList{kTooLong});
+    EXPECT_EQ(QApplication::focusWidget(), window->NewPasswordEdit);
+    EXPECT_EQ(Password("U01"), "918");
+    EXPECT_TRUE(window->isVisible());
+    window->CloseButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QString old = "918";
+    for (const QString password : {"口令甲乙丙", "abcdefghij", "a口令甲乙b", "x"}) {
+        messages_.Clear();
+        window = Open();
+        ASSERT_NE(window, nullptr);
+        Commit(window->OldPasswordEdit, old);
+        Commit(window->NewPasswordEdit, password);
+        Commit(window->ConfirmPasswordEdit, password);
+        Press(Qt::Key_F3);
+        EXPECT_EQ(messages_.Texts(), QStringList{"口令改变成功"}) << password.toStdString();
+        EXPECT_EQ(Password("U01"), password);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(LogsOn("张三", password)) << password.toStdString();
+        EXPECT_FALSE(LogsOn("张三", old)) << old.toStdString();
+        old = password;
+    }
 }
 
 TEST_F(PasswordChangeFormTest, CaptionsFit) {

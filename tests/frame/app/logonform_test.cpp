@@ -74,5 +74,29 @@ TEST_F(LogonFormTest, F3ChecksAndF4Cancels) {
     EXPECT_EQ(other.result(), QDialog::Rejected);
 }
 
+// The box reads what is typed as the column holds a password: a password
+// stored cut to the column still logs on when typed in full, and trailing
+// characters past the column's size are not compared.
+TEST_F(LogonFormTest, ThePasswordIsReadByTheColumnsSize) {
+    test::InsertUser(data_.Folder, "CUT", "截短", "口令甲乙丙", false);
+    test::InsertUser(data_.Folder, "LONG", "长口令", "abcdefghij", false);
+    const struct {
+        const char* user;
+        const char* typed;
+        bool logsOn;
+    } cases[] = {
+        {"CUT", "口令甲乙丙丁", true}, {"CUT", " 口令甲乙丙 ", true},
+        {"CUT", "口令甲乙", false},    {"LONG", "abcdefghijklmnopqrstuvwxyz0123", true},
+        {"LONG", "abcdefghi", false},
+    };
+    for (const auto& c : cases) {
+        TLogonForm logon;
+        logon.UserIDBox->setEditText(c.user);
+        logon.PasswordEdit->setText(c.typed);
+        logon.ButtonOK->click();
+        EXPECT_EQ(logon.result() == QDialog::Accepted, c.logsOn) << c.user << " " << c.typed;
+    }
+}
+
 } // namespace
 } // namespace kx
