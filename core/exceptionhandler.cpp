@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/db/dberrors.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/dateformat.h"
 
 #include <cxxabi.h>
@@ -77,6 +78,9 @@ void HandleApplicationException(const std::exception_ptr& error) {
         ShowPromptMessage(ConversionPrompt(e.Message()));
         ExceptionShown = true;
     } catch (const EAbort&) {
+    } catch (const print::EWriteFailure& e) {
+        ShowPromptMessage(e.Message());
+        ExceptionShown = true;
     } catch (const Exception& e) {
         ShowExceptionDetail(e.ClassName() + u':' + e.Message());
     } catch (const std::exception& e) {

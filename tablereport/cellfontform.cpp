@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,18 +31,27 @@ TCellFontForm::TCellFontForm(QWidget* parent)
 }
 
 void TCellFontForm::SetFont(const TLogFont& font) {
-    QFont shown(font.FaceName());
+    // A face such as "宋体" is drawn with an installed font of another
+    // name; the dialog lists only installed families, so it shows that one.
+    QFont shown(QFontInfo(QFont(font.FaceName())).family());
     shown.setPointSize(std::max(1, PointSizeFromHeight(font.Height(), kLayoutDpi)));
     shown.setBold(font.Weight() >= 700);
     shown.setItalic(font.Italic());
     shown.setUnderline(font.Underline());
     shown.setStrikeOut(font.StrikeOut());
     FontBox->setCurrentFont(shown);
+    startFont_ = font;
+    startShown_ = FontBox->currentFont();
 }
 
 TLogFont TCellFontForm::LogFont() const {
     const QFont chosen = FontBox->currentFont();
-    TLogFont font = FontBarFont(chosen.family(), QString::number(chosen.pointSize()), chosen.bold(),
+    if (chosen == startShown_)
+        return startFont_;
+    // The cell keeps its own face name unless another family was chosen.
+    const QString face =
+        chosen.family() == startShown_.family() ? startFont_.FaceName() : chosen.family();
+    TLogFont font = FontBarFont(face, QString::number(chosen.pointSize()), chosen.bold(),
                                 chosen.italic(), chosen.underline());
     font.SetStrikeOut(chosen.strikeOut());
     return font;

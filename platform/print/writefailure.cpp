@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -68,25 +68,14 @@ int ProbeFolder(const QString& folder) {
     return ::access(path.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
-int ProbeWrite(const QString& folder) {
+int ProbeWrite(const QString& folder, qint64 bytes) {
     QByteArray name = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".probe-XXXXXX")));
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
         return errno;
-    // Larger than any buffer a file layer keeps, so the write meets the disk.
-    static const std::array<char, 64 * 1024> zeros{};
-    int error = 0;
-    std::size_t written = 0;
-    // A short write is followed by one that fails and tells why.
-    while (error == 0 && written < zeros.size()) {
-        const ssize_t count = ::write(fd, zeros.data() + written, zeros.size() - written);
-        if (count < 0)
-            error = errno;
-        else
-            written += static_cast<std::size_t>(count);
-    }
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
+    // Taking the room on the disk meets a full disk or a size limit as a
+    // write would, without writing it.
+    const int error = ::posix_fallocate(fd, 0, std::max<qint64>(bytes, 1));
     ::close(fd);
     ::unlink(name.constData());
     return error;

@@ -29,10 +29,11 @@ QString FileFailure(const QString& fileName, int error);
 // it: 0 when they can, else the errno that stops them.
 int ProbeFolder(const QString& folder);
 
-// Why a write in the folder fails now (a full disk, a size limit): the
-// errno of writing a scratch file there, 0 when the write succeeds. The
-// scratch file is removed.
-int ProbeWrite(const QString& folder);
+// Why a write of the given size in the folder fails now (a full disk, a
+// size limit): the errno of taking that room for a scratch file there, 0
+// when it can be taken. The scratch file is removed.
+inline constexpr qint64 kProbeBytes = 64 * 1024;
+int ProbeWrite(const QString& folder, qint64 bytes = kProbeBytes);
 
 // Writes bytes as the whole new content of fileName: to a name of its own
 // beside it, unbuffered so that a short write shows, and taking the file's

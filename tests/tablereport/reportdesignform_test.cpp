@@ -11,6 +11,7 @@
 #include "tablereport/borderform.h"
 #include "tablereport/cellfontform.h"
 #include "tablereport/colorform.h"
+#include "tablereport/designerlogic.h"
 #include "tablereport/diagonalform.h"
 #include "tablereport/frmnewtable.h"
 #include "tablereport/marginkform.h"
@@ -35,6 +36,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -497,6 +499,36 @@ TEST_F(ReportDesignFormTest, BorderDialogMarksUnsavedEvenWhenCancelledOthersOnly
     form.BordersAction->trigger();
     EXPECT_FALSE(form.Saved());
     EXPECT_TRUE(Cell(0, 0)->RightBorder().Line);
+}
+
+// The dialog starts on the font the cell is drawn with ("宋体" is an
+// installed font of another name) and changes nothing the user left alone;
+// a new size keeps the cell's own face name.
+TEST_F(ReportDesignFormTest, FontDialogShowsTheCellsFontAndKeepsWhatWasNotChanged) {
+    NewTable(2, 2);
+    Select({{0, 0}});
+    const TLogFont before = Cell(0, 0)->LogFont();
+    ASSERT_EQ(before.FaceName(), QStringLiteral("宋体"));
+    QString shownFamily;
+    WhenModal<TCellFontForm>([&shownFamily](TCellFontForm& dialog) {
+        shownFamily = dialog.FontBox->currentFont().family();
+        dialog.accept();
+    });
+    form.FontAction->trigger();
+    EXPECT_EQ(shownFamily, QFontInfo(QFont(QStringLiteral("宋体"))).family());
+    EXPECT_EQ(Cell(0, 0)->LogFont().Bytes, before.Bytes);
+
+    WhenModal<TCellFontForm>([](TCellFontForm& dialog) {
+        QFont chosen = dialog.FontBox->currentFont();
+        chosen.setPointSize(14);
+        dialog.FontBox->setCurrentFont(chosen);
+        dialog.accept();
+    });
+    form.FontAction->trigger();
+    EXPECT_EQ(Cell(0, 0)->LogFont().FaceName(), QStringLiteral("宋体"));
+    EXPECT_EQ(
+        Cell(0, 0)->LogFont().Height(),
+        FontBarFont(QStringLiteral("宋体"), QStringLiteral("14"), false, false, false).Height());
 }
 
 TEST_F(ReportDesignFormTest, FontColourAndSplitDialogsApplyToTheSelection) {
