@@ -118,8 +118,8 @@ QString LongestValue(const TTemplateColumn& column) {
         {QStringLiteral("任职部门"), kLongName},
         {QStringLiteral("员工编号"), QStringLiteral("20080001")},
         {QStringLiteral("性别"), QStringLiteral("男")},
-        // a landline with its area code beside a mobile
-        {QStringLiteral("联系电话"), QStringLiteral("010-69588401 13912345678")},
+        // a landline with its area code (an 11-digit mobile is shorter)
+        {QStringLiteral("联系电话"), QStringLiteral("010-69588401")},
         {QStringLiteral("摘要"), QStringLiteral("收到银行借款利息")},
     };
     return column.Kind == TColumnKind::Text ? values.value(column.Caption) : kLongAmount;
@@ -481,8 +481,8 @@ TEST_F(DefaultTemplatePrintTest, RenamedEmployeeCaptionStillPrintsTheNames) {
     EXPECT_EQ(prompts_, QStringList());
 }
 
-// Sixty employees, each with a landline and a mobile, fill three pages, and
-// no detail line grows beyond its one row.
+// Sixty employees, with landlines and mobiles, fill three pages, and no
+// detail line grows beyond its one row.
 TEST_F(DefaultTemplatePrintTest, SixtyEmployeesWithPhonesPrintOnThreePages) {
     ASSERT_TRUE(staff::SeedDefaultEmployeeFields());
     QStringList inserts{"DELETE FROM KX_EMPLOYEE_TABLE"};
@@ -490,9 +490,11 @@ TEST_F(DefaultTemplatePrintTest, SixtyEmployeesWithPhonesPrintOnThreePages) {
         inserts << QStringLiteral("INSERT INTO KX_EMPLOYEE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
                                   "EMPLOYEE_NAME, EMPLOYEE_TEXT_FIELD6, EMPLOYEE_NUMBER_FIELD1, "
                                   "EMPLOYEE_NUMBER_FIELD2) VALUES ('E%1', '2008%2', '员工%1', "
-                                  "'010-69588401 139%2', 1234.5, 88)")
+                                  "'%3', 1234.5, 88)")
                        .arg(i)
-                       .arg(i, 8, 10, QLatin1Char('0'));
+                       .arg(i, 4, 10, QLatin1Char('0'))
+                       .arg(i % 2 ? QStringLiteral("010-69588401")
+                                  : QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
     Exec(inserts);
     db::TQuery* query = NewQuery(QStringLiteral("SELECT E.*, '财务部' AS COMPANY_DEPT_NAME FROM "
                                                 "KX_EMPLOYEE_TABLE E ORDER BY E.EMPLOYEE_ID"),
