@@ -6,12 +6,35 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kx {
+namespace {
+
+// The dialog lists installed families only. A face that is not installed,
+// such as "宋体", is drawn in the installed font for simplified Chinese.
+QString InstalledFamily(const QString& face) {
+    if (QFontDatabase::hasFamily(face))
+        return face;
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    return chinese.isEmpty() ? QFontInfo(QFont(face)).family() : chinese.first();
+}
+
+// The family's own name for the weight and slant, so that the dialog
+// selects that style rather than the family's first.
+QString StyleOf(const QString& family, bool bold, bool italic) {
+    for (const QString& style : QFontDatabase::styles(family))
+        if (QFontDatabase::bold(family, style) == bold &&
+            QFontDatabase::italic(family, style) == italic)
+            return style;
+    return {};
+}
+
+} // namespace
 
 TCellFontForm::TCellFontForm(QWidget* parent)
     : QDialog(parent), FontBox(new QFontDialog(this)),
@@ -31,11 +54,11 @@ TCellFontForm::TCellFontForm(QWidget* parent)
 }
 
 void TCellFontForm::SetFont(const TLogFont& font) {
-    // A face such as "宋体" is drawn with an installed font of another
-    // name; the dialog lists only installed families, so it shows that one.
-    QFont shown(QFontInfo(QFont(font.FaceName())).family());
+    const bool bold = font.Weight() >= 700;
+    QFont shown(InstalledFamily(font.FaceName()));
+    shown.setStyleName(StyleOf(shown.family(), bold, font.Italic()));
     shown.setPointSize(std::max(1, PointSizeFromHeight(font.Height(), kLayoutDpi)));
-    shown.setBold(font.Weight() >= 700);
+    shown.setBold(bold);
     shown.setItalic(font.Italic());
     shown.setUnderline(font.Underline());
     shown.setStrikeOut(font.StrikeOut());
