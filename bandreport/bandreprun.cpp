@@ -310,17 +310,21 @@ void TCustomBandRep::GenerateReport() {
         BeforePrint(this, printReport);
     if (!printReport)
         return;
+    // A run that fails part-way throws its document away; a finished one
+    // is closed outside the guard, since closing it can fail in turn.
     bool generated = false;
-    const auto endDocument = qScopeGuard([&] {
-        if (!ActivePrinter)
-            return;
-        if (RunCancelled || !generated || !DrawOnCanvas)
+    const auto abandon = qScopeGuard([&] {
+        if (ActivePrinter && !generated)
             ActivePrinter->AbortDocument();
-        else
-            ActivePrinter->FinishDocument();
     });
     Generate();
     generated = true;
+    if (!ActivePrinter)
+        return;
+    if (RunCancelled || !DrawOnCanvas)
+        ActivePrinter->AbortDocument();
+    else
+        ActivePrinter->FinishDocument();
 }
 
 void TCustomBandRep::Generate() {

@@ -23,7 +23,8 @@ void TBRPrintDialog::SetCopyCount(int copies) {
 
 void TBRPrintDialog::Prepare(QPrintDialog& dialog) const {
     QAbstractPrintDialog::PrintDialogOptions options;
-    if (Options & poPrintToFile)
+    // Without a queue the PDF file is the one printer the dialog can list.
+    if ((Options & poPrintToFile) || (Printer && Printer->IsPdf()))
         options |= QAbstractPrintDialog::PrintToFile;
     if (Options & poPageNums)
         options |= QAbstractPrintDialog::PrintPageRange;

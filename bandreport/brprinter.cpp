@@ -3,6 +3,7 @@
 #include "bandreport/brerror.h"
 #include "bandreport/brprogressform.h"
 #include "bandreport/brstandardpreview.h"
+#include "platform/print/writefailure.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -292,14 +293,24 @@ void TBRPrinter::StartMetafilePage() {
     canvas_ = metafile_->Begin();
 }
 
+// A file that cannot be made is the user's to mend, so its failure says
+// which file and why; a queue refusing the job keeps the engine's text.
+QPainter* TBRPrinter::BeginPrinterDoc() {
+    QPainter* canvas = printer_->BeginDoc();
+    if (canvas)
+        return canvas;
+    if (!printer_->ErrorText().isEmpty())
+        throw print::EWriteFailure(printer_->ErrorText());
+    throw EBRError(QStringLiteral("The print job could not be started on \"%1\"")
+                       .arg(printer_->PrinterName()));
+}
+
 void TBRPrinter::StartPrinterPage() {
     if (sheetsStarted_) {
         printer_->NewPage();
     } else {
         printer_->SetTitle(Title);
-        if (!printer_->BeginDoc())
-            throw EBRError(QStringLiteral("The print job could not be started on \"%1\"")
-                               .arg(printer_->PrinterName()));
+        BeginPrinterDoc();
         sheetsStarted_ = true;
     }
     canvas_ = printer_->Canvas();
@@ -328,9 +339,10 @@ void TBRPrinter::FinishDocument() {
         return;
     ClosePage();
     canvas_ = nullptr;
-    if (destination_ == Printer)
-        printer_->EndDoc();
+    const bool written = destination_ != Printer || printer_->EndDoc();
     status_ = Finished;
+    if (!written)
+        throw print::EWriteFailure(printer_->ErrorText());
     ReportPagesAvailable(pageCount_);
     QCoreApplication::processEvents();
     if (destination_ == Preview)
@@ -434,10 +446,7 @@ void TBRPrinter::PrintStoredPages() {
     settings_.ApplyToPrinter();
     settings_.ReadFromPrinter();
     printer_->SetTitle(Title);
-    QPainter* canvas = printer_->BeginDoc();
-    if (!canvas)
-        throw EBRError(QStringLiteral("The print job could not be started on \"%1\"")
-                           .arg(printer_->PrinterName()));
+    QPainter* canvas = BeginPrinterDoc();
     cancelled_ = false;
     TBRProgressForm progress(this);
     progress.show();
@@ -457,7 +466,8 @@ void TBRPrinter::PrintStoredPages() {
         if (page < last)
             printer_->NewPage();
     }
-    printer_->EndDoc();
+    if (!printer_->EndDoc())
+        throw print::EWriteFailure(printer_->ErrorText());
 }
 
 void TBRPrinter::SavePageFile(const QString& fileName) {

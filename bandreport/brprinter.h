@@ -199,6 +199,7 @@ private:
     void ClosePage();
     void StartMetafilePage();
     void StartPrinterPage();
+    QPainter* BeginPrinterDoc();
     void SetFactors(long double x, long double y);
     QRectF StoredPageRect() const;
 

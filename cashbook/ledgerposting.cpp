@@ -49,8 +49,8 @@ TPosting PostingOf(const QString& dateText, const QString& accountId, const QStr
     p.T = dateText;
     p.D = SqlDateText(sys::StrToDate(dateText));
     GetLedgerMonth(dateText, p.M, p.S, p.E);
-    const double in = MoneyTextToFloat(intoText);
-    const double out = MoneyTextToFloat(outText);
+    const double in = RoundMoney(MoneyTextToFloat(intoText));
+    const double out = RoundMoney(MoneyTextToFloat(outText));
     p.In = Number(in);
     p.Out = Number(out);
     p.Delta = FormatRoundNumber(2, QString(), in - out);
@@ -139,9 +139,8 @@ struct TNewRow {
 };
 
 TNewRow NewRowBalances(const TPosting& p, const QString& priorText) {
-    const double prior = MoneyTextToFloat(priorText);
-    const double today =
-        MoneyTextToFloat(FormatRoundNumber(2, QString(), MoneyTextToFloat(p.Delta) + prior));
+    const double prior = RoundMoney(MoneyTextToFloat(priorText));
+    const double today = RoundMoney(MoneyTextToFloat(p.Delta) + prior);
     return {Number(prior), Number(today)};
 }
 
@@ -150,13 +149,17 @@ QString AuditValues() {
                                          SqlDateText(sys::StrToDate(AppToday)));
 }
 
+// The engine adds in binary, so each changed balance is rounded to the cent
+// in the statement itself; otherwise a verification and its take-back
+// would leave residues such as -2.27e-13 in the ledger rows.
 bool MonthStage(const TPosting& p, bool monthRowFound) {
     const QString key = QStringLiteral(" AND MONEY_ACCOUNT_ID = %1").arg(QuotedStr(p.A));
     if (monthRowFound || !p.Post) {
         const QString update =
-            QStringLiteral("UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = INTO_MONTH_MONEY "
-                           "%1%2,OUT_MONTH_MONEY = OUT_MONTH_MONEY %1%3,TODAY_MONTH_MONEY = "
-                           "TODAY_MONTH_MONEY %1%4 WHERE MONEY_MONTH = %5")
+            QStringLiteral("UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = "
+                           "ROUND(INTO_MONTH_MONEY %1%2, 2),OUT_MONTH_MONEY = "
+                           "ROUND(OUT_MONTH_MONEY %1%3, 2),TODAY_MONTH_MONEY = "
+                           "ROUND(TODAY_MONTH_MONEY %1%4, 2) WHERE MONEY_MONTH = %5")
                 .arg(p.Sign(), p.In, p.Out, p.Delta, QuotedStr(p.M)) +
             key;
         if (!Run(update, kMonthError))
@@ -188,8 +191,8 @@ bool MonthStage(const TPosting& p, bool monthRowFound) {
             return false;
     }
     return Run(QStringLiteral("UPDATE KX_MONEY_MONTH_TABLE SET PRIOR_MONTH_MONEY = "
-                              "PRIOR_MONTH_MONEY %1%2,TODAY_MONTH_MONEY = TODAY_MONTH_MONEY %1%2 "
-                              "WHERE MONEY_MONTH > %3")
+                              "ROUND(PRIOR_MONTH_MONEY %1%2, 2),TODAY_MONTH_MONEY = "
+                              "ROUND(TODAY_MONTH_MONEY %1%2, 2) WHERE MONEY_MONTH > %3")
                        .arg(p.Sign(), p.Delta, QuotedStr(p.M)) +
                    key,
                kMonthError);
@@ -199,9 +202,10 @@ bool DayStage(const TPosting& p, bool dayRowFound) {
     const QString key = QStringLiteral(" AND MONEY_ACCOUNT_ID = %1").arg(QuotedStr(p.A));
     if (dayRowFound || !p.Post) {
         const QString update =
-            QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = INTO_DAY_MONEY "
-                           "%1%2,OUT_DAY_MONEY = OUT_DAY_MONEY %1%3,TODAY_DAY_MONEY = "
-                           "TODAY_DAY_MONEY %1%4 WHERE MONEY_DAY_DATE = '%5'")
+            QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = "
+                           "ROUND(INTO_DAY_MONEY %1%2, 2),OUT_DAY_MONEY = "
+                           "ROUND(OUT_DAY_MONEY %1%3, 2),TODAY_DAY_MONEY = "
+                           "ROUND(TODAY_DAY_MONEY %1%4, 2) WHERE MONEY_DAY_DATE = '%5'")
                 .arg(p.Sign(), p.In, p.Out, p.Delta, p.D) +
             key;
         if (!Run(update, kDayError))
@@ -233,9 +237,9 @@ bool DayStage(const TPosting& p, bool dayRowFound) {
         if (!Run(insert, kDayError))
             return false;
     }
-    return Run(QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = PRIOR_DAY_MONEY "
-                              "%1%2,TODAY_DAY_MONEY = TODAY_DAY_MONEY %1%2 WHERE MONEY_DAY_DATE > "
-                              "'%3'")
+    return Run(QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = "
+                              "ROUND(PRIOR_DAY_MONEY %1%2, 2),TODAY_DAY_MONEY = "
+                              "ROUND(TODAY_DAY_MONEY %1%2, 2) WHERE MONEY_DAY_DATE > '%3'")
                        .arg(p.Sign(), p.Delta, p.D) +
                    key,
                kDayError);

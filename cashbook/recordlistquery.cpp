@@ -4,6 +4,7 @@
 #include "cashbook/recordcolumns.h"
 #include "cashbook/recordfields.h"
 #include "cashbook/unverifiedcolors.h"
+#include "core/moneytext.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/db/updatesql.h"
@@ -98,7 +99,7 @@ void TRecordCalculator::Calculate() const {
     };
     name(accountNames_, accountId_, accountName_);
     name(subjectNames_, subjectId_, subjectName_);
-    balance_->SetAsFloat(in_->AsFloat() - out_->AsFloat());
+    balance_->SetAsFloat(RoundMoney(in_->AsFloat() - out_->AsFloat()));
 }
 
 void ColourRecordCell(const QString& status, ui::TCanvas& canvas) {

@@ -39,9 +39,13 @@ QString Where(const QString& subtree, const QString& findCondition) {
     return terms.isEmpty() ? QString() : " WHERE " + terms.join(" AND ");
 }
 
+// The engine adds in binary, so its totals are taken to the cent.
 TAmounts ReadAmounts(db::TDataSet& row) {
-    return {MoneyTextToFloat(row.FieldByName(QStringLiteral("MONEY_INTO_NUMBER"))->AsString()),
-            MoneyTextToFloat(row.FieldByName(QStringLiteral("MONEY_OUT_NUMBER"))->AsString())};
+    const auto amount = [&row](const QString& name) {
+        return RoundMoney(MoneyTextToFloat(row.FieldByName(name)->AsString()));
+    };
+    return {amount(QStringLiteral("MONEY_INTO_NUMBER")),
+            amount(QStringLiteral("MONEY_OUT_NUMBER"))};
 }
 
 std::unique_ptr<db::TQuery> Open(const QString& sql, QWidget* window) {
@@ -66,7 +70,7 @@ QHash<QString, TAmounts> GroupedSums(const QString& subtree, int keyLength,
 }
 
 TSubjectSum RowOf(const QString& subjectId, const TAmounts& amounts) {
-    return {subjectId, amounts.Into, amounts.Out, amounts.Into - amounts.Out};
+    return {subjectId, amounts.Into, amounts.Out, RoundMoney(amounts.Into - amounts.Out)};
 }
 
 // Reads in one transaction of its own unless the caller has one open; a

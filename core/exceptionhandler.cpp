@@ -3,6 +3,7 @@
 #include "core/filefunctions.h"
 #include "core/messages.h"
 #include "platform/db/dberrors.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/dateformat.h"
 
 #include <cxxabi.h>
@@ -78,6 +79,9 @@ void HandleApplicationException(const std::exception_ptr& error) {
         ShowPromptMessage(ConversionPrompt(e.Message()));
         ExceptionShown = true;
     } catch (const EAbort&) {
+    } catch (const print::EWriteFailure& e) {
+        ShowPromptMessage(e.Message());
+        ExceptionShown = true;
     } catch (const Exception& e) {
         ShowExceptionDetail(e.ClassName() + u':' + e.Message());
     } catch (const std::exception& e) {

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/sys/numberformat.h"
+#include "platform/sys/rounding.h"
 
 #include <array>
 
@@ -106,6 +107,10 @@ double MoneyTextToFloat(const QString& text) {
 
 double MoneyTextToFloat2(const QString& text) {
     return MoneyTextToFloat(text);
+}
+
+double RoundMoney(double value) {
+    return sys::RoundHalfAwayFromZero(value, 2);
 }
 
 QString FormatRoundNumber(int decimals, const QString& modeName, double value) {

@@ -19,6 +19,12 @@ double MoneyTextToFloat2(const QString& text);
 // m); any other rule name rounds plainly.
 QString FormatRoundNumber(int decimals, const QString& modeName, double value);
 
+// An amount to whole cents, halves away from zero as the user reads the
+// amount (2.675 gives 2.68). Sums, balances and postings go through it where
+// they are computed, so no binary residue (36903055.2400001, -2.27e-13)
+// reaches a ledger row, an export or a comparison.
+double RoundMoney(double value);
+
 // 1234.56 as "壹仟贰佰叁拾肆元伍角陆分"; zero as an empty text. More than
 // twelve integer digits are refused with a prompt and leave only the
 // fraction.

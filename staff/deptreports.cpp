@@ -46,8 +46,7 @@ void TDeptReport::BuildPageHeader(bool numberColumn) {
     CompanyLabel->setObjectName(numberColumn ? QStringLiteral("CompanyDeptOrder")
                                              : QStringLiteral("CompanyDept"));
     const int rowHeight = kHeaderHeight - kTitleRowTop;
-    auto* box = PlaceControl<TBRShape>(header, QRect(0, kTitleRowTop, kListBodyWidth, rowHeight));
-    box->Brush = Qt::NoBrush;
+    AddHeadRow(header, kTitleRowTop, rowHeight);
     const QStringList titles =
         numberColumn ? QStringList{QStringLiteral("序号"), QStringLiteral("名称"),
                                    QStringLiteral("联系电话")}
@@ -87,13 +86,14 @@ void TDeptReport::BuildPageFooter() {
     TBRBand* footer = NewListBand(*this, TBRBandType::rbPageFooter, kFooterHeight);
     const int top = 12;
     const int height = 18;
-    PlaceLabel(footer, QRect(0, top, 16, height), QStringLiteral("共"));
-    PageCountLabel = PlaceLabel(footer, QRect(18, top, 36, height), QString());
+    const int left = kListCellInset;
+    PlaceLabel(footer, QRect(left, top, 16, height), QStringLiteral("共"));
+    PageCountLabel = PlaceLabel(footer, QRect(left + 18, top, 36, height), QString());
     PageCountLabel->setObjectName(objectName() == QStringLiteral("RepDept")
                                       ? QStringLiteral("PageDept")
                                       : QStringLiteral("PageDeptOrder"));
     PageCountLabel->SetAlignment(taCenter);
-    PlaceLabel(footer, QRect(56, top, 16, height), QStringLiteral("页"));
+    PlaceLabel(footer, QRect(left + 56, top, 16, height), QStringLiteral("页"));
     PlaceLabel(footer, QRect(90, top, 16, height), QStringLiteral("第"));
     auto* page = PlaceControl<TBRSysData>(footer, QRect(108, top, 36, height));
     page->SetData(brsPageNumber);

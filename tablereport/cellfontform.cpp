@@ -6,11 +6,35 @@
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kx {
+namespace {
+
+// The dialog lists installed families only. A face that is not installed,
+// such as "宋体", is drawn in the installed font for simplified Chinese.
+QString InstalledFamily(const QString& face) {
+    if (QFontDatabase::hasFamily(face))
+        return face;
+    const QStringList chinese = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    return chinese.isEmpty() ? QFontInfo(QFont(face)).family() : chinese.first();
+}
+
+// The family's own name for the weight and slant, so that the dialog
+// selects that style rather than the family's first.
+QString StyleOf(const QString& family, bool bold, bool italic) {
+    for (const QString& style : QFontDatabase::styles(family))
+        if (QFontDatabase::bold(family, style) == bold &&
+            QFontDatabase::italic(family, style) == italic)
+            return style;
+    return {};
+}
+
+} // namespace
 
 TCellFontForm::TCellFontForm(QWidget* parent)
     : QDialog(parent), FontBox(new QFontDialog(this)),
@@ -30,18 +54,27 @@ TCellFontForm::TCellFontForm(QWidget* parent)
 }
 
 void TCellFontForm::SetFont(const TLogFont& font) {
-    QFont shown(font.FaceName());
+    const bool bold = font.Weight() >= 700;
+    QFont shown(InstalledFamily(font.FaceName()));
+    shown.setStyleName(StyleOf(shown.family(), bold, font.Italic()));
     shown.setPointSize(std::max(1, PointSizeFromHeight(font.Height(), kLayoutDpi)));
-    shown.setBold(font.Weight() >= 700);
+    shown.setBold(bold);
     shown.setItalic(font.Italic());
     shown.setUnderline(font.Underline());
     shown.setStrikeOut(font.StrikeOut());
     FontBox->setCurrentFont(shown);
+    startFont_ = font;
+    startShown_ = FontBox->currentFont();
 }
 
 TLogFont TCellFontForm::LogFont() const {
     const QFont chosen = FontBox->currentFont();
-    TLogFont font = FontBarFont(chosen.family(), QString::number(chosen.pointSize()), chosen.bold(),
+    if (chosen == startShown_)
+        return startFont_;
+    // The cell keeps its own face name unless another family was chosen.
+    const QString face =
+        chosen.family() == startShown_.family() ? startFont_.FaceName() : chosen.family();
+    TLogFont font = FontBarFont(face, QString::number(chosen.pointSize()), chosen.bold(),
                                 chosen.italic(), chosen.underline());
     font.SetStrikeOut(chosen.strikeOut());
     return font;

@@ -4,6 +4,7 @@
 #include "tablereport/logfont.h"
 
 #include <QDialog>
+#include <QFont>
 
 #include <cstdint>
 
@@ -22,7 +23,12 @@ public:
 
     // Starts with the face and the point size the font is shown at.
     void SetFont(const TLogFont& font);
+    // The font as set when the user changed nothing in the dialog.
     TLogFont LogFont() const;
+
+private:
+    TLogFont startFont_;
+    QFont startShown_;
 };
 
 } // namespace kx

@@ -3,11 +3,11 @@
 #include "core/messages.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/cp936.h"
-#include "platform/sys/exception.h"
 #include "tablereport/excelplacement.h"
 
-#include <QSaveFile>
+#include <QBuffer>
 #include <QtEndian>
 
 #include <algorithm>
@@ -285,15 +285,11 @@ void TDatasetToExcel::ExportToFile(const QString& fileName, const TExcelFieldArr
         ShowPromptMessage(kTooManyRows);
         return;
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Exception(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
     fileName_ = fileName;
-    WriteSheet(file);
-    if (!file.commit())
-        throw Exception(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    QBuffer sheet;
+    sheet.open(QIODevice::WriteOnly);
+    WriteSheet(sheet);
+    print::WriteWholeFile(fileName, sheet.data());
     ShowPromptMessage(kExported + fileName_);
 }
 

@@ -33,8 +33,9 @@ public:
 
     // Prompts and writes nothing without an open data set with records, or
     // with more rows than a worksheet holds. Raises "Field 'X' not found"
-    // for a column the data set lacks and kx::Exception when the file cannot
-    // be written; the data set keeps its current record either way.
+    // for a column the data set lacks and print::EWriteFailure, naming the
+    // file and the cause, when the file cannot be written; the data set
+    // keeps its current record either way.
     void ExportToFile(const QString& fileName, const TExcelFieldArray& columns,
                       const TExcelFieldArray& titles, const TExcelFieldArray& footers);
 

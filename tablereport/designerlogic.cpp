@@ -1,7 +1,9 @@
 #include "tablereport/designerlogic.h"
 
 #include "platform/sys/rounding.h"
+#include "tablereport/reportcell.h"
 #include "tablereport/reportcontrol.h"
+#include "tablereport/reportline.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -15,7 +17,35 @@ int FitOneWay(int page, int room) {
     return int(sys::RoundHalfEven(double(room) / page * 100));
 }
 
+// The designer's own tag for a field tag, empty when it names no field.
+QString CaptionTag(const QString& text, const TPrintFieldsArray& fields) {
+    const bool master = text.startsWith(u'@');
+    if (!master && !text.startsWith(u'#'))
+        return {};
+    for (const TPrintFields& field : fields) {
+        if ((master ? field.InMaster : field.InDetail) &&
+            text.mid(1) == field.DataSetName + u'.' + field.FieldName)
+            return master ? u'{' + field.Caption + u'}' : u'[' + field.Caption + u']';
+    }
+    return {};
+}
+
 } // namespace
+
+void ShowFieldTagsAsCaptions(TReportControl& page, const TPrintFieldsArray& fields) {
+    bool changed = false;
+    for (const auto& line : page.Lines) {
+        for (const auto& cell : line->Cells) {
+            const QString tag = CaptionTag(cell->Text(), fields);
+            if (tag.isEmpty())
+                continue;
+            cell->SetCellText(tag);
+            changed = true;
+        }
+    }
+    if (changed)
+        page.UpdateLines();
+}
 
 int DesignerFitZoom(QSize page, QSize window) {
     const int zoom = std::min(FitOneWay(page.height(), window.height() - 160),

@@ -4,6 +4,7 @@
 // codes, custom paper sizes and where a save goes.
 
 #include "tablereport/logfont.h"
+#include "tablereport/printfields.h"
 
 #include <QByteArray>
 #include <QPoint>
@@ -15,6 +16,15 @@
 #include <cstdint>
 
 namespace kx {
+
+class TReportControl;
+
+// A template may name its fields ("#M.EMPLOYEE_NAME" in a detail cell,
+// "@M.NAME" in a master cell); the designer shows such a cell as the tag it
+// inserts itself, "[员工姓名]" or "{姓名}", which prints the same field.
+// Tags naming no field of fields stay as they are; the lines take the
+// heights of their new texts.
+void ShowFieldTagsAsCaptions(TReportControl& page, const TPrintFieldsArray& fields);
 
 // The smallest zoom the designer shows, so a page never shrinks to nothing.
 constexpr int kMinDesignerZoom = 10;

@@ -4,6 +4,7 @@
 #include "platform/db/field.h"
 #include "platform/print/printer.h"
 #include "platform/print/workbookwriter.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/files.h"
 #include "tablereport/excelplacement.h"
@@ -11,7 +12,6 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QUrl>
 
 namespace kx {
@@ -69,15 +69,28 @@ void TKXExcel::ExportToExcel(const TExcelFieldArray& columns, const TExcelFieldA
     print::TWorkbookWriter workbook(reportName_.trimmed());
     // A failure part-way keeps what was written, so the user still gets it.
     const bool filled = Fill(workbook, TExcelPlacement(columns, titles, footers, id_), columns);
-    const QString path = WorkbookPath();
-    const bool saved = !path.isEmpty() && workbook.Write(path);
-    if (!filled || !saved)
-        ShowPromptMessage(kExportFailed);
-    if (!saved) {
-        if (!path.isEmpty())
-            QFile::remove(path);
+    // The room is made sure of first: the writing library does not tell
+    // when its scratch files run out of it.
+    const QString folder = print::PdfFolder();
+    int error = print::ProbeFolder(folder);
+    if (error == 0)
+        error = print::ProbeWrite(folder, workbook.RoomNeeded());
+    if (error != 0) {
+        ShowPromptMessage(print::FolderFailure(folder, error));
         return;
     }
+    const QString path = WorkbookPath();
+    if (path.isEmpty()) {
+        ShowPromptMessage(print::FolderFailure(folder, print::ProbeWrite(folder)));
+        return;
+    }
+    if (!workbook.Write(path)) {
+        sys::RemoveFile(path);
+        ShowPromptMessage(print::FileFailure(path, print::ProbeWrite(folder)));
+        return;
+    }
+    if (!filled)
+        ShowPromptMessage(kExportFailed);
     lastFile_ = path;
     if (!OpenFile(path))
         ShowPromptMessage(kNothingOpens + QDir::toNativeSeparators(path));

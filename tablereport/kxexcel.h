@@ -38,9 +38,10 @@ public:
     std::function<bool(const QString& path)> OpenFile;
 
     // Prompts and writes nothing without an open data set with records or
-    // without a report name. A field missing from the data set or a workbook
-    // that cannot be written is prompted; what was placed before a missing
-    // field is still written and opened.
+    // without a report name. A field missing from the data set is prompted;
+    // what was placed before it is still written and opened. A workbook
+    // that cannot be written is prompted with the file or folder and the
+    // cause, and leaves no file.
     void ExportToExcel(const TExcelFieldArray& columns, const TExcelFieldArray& titles,
                        const TExcelFieldArray& footers);
 

@@ -5,7 +5,6 @@
 namespace kx {
 namespace {
 
-constexpr int kCellInset = 4;
 constexpr long double kMarginMM = 10;
 
 } // namespace
@@ -48,9 +47,19 @@ void AddColumnRule(TBRCustomBand* band, int x, int top, int height) {
     PlaceControl<TBRShape>(band, QRect(x, top, 1, height))->Shape = brsVertLine;
 }
 
+void AddHeadRow(TBRCustomBand* band, int top, int height) {
+    // A rectangle's outline reaches a pixel past its right edge; lines end
+    // on it.
+    for (TBRShapeType shape : {brsTopAndBottom, brsRightAndLeft}) {
+        auto* lines = PlaceControl<TBRShape>(band, QRect(0, top, kListBodyWidth - 1, height));
+        lines->Shape = shape;
+        lines->Brush = Qt::NoBrush;
+    }
+}
+
 QRect ListCell(const QList<int>& edges, int column, int top, int height) {
-    return QRect(edges[column] + kCellInset, top + kCellInset / 2,
-                 edges[column + 1] - edges[column] - 2 * kCellInset, height - kCellInset);
+    return QRect(edges[column] + kListCellInset, top + kListCellInset / 2,
+                 edges[column + 1] - edges[column] - 2 * kListCellInset, height - kListCellInset);
 }
 
 } // namespace kx

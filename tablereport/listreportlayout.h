@@ -15,6 +15,8 @@ namespace kx {
 
 // An A4 page less its 10 mm margins is 718 pixels wide.
 inline constexpr int kListBodyWidth = 718;
+// How far a cell's text keeps from the rules around it.
+inline constexpr int kListCellInset = 4;
 
 // Millimetres, A4, 10 mm margins all round, the page header on the first
 // page and the page footer on the last.
@@ -34,6 +36,10 @@ TBRLabel* PlaceLabel(TBRCustomBand* band, const QRect& bounds, const QString& ca
 TBRBand* NewListBand(TBandRep& report, TBRBandType type, int height);
 
 void AddColumnRule(TBRCustomBand* band, int x, int top, int height);
+
+// The outline of the column heads' row, across the body: its ends lie on
+// the last pixel a frame around the body draws, never beyond it.
+void AddHeadRow(TBRCustomBand* band, int top, int height);
 
 // The cell of a column between its left edge and the next, inset from the
 // rules.

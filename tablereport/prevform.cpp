@@ -199,9 +199,15 @@ void TPrevForm::RepaintLatest() {
 }
 
 void TPrevForm::PrintReport() {
-    TBRPrinter* printer = OwnBRPre->Printer();
-    if (printer && printer->Report())
-        printer->Report()->PrintToPrinter();
+    // F11 reaches here from the key filter, which has no guard of its own:
+    // a failed print is shown here rather than let out into the dispatch.
+    try {
+        TBRPrinter* printer = OwnBRPre->Printer();
+        if (printer && printer->Report())
+            printer->Report()->PrintToPrinter();
+    } catch (...) {
+        ui::HandleCurrentException();
+    }
 }
 
 void TPrevForm::ExportToExcel() {

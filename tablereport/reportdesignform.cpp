@@ -14,6 +14,7 @@
 #include "tablereport/borderform.h"
 #include "tablereport/cellfontform.h"
 #include "tablereport/colorform.h"
+#include "tablereport/designerlogic.h"
 #include "tablereport/diagonalform.h"
 #include "tablereport/frmnewtable.h"
 #include "tablereport/marginkform.h"
@@ -32,7 +33,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -480,9 +480,10 @@ bool TReportDesignForm::OpenTemplateFile(const QString& path) {
     Page->EndCellEdit();
     try {
         LoadTemplateFile(path, Control());
+        ShowFieldTagsAsCaptions(Control(), PrintFields);
     } catch (const ETemplateFormat& refused) {
         // The page stays as it was, and the designer open to mend it.
-        ShowBox(this, QGuiApplication::applicationDisplayName(), refused.Message());
+        ShowBox(this, kInfoCaption, refused.Message());
         return false;
     }
     document_.Stream = nullptr;
@@ -498,6 +499,7 @@ bool TReportDesignForm::OpenTemplateFile(const QString& path) {
 void TReportDesignForm::OpenTemplateStream(QByteArray* stream) {
     Page->EndCellEdit();
     ReadTemplate(*stream, Control());
+    ShowFieldTagsAsCaptions(Control(), PrintFields);
     ForgetCatalogueRow();
     document_.FileMode = false;
     document_.Stream = stream;
@@ -532,6 +534,7 @@ bool TReportDesignForm::LoadCatalogueBody() {
     }
     Page->EndCellEdit();
     ReadTemplate(*body, Control());
+    ShowFieldTagsAsCaptions(Control(), PrintFields);
     MarkSaved();
     Page->UpdateSize();
     return true;

@@ -5,6 +5,7 @@
 #include "platform/db/field.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/print/printer.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
@@ -21,7 +22,6 @@
 
 #include <QApplication>
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPrintDialog>
@@ -54,6 +54,8 @@ QString FailureText(const std::exception_ptr& failure) {
         std::rethrow_exception(failure);
     } catch (const ERecordTooTall& tooTall) {
         return tooTall.Message();
+    } catch (const print::EWriteFailure& failure) {
+        return failure.Message();
     } catch (...) {
         return kFillError;
     }
@@ -66,8 +68,11 @@ void WarnNoPrinter() {
 
 bool RunRangeDialog(int pageCount, int& from, int& to) {
     QPrintDialog dialog(&print::Printer().Device());
+    // Without a queue the PDF file is the one printer the dialog can list.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange |
-                      QAbstractPrintDialog::PrintCollateCopies);
+                      QAbstractPrintDialog::PrintCollateCopies |
+                      (print::Printer().IsPdf() ? QAbstractPrintDialog::PrintToFile
+                                                : QAbstractPrintDialog::PrintDialogOptions()));
     dialog.setMinMax(1, pageCount);
     dialog.setFromTo(1, pageCount);
     if (ui::ExecModal(dialog) != QDialog::Accepted)
@@ -221,7 +226,7 @@ void TReportRunTime::SetReportFile(const QString& fileName) {
     } catch (const ETemplateFormat& refused) {
         // The refusal is the whole message; what asked for the template stops
         // without another.
-        ui::ShowMessageDialog(nullptr, QGuiApplication::applicationDisplayName(), refused.Message(),
+        ui::ShowMessageDialog(nullptr, QStringLiteral("提示信息"), refused.Message(),
                               ui::MessageIcon::Warning, ui::MessageButtons::Ok);
         Abort();
     }
@@ -372,9 +377,11 @@ void TReportRunTime::AddDetailSums(const TReportLine& detail, double sign) {
             continue;
         const db::TField* field =
             BoundDataSet(text, detailSet_)->FieldByName(TagNames(text).second);
+        // Sums are of amounts, kept to the cent: a page whose amounts
+        // cancel shows no sum rather than "-0.00".
         if (IsNumeric(field) && !field->IsNull()) {
-            pageSums_[i] += sign * field->AsFloat();
-            totals_[i] += sign * field->AsFloat();
+            pageSums_[i] = RoundMoney(pageSums_[i] + sign * field->AsFloat());
+            totals_[i] = RoundMoney(totals_[i] + sign * field->AsFloat());
         }
     }
 }
@@ -672,6 +679,8 @@ void TReportRunTime::PrintPages(int from, int to) {
     print::TPrinter& printer = print::Printer();
     printer.SetTitle(Title.isEmpty() ? QStringLiteral("未命名报表") : Title);
     QPainter* painter = printer.BeginDoc();
+    if (!painter && !printer.ErrorText().isEmpty())
+        throw print::EWriteFailure(printer.ErrorText());
     if (!painter)
         throw Exception(QStringLiteral("打印机不能开始打印"));
     // From an open preview the user may stop the job between two pages.
@@ -683,7 +692,8 @@ void TReportRunTime::PrintPages(int from, int to) {
     PrintPageRange(
         *painter, PrintableArea(printer.Device()), from, to, [&printer] { printer.NewPage(); },
         keepGoing);
-    printer.EndDoc();
+    if (!printer.EndDoc())
+        throw print::EWriteFailure(printer.ErrorText());
 }
 
 void TReportRunTime::Print(int dialog) {

@@ -10,6 +10,7 @@
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/selectitemqueryform.h"
 #include "platform/db/field.h"
+#include "platform/print/printer.h"
 #include "platform/ui/application.h"
 #include "tablereport/datasettoexcel.h"
 #include "tablereport/kxexcel.h"
@@ -19,6 +20,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -42,6 +44,9 @@ QString AskExcelFileNameByDialog(QWidget* owner, const QString& suggested) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(QStringLiteral("Excl文件 (*.XLS *.xls)"));
     dialog.setDefaultSuffix(QStringLiteral("XLS"));
+    // Exports are kept where the printed files are, made there if missing.
+    QDir().mkpath(print::PdfFolder());
+    dialog.setDirectory(print::PdfFolder());
     dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

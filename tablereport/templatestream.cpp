@@ -1,10 +1,10 @@
 #include "tablereport/templatestream.h"
 
+#include "platform/print/writefailure.h"
 #include "platform/sys/cp936.h"
 #include "tablereport/reportcontrol.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <algorithm>
@@ -443,13 +443,7 @@ void ReadTemplate(const QByteArray& bytes, TReportControl& target,
 }
 
 void SaveTemplateFile(const TReportControl& source, const QString& fileName) {
-    const QByteArray bytes = WriteTemplate(source);
-    QSaveFile file(fileName);
-    // Unbuffered, a short write shows in write()'s count; a buffered flush
-    // at commit would let a cut-off file replace the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        file.write(bytes) != bytes.size() || !file.commit())
-        throw Exception(file.errorString());
+    print::WriteWholeFile(fileName, WriteTemplate(source));
 }
 
 void LoadTemplateFile(const QString& fileName, TReportControl& target,

@@ -55,8 +55,8 @@ void ReadTemplate(const QByteArray& bytes, TReportControl& target,
                   const TTemplateReadOptions& options = {});
 
 // Writes to a temporary file beside the target and renames it over the
-// target, so a failed save leaves the old template whole. Raises the file
-// system's error.
+// target, so a failed save leaves the old template whole. Raises
+// print::EWriteFailure naming the file and the cause.
 void SaveTemplateFile(const TReportControl& source, const QString& fileName);
 void LoadTemplateFile(const QString& fileName, TReportControl& target,
                       const TTemplateReadOptions& options = {});

@@ -58,8 +58,7 @@ void TUserListReport::BuildPageHeader() {
     Title->SetData(brsReportTitle);
     Title->SetAlignment(taCenter);
     const int rowHeight = kHeaderHeight - kTitleRowTop;
-    auto* box = PlaceControl<TBRShape>(header, QRect(0, kTitleRowTop, kListBodyWidth, rowHeight));
-    box->Brush = Qt::NoBrush;
+    AddHeadRow(header, kTitleRowTop, rowHeight);
     AddRules(header, kTitleRowTop, rowHeight);
     for (int column = 0; column < kTitles.size(); ++column)
         PlaceLabel(header, ListCell(kEdges, column, kTitleRowTop, rowHeight), kTitles[column])
@@ -81,11 +80,13 @@ void TUserListReport::BuildPageFooter() {
     TBRBand* footer = NewListBand(*this, TBRBandType::rbPageFooter, kFooterHeight);
     const int top = 8;
     const int height = 18;
-    PlaceLabel(footer, QRect(0, top, 24, height), QStringLiteral("共:"));
-    PageCountLabel = PlaceLabel(footer, QRect(26, top, 36, height), QString());
+    // Inset like the cells, so that "共:" keeps off the frame.
+    const int left = kListCellInset;
+    PlaceLabel(footer, QRect(left, top, 24, height), QStringLiteral("共:"));
+    PageCountLabel = PlaceLabel(footer, QRect(left + 26, top, 36, height), QString());
     PageCountLabel->setObjectName(QStringLiteral("PageCount"));
     PageCountLabel->SetAlignment(taCenter);
-    PlaceLabel(footer, QRect(64, top, 16, height), QStringLiteral("页"));
+    PlaceLabel(footer, QRect(left + 64, top, 16, height), QStringLiteral("页"));
     PlaceLabel(footer, QRect(100, top, 24, height), QStringLiteral("第:"));
     auto* page = PlaceControl<TBRSysData>(footer, QRect(126, top, 36, height));
     page->SetData(brsPageNumber);

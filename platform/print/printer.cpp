@@ -1,5 +1,6 @@
 #include "platform/print/printer.h"
 
+#include "platform/print/writefailure.h"
 #include "platform/sys/files.h"
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -58,6 +60,16 @@ int ToTenths(double millimetres) {
 
 QPrinterInfo InfoOf(const QPrinter& printer) {
     return QPrinterInfo(printer);
+}
+
+// The PDF writer does not report failed writes, so a file is taken as
+// written only when it ends with the end-of-file marker it writes last.
+bool PdfComplete(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 6)
+        return false;
+    file.seek(std::max<qint64>(0, file.size() - 64));
+    return file.readAll().trimmed().endsWith("%%EOF");
 }
 
 } // namespace
@@ -263,21 +275,35 @@ void TPrinter::SetTitle(const QString& title) {
 }
 
 QPainter* TPrinter::BeginDoc() {
-    if (pdf_) {
-        const QString fileName = sys::CreateTimedFile(PdfFolder(), Title(), QStringLiteral("pdf"),
-                                                      QDateTime::currentDateTime());
-        if (fileName.isEmpty())
-            return nullptr;
-        printer_->setOutputFileName(fileName);
-    }
+    lastError_.clear();
+    if (pdf_ && !StartPdfFile())
+        return nullptr;
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get())) {
-        if (pdf_)
-            QFile::remove(printer_->outputFileName());
+        if (pdf_) {
+            lastError_ = FileFailure(printer_->outputFileName(), ProbeWrite(PdfFolder()));
+            sys::RemoveFile(printer_->outputFileName());
+        }
         return nullptr;
     }
     painter_ = std::move(painter);
     return painter_.get();
+}
+
+bool TPrinter::StartPdfFile() {
+    const QString folder = PdfFolder();
+    if (const int error = ProbeFolder(folder)) {
+        lastError_ = FolderFailure(folder, error);
+        return false;
+    }
+    const QString fileName =
+        sys::CreateTimedFile(folder, Title(), QStringLiteral("pdf"), QDateTime::currentDateTime());
+    if (fileName.isEmpty()) {
+        lastError_ = FolderFailure(folder, ProbeWrite(folder));
+        return false;
+    }
+    printer_->setOutputFileName(fileName);
+    return true;
 }
 
 void TPrinter::NewPage() {
@@ -285,13 +311,22 @@ void TPrinter::NewPage() {
         printer_->newPage();
 }
 
-void TPrinter::EndDoc() {
+bool TPrinter::EndDoc() {
     if (!Printing())
-        return;
+        return true;
     painter_->end();
     painter_.reset();
-    if (pdf_ && PdfViewer())
-        PdfViewer()(printer_->outputFileName());
+    if (!pdf_)
+        return true;
+    const QString fileName = printer_->outputFileName();
+    if (!PdfComplete(fileName)) {
+        lastError_ = FileFailure(fileName, ProbeWrite(PdfFolder()));
+        sys::RemoveFile(fileName);
+        return false;
+    }
+    if (PdfViewer())
+        PdfViewer()(fileName);
+    return true;
 }
 
 void TPrinter::Abort() {
@@ -301,7 +336,7 @@ void TPrinter::Abort() {
     painter_->end();
     painter_.reset();
     if (pdf_)
-        QFile::remove(printer_->outputFileName());
+        sys::RemoveFile(printer_->outputFileName());
 }
 
 QString TPrinter::OutputFileName() const {

@@ -87,25 +87,33 @@ public:
 
     // A job: BeginDoc gives the canvas in device pixels, NewPage starts the
     // next sheet, EndDoc finishes (and shows a PDF), Abort drops the job.
+    // BeginDoc answers nullptr and EndDoc false when the job fails; a PDF
+    // that could not be written whole is removed, and ErrorText says which
+    // file or folder and why.
     QPainter* BeginDoc();
     void NewPage();
-    void EndDoc();
+    bool EndDoc();
     void Abort();
     bool Printing() const { return painter_ != nullptr; }
     QPainter* Canvas() const { return painter_.get(); }
     // The PDF file of the last job, empty for a queue.
     QString OutputFileName() const;
+    // Why the last BeginDoc or EndDoc failed; empty when it did not or when
+    // the queue gave no reason.
+    const QString& ErrorText() const { return lastError_; }
 
     QPrinter& Device() const { return *printer_; }
 
 private:
     void LoadPrinter(const QString& name);
+    bool StartPdfFile();
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     int printerIndex_ = -1;
     int paperCode_ = 0;
     bool pdf_ = false;
+    QString lastError_;
 };
 
 // The application's shared printer object.

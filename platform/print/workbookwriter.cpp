@@ -1,5 +1,7 @@
 #include "platform/print/workbookwriter.h"
 
+#include "platform/print/writefailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,18 @@ bool InSheet(const std::pair<int, int>& place) {
            place.second <= LXW_COL_MAX;
 }
 
+// The writing library does not report failed writes; a workbook is taken as
+// written only when it ends with the archive's closing record (no comment
+// follows it in what the library writes).
+bool ArchiveComplete(const QString& fileName) {
+    QFile file(fileName);
+    constexpr qint64 kClosingRecord = 22;
+    if (!file.open(QIODevice::ReadOnly) || file.size() < kClosingRecord)
+        return false;
+    file.seek(file.size() - kClosingRecord);
+    return file.read(4) == QByteArray("PK\x05\x06", 4);
+}
+
 } // namespace
 
 QString TWorkbookWriter::ValidSheetName(const QString& name) {
@@ -58,6 +72,18 @@ void TWorkbookWriter::SetNumber(int row, int column, double value) {
     cells_[{row, column}] = value;
 }
 
+qint64 TWorkbookWriter::RoomNeeded() const {
+    // The cells' XML is written once to scratch files and once packed.
+    constexpr qint64 kPerCell = 64;
+    qint64 bytes = kProbeBytes;
+    for (const auto& [place, cell] : cells_) {
+        bytes += kPerCell;
+        if (const auto* text = std::get_if<TextCell>(&cell))
+            bytes += 2 * text->Text.toUtf8().size();
+    }
+    return bytes;
+}
+
 bool TWorkbookWriter::Write(const QString& path) const {
     for (const auto& [place, cell] : cells_) {
         if (!InSheet(place))
@@ -70,7 +96,7 @@ bool TWorkbookWriter::Write(const QString& path) const {
     if (!part.open())
         return false;
     part.close();
-    if (!WriteWorkbook(part.fileName()))
+    if (!WriteWorkbook(part.fileName()) || !ArchiveComplete(part.fileName()))
         return false;
     std::error_code error;
     std::filesystem::rename(QFile::encodeName(part.fileName()).toStdString(),
@@ -82,7 +108,12 @@ bool TWorkbookWriter::Write(const QString& path) const {
 }
 
 bool TWorkbookWriter::WriteWorkbook(const QString& fileName) const {
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(fileName).constData());
+    // The library's scratch files go beside the workbook, on the disk whose
+    // room the caller made sure of.
+    QByteArray scratch = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    lxw_workbook_options options{};
+    options.tmpdir = scratch.data();
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
     if (!workbook)
         return false;
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName_.toUtf8().constData());

@@ -4,6 +4,7 @@
 // Write, so a workbook can be filled first and written where it belongs.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <map>
 #include <utility>
@@ -27,8 +28,12 @@ public:
     void SetText(int row, int column, const QString& text, bool textFormat = false);
     void SetNumber(int row, int column, double value);
 
+    // About the room on the disk writing the workbook takes, scratch files
+    // included.
+    qint64 RoomNeeded() const;
+
     // Writes the workbook, replacing a file of that name; false when the file
-    // cannot be written or a cell lies beyond the worksheet.
+    // cannot be written whole or a cell lies beyond the worksheet.
     bool Write(const QString& path) const;
 
 private:

@@ -6,7 +6,12 @@
 #include "core/sqlfunctions.h"
 #include "tests/core/programfixture.h"
 
+#include <QDate>
+#include <QMap>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace kx::cashbook {
 namespace {
@@ -84,9 +89,11 @@ TEST_F(LedgerPostingTest, EarlierPostCarriesEarlierBalanceAndShiftsLaterRows) {
     EXPECT_EQ(DayRow("2008-09-10"), "5.00/0.00/30.00/-25.00 未审核");
     EXPECT_EQ(DayRow("2008-10-05"), "-25.00/100.00/0.00/75.00 未审核");
 
+    // An amount beyond the cent is posted as the cent it rounds to, so the
+    // row still adds up: 5 + 0.13 - 40 = -34.87.
     ASSERT_TRUE(Post("2008-09-10", "0.125", "10"));
-    EXPECT_EQ(DayRow("2008-09-10"), "5.00/0.13/40.00/-34.88 未审核");
-    EXPECT_EQ(MonthRow("2008年10月"), "-34.88/100.00/0.00/65.12 未审核");
+    EXPECT_EQ(DayRow("2008-09-10"), "5.00/0.13/40.00/-34.87 未审核");
+    EXPECT_EQ(MonthRow("2008年10月"), "-34.87/100.00/0.00/65.13 未审核");
 }
 
 TEST_F(LedgerPostingTest, TakeBackSubtractsAndKeepsTheRows) {
@@ -201,6 +208,70 @@ TEST_F(LedgerPostingTest, StampSharesThePostingsTransaction) {
 TEST_F(LedgerPostingTest, QuoteInAccountCodeStaysInsideItsLiteral) {
     EXPECT_TRUE(PostMoneyToLedgers("2008-09-10", "0'1", "现金", "10", "0", true));
     EXPECT_EQ(Value("SELECT MONEY_ACCOUNT_ID FROM KX_MONEY_DAY_TABLE"), "0'1");
+}
+
+// Verifications and take-backs of amounts with cents, in random order over
+// two months: every ledger amount stays an exact number of cents (the
+// engine's binary sums would drift) and matches a tally kept in whole cents.
+TEST_F(LedgerPostingTest, RandomPostingsKeepEveryAmountInWholeCents) {
+    struct Record {
+        QString date;
+        qint64 in;
+        qint64 out;
+    };
+    const auto text = [](qint64 cents) { return QString::number(cents / 100.0, 'f', 2); };
+    std::mt19937 random(45);
+    std::uniform_int_distribution<qint64> amount(0, 9'999'999);
+    std::uniform_int_distribution<int> day(1, 61);
+    QList<Record> posted;
+    QMap<QString, qint64> balanceByDay; // net cents posted on each day
+    for (int step = 0; step < 1000; ++step) {
+        const bool takeBack = !posted.isEmpty() && random() % 3 == 0;
+        Record record;
+        if (takeBack) {
+            record = posted.takeAt(qsizetype(random() % posted.size()));
+        } else {
+            record = {QDate(2008, 8, 31).addDays(day(random)).toString(Qt::ISODate), amount(random),
+                      amount(random)};
+            posted << record;
+        }
+        ASSERT_TRUE(PostMoneyToLedgers(record.date, "001", "现金", text(record.in),
+                                       text(record.out), !takeBack))
+            << step;
+        balanceByDay[record.date] += (takeBack ? -1 : 1) * (record.in - record.out);
+    }
+    const QString amounts[] = {"PRIOR_DAY_MONEY", "INTO_DAY_MONEY", "OUT_DAY_MONEY",
+                               "TODAY_DAY_MONEY"};
+    for (const QString& column : amounts)
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM KX_MONEY_DAY_TABLE WHERE %1 <> "
+                                       "ROUND(%1, 2)")
+                            .arg(column)),
+                  "0")
+            << column.toStdString();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_MONEY_MONTH_TABLE WHERE PRIOR_MONTH_MONEY <> "
+                    "ROUND(PRIOR_MONTH_MONEY, 2) OR INTO_MONTH_MONEY <> ROUND(INTO_MONTH_MONEY, 2) "
+                    "OR OUT_MONTH_MONEY <> ROUND(OUT_MONTH_MONEY, 2) OR TODAY_MONTH_MONEY <> "
+                    "ROUND(TODAY_MONTH_MONEY, 2)"),
+              "0");
+    qint64 running = 0;
+    for (auto at = balanceByDay.cbegin(); at != balanceByDay.cend(); ++at) {
+        running += at.value();
+        EXPECT_EQ(Value(QStringLiteral("SELECT TODAY_DAY_MONEY = %1 FROM KX_MONEY_DAY_TABLE "
+                                       "WHERE MONEY_DAY_DATE = '%2'")
+                            .arg(text(running), at.key())),
+                  "1")
+            << at.key().toStdString();
+    }
+    // Taking the rest back leaves every amount exactly 0.
+    for (const Record& record : std::as_const(posted))
+        ASSERT_TRUE(PostMoneyToLedgers(record.date, "001", "现金", text(record.in),
+                                       text(record.out), false));
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_MONEY_DAY_TABLE WHERE PRIOR_DAY_MONEY <> 0 OR "
+                    "INTO_DAY_MONEY <> 0 OR OUT_DAY_MONEY <> 0 OR TODAY_DAY_MONEY <> 0"),
+              "0");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_MONEY_MONTH_TABLE WHERE PRIOR_MONTH_MONEY <> 0 OR "
+                    "INTO_MONTH_MONEY <> 0 OR OUT_MONTH_MONEY <> 0 OR TODAY_MONTH_MONEY <> 0"),
+              "0");
 }
 
 } // namespace

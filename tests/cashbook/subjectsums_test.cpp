@@ -61,6 +61,24 @@ TEST_F(SubjectSumsTest, RowsBySubjectAndCondition) {
             << c.subject << " " << c.condition.toStdString();
 }
 
+// Sums and balances come to the cent: 0.3 - 0.1 in binary is
+// 0.19999999999999998, and many cents added by the engine drift likewise.
+TEST_F(SubjectSumsTest, SumsAndBalancesAreWholeCents) {
+    for (int i = 0; i < 10; ++i)
+        AddRecord(QStringLiteral("B%1").arg(i), "001002", "001", "2008-09-07", "0.1", "0.03");
+    AddRecord("C1", "001002", "001", "2008-09-08", "0.2", "0");
+    AddRecord("C2", "002", "001", "2008-09-08", "0.3", "0.1");
+    const TSubjectSums top = SumSubjects("G001", {});
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].Into, 7.3);
+    EXPECT_EQ(top[0].Balance, -22.8);
+    const TSubjectSums rows = SumSubjects("001", "(MONEY_DATE >= '09/07/2008')");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1].Into, 1.2);
+    EXPECT_EQ(rows[1].Out, 0.3);
+    EXPECT_EQ(rows[1].Balance, 0.9);
+}
+
 TEST_F(SubjectSumsTest, ProgressCountsTheChildren) {
     QList<std::pair<int, int>> told;
     SumSubjects("001", {}, [&told](int position, int count) { told.append({position, count}); });

@@ -256,6 +256,12 @@ TEST_F(DeptReportsTest, TheRuledRowsAreEvenInThePreviewAndInThePrint) {
         // on its bottom edge.
         for (int row = 1; row <= 35 && rules.size() == 37; ++row)
             EXPECT_NEAR(rules[row + 1] - rules[row], kRowPixels, row == 1 ? 3 : 1) << "row " << row;
+        // The head row's outline ends where the rows' frame does.
+        if (rules.size() == 37) {
+            const int frameRight = test::RightmostInk(page, rules[3] + 8);
+            EXPECT_EQ(test::RightmostInk(page, rules[0]), frameRight);
+            EXPECT_EQ(test::RightmostInk(page, rules[1]), frameRight);
+        }
     }
     for (const char* text : {"1.财务部", "共"}) {
         const TPdfWord* word = Find(words, QString::fromUtf8(text));

@@ -115,6 +115,14 @@ inline int LeftmostInk(const QImage& page) {
     return page.width();
 }
 
+// The last dark pixel of row y; -1 for none.
+inline int RightmostInk(const QImage& page, int y) {
+    for (int x = page.width() - 1; x >= 0; --x)
+        if (Dark(page, x, y))
+            return x;
+    return -1;
+}
+
 // A prepared page at 96 dpi.
 inline QImage RenderPage(const print::TPagePicture& page) {
     QImage image(page.Size(), QImage::Format_RGB32);

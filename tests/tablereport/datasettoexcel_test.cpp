@@ -2,9 +2,11 @@
 
 #include "platform/db/dberrors.h"
 #include "platform/db/field.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/cp936.h"
 #include "platform/ui/messagedialog.h"
 #include "tests/platform/db/dbfixture.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -230,11 +232,32 @@ TEST_F(DatasetToExcelTest, MissingFieldStopsWithoutLeavingAFile) {
     EXPECT_TRUE(prompts_.isEmpty());
 }
 
-TEST_F(DatasetToExcelTest, UnwritableTargetRaises) {
-    EXPECT_THROW(exporter_.ExportToFile(dir_.filePath(QStringLiteral("no/such/folder.xls")),
-                                        {Entry("ID")}, {}, {}),
-                 Exception);
+// A missing folder, and a disk that fills during the write: the failure
+// names the folder or the file and the cause, and no short file is left.
+TEST_F(DatasetToExcelTest, UnwritableTargetRaisesWithItsCauseAndLeavesNoFile) {
+    const QString missing = dir_.filePath(QStringLiteral("no/such"));
+    try {
+        exporter_.ExportToFile(missing + QStringLiteral("/folder.xls"), {Entry("ID")}, {}, {});
+        ADD_FAILURE() << "an export into a missing folder succeeded";
+    } catch (const print::EWriteFailure& failure) {
+        EXPECT_EQ(failure.Message(), print::FolderFailure(missing, ENOENT));
+    }
+    EXPECT_FALSE(QDir(missing).exists());
     EXPECT_FALSE(query_->ControlsDisabled());
+
+    Exec({"WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+          "INSERT INTO XLS_TABLE (ID, NAME, AMOUNT) SELECT i, '王' || i, i + 0.25 FROM n"});
+    query_->Close();
+    query_->Open();
+    try {
+        test::FileSizeLimit full(8192);
+        exporter_.ExportToFile(file_, {Entry("ID"), Entry("NAME"), Entry("AMOUNT")}, {}, {});
+        ADD_FAILURE() << "an export past the size limit succeeded";
+    } catch (const print::EWriteFailure& failure) {
+        EXPECT_EQ(failure.Message(), print::FileFailure(file_, EFBIG));
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(prompts_.isEmpty());
 }
 
 // Row numbers are 16 bits: 65,536 rows fit, one more is refused before

@@ -2,9 +2,11 @@
 
 #include "platform/db/field.h"
 #include "platform/print/printer.h"
+#include "platform/print/writefailure.h"
 #include "platform/ui/messagedialog.h"
 #include "tablereport/excelplacement.h"
 #include "tests/platform/db/dbfixture.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -299,14 +301,32 @@ TEST_F(KXExcelTest, MissingFieldIsPromptedAndWhatWasPlacedStillOpens) {
                                                           "B1 '没有' General\n");
 }
 
-TEST_F(KXExcelTest, UnwritableWorkbookIsPromptedAndNotOpened) {
+// A plain file where the documents folder should be, and a disk without the
+// room the workbook needs: the prompt names the folder and the cause, and
+// nothing is left to open.
+TEST_F(KXExcelTest, UnwritableWorkbookIsPromptedWithItsCauseAndNotOpened) {
     QFile blocker(temp_.filePath("Documents"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     excel_.ExportToExcel({Entry("NAME", "姓名")}, {}, {});
-    EXPECT_EQ(prompts_, QStringList{"Excel打开过程发生错误"});
+    ASSERT_EQ(prompts_.size(), 1);
+    EXPECT_EQ(prompts_[0], print::FolderFailure(kept_, ENOTDIR));
     EXPECT_TRUE(opened_.isEmpty());
     EXPECT_TRUE(excel_.LastFile().isEmpty());
+    ASSERT_TRUE(blocker.remove());
+
+    prompts_.clear();
+    Exec({"WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+          "INSERT INTO XLSX_TABLE SELECT i, 'C' || i, '王' || i, i + 0.25 FROM n"});
+    query_->Close();
+    query_->Open();
+    {
+        test::FileSizeLimit full(16384);
+        excel_.ExportToExcel({Entry("CODE", "代码"), Entry("NAME", "姓名")}, {}, {});
+    }
+    EXPECT_EQ(prompts_, QStringList{print::FolderFailure(kept_, EFBIG)});
+    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_EQ(QDir(kept_).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Exports are kept: a second export of the same report never overwrites

@@ -11,6 +11,7 @@
 #include "tablereport/borderform.h"
 #include "tablereport/cellfontform.h"
 #include "tablereport/colorform.h"
+#include "tablereport/designerlogic.h"
 #include "tablereport/diagonalform.h"
 #include "tablereport/frmnewtable.h"
 #include "tablereport/marginkform.h"
@@ -34,6 +35,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QImage>
 #include <QLabel>
@@ -52,6 +54,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -499,6 +503,39 @@ TEST_F(ReportDesignFormTest, BorderDialogMarksUnsavedEvenWhenCancelledOthersOnly
     EXPECT_TRUE(Cell(0, 0)->RightBorder().Line);
 }
 
+// The dialog starts on the font the cell is drawn with ("宋体" is an
+// installed font of another name) and changes nothing the user left alone;
+// a new size keeps the cell's own face name.
+TEST_F(ReportDesignFormTest, FontDialogShowsTheCellsFontAndKeepsWhatWasNotChanged) {
+    NewTable(2, 2);
+    Select({{0, 0}});
+    const TLogFont before = Cell(0, 0)->LogFont();
+    ASSERT_EQ(before.FaceName(), QStringLiteral("宋体"));
+    QFont shown;
+    WhenModal<TCellFontForm>([&shown](TCellFontForm& dialog) {
+        shown = dialog.FontBox->currentFont();
+        dialog.accept();
+    });
+    form.FontAction->trigger();
+    EXPECT_TRUE(QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(shown.family()))
+        << shown.family().toStdString();
+    EXPECT_FALSE(shown.bold());
+    EXPECT_FALSE(shown.italic());
+    EXPECT_EQ(Cell(0, 0)->LogFont().Bytes, before.Bytes);
+
+    WhenModal<TCellFontForm>([](TCellFontForm& dialog) {
+        QFont chosen = dialog.FontBox->currentFont();
+        chosen.setPointSize(14);
+        dialog.FontBox->setCurrentFont(chosen);
+        dialog.accept();
+    });
+    form.FontAction->trigger();
+    EXPECT_EQ(Cell(0, 0)->LogFont().FaceName(), QStringLiteral("宋体"));
+    EXPECT_EQ(
+        Cell(0, 0)->LogFont().Height(),
+        FontBarFont(QStringLiteral("宋体"), QStringLiteral("14"), false, false, false).Height());
+}
+
 TEST_F(ReportDesignFormTest, FontColourAndSplitDialogsApplyToTheSelection) {
     form.FontAction->trigger();
     EXPECT_EQ(messages_.back(), QStringLiteral("提示信息|请选择单元格!!!"));
@@ -506,7 +543,16 @@ TEST_F(ReportDesignFormTest, FontColourAndSplitDialogsApplyToTheSelection) {
     Select({{0, 0}, {1, 1}});
     WhenModal<TCellFontForm>([](TCellFontForm& dialog) {
         EXPECT_EQ(dialog.FontBox->currentFont().pointSize(), 12);
-        QFont chosen = dialog.FontBox->currentFont();
+        // A family with a slanted style: the Chinese one may have none.
+        const QStringList families = QFontDatabase::families();
+        const auto slanted = std::ranges::find_if(families, [](const QString& family) {
+            const QStringList styles = QFontDatabase::styles(family);
+            return std::ranges::any_of(styles, [&family](const QString& style) {
+                return QFontDatabase::italic(family, style) && !QFontDatabase::bold(family, style);
+            });
+        });
+        ASSERT_NE(slanted, families.end());
+        QFont chosen(*slanted);
         chosen.setPointSize(18);
         chosen.setItalic(true);
         dialog.FontBox->setCurrentFont(chosen);

@@ -9,10 +9,14 @@
 #include "tablereport/printerdevmode.h"
 #include "tablereport/templatestream.h"
 #include "tests/platform/db/dbfixture.h"
+#include "tests/support/filesizelimit.h"
+#include "tests/support/modal.h"
 #include "tests/tablereport/fakemeasurer.h"
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,6 +46,7 @@ protected:
         Exec({"CREATE TABLE RT_ITEMS (N INTEGER, NAME VARCHAR(20), AMOUNT REAL)"});
         old_ = ui::SetMessageSink([this](const ui::MessageRequest& r) {
             prompts_.push_back(r.text);
+            captions_.push_back(r.caption);
             return false;
         });
     }
@@ -126,6 +131,7 @@ protected:
     TReportRunTime filler_{&measurer_};
     db::TQuery* query_ = nullptr;
     QStringList prompts_;
+    QStringList captions_;
     ui::MessageSink old_;
 };
 
@@ -326,6 +332,7 @@ TEST_F(ReportRunTimeTest, FieldsFormatMergesAndReportFile) {
     // the message as it stands, with no class name before it
     EXPECT_THROW(filler_.SetReportFile(file), EAbort);
     EXPECT_EQ(prompts_, QStringList{QStringLiteral("打开报表错误")});
+    EXPECT_EQ(captions_, QStringList{QStringLiteral("提示信息")});
     EXPECT_EQ(filler_.Template().Lines.size(), 3u);
 }
 
@@ -631,6 +638,54 @@ TEST_F(ReportPrintTest, PdfIsKeptOverARestartAndTheMessageNamesIt) {
     EXPECT_TRUE(file.exists());
     EXPECT_EQ(PdfPages(pdf), 3);
     QFile::remove(pdf);
+}
+
+// The documents folder blocked by a plain file, then a disk that fills
+// while the pages are written: the prompt names the folder or the file and
+// why, not the template, and no PDF is left.
+TEST_F(ReportPrintTest, AnUnwritablePdfIsNamedWithItsCauseAndLeftNowhere) {
+    const QString blocked = pdfFolder_.filePath(QStringLiteral("kxcashier"));
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    print::SetPdfFolder(blocked);
+    filler_.Print(1);
+    ASSERT_EQ(prompts_.size(), 1);
+    EXPECT_TRUE(prompts_[0].startsWith(QStringLiteral("不能在文件夹“%1”中保存文件：").arg(blocked)))
+        << prompts_[0].toStdString();
+
+    prompts_.clear();
+    print::SetPdfFolder(pdfFolder_.path());
+    AddRecords(400);
+    Rebind();
+    {
+        test::FileSizeLimit full(4096);
+        filler_.Print(1);
+    }
+    ASSERT_EQ(prompts_.size(), 1);
+    EXPECT_TRUE(prompts_[0].startsWith(QStringLiteral("不能写入文件“%1/").arg(pdfFolder_.path())))
+        << prompts_[0].toStdString();
+    EXPECT_TRUE(prompts_[0].endsWith(QStringLiteral("文件超出了允许的大小")))
+        << prompts_[0].toStdString();
+    EXPECT_EQ(PdfFiles(), QStringList());
+    EXPECT_TRUE(shown_.isEmpty());
+    EXPECT_EQ(captions_, QStringList({"提示信息", "提示信息"}));
+}
+
+// Without a print queue the page-range dialog still lists the PDF file to
+// print to, rather than an empty printer list.
+TEST_F(ReportPrintTest, RangeDialogListsThePdfPrinter) {
+    QStringList printers;
+    test::OnNextModal([&printers](QWidget* dialog) {
+        if (auto* list = dialog->findChild<QComboBox*>(QStringLiteral("printers")))
+            for (int i = 0; i < list->count(); ++i)
+                printers << list->itemText(i);
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    int from = 1;
+    int to = 3;
+    EXPECT_FALSE(filler_.RunPrintDialog(3, from, to));
+    EXPECT_EQ(printers.size(), 1) << printers.join(u',').toStdString();
 }
 
 TEST_F(ReportPrintTest, PreviewShowsThePagesAndDropsThemWhenClosed) {

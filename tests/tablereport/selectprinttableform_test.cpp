@@ -29,6 +29,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -401,6 +402,28 @@ TEST_F(SelectPrintTableFormTest, ExcelWritesTheListToTheChosenFile) {
         EXPECT_TRUE(bytes.contains(cp936::Encode(QString::fromUtf8(text)))) << text;
     EXPECT_EQ(list_->RecNo(), 4);
     EXPECT_EQ(prompts_, QStringList{"数据成功导出到：" + target});
+}
+
+// The save dialog of the .xls export opens where the printed files and the
+// other exports are kept, with the report's name filled in.
+TEST_F(SelectPrintTableFormTest, ExcelSaveDialogOpensWhereThePrintsAreKept) {
+    QTemporaryDir documents;
+    const QString kept = documents.filePath(QStringLiteral("kxcashier"));
+    const QString previous = print::PdfFolder();
+    print::SetPdfFolder(kept);
+    QString shownFolder;
+    QStringList shownFiles;
+    test::OnNextModal([&](QWidget* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        shownFolder = files->directory().absolutePath();
+        shownFiles = files->selectedFiles();
+        files->reject();
+    });
+    EXPECT_EQ(Form().AskExcelFileName(QStringLiteral("员工资料")), QString());
+    print::SetPdfFolder(previous);
+    EXPECT_EQ(shownFolder, kept);
+    EXPECT_EQ(shownFiles, QStringList{QDir(kept).filePath(QStringLiteral("员工资料.XLS"))});
 }
 
 // The chooser, even with a title as long as the title dialog takes (50

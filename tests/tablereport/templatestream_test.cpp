@@ -1,7 +1,9 @@
 #include "tablereport/templatestream.h"
 
+#include "platform/print/writefailure.h"
 #include "platform/sys/cp936.h"
 #include "tablereport/reportcontrol.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/tablereport/fakemeasurer.h"
 
 #include <QDir>
@@ -11,9 +13,6 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace kx {
 namespace {
@@ -336,18 +335,17 @@ TEST_F(TemplateStreamTest, FailedSaveKeepsTheOldFile) {
     ASSERT_EQ(old, WriteTemplate(grid));
 
     Build(6, 6); // a larger template than the file size limit below allows
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = rlim_t(old.size());
-    setrlimit(RLIMIT_FSIZE, &small);
-    EXPECT_THROW(SaveTemplateFile(grid, name), Exception);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
-
+    try {
+        test::FileSizeLimit full(rlim_t(old.size()));
+        SaveTemplateFile(grid, name);
+        ADD_FAILURE() << "a template past the size limit was saved";
+    } catch (const print::EWriteFailure& failure) {
+        EXPECT_EQ(failure.Message(),
+                  QStringLiteral("不能写入文件“%1”：文件超出了允许的大小").arg(name));
+    }
     EXPECT_EQ(ReadFile(name), old);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("t.rpt")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("t.rpt")});
     SaveTemplateFile(grid, name);
     TReportControl read(&measurer);
     LoadTemplateFile(name, read);

@@ -22,6 +22,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -169,12 +171,56 @@ TEST_F(UserListReportTest, TheRuledRowsAreEvenInThePreviewAndInThePrint) {
         // on its bottom edge.
         for (int row = 1; row <= 38 && rules.size() == 41; ++row)
             EXPECT_NEAR(rules[row + 1] - rules[row], kRowPixels, row == 1 ? 3 : 1) << "row " << row;
+        // The head row's outline ends where the frame does, above and below.
+        if (rules.size() == 41) {
+            const int frameRight = test::RightmostInk(page, rules[3] + 8);
+            EXPECT_EQ(test::RightmostInk(page, rules[0]), frameRight);
+            EXPECT_EQ(test::RightmostInk(page, rules[1]), frameRight);
+        }
     }
     const QMap<QString, double> lefts = WordLefts(pdfs.first());
+    // Texts keep off the frame by the cells' inset (4 pixels, 3 points).
     for (const char* word : {"ADM", "U01", "共:"}) {
         ASSERT_TRUE(lefts.contains(QString::fromUtf8(word))) << word;
-        EXPECT_GE(lefts.value(QString::fromUtf8(word)), kMarginPoints - 0.1) << word;
+        EXPECT_GE(lefts.value(QString::fromUtf8(word)), kMarginPoints + 2.5) << word;
     }
+}
+
+// With a plain file where the documents folder should be, printing from
+// the preview says in Chinese which folder and why, and writes nothing.
+TEST_F(UserListReportTest, AnUnwritableDocumentsFolderIsNamedWithItsCause) {
+    if (!print::InstalledPrinters().isEmpty())
+        GTEST_SKIP() << "print queues are installed";
+    QTemporaryDir folder;
+    const QString blocked = folder.filePath(QStringLiteral("kxcashier"));
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    print::SetPdfFolder(blocked);
+    bool printed = false;
+    print::SetPdfViewer([&printed](const QString&) { printed = true; });
+    SetUserListPrint(PrintUserList);
+    TUserForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    const bool shown = WhilePreviewing(window, [](TPrevForm* form) {
+        QApplication::setActiveWindow(form);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+        // Nothing was printed, so the preview stays until the user closes it.
+        EXPECT_TRUE(form->isVisible());
+        form->close();
+    });
+    print::SetPdfViewer({});
+    print::SetPdfFolder({});
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(printed);
+    ASSERT_EQ(messages_.Texts().size(), 1) << messages_.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(messages_.Requests()[0].caption, QStringLiteral("提示信息"));
+    EXPECT_TRUE(messages_.Texts()[0].startsWith(
+        QStringLiteral("不能在文件夹“%1”中保存文件：路径上有一个同名的文件，不是文件夹")
+            .arg(blocked)))
+        << messages_.Texts()[0].toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("kxcashier")});
 }
 
 TEST_F(UserListReportTest, OtherLanguagesPrintInTheTraditionalFont) {

@@ -11,6 +11,7 @@
 #include "platform/sys/numberformat.h"
 #include "platform/ui/messagedialog.h"
 #include "staff/employeefields.h"
+#include "tablereport/designerlogic.h"
 #include "tablereport/qttextmeasurer.h"
 #include "tablereport/reportcontrol.h"
 #include "tablereport/reportruntime.h"
@@ -117,7 +118,8 @@ QString LongestValue(const TTemplateColumn& column) {
         {QStringLiteral("任职部门"), kLongName},
         {QStringLiteral("员工编号"), QStringLiteral("20080001")},
         {QStringLiteral("性别"), QStringLiteral("男")},
-        {QStringLiteral("联系电话"), QStringLiteral("13800138000")},
+        // a landline with its area code (an 11-digit mobile is shorter)
+        {QStringLiteral("联系电话"), QStringLiteral("010-69588401")},
         {QStringLiteral("摘要"), QStringLiteral("收到银行借款利息")},
     };
     return column.Kind == TColumnKind::Text ? values.value(column.Caption) : kLongAmount;
@@ -141,6 +143,25 @@ TEST_F(DefaultTemplatesTest, TheLongestValuesKeepEveryDetailLineToOneRow) {
             EXPECT_LE(cell.NeededHeight(), detail.UserHeight)
                 << shipped.Columns[i].Caption.toStdString() << " wraps " << value.toStdString();
         }
+    }
+}
+
+// The designer shows every detail field as the "[caption]" it inserts
+// itself, so the employee template, which names its fields, reads like the
+// others and keeps its rows one line high.
+TEST_F(DefaultTemplatesTest, TheDesignerShowsEveryDetailFieldByItsCaption) {
+    for (const TDefaultTemplate& shipped : DefaultTemplates()) {
+        SCOPED_TRACE(shipped.PrintId.toStdString());
+        TReportControl page(&measurer_);
+        LoadTemplateFile(QDir(ShippedFolder()).filePath(shipped.PrintId), page);
+        ShowFieldTagsAsCaptions(page, shipped.PrintFields());
+        const TReportLine& detail = *page.Lines.at(3);
+        for (std::size_t i = 0; i < detail.Cells.size(); ++i) {
+            const QString& caption = shipped.Columns[i].Caption;
+            EXPECT_EQ(detail.Cells[i]->Text(),
+                      caption.isEmpty() ? QStringLiteral("<序号>") : u'[' + caption + u']');
+        }
+        EXPECT_EQ(detail.Height(), detail.UserHeight);
     }
 }
 
@@ -458,6 +479,45 @@ TEST_F(DefaultTemplatePrintTest, RenamedEmployeeCaptionStillPrintsTheNames) {
     EXPECT_TRUE(text.contains(QStringLiteral("王小明"))) << text.toStdString();
     EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
     EXPECT_EQ(prompts_, QStringList());
+}
+
+// Sixty employees, with landlines and mobiles, fill three pages, and no
+// detail line grows beyond its one row.
+TEST_F(DefaultTemplatePrintTest, SixtyEmployeesWithPhonesPrintOnThreePages) {
+    ASSERT_TRUE(staff::SeedDefaultEmployeeFields());
+    QStringList inserts{"DELETE FROM KX_EMPLOYEE_TABLE"};
+    for (int i = 1; i <= 60; ++i)
+        inserts << QStringLiteral("INSERT INTO KX_EMPLOYEE_TABLE (EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+                                  "EMPLOYEE_NAME, EMPLOYEE_TEXT_FIELD6, EMPLOYEE_NUMBER_FIELD1, "
+                                  "EMPLOYEE_NUMBER_FIELD2) VALUES ('E%1', '2008%2', '员工%1', "
+                                  "'%3', 1234.5, 88)")
+                       .arg(i)
+                       .arg(i, 4, 10, QLatin1Char('0'))
+                       .arg(i % 2 ? QStringLiteral("010-69588401")
+                                  : QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
+    Exec(inserts);
+    db::TQuery* query = NewQuery(QStringLiteral("SELECT E.*, '财务部' AS COMPANY_DEPT_NAME FROM "
+                                                "KX_EMPLOYEE_TABLE E ORDER BY E.EMPLOYEE_ID"),
+                                 false);
+    query->Open();
+    const TDefaultTemplate& shipped = Template(QStringLiteral("200700000010"));
+    TReportRunTime filler(&measurer_);
+    filler.PrintFields = shipped.PrintFields();
+    filler.SetReportFile(QDir(folder_.Path()).filePath(shipped.PrintId));
+    filler.BindDataSet(QStringLiteral("M"), query);
+    filler.Paginate(true, filler.Paginate(false, 0));
+    EXPECT_EQ(filler.PageStreams.size(), 3u);
+    int employees = 0;
+    for (const QByteArray& stream : filler.PageStreams) {
+        TReportControl page(&measurer_);
+        ReadTemplate(stream, page, {.ForGrid = false});
+        for (int i = 3; i < page.FooterStart; ++i) {
+            const TReportLine& line = *page.Lines[std::size_t(i)];
+            ++employees;
+            EXPECT_EQ(line.Height(), line.UserHeight) << line.Cells[6]->Text().toStdString();
+        }
+    }
+    EXPECT_EQ(employees, 60);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "tools/mktemplates/defaulttemplates.h"
 
 #include "platform/print/printer.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/exception.h"
 #include "tablereport/reportcontrol.h"
 #include "tablereport/templatestream.h"
 #include "tools/mktemplates/windowprintfields.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <numeric>
@@ -41,6 +41,8 @@ constexpr int kSerial = 60;
 constexpr int kDate = 84;
 constexpr int kName = 134;
 constexpr int kAmount = 140;
+// A landline with its area code, or an 11-digit mobile, on one line.
+constexpr int kPhone = 120;
 
 TLogFont Font(int32_t height, bool bold) {
     TLogFont font = TLogFont::Default();
@@ -246,8 +248,8 @@ const std::vector<TDefaultTemplate>& DefaultTemplates() {
          QStringLiteral("员工资料"),
          true,
          {LineNumber(kSerial), Text("员工编号", 84), Text("员工姓名", kName),
-          Text("任职部门", kName), Text("性别", 34), Text("出生日期", kDate), Text("联系电话", 98),
-          Summed("养老保险", kAmount), Summed("医疗保险", 0)},
+          Text("任职部门", kName), Text("性别", 46), Text("出生日期", kDate),
+          Text("联系电话", kPhone), Summed("养老保险", kAmount), Summed("医疗保险", 0)},
          EmployeeListPrintFields,
          true},
     };
@@ -283,14 +285,9 @@ QString WriteDefaultTemplates(const QString& folder, TTextMeasurer& measurer) {
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create folder %1").arg(folder);
     try {
-        for (const TDefaultTemplate& shipped : DefaultTemplates()) {
-            QSaveFile file(QDir(folder).filePath(shipped.PrintId));
-            if (!file.open(QIODevice::WriteOnly))
-                return QStringLiteral("cannot write %1").arg(file.fileName());
-            file.write(DefaultTemplateBytes(shipped, measurer));
-            if (!file.commit())
-                return QStringLiteral("cannot write %1").arg(file.fileName());
-        }
+        for (const TDefaultTemplate& shipped : DefaultTemplates())
+            print::WriteWholeFile(QDir(folder).filePath(shipped.PrintId),
+                                  DefaultTemplateBytes(shipped, measurer));
     } catch (const Exception& error) {
         return error.Message();
     }

@@ -1,5 +1,9 @@
 #include "platform/print/printer.h"
 
+#include "platform/print/writefailure.h"
+#include "tests/support/filesizelimit.h"
+
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -90,6 +94,46 @@ TEST_F(PdfPrinterTest, AnAbortedJobLeavesNoFileAndShowsNothing) {
     printer.Abort();
     EXPECT_FALSE(printer.Printing());
     EXPECT_FALSE(QFile::exists(printer.OutputFileName()));
+    EXPECT_FALSE(shown);
+}
+
+// The documents folder blocked by a plain file, and a disk that fills while
+// the PDF is written: the job says which folder or file and why, and no
+// PDF is left behind.
+TEST_F(PdfPrinterTest, AFileThatCannotBeWrittenIsNamedWithItsCauseAndRemoved) {
+    bool shown = false;
+    SetPdfViewer([&shown](const QString&) { shown = true; });
+    const QString blocked = folder_.filePath(QStringLiteral("kxcashier"));
+    QFile blocker(blocked);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    SetPdfFolder(blocked);
+    TPrinter printer;
+    printer.SetTitle(QStringLiteral("用户列表"));
+    EXPECT_EQ(printer.BeginDoc(), nullptr);
+    EXPECT_TRUE(
+        printer.ErrorText().startsWith(QStringLiteral("不能在文件夹“%1”中保存文件：").arg(blocked)))
+        << printer.ErrorText().toStdString();
+
+    const QString documents = folder_.filePath(QStringLiteral("docs"));
+    SetPdfFolder(documents);
+    QPainter* canvas = printer.BeginDoc();
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(printer.ErrorText().isEmpty());
+    {
+        test::FileSizeLimit full(2048);
+        for (int page = 1; page <= 5; ++page) {
+            if (page > 1)
+                printer.NewPage();
+            for (int line = 0; line < 60; ++line)
+                canvas->drawText(100, 100 + line * 40,
+                                 QStringLiteral("第%1页 第%2行").arg(page).arg(line));
+        }
+        EXPECT_FALSE(printer.EndDoc());
+    }
+    EXPECT_EQ(printer.ErrorText(), FileFailure(printer.OutputFileName(), EFBIG));
+    EXPECT_FALSE(QFile::exists(printer.OutputFileName()));
+    EXPECT_EQ(QDir(documents).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_FALSE(shown);
 }
 
