@@ -49,7 +49,8 @@ TEST_F(CashbookTablesTest, AFailedSeedingWritesNothingAndSaysWhy) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "0");
     const QStringList texts = messages_.Texts();
     ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
-    EXPECT_EQ(texts[0], "数据库操作错误");
+    EXPECT_TRUE(texts[0].startsWith("数据库操作错误\n数据文件夹不能写入："))
+        << texts[0].toStdString();
     EXPECT_TRUE(texts[1].startsWith("EDBEngineError:")) << texts[1].toStdString();
 
     EXPECT_TRUE(SeedDefaultFieldSlots(TSlotCaptions::List));
