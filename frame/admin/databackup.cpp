@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kx {
@@ -35,6 +36,11 @@ const QString kManualCopyCommand =
                    "下的文件复制到其他地方保存起来");
 // The journals SQLite keeps beside a database file while it is changed.
 const QStringList kJournalSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal")};
+// The files SQLite keeps beside a database file: a restore never writes
+// them, since they belong to the database they were made beside, and one
+// beside another database would be rolled into it at its next opening.
+const QStringList kSideFileSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                       QStringLiteral("-shm")};
 
 QString WithSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -62,6 +68,27 @@ void RemovePartialArchives(const QString& folder) {
 
 std::filesystem::path FileSystemPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+bool IsSideFileOfDatabase(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName();
+    return std::any_of(kSideFileSuffixes.cbegin(), kSideFileSuffixes.cend(),
+                       [&name](const QString& suffix) {
+                           return name == QLatin1String(db::TDatabase::kFileName) + suffix;
+                       });
+}
+
+// The packing fails on a damaged page that the archive copied as it was: the
+// user learns that the archive holds a damaged database and what mends it.
+QString PackingFailure(const QString& archive) {
+    QString text = kSucceeded + archive + QStringLiteral("\n\r") +
+                   QStringLiteral("但是数据库整理过程发生错误");
+    const QString fault =
+        DatabaseFileFault(QDir(AppDataFolder).filePath(QLatin1String(db::TDatabase::kFileName)));
+    if (!fault.isEmpty())
+        text += QStringLiteral("\n\r") + fault + QStringLiteral("\n\r") +
+                QStringLiteral("请先用“数据修复”修复数据库,然后重新备份数据");
+    return text;
 }
 
 QString DefaultRestoreFile() {
@@ -162,8 +189,7 @@ bool TDataBackup::RunBackup(Caller caller) {
     } catch (const Exception&) {
         if (command)
             KXThread->Stop();
-        ShowPromptMessage(kSucceeded + archive + QStringLiteral("\n\r") +
-                          QStringLiteral("但是数据库整理过程发生错误"));
+        ShowPromptMessage(PackingFailure(archive));
         if (command)
             return true;
     }
@@ -291,7 +317,16 @@ bool TDataBackup::RestoreChosenArchive() {
         fault = DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
         continueRun = fault.isEmpty();
     };
-    const auto checkNoMore = qScopeGuard([this] { KXBackupFile->OnCheckRestored = nullptr; });
+    KXBackupFile->OnRestoreFile = [](QObject*, QString& fileName, qint32, bool& doRestore) {
+        doRestore = !IsSideFileOfDatabase(fileName);
+    };
+    const auto checkNoMore = qScopeGuard([this] {
+        KXBackupFile->OnCheckRestored = nullptr;
+        KXBackupFile->OnRestoreFile = nullptr;
+        // The check of a database kept in WAL mode leaves its journal and
+        // index beside the staged file.
+        TKXBackupFile::RemoveStagedFiles(AppDataFolder);
+    });
     if (check != TArchiveCheck::Ours || !KXBackupFile->Restore(file, WithSlash(AppDataFolder))) {
         KXThread->Stop();
         ShowPromptMessage(fault.isEmpty() ? kRestoreFailed

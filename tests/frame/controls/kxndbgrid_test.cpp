@@ -14,6 +14,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace kx {
@@ -54,7 +55,8 @@ TFieldsDataArray Rules() {
 // the window does.
 class ListWindow {
 public:
-    explicit ListWindow(const QString& user) {
+    explicit ListWindow(const QString& user,
+                        const std::function<void(TKXNDBGrid&)>& beforeOpen = {}) {
         query_->SetDatabaseName(kDatabaseName);
         query_->SetTableName("KX_INTO_OUT_MONEY_TABLE");
         query_->SetFieldsData(rules_);
@@ -71,6 +73,8 @@ public:
         Grid->resize(900, 300);
         Grid->SetDataSource(source_);
         query_->SetDBNGride(Grid);
+        if (beforeOpen)
+            beforeOpen(*Grid);
         query_->OpenQuery();
     }
     ~ListWindow() { SaveWindowGridLayouts(&window_); }
@@ -178,6 +182,17 @@ TEST_F(KXNDBGridTest, ColumnsAndFootersFollowTheFieldRules) {
     EXPECT_TRUE(list.Column("STATUS")->Visible());
     grid.ApplyLayout();
     EXPECT_FALSE(list.Column("STATUS")->Visible());
+}
+
+// Three footers count or sum: an opening reads the records for them once,
+// not once per footer.
+TEST_F(KXNDBGridTest, AnOpeningSumsTheFootersInOneScan) {
+    int scans = 0;
+    ListWindow list(kUser, [&scans](TKXNDBGrid& grid) {
+        grid.OnSumListRecalcAll = [&scans](TDBSumListProducer*) { ++scans; };
+    });
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(list.Grid->GetFooterText(0, list.Column("MONEY_INTO_NUMBER")), "30.5");
 }
 
 TEST_F(KXNDBGridTest, EachUsersLayoutComesBackWhenTheWindowOpensAgain) {

@@ -8,6 +8,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -276,9 +278,10 @@ TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
     EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList({"2"}));
 }
 
-// The packing a backup runs on another thread: a stop asked for leaves the
-// file as it was, byte for byte; otherwise the deleted rows' pages go.
-TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
+// The packing a backup runs on another thread writes a packed copy and
+// leaves the file itself as it was, byte for byte; a stop asked for ends it
+// early.
+TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
     const auto CommittedFile = [this] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -286,6 +289,7 @@ TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
         CopyCommittedFile(*database_, buffer);
         return bytes;
     };
+    const QTemporaryDir folder;
     for (const bool stopped : {true, false}) {
         SCOPED_TRACE(stopped ? "stopped" : "packed");
         Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE",
@@ -304,14 +308,28 @@ TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
         EXPECT_EQ(before, file.readAll());
         file.close();
 
+        const QString packed = folder.filePath(stopped ? "stopped" : "packed");
         const std::atomic<bool> stop = stopped;
         if (stopped) {
-            EXPECT_THROW(PackDatabaseFile(database_->FileName(), stop), EDBEngineError);
-            EXPECT_EQ(CommittedFile(), before);
+            EXPECT_THROW(PackDatabaseInto(database_->FileName(), packed, stop), EDBEngineError);
         } else {
-            PackDatabaseFile(database_->FileName(), stop);
-            EXPECT_LT(CommittedFile().size(), before.size() - 32 * 1024);
+            PackDatabaseInto(database_->FileName(), packed, stop);
+            EXPECT_LT(QFileInfo(packed).size(), before.size() - 32 * 1024);
+            EXPECT_EQ(CheckDatabaseFile(packed, {"KX_MONEY_TEXT_FIELD1_TABLE"}).Fault,
+                      TFileFault::None);
+            sqlite3* copy = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(packed).constData(), &copy,
+                                      SQLITE_OPEN_READONLY, nullptr),
+                      SQLITE_OK);
+            sqlite3_stmt* count = nullptr;
+            sqlite3_prepare_v2(copy, "SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE", -1, &count,
+                               nullptr);
+            ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+            EXPECT_EQ(sqlite3_column_int(count, 0), 1500);
+            sqlite3_finalize(count);
+            sqlite3_close(copy);
         }
+        EXPECT_EQ(CommittedFile(), before);
         EXPECT_EQ(Column("SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE"), QStringList({"1500"}));
         EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList({"ok"}));
     }
