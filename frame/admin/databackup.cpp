@@ -187,9 +187,10 @@ bool TDataBackup::RunBackup(Caller caller) {
     try {
         KXPackTable->FinishPackAll();
     } catch (const Exception&) {
+        const QString failure = PackingFailure(archive);
         if (command)
             KXThread->Stop();
-        ShowPromptMessage(PackingFailure(archive));
+        ShowPromptMessage(failure);
         if (command)
             return true;
     }

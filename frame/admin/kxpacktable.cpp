@@ -4,6 +4,7 @@
 #include "frame/admin/kxbackupfile.h"
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/db/tablemaintenance.h"
 #include "platform/sys/files.h"
@@ -52,6 +53,21 @@ template <typename T> T Await(std::future<T>& work, const std::function<void()>&
 
 std::filesystem::path FileSystemPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// The packed copy keeps the file's permissions and reaches the disk before
+// it takes the file's name.
+void RenameOver(const QString& packed, const QString& file) {
+    QFile::setPermissions(packed, QFile::permissions(file));
+    std::error_code error;
+    if (sys::SyncToDisk(packed))
+        std::filesystem::rename(FileSystemPath(packed), FileSystemPath(file), error);
+    else
+        error = std::make_error_code(std::errc::io_error);
+    if (error)
+        db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1: %2")
+                              .arg(file, QString::fromStdString(error.message())));
+    sys::SyncToDisk(QFileInfo(file).path());
 }
 
 } // namespace
@@ -165,30 +181,27 @@ void TKXPackTable::FinishPackAll() {
     PutPackedInPlace(*overlap, counter);
 }
 
-// One rename, with the connection closed, so that the file is either the
-// old one or the packed one whatever stops the program. A commit since the
-// copy was read would be lost with the old file: the file then stays as it
-// is, unpacked.
+// One rename, with every connection to the file closed, so that the file
+// is either the old one or the packed one whatever stops the program, and
+// no connection goes on with the old one. A commit since the copy was read
+// would be lost with the old file: the file then stays as it is, unpacked.
 void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
-    if (!DataBase->DataSets().isEmpty() || DataBase->InTransaction())
-        return;
-    const bool connected = DataBase->Connected();
-    DataBase->SetConnected(false);
-    const QString journal = overlap.file + QStringLiteral("-journal");
-    if (db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal)) {
-        QFile::setPermissions(overlap.packed, QFile::permissions(overlap.file));
-        std::error_code error;
-        if (sys::SyncToDisk(overlap.packed))
-            std::filesystem::rename(FileSystemPath(overlap.packed), FileSystemPath(overlap.file),
-                                    error);
-        else
-            error = std::make_error_code(std::errc::io_error);
-        if (error)
-            db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1: %2")
-                                  .arg(overlap.file, QString::fromStdString(error.message())));
-        sys::SyncToDisk(QFileInfo(overlap.file).path());
+    QList<db::TDatabase*> connected;
+    for (db::TDatabase* database : db::TSession::Default().Databases()) {
+        if (!database->Connected() ||
+            QFileInfo(database->FileName()).canonicalFilePath() != overlap.file)
+            continue;
+        if (!database->DataSets().isEmpty() || database->InTransaction())
+            return;
+        connected.append(database);
     }
-    DataBase->SetConnected(connected);
+    for (db::TDatabase* database : connected)
+        database->SetConnected(false);
+    const QString journal = overlap.file + QStringLiteral("-journal");
+    if (db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal))
+        RenameOver(overlap.packed, overlap.file);
+    for (db::TDatabase* database : connected)
+        database->SetConnected(true);
 }
 
 void TKXPackTable::AbandonPackAll() {

@@ -278,6 +278,32 @@ TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
     EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList({"2"}));
 }
 
+// The check of a database file before it is taken in keeps the busy window
+// moving, also for a file kept in WAL mode.
+TEST_F(DatabaseTest, CheckingAFileKeepsTheBusyWindowMoving) {
+    Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+          "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
+          "SELECT hex(randomblob(40)) FROM n"});
+    database_->SetConnected(false);
+    const QTemporaryDir folder;
+    const QString file = folder.filePath("copy.sqlite");
+    ASSERT_TRUE(QFile::copy(database_->FileName(), file));
+    for (const char* mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, (QByteArray("PRAGMA journal_mode=") + mode).constData(), nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        int moved = 0;
+        const ProgressHook replaced = SetProgressHook([&moved] { ++moved; });
+        const TFileCheck check = CheckDatabaseFile(file, {"KX_MONEY_TEXT_FIELD1_TABLE"});
+        SetProgressHook(replaced);
+        EXPECT_EQ(check.Fault, TFileFault::None) << check.Detail.toStdString();
+        EXPECT_GE(moved, 1);
+    }
+}
+
 // The packing a backup runs on another thread writes a packed copy and
 // leaves the file itself as it was, byte for byte; a stop asked for ends it
 // early.
