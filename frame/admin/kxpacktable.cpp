@@ -17,7 +17,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
+#include <cstdio>
 #include <future>
 
 namespace kx {
@@ -51,22 +51,13 @@ template <typename T> T Await(std::future<T>& work, const std::function<void()>&
     return work.get();
 }
 
-std::filesystem::path FileSystemPath(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
 // The packed copy keeps the file's permissions and reaches the disk before
 // it takes the file's name.
 void RenameOver(const QString& packed, const QString& file) {
     QFile::setPermissions(packed, QFile::permissions(file));
-    std::error_code error;
-    if (sys::SyncToDisk(packed))
-        std::filesystem::rename(FileSystemPath(packed), FileSystemPath(file), error);
-    else
-        error = std::make_error_code(std::errc::io_error);
-    if (error)
-        db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1: %2")
-                              .arg(file, QString::fromStdString(error.message())));
+    if (!sys::SyncToDisk(packed) || std::rename(QFile::encodeName(packed).constData(),
+                                                QFile::encodeName(file).constData()) != 0)
+        db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));
     sys::SyncToDisk(QFileInfo(file).path());
 }
 

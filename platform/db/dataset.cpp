@@ -90,8 +90,15 @@ void TDataSet::SetActive(bool active) {
         return;
     if (active) {
         Call(BeforeOpen);
-        OpenData();
-        SetState(dsBrowse);
+        opening_ = true;
+        try {
+            OpenData();
+            SetState(dsBrowse);
+        } catch (...) {
+            opening_ = false;
+            throw;
+        }
+        opening_ = false;
         Call(AfterOpen);
         if (!IsEmpty())
             Call(AfterScroll);

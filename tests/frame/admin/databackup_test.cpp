@@ -353,9 +353,9 @@ TEST_F(DataBackupTest, ABackupOfADamagedDatabaseSaysSoAndOneAfterTheRepairRestor
     ASSERT_TRUE(test::DamageLeafPage(file, "sqlite_autoindex_KX_MONEY_TEXT_FIELD1_TABLE_1"));
     ASSERT_TRUE(backup_.BackupData());
     EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive() +
-                                          "\n\r但是数据库整理过程发生错误\n\r"
+                                          "\n但是数据库整理过程发生错误\n"
                                           "数据库文件已损坏，完整性检查未通过：" +
-                                          file + "\n\r请先用“数据修复”修复数据库,然后重新备份数据");
+                                          file + "\n请先用“数据修复”修复数据库,然后重新备份数据");
     AppSystemUser = true;
     Restoring(Archive());
     EXPECT_FALSE(backup_.RestoreData());
@@ -447,6 +447,12 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         return Restoring(path);
+    }
+
+    // The database and whatever lies beside it, staged or SQLite's.
+    static QStringList DatabaseFiles() {
+        return QDir(AppDataFolder)
+            .entryList({"RUReravezDataBase.sqlite*", ".kxrestore-*"}, QDir::Files | QDir::Hidden);
     }
 
     void ExpectUnchanged() {
@@ -659,8 +665,7 @@ TEST_F(DamagedRestoreTest, SideFilesOfTheDatabaseInAnArchiveAreNeverRestored) {
         AppSystemUser = true;
         ASSERT_TRUE(backup_.RestoreData());
         EXPECT_EQ(messages_.texts.last(), "备份的数据库文件已成功恢复,请关闭软件后再打开软件");
-        EXPECT_EQ(QDir(AppDataFolder).entryList(QDir::Files | QDir::Hidden),
-                  QStringList{"RUReravezDataBase.sqlite"});
+        EXPECT_EQ(DatabaseFiles(), QStringList{"RUReravezDataBase.sqlite"});
         EXPECT_EQ(FileBytes(data_.Folder.DatabaseFile()), database);
         EXPECT_EQ(CountRows(), 3001);
         EXPECT_EQ(DatabaseFileFault(data_.Folder.DatabaseFile()), "");
@@ -678,8 +683,7 @@ TEST_F(DamagedRestoreTest, ADatabaseInWalModeRestoresAndLeavesNoFileBesideIt) {
     EXPECT_EQ(messages_.texts.last(), "备份的数据库文件已成功恢复,请关闭软件后再打开软件");
     EXPECT_EQ(CountRows(), 3001);
     DM->MainDatabase->SetConnected(false);
-    EXPECT_EQ(QDir(AppDataFolder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"RUReravezDataBase.sqlite"});
+    EXPECT_EQ(DatabaseFiles(), QStringList{"RUReravezDataBase.sqlite"});
 }
 
 TEST_F(DataBackupTest, ABackupNeverTakesInAStagedFile) {

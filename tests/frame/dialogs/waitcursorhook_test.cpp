@@ -2,6 +2,7 @@
 
 #include "core/sqlfunctions.h"
 #include "platform/db/progresshook.h"
+#include "platform/ui/screencursor.h"
 #include "tests/core/programfixture.h"
 
 #include <QApplication>
@@ -22,7 +23,11 @@ const QString kShortStatement = QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TA
 
 class WaitCursorHookTest : public ::testing::Test {
 protected:
-    WaitCursorHookTest() { InstallWaitCursorHook(); }
+    WaitCursorHookTest() {
+        // No cursor left by earlier work.
+        ui::SetScreenCursor(Qt::ArrowCursor);
+        InstallWaitCursorHook();
+    }
     ~WaitCursorHookTest() override {
         db::SetProgressHook({});
         QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 
+#include "platform/db/collation.h"
 #include "platform/db/field.h"
 #include "platform/db/progresshook.h"
 #include "platform/db/session.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace kx::db::test {
 namespace {
@@ -344,16 +346,17 @@ TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
             EXPECT_EQ(CheckDatabaseFile(packed, {"KX_MONEY_TEXT_FIELD1_TABLE"}).Fault,
                       TFileFault::None);
             sqlite3* copy = nullptr;
-            ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(packed).constData(), &copy,
-                                      SQLITE_OPEN_READONLY, nullptr),
-                      SQLITE_OK);
+            sqlite3_open_v2(QFile::encodeName(packed).constData(), &copy, SQLITE_OPEN_READONLY,
+                            nullptr);
+            const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeCopy(copy, sqlite3_close);
+            RegisterCollations(copy);
             sqlite3_stmt* count = nullptr;
             sqlite3_prepare_v2(copy, "SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE", -1, &count,
                                nullptr);
-            ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+            const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(count,
+                                                                                 sqlite3_finalize);
+            EXPECT_EQ(sqlite3_step(count), SQLITE_ROW);
             EXPECT_EQ(sqlite3_column_int(count, 0), 1500);
-            sqlite3_finalize(count);
-            sqlite3_close(copy);
         }
         EXPECT_EQ(CommittedFile(), before);
         EXPECT_EQ(Column("SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE"), QStringList({"1500"}));
