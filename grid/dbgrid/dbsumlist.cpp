@@ -507,10 +507,6 @@ void TDBSumListProducer::SetVirtualRecords(bool virtualRecords) {
 }
 
 void TDBSumListProducer::ItemsChanged() {
-    // Footers set while the data set opens are summed by its AfterOpen, in
-    // the one scan of the opening.
-    if (hook_ && dataSet_ && dataSet_->Opening())
-        return;
     RecalculateSums();
 }
 

@@ -90,15 +90,8 @@ void TDataSet::SetActive(bool active) {
         return;
     if (active) {
         Call(BeforeOpen);
-        opening_ = true;
-        try {
-            OpenData();
-            SetState(dsBrowse);
-        } catch (...) {
-            opening_ = false;
-            throw;
-        }
-        opening_ = false;
+        OpenData();
+        SetState(dsBrowse);
         Call(AfterOpen);
         if (!IsEmpty())
             Call(AfterScroll);

@@ -84,9 +84,6 @@ public:
 
     // Opening and closing.
     bool Active() const { return state_ != dsInactive; }
-    // Between BeforeOpen and AfterOpen: what the opening's own events change
-    // is read again once AfterOpen comes.
-    bool Opening() const { return opening_; }
     void SetActive(bool active);
     void Open() { SetActive(true); }
     void Close() { SetActive(false); }
@@ -329,7 +326,6 @@ private:
     mutable RowReader reader_;
 
     TDataSetState state_ = dsInactive;
-    bool opening_ = false;
     int current_ = -1;
     int activeRecord_ = -1;
     bool bof_ = true;

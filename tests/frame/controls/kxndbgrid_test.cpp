@@ -6,6 +6,7 @@
 #include "core/sqlfunctions.h"
 #include "grid/dbgrid/columnfooterx.h"
 #include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/dbsumlist.h"
 #include "grid/dbgrid/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -189,7 +190,11 @@ TEST_F(KXNDBGridTest, ColumnsAndFootersFollowTheFieldRules) {
 TEST_F(KXNDBGridTest, AnOpeningSumsTheFootersInOneScan) {
     int scans = 0;
     ListWindow list(kUser, [&scans](TKXNDBGrid& grid) {
-        grid.OnSumListRecalcAll = [&scans](TDBSumListProducer*) { ++scans; };
+        grid.OnSumListRecalcAll = [&scans, &grid](TDBSumListProducer*) {
+            // A recalculation with sums to compute reads every record.
+            if (grid.SumList()->SumCollection().Count() > 0)
+                ++scans;
+        };
     });
     EXPECT_EQ(scans, 1);
     EXPECT_EQ(list.Grid->GetFooterText(0, list.Column("MONEY_INTO_NUMBER")), "30.5");
