@@ -375,11 +375,11 @@ quint32 PackDatabaseInto(const QString& path, const QString& target,
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK)
         throw SqliteError(raw, rc, path);
-    // The same collations, waits and memory map as the program's own
-    // connection.
+    // The same collations and waits as the program's own connection; no
+    // memory map, whose pages of a whole large file would all count as the
+    // program's memory while it packs.
     RegisterCollations(raw);
     sqlite3_busy_timeout(raw, 5000);
-    SizeForFile(raw, QFileInfo(path).size());
     sqlite3_progress_handler(raw, kStepsBetweenStopChecks, StopWhenAsked,
                              const_cast<std::atomic<bool>*>(&stop));
     const quint32 counter = ChangeCounter(raw, path);
