@@ -273,18 +273,6 @@ bool TDataBackup::CloseDatabaseFully() {
     return true;
 }
 
-TDataBackup::TArchiveCheck TDataBackup::CheckArchive(const QString& archive) {
-    bool found = false;
-    KXBackupFile->OnRestoreFile = [&found](QObject*, QString& fileName, qint32, bool& doRestore) {
-        found = found || QFileInfo(fileName).fileName() == QLatin1String(db::TDatabase::kFileName);
-        doRestore = false;
-    };
-    const auto restoreAll = qScopeGuard([this] { KXBackupFile->OnRestoreFile = nullptr; });
-    if (!KXBackupFile->Restore(archive, WithSlash(AppDataFolder)))
-        return TArchiveCheck::Unreadable;
-    return found ? TArchiveCheck::Ours : TArchiveCheck::NotOurs;
-}
-
 bool TDataBackup::RestoreChosenArchive() {
     KXThread->SetCaption(QStringLiteral("正在恢复数据....."));
     const QString file = ChooseRestoreFile();
@@ -298,28 +286,27 @@ bool TDataBackup::RestoreChosenArchive() {
     KXThread->SetProgressBar1(true);
     KXThread->SetProgressMax1(100);
     KXThread->Start();
-    // Read through once without writing: a file that is no archive of ours
-    // must not report success however well it reads.
-    const TArchiveCheck check = CheckArchive(file);
-    if (check == TArchiveCheck::NotOurs) {
-        KXThread->Stop();
-        ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") +
-                          QStringLiteral("所选文件中没有数据库文件,不是数据备份文件"));
-        return false;
-    }
-    // The database in the archive must prove itself before it replaces the
-    // one that works.
+    // Every file of the archive is named while it is read, before any is
+    // checked: a file that is no archive of ours, however well it reads,
+    // replaces nothing. The database in the archive must prove itself
+    // before it replaces the one that works.
+    bool found = false;
+    bool notOurs = false;
     QString fault;
-    KXBackupFile->OnCheckRestored = [&fault](QObject*, const QString& target, const QString& staged,
-                                             bool& continueRun) {
+    KXBackupFile->OnRestoreFile = [&found](QObject*, QString& fileName, qint32, bool& doRestore) {
+        found = found || QFileInfo(fileName).fileName() == QLatin1String(db::TDatabase::kFileName);
+        doRestore = !IsSideFileOfDatabase(fileName);
+    };
+    KXBackupFile->OnCheckRestored = [&](QObject*, const QString& target, const QString& staged,
+                                        bool& continueRun) {
+        notOurs = !found;
         const QString name = QFileInfo(target).fileName();
-        if (name != QLatin1String(db::TDatabase::kFileName))
+        if (notOurs || name != QLatin1String(db::TDatabase::kFileName)) {
+            continueRun = !notOurs;
             return;
+        }
         fault = DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
         continueRun = fault.isEmpty();
-    };
-    KXBackupFile->OnRestoreFile = [](QObject*, QString& fileName, qint32, bool& doRestore) {
-        doRestore = !IsSideFileOfDatabase(fileName);
     };
     const auto checkNoMore = qScopeGuard([this] {
         KXBackupFile->OnCheckRestored = nullptr;
@@ -328,7 +315,14 @@ bool TDataBackup::RestoreChosenArchive() {
         // index beside the staged file.
         TKXBackupFile::RemoveStagedFiles(AppDataFolder);
     });
-    if (check != TArchiveCheck::Ours || !KXBackupFile->Restore(file, WithSlash(AppDataFolder))) {
+    const bool restored = KXBackupFile->Restore(file, WithSlash(AppDataFolder));
+    if (notOurs || (restored && !found)) {
+        KXThread->Stop();
+        ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") +
+                          QStringLiteral("所选文件中没有数据库文件,不是数据备份文件"));
+        return false;
+    }
+    if (!restored) {
         KXThread->Stop();
         ShowPromptMessage(fault.isEmpty() ? kRestoreFailed
                                           : kRestoreFailed + QStringLiteral("\r\n") + fault);
