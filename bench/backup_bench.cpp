@@ -1,8 +1,11 @@
-// Backs up 200 MB of mixed files (half text-like, half random) at the
-// program's compression level and restores them, against gzip -1 and
-// gzip -d over the same files in the same run, each pair taking turns:
-//   backup/gzip      the program's backup over gzip -1;
-//   restore/gunzip   the program's restore over gzip -d.
+// The archive component alone: backs up 200 MB of mixed files (half
+// text-like, half random) at the program's compression level and restores
+// them, against gzip -1 and gzip -d over the same files in the same run,
+// each pair taking turns:
+//   archive_backup/gzip      the component's backup over gzip -1;
+//   archive_restore/gunzip   the component's restore over gzip -d.
+// What the user waits for, with the packing and the proof of the database,
+// is measured by databackup_bench.
 
 #include "bench/benchsupport.h"
 #include "frame/admin/kxbackupfile.h"
@@ -143,7 +146,7 @@ int main(int argc, char** argv) {
     kx::bench::RunBenchmarks(argc, argv);
     PrintTimes("backup", "gzip -1", backupTurns);
     PrintTimes("restore", "gzip -d", restoreTurns);
-    kx::bench::PrintRatio("backup/gzip", backupTurns.Ratio());
-    kx::bench::PrintRatio("restore/gunzip", restoreTurns.Ratio());
+    kx::bench::PrintRatio("archive_backup/gzip", backupTurns.Ratio());
+    kx::bench::PrintRatio("archive_restore/gunzip", restoreTurns.Ratio());
     return 0;
 }

@@ -1,23 +1,35 @@
-// The backup command on a data folder of 100,000 in/out records: what the
-// user waits for between confirming "数据备份" and the message that the
-// backup is done, against gzip -1 of the same files, in turns:
-//   backup_command/gzip  the archive written under a temporary name and
-//                        renamed into place, as the command writes it, and
-//                        the packing of the data folder's database that the
-//                        command runs while it writes the archive, until
-//                        both are done, over gzip -1 -c of the data folder's
+// The backup and restore commands on a data folder of generated in/out
+// records (100,000, or as many as KX_BENCH_RECORDS says, e.g. 1000000):
+// what the user waits for, against gzip over the same files, in turns:
+//   backup_command/gzip  between confirming "数据备份" and the message that
+//                        the backup is done: the archive written under a
+//                        temporary name and renamed into place, and the
+//                        packing of the database that the command runs
+//                        while it writes the archive, until the packed copy
+//                        is in place, over gzip -1 -c of the data folder's
 //                        files into one file;
-//   backup/gzip          the archive alone, for comparison.
+//   backup/gzip          the archive alone, for comparison;
+//   restore/gunzip       between confirming "数据恢复" and the message that
+//                        the restore is done: the archive read through
+//                        once, then restored beside the data folder's
+//                        files, the staged database proved (its check and
+//                        its tables) and put in place, over gzip -d -c of
+//                        the gzip file into one file.
+// The peak memory of the backup command is printed against the size of the
+// database file.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "core/appstate.h"
 #include "frame/admin/databackup.h"
 #include "frame/admin/kxbackupfile.h"
 #include "frame/admin/kxpacktable.h"
 #include "frame/dialogs/kxthread.h"
 #include "platform/db/database.h"
+#include "platform/ui/messagedialog.h"
+#include "tools/moneygen/moneygenerator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +38,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -37,7 +52,16 @@ struct Setup {
     kx::TDataBackup backup{&database, &thread};
 
     Setup() {
-        kx::bench::FillMoneyRecords(data.File());
+        kx::tools::TMoneyGenOptions options;
+        options.Records = qEnvironmentVariableIntValue("KX_BENCH_RECORDS");
+        if (options.Records <= 0)
+            options.Records = 100000;
+        const QString error = kx::tools::GenerateMoneyRecords(data.File(), options);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        std::printf("%d records\n", options.Records);
+        kx::AppDataFolder = data.Folder();
+        backup.ChooseRestoreFile = [this] { return Archive(); };
         database.SetAliasName(QStringLiteral("RUReravezLink"));
         database.SetDatabaseName(QStringLiteral("RUReravezDataBase"));
         QDir().mkpath(Out());
@@ -46,11 +70,13 @@ struct Setup {
         };
     }
     QString Out() const { return data.Path(QStringLiteral("out")); }
+    QString Archive() const { return Out() + QStringLiteral("/公司dadudez备份文件"); }
 };
 
 Setup* setup = nullptr;
 kx::bench::Turns backupTurns(kx::bench::Clock::Wall);
 kx::bench::Turns commandTurns(kx::bench::Clock::Wall);
+kx::bench::Turns restoreTurns(kx::bench::Clock::Wall);
 
 void Check(bool ok) {
     if (!ok)
@@ -58,8 +84,7 @@ void Check(bool ok) {
 }
 
 void Backup() {
-    Check(setup->backup.WriteArchive(setup->data.Folder() + u'/',
-                                     setup->Out() + QStringLiteral("/公司dadudez备份文件")));
+    Check(setup->backup.WriteArchive(setup->data.Folder() + u'/', setup->Archive()));
 }
 
 void Gzip() {
@@ -74,16 +99,35 @@ void BM_BackupAgainstGzip(benchmark::State& state) {
 
 BENCHMARK(BM_BackupAgainstGzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The peak of the resident memory since the last reset, in bytes.
+qint64 PeakMemory() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stoll(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// Only the backup command's own peak counts, not the data's making.
+void ResetPeakMemory() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+qint64 commandPeak = 0;
+
 // The command's whole wait, in the command's order: the committed database
 // read, every data set of which the command has closed, the archive, during
 // which the packing starts beside it, then the wait for the packing.
 void BM_BackupCommandAgainstGzip(benchmark::State& state) {
     kx::TKXPackTable& pack = *setup->backup.KXPackTable;
+    ResetPeakMemory();
     kx::bench::RunTurns(state, commandTurns, Gzip, [&] {
         pack.StartPackAll();
         Backup();
         pack.FinishPackAll();
     });
+    commandPeak = PeakMemory();
 }
 
 BENCHMARK(BM_BackupCommandAgainstGzip)
@@ -91,18 +135,58 @@ BENCHMARK(BM_BackupCommandAgainstGzip)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// The command as the user meets it: the file dialog gives the archive and
+// every question is answered yes.
+void Restore() {
+    Check(setup->backup.RestoreData());
+}
+
+void Gunzip() {
+    const QString command = QStringLiteral("gzip -d -c '%1' > '%2'")
+                                .arg(setup->Out() + "/all.gz", setup->Out() + "/all.out");
+    Check(std::system(QFile::encodeName(command).constData()) == 0);
+}
+
+void BM_RestoreCommandAgainstGunzip(benchmark::State& state) {
+    if (!QFileInfo::exists(setup->Archive()) || !QFileInfo::exists(setup->Out() + "/all.gz")) {
+        Backup();
+        Gzip();
+    }
+    kx::bench::RunTurns(state, restoreTurns, Gunzip, Restore);
+}
+
+BENCHMARK(BM_RestoreCommandAgainstGunzip)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The restore shows its busy window.
+    QApplication app(argc, argv);
     Setup data;
     setup = &data;
+    kx::ui::SetMessageSink([](const kx::ui::MessageRequest&) { return true; });
+    const qint64 databaseBytes = QFileInfo(data.data.File()).size();
     kx::bench::RunBenchmarks(argc, argv);
+    if (commandPeak > 0) {
+        std::printf("backup command peak memory %.1f MiB, database file %.1f MiB\n",
+                    commandPeak / 1048576.0, databaseBytes / 1048576.0);
+        kx::bench::PrintRatio("backup_peak_memory/database_file",
+                              double(commandPeak) / double(databaseBytes));
+    }
     if (commandTurns.SubjectSeconds() && commandTurns.AnchorSeconds())
         std::printf("data folder %.1f MB: backup command %.3f s, gzip -1 %.3f s\n",
                     QFileInfo(data.data.File()).size() / 1048576.0, *commandTurns.SubjectSeconds(),
                     *commandTurns.AnchorSeconds());
     kx::bench::PrintRatio("backup_command/gzip", commandTurns.Ratio());
     kx::bench::PrintRatio("backup/gzip", backupTurns.Ratio());
+    if (restoreTurns.SubjectSeconds() && restoreTurns.AnchorSeconds())
+        std::printf("restore command %.3f s, gzip -d %.3f s\n", *restoreTurns.SubjectSeconds(),
+                    *restoreTurns.AnchorSeconds());
+    kx::bench::PrintRatio("restore/gunzip", restoreTurns.Ratio());
     return 0;
 }

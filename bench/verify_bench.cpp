@@ -8,32 +8,41 @@
 //                                against the window listing the 10,000 of
 //                                two weeks: a save must not cost more as
 //                                the list grows;
-//   post/raw_same_durability     the window listing 10,000, against bare
-//                                SQLite writing the same three columns of
-//                                the row by key on the program's own
-//                                connection: each row a commit of its own,
-//                                with the same rollback journal and
-//                                synchronous=FULL.
+//   post/raw_same_durability     the window listing 10,000, its
+//                                verification posting the record into the
+//                                day and month ledgers of its account with
+//                                the stamp, against bare SQLite changing
+//                                the ledgers' rows by key and writing the
+//                                same three columns of the row on the
+//                                program's own connection: each record a
+//                                commit of its own, with the same rollback
+//                                journal and synchronous=FULL.
 // The milliseconds per verification are printed beside the ratios.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "cashbook/cashbooktables.h"
+#include "cashbook/ledgermonth.h"
+#include "cashbook/ledgerposting.h"
 #include "cashbook/moneyintooutform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/moneytext.h"
 #include "frame/data/kxquery.h"
 #include "grid/dbgrid/gridpictures.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
+#include "platform/sys/numberformat.h"
 #include "tools/moneygen/moneygenerator.h"
 
 #include <QApplication>
+#include <QDate>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
@@ -89,59 +98,116 @@ Setup* setup = nullptr;
 kx::bench::Turns sizeTurns(kx::bench::Clock::Wall);
 kx::bench::Turns rawTurns(kx::bench::Clock::Wall);
 
+QString Text(const kx::TKXQuery& rows, const char* name) {
+    return rows.FieldByName(QString::fromLatin1(name))->AsString();
+}
+
+// The amount as the window's verify command passes it to the posting.
+QString Amount(const kx::TKXQuery& rows, const char* name) {
+    return kx::sys::FloatToStr(kx::MoneyTextToFloat(Text(rows, name)));
+}
+
 // The next row of the list, spread over it, verified when it is not and
-// unverified when it is, as the window's verify command stamps it.
+// unverified when it is, as the window's verify command posts and stamps
+// it.
 void Verify(Window& window, int& turn) {
     kx::TKXQuery& query = *window.Query;
     query.SetRecNo(1 + static_cast<int>((++turn * 7919LL) % query.RecordCount()));
-    const bool verified =
-        query.FieldByName(QStringLiteral("STATUS"))->AsString() == kx::cashbook::kStatusVerified;
-    query.NotEdit = true;
-    query.SetVerifyStatus(verified ? kx::cashbook::kStatusUnverified
-                                   : kx::cashbook::kStatusVerified);
-    if (!query.Saved)
+    const bool verify = Text(query, "STATUS") != kx::cashbook::kStatusVerified;
+    const auto stamp = [&query, verify] {
+        query.NotEdit = true;
+        query.SetVerifyStatus(verify ? kx::cashbook::kStatusVerified
+                                     : kx::cashbook::kStatusUnverified);
+        return query.Saved;
+    };
+    if (!kx::cashbook::PostMoneyToLedgers(
+            Text(query, "MONEY_DATE"), Text(query, "MONEY_ACCOUNT_ID"),
+            Text(query, "MONEY_ACCOUNT_NAME"), Amount(query, "MONEY_INTO_NUMBER"),
+            Amount(query, "MONEY_OUT_NUMBER"), verify, stamp))
         throw std::runtime_error("the verification was not saved");
 }
 
-// The same three columns written by key, on the program's own connection
-// (so with its journal, its sync and its page cache), each row a commit.
-class RawStamp {
+// The ledgers' rows of the record's day and month, and those after them,
+// changed by key, and the same three columns of the record written by key,
+// on the program's own connection (so with its journal, its sync and its
+// page cache), each record a commit.
+class RawVerify {
 public:
-    explicit RawStamp(sqlite3* db) : db_(db) {
-        CheckSqlite(sqlite3_prepare_v2(db_,
-                                       "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = ?, "
-                                       "VERIFY_NAME = ?, VERIFY_DATE = ? WHERE MONEY_RECORD_ID = ? "
-                                       "AND MONEY_ID = ? AND MONEY_TYPE_ID = ?",
-                                       -1, &update_, nullptr),
-                    db_);
-    }
-    ~RawStamp() { sqlite3_finalize(update_); }
+    explicit RawVerify(sqlite3* db) : db_(db) {}
 
-    // The row the window stands on, stamped with the other status.
+    // The row the window stands on, posted or taken back and stamped with
+    // the other status.
     void Run(const kx::TKXQuery& rows) {
-        const auto text = [&](const char* name) {
-            return rows.FieldByName(QString::fromLatin1(name))->AsString().toUtf8();
-        };
-        const QByteArray status = text("STATUS") == kx::cashbook::kStatusVerified.toUtf8()
-                                      ? kx::cashbook::kStatusUnverified.toUtf8()
-                                      : kx::cashbook::kStatusVerified.toUtf8();
-        const QByteArray values[] = {status,
-                                     kx::AppUserName.toUtf8(),
-                                     kx::AppToday.toUtf8(),
-                                     text("MONEY_RECORD_ID"),
-                                     text("MONEY_ID"),
-                                     text("MONEY_TYPE_ID")};
-        int position = 1;
-        for (const QByteArray& value : values)
-            sqlite3_bind_text(update_, position++, value.constData(),
-                              static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        CheckSqlite(sqlite3_step(update_), db_);
-        sqlite3_reset(update_);
+        const bool verify = Text(rows, "STATUS") != kx::cashbook::kStatusVerified;
+        const double sign = verify ? 1 : -1;
+        const double in = sign * kx::MoneyTextToFloat(Text(rows, "MONEY_INTO_NUMBER"));
+        const double out = sign * kx::MoneyTextToFloat(Text(rows, "MONEY_OUT_NUMBER"));
+        const QString date = Text(rows, "MONEY_DATE");
+        const QString account = Text(rows, "MONEY_ACCOUNT_ID");
+        const QString month =
+            kx::cashbook::LedgerMonthOf(QDate::fromString(date, Qt::ISODate), 0).MonthText;
+        Exec("BEGIN IMMEDIATE");
+        Step(monthRow_, {in, out, in - out}, {month, account});
+        Step(laterMonths_, {in - out, in - out}, {month, account});
+        Step(dayRow_, {in, out, in - out}, {date, account});
+        Step(laterDays_, {in - out, in - out}, {date, account});
+        Step(stamp_, {},
+             {verify ? kx::cashbook::kStatusVerified : kx::cashbook::kStatusUnverified,
+              kx::AppUserName, kx::AppToday, Text(rows, "MONEY_RECORD_ID"), Text(rows, "MONEY_ID"),
+              Text(rows, "MONEY_TYPE_ID")});
+        Exec("COMMIT");
     }
 
 private:
+    class Statement {
+    public:
+        Statement(sqlite3* db, const char* sql) : db_(db) {
+            CheckSqlite(sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr), db);
+        }
+        ~Statement() { sqlite3_finalize(statement_); }
+        sqlite3_stmt* Get() const { return statement_; }
+        sqlite3* Db() const { return db_; }
+
+    private:
+        sqlite3* db_;
+        sqlite3_stmt* statement_ = nullptr;
+    };
+
+    static void Step(const Statement& statement, std::initializer_list<double> numbers,
+                     std::initializer_list<QString> texts) {
+        sqlite3_stmt* raw = statement.Get();
+        int position = 1;
+        for (const double number : numbers)
+            sqlite3_bind_double(raw, position++, number);
+        for (const QString& text : texts) {
+            const QByteArray utf8 = text.toUtf8();
+            sqlite3_bind_text(raw, position++, utf8.constData(), static_cast<int>(utf8.size()),
+                              SQLITE_TRANSIENT);
+        }
+        CheckSqlite(sqlite3_step(raw), statement.Db());
+        sqlite3_reset(raw);
+    }
+    void Exec(const char* sql) {
+        CheckSqlite(sqlite3_exec(db_, sql, nullptr, nullptr, nullptr), db_);
+    }
+
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* update_ = nullptr;
+    Statement monthRow_{db_,
+                        "UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = INTO_MONTH_MONEY + "
+                        "?, OUT_MONTH_MONEY = OUT_MONTH_MONEY + ?, TODAY_MONTH_MONEY = "
+                        "TODAY_MONTH_MONEY + ? WHERE MONEY_MONTH = ? AND MONEY_ACCOUNT_ID = ?"};
+    Statement laterMonths_{db_, "UPDATE KX_MONEY_MONTH_TABLE SET PRIOR_MONTH_MONEY = "
+                                "PRIOR_MONTH_MONEY + ?, TODAY_MONTH_MONEY = TODAY_MONTH_MONEY + ? "
+                                "WHERE MONEY_MONTH > ? AND MONEY_ACCOUNT_ID = ?"};
+    Statement dayRow_{db_, "UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = INTO_DAY_MONEY + ?, "
+                           "OUT_DAY_MONEY = OUT_DAY_MONEY + ?, TODAY_DAY_MONEY = TODAY_DAY_MONEY + "
+                           "? WHERE MONEY_DAY_DATE = ? AND MONEY_ACCOUNT_ID = ?"};
+    Statement laterDays_{db_, "UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = PRIOR_DAY_MONEY + "
+                              "?, TODAY_DAY_MONEY = TODAY_DAY_MONEY + ? WHERE MONEY_DAY_DATE > ? "
+                              "AND MONEY_ACCOUNT_ID = ?"};
+    Statement stamp_{db_, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = ?, VERIFY_NAME = ?, "
+                          "VERIFY_DATE = ? WHERE MONEY_RECORD_ID = ? AND MONEY_ID = ? AND "
+                          "MONEY_TYPE_ID = ?"};
 };
 
 void BM_VerifyAsTheListGrows(benchmark::State& state) {
@@ -156,7 +222,7 @@ void BM_VerifyAsTheListGrows(benchmark::State& state) {
 BENCHMARK(BM_VerifyAsTheListGrows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 void BM_VerifyAgainstRawUpdate(benchmark::State& state) {
-    RawStamp raw(setup->database->Handle());
+    RawVerify raw(setup->database->Handle());
     kx::TKXQuery& rows = *setup->twoWeeks->Query;
     int turn = 1000;
     kx::bench::RunTurns(
@@ -187,7 +253,7 @@ int main(int argc, char** argv) {
     }
     PrintMilliseconds("verification at 1,000,000 listed", sizeTurns.SubjectSeconds());
     PrintMilliseconds("verification at 10,000 listed", sizeTurns.AnchorSeconds());
-    PrintMilliseconds("bare update with the same durability", rawTurns.AnchorSeconds());
+    PrintMilliseconds("bare posting and update with the same durability", rawTurns.AnchorSeconds());
     kx::bench::PrintRatio("verify_at_1m/verify_at_10k", sizeTurns.Ratio());
     kx::bench::PrintRatio("post/raw_same_durability", rawTurns.Ratio());
     kx::EndGridUnit();

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace kx {
@@ -35,6 +36,11 @@ const QString kManualCopyCommand =
                    "下的文件复制到其他地方保存起来");
 // The journals SQLite keeps beside a database file while it is changed.
 const QStringList kJournalSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal")};
+// The files SQLite keeps beside a database file: a restore never writes
+// them, since they belong to the database they were made beside, and one
+// beside another database would be rolled into it at its next opening.
+const QStringList kSideFileSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"),
+                                       QStringLiteral("-shm")};
 
 QString WithSlash(const QString& folder) {
     return folder.endsWith(u'/') ? folder : folder + u'/';
@@ -62,6 +68,27 @@ void RemovePartialArchives(const QString& folder) {
 
 std::filesystem::path FileSystemPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+bool IsSideFileOfDatabase(const QString& fileName) {
+    const QString name = QFileInfo(fileName).fileName();
+    return std::any_of(kSideFileSuffixes.cbegin(), kSideFileSuffixes.cend(),
+                       [&name](const QString& suffix) {
+                           return name == QLatin1String(db::TDatabase::kFileName) + suffix;
+                       });
+}
+
+// The packing fails on a damaged page that the archive copied as it was: the
+// user learns that the archive holds a damaged database and what mends it.
+QString PackingFailure(const QString& archive) {
+    QString text = kSucceeded + archive + QStringLiteral("\n\r") +
+                   QStringLiteral("但是数据库整理过程发生错误");
+    const QString fault =
+        DatabaseFileFault(QDir(AppDataFolder).filePath(QLatin1String(db::TDatabase::kFileName)));
+    if (!fault.isEmpty())
+        text += QStringLiteral("\n\r") + fault + QStringLiteral("\n\r") +
+                QStringLiteral("请先用“数据修复”修复数据库,然后重新备份数据");
+    return text;
 }
 
 QString DefaultRestoreFile() {
@@ -160,10 +187,10 @@ bool TDataBackup::RunBackup(Caller caller) {
     try {
         KXPackTable->FinishPackAll();
     } catch (const Exception&) {
+        const QString failure = PackingFailure(archive);
         if (command)
             KXThread->Stop();
-        ShowPromptMessage(kSucceeded + archive + QStringLiteral("\n\r") +
-                          QStringLiteral("但是数据库整理过程发生错误"));
+        ShowPromptMessage(failure);
         if (command)
             return true;
     }
@@ -246,18 +273,6 @@ bool TDataBackup::CloseDatabaseFully() {
     return true;
 }
 
-TDataBackup::TArchiveCheck TDataBackup::CheckArchive(const QString& archive) {
-    bool found = false;
-    KXBackupFile->OnRestoreFile = [&found](QObject*, QString& fileName, qint32, bool& doRestore) {
-        found = found || QFileInfo(fileName).fileName() == QLatin1String(db::TDatabase::kFileName);
-        doRestore = false;
-    };
-    const auto restoreAll = qScopeGuard([this] { KXBackupFile->OnRestoreFile = nullptr; });
-    if (!KXBackupFile->Restore(archive, WithSlash(AppDataFolder)))
-        return TArchiveCheck::Unreadable;
-    return found ? TArchiveCheck::Ours : TArchiveCheck::NotOurs;
-}
-
 bool TDataBackup::RestoreChosenArchive() {
     KXThread->SetCaption(QStringLiteral("正在恢复数据....."));
     const QString file = ChooseRestoreFile();
@@ -271,28 +286,43 @@ bool TDataBackup::RestoreChosenArchive() {
     KXThread->SetProgressBar1(true);
     KXThread->SetProgressMax1(100);
     KXThread->Start();
-    // Read through once without writing: a file that is no archive of ours
-    // must not report success however well it reads.
-    const TArchiveCheck check = CheckArchive(file);
-    if (check == TArchiveCheck::NotOurs) {
+    // Every file of the archive is named while it is read, before any is
+    // checked: a file that is no archive of ours, however well it reads,
+    // replaces nothing. The database in the archive must prove itself
+    // before it replaces the one that works.
+    bool found = false;
+    bool notOurs = false;
+    QString fault;
+    KXBackupFile->OnRestoreFile = [&found](QObject*, QString& fileName, qint32, bool& doRestore) {
+        found = found || QFileInfo(fileName).fileName() == QLatin1String(db::TDatabase::kFileName);
+        doRestore = !IsSideFileOfDatabase(fileName);
+    };
+    KXBackupFile->OnCheckRestored = [&](QObject*, const QString& target, const QString& staged,
+                                        bool& continueRun) {
+        notOurs = !found;
+        const QString name = QFileInfo(target).fileName();
+        if (notOurs || name != QLatin1String(db::TDatabase::kFileName)) {
+            continueRun = !notOurs;
+            return;
+        }
+        fault = DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
+        continueRun = fault.isEmpty();
+    };
+    const auto checkNoMore = qScopeGuard([this] {
+        KXBackupFile->OnCheckRestored = nullptr;
+        KXBackupFile->OnRestoreFile = nullptr;
+        // The check of a database kept in WAL mode leaves its journal and
+        // index beside the staged file.
+        TKXBackupFile::RemoveStagedFiles(AppDataFolder);
+    });
+    const bool restored = KXBackupFile->Restore(file, WithSlash(AppDataFolder));
+    if (notOurs || (restored && !found)) {
         KXThread->Stop();
         ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") +
                           QStringLiteral("所选文件中没有数据库文件,不是数据备份文件"));
         return false;
     }
-    // The database in the archive must prove itself before it replaces the
-    // one that works.
-    QString fault;
-    KXBackupFile->OnCheckRestored = [&fault](QObject*, const QString& target, const QString& staged,
-                                             bool& continueRun) {
-        const QString name = QFileInfo(target).fileName();
-        if (name != QLatin1String(db::TDatabase::kFileName))
-            return;
-        fault = DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
-        continueRun = fault.isEmpty();
-    };
-    const auto checkNoMore = qScopeGuard([this] { KXBackupFile->OnCheckRestored = nullptr; });
-    if (check != TArchiveCheck::Ours || !KXBackupFile->Restore(file, WithSlash(AppDataFolder))) {
+    if (!restored) {
         KXThread->Stop();
         ShowPromptMessage(fault.isEmpty() ? kRestoreFailed
                                           : kRestoreFailed + QStringLiteral("\r\n") + fault);

@@ -69,9 +69,6 @@ private:
     // Closes the database with no data set, transaction or journal left;
     // false when a journal stays beside the file.
     bool CloseDatabaseFully();
-    enum class TArchiveCheck { Unreadable, NotOurs, Ours };
-    // Reads the archive through without restoring a file.
-    TArchiveCheck CheckArchive(const QString& archive);
     bool RestoreChosenArchive();
     void ShowProgress(int percent);
 

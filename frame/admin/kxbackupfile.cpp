@@ -857,9 +857,7 @@ private:
             throw RunFailure{errReadFile};
         const QDir dir = info.absoluteDir();
         for (int attempt = 0; attempt < 16; ++attempt) {
-            auto file = std::make_unique<QFile>(dir.filePath(
-                kStagedPrefix + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8,
-                                                         16, QLatin1Char('0'))));
+            auto file = std::make_unique<QFile>(TKXBackupFile::NewStagedPath(dir.path()));
             if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 if (info.exists())
                     file->setPermissions(info.permissions());
@@ -1012,6 +1010,12 @@ bool TKXBackupFile::Restore(const QString& fileName, const QString& folder) {
 
 bool TKXBackupFile::IsStagedName(const QString& fileName) {
     return fileName.startsWith(kStagedPrefix);
+}
+
+QString TKXBackupFile::NewStagedPath(const QString& folder) {
+    return QDir(folder).filePath(
+        kStagedPrefix +
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
 void TKXBackupFile::RemoveStagedFiles(const QString& folder) {

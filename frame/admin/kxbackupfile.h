@@ -99,8 +99,11 @@ public:
     void ReportError(int code, const QString& text);
 
     // A file that a restore writes beside its target before it takes the
-    // target's place; a backup never takes one in.
+    // target's place, or a packed copy of the database waiting for the
+    // same; a backup never takes one in.
     static bool IsStagedName(const QString& fileName);
+    // A fresh path of such a file in folder.
+    static QString NewStagedPath(const QString& folder);
     // Removes what a restore stopped by a crash or a power cut left in the
     // folder.
     static void RemoveStagedFiles(const QString& folder);

@@ -1,17 +1,23 @@
 #include "frame/admin/kxpacktable.h"
 
+#include "core/filefunctions.h"
+#include "frame/admin/kxbackupfile.h"
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
+#include "platform/db/session.h"
 #include "platform/db/table.h"
 #include "platform/db/tablemaintenance.h"
+#include "platform/sys/files.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
 
 namespace kx {
@@ -35,21 +41,37 @@ void Reindex(db::TTable& table) {
     statement.ExecSQL();
 }
 
-// Handles events until the work is done, then raises its exception if it
-// failed.
-void Await(std::future<void>& work, const std::function<void()>& processMessages) {
+// Handles events until the work is done, then gives its result or raises
+// its exception.
+template <typename T> T Await(std::future<T>& work, const std::function<void()>& processMessages) {
     while (work.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
         if (processMessages)
             processMessages();
     }
-    work.get();
+    return work.get();
+}
+
+// The packed copy keeps the file's permissions and reaches the disk before
+// it takes the file's name.
+void RenameOver(const QString& packed, const QString& file) {
+    QFile::setPermissions(packed, QFile::permissions(file));
+    if (!sys::SyncToDisk(packed) || std::rename(QFile::encodeName(packed).constData(),
+                                                QFile::encodeName(file).constData()) != 0)
+        db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));
+    sys::SyncToDisk(QFileInfo(file).path());
 }
 
 } // namespace
 
 struct TKXPackTable::Overlap {
-    // A packing still running stops, and is waited for as its future goes.
-    ~Overlap() { stop = true; }
+    // A packing still running stops and is waited for; its copy goes.
+    ~Overlap() {
+        stop = true;
+        if (packing.valid())
+            packing.wait();
+        if (!packed.isEmpty())
+            sys::RemoveFile(packed);
+    }
 
     // Where the backup reads the committed file from.
     std::unique_ptr<QIODevice> OpenCopy() const {
@@ -60,17 +82,24 @@ struct TKXPackTable::Overlap {
         return buffer;
     }
 
+    // The packed copy is written beside the file, where one rename can put
+    // it in the file's place, and under a staged name, which no backup
+    // takes in and the next start removes.
     void StartPacking() {
-        if (!packing.valid())
-            packing = std::async(std::launch::async, [this] { db::PackDatabaseFile(file, stop); });
+        if (packing.valid())
+            return;
+        packed = TKXBackupFile::NewStagedPath(QFileInfo(file).path());
+        packing = std::async(std::launch::async,
+                             [this] { return db::PackDatabaseInto(file, packed, stop); });
     }
 
     QString file;
     QDateTime modified;
     QByteArray bytes;
     std::unique_ptr<QTemporaryFile> copy;
+    QString packed;
     std::atomic<bool> stop = false;
-    std::future<void> packing;
+    std::future<quint32> packing;
 };
 
 TKXPackTable::TKXPackTable(QObject* owner) : QObject(owner) {}
@@ -100,7 +129,11 @@ void TKXPackTable::StartPackAll() {
             buffer.open(QIODevice::WriteOnly);
             overlap->modified = db::CopyCommittedFile(*DataBase, buffer);
         } else {
-            overlap->copy = std::make_unique<QTemporaryFile>();
+            // In the program's own temporary folder, which the next start
+            // empties should the program be stopped before the copy goes.
+            QDir().mkpath(GetTempFolder());
+            overlap->copy = std::make_unique<QTemporaryFile>(GetTempFolder() +
+                                                             QStringLiteral("kxcashier.XXXXXX"));
             if (!overlap->copy->open())
                 return;
             overlap->modified = db::CopyCommittedFile(*DataBase, *overlap->copy);
@@ -135,7 +168,31 @@ void TKXPackTable::FinishPackAll() {
         return;
     }
     overlap->StartPacking();
-    Await(overlap->packing, ProcessMessages);
+    const quint32 counter = Await(overlap->packing, ProcessMessages);
+    PutPackedInPlace(*overlap, counter);
+}
+
+// One rename, with every connection to the file closed, so that the file
+// is either the old one or the packed one whatever stops the program, and
+// no connection goes on with the old one. A commit since the copy was read
+// would be lost with the old file: the file then stays as it is, unpacked.
+void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
+    QList<db::TDatabase*> connected;
+    for (db::TDatabase* database : db::TSession::Default().Databases()) {
+        if (!database->Connected() ||
+            QFileInfo(database->FileName()).canonicalFilePath() != overlap.file)
+            continue;
+        if (!database->DataSets().isEmpty() || database->InTransaction())
+            return;
+        connected.append(database);
+    }
+    for (db::TDatabase* database : connected)
+        database->SetConnected(false);
+    const QString journal = overlap.file + QStringLiteral("-journal");
+    if (db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal))
+        RenameOver(overlap.packed, overlap.file);
+    for (db::TDatabase* database : connected)
+        database->SetConnected(true);
 }
 
 void TKXPackTable::AbandonPackAll() {

@@ -35,18 +35,20 @@ public:
 
     // PackAll while a backup reads the database. StartPackAll copies the
     // committed state of DataBase's file (into memory, or into the
-    // temporary folder when large); OpenSnapshotFile gives the copy and
-    // starts packing the file on another thread, and FinishPackAll waits
-    // for the packing. Nothing starts while PackAll would refuse, nor when
-    // no copy can be made: FinishPackAll then runs PackAll.
+    // program's temporary folder when large); OpenSnapshotFile gives the
+    // copy and starts writing a packed copy of the file on another thread;
+    // FinishPackAll waits for it and puts it in the file's place. Until
+    // then the file stays as it was, so a backup that fails after the
+    // packing started leaves it byte for byte. Nothing starts while PackAll
+    // would refuse, nor when no copy can be made: FinishPackAll then runs
+    // PackAll.
     void StartPackAll();
     // The database file as StartPackAll copied it, and its modification
     // time then; null for any other file or when nothing was copied.
     std::unique_ptr<QIODevice> OpenSnapshotFile(const QString& path, QDateTime& modified);
     // Raises as PackAll.
     void FinishPackAll();
-    // Stops the packing, leaving the file as it was when it has not
-    // completed.
+    // Stops the packing, leaving the file as it was.
     void AbandonPackAll();
 
     // A database file up to this size is held in memory while a backup
@@ -57,6 +59,8 @@ public:
 
 private:
     struct Overlap;
+
+    void PutPackedInPlace(Overlap& overlap, quint32 counter);
 
     std::unique_ptr<Overlap> overlap_;
 };

@@ -16,6 +16,7 @@
 #include "frame/dialogs/kxthread.h"
 #include "frame/dialogs/selectimesform.h"
 #include "frame/dialogs/setautoidform.h"
+#include "frame/dialogs/waitcursorhook.h"
 #include "platform/db/session.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/rounding.h"
@@ -362,6 +363,7 @@ void TMainForm::FormCreate() {
     KXMain->Start();
     if (ui::TerminateRequested())
         return;
+    InstallWaitCursorHook();
 
     db::TSession::Default().SetActive(true);
     AppDataFolder = QDir::cleanPath(GetAliasPath(DM->MainDatabase->AliasName()));

@@ -3,7 +3,9 @@
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "frame/controls/fieldcelltext.h"
+#include "grid/dbgrid/columnfooterx.h"
 #include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/dbsumlist.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -285,37 +287,50 @@ void TKXNDBGrid::ApplyLayout() {
 }
 
 void TKXNDBGrid::ApplyRules() {
-    for (const TFieldsData& rule : FieldsData()) {
-        TColumnX* column = nullptr;
-        for (int i = 0; i < Columns()->Count() && !column; ++i) {
-            TColumnX* candidate = Columns()->GetColumn(i);
-            if (candidate->Field() && candidate->Field()->FieldName() == rule.FieldName)
-                column = candidate;
-        }
-        if (!column)
-            continue;
-        column->Field()->SetDisplayLabel(rule.DisplayLabel);
-        if (rule.DisplayWidth == -1) {
-            column->SetWidth(0);
-            column->SetVisible(false);
-        } else {
-            column->SetVisible(rule.DisplayWidth != -2 && rule.Visible);
-        }
-        TColumnFooterX* footer = column->Footer();
-        if (rule.FooterValue == kSumFooter) {
-            footer->SetFieldName(rule.FooterField.isEmpty() ? column->Field()->FieldName()
-                                                            : rule.FooterField);
-            footer->SetValueType(fvtSum);
-            footer->SetAlignment(db::taRightJustify);
-        } else if (rule.FooterValue == kCountFooter) {
-            footer->SetValueType(fvtCount);
-            footer->SetDisplayFormat(rule.FooterFormat);
-            footer->SetAlignment(db::taRightJustify);
-        } else if (!rule.FooterValue.isEmpty()) {
-            footer->SetAlignment(rule.TypeCode == u"N" ? db::taRightJustify : db::taLeftJustify);
-            footer->SetValueType(fvtStaticText);
-            footer->SetValue(rule.FooterValue);
-        }
+    // Each footer's sum would scan every record again: the rules change
+    // them all, and one scan follows.
+    TDBSumCollection& sums = SumList()->SumCollection();
+    sums.BeginUpdate();
+    try {
+        for (const TFieldsData& rule : FieldsData())
+            ApplyRule(rule);
+    } catch (...) {
+        sums.EndUpdate();
+        throw;
+    }
+    sums.EndUpdate();
+}
+
+void TKXNDBGrid::ApplyRule(const TFieldsData& rule) {
+    TColumnX* column = nullptr;
+    for (int i = 0; i < Columns()->Count() && !column; ++i) {
+        TColumnX* candidate = Columns()->GetColumn(i);
+        if (candidate->Field() && candidate->Field()->FieldName() == rule.FieldName)
+            column = candidate;
+    }
+    if (!column)
+        return;
+    column->Field()->SetDisplayLabel(rule.DisplayLabel);
+    if (rule.DisplayWidth == -1) {
+        column->SetWidth(0);
+        column->SetVisible(false);
+    } else {
+        column->SetVisible(rule.DisplayWidth != -2 && rule.Visible);
+    }
+    TColumnFooterX* footer = column->Footer();
+    if (rule.FooterValue == kSumFooter) {
+        footer->SetFieldName(rule.FooterField.isEmpty() ? column->Field()->FieldName()
+                                                        : rule.FooterField);
+        footer->SetValueType(fvtSum);
+        footer->SetAlignment(db::taRightJustify);
+    } else if (rule.FooterValue == kCountFooter) {
+        footer->SetValueType(fvtCount);
+        footer->SetDisplayFormat(rule.FooterFormat);
+        footer->SetAlignment(db::taRightJustify);
+    } else if (!rule.FooterValue.isEmpty()) {
+        footer->SetAlignment(rule.TypeCode == u"N" ? db::taRightJustify : db::taLeftJustify);
+        footer->SetValueType(fvtStaticText);
+        footer->SetValue(rule.FooterValue);
     }
 }
 

@@ -102,6 +102,7 @@ protected:
 private:
     void ReadLayoutRows(bool byOrder);
     void ApplyRules();
+    void ApplyRule(const TFieldsData& rule);
     void ApplySavedWidths();
     void ApplyRuleLabelsAndHiding();
     TLayoutEntry* FindEntry(const QString& name);

@@ -3,12 +3,17 @@
 #include "platform/ui/screencursor.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QWindow>
 
 #include <utility>
 
 namespace kx {
 namespace {
+
+// Long enough for any window manager, short enough to go unnoticed.
+constexpr qint64 kMostWaitForScreenMs = 500;
 
 void ResetBar(QProgressBar* bar, int maximum) {
     bar->setRange(0, maximum);
@@ -119,8 +124,13 @@ void TKXThread::ShowWindow() {
     QCoreApplication::processEvents();
     window_->show();
     window_->raise();
-    // On the screen before the work holds the thread, so that the
-    // statements' hook finds a window it can paint.
+    // On the screen and painted before the work holds the thread, so that
+    // the statements' hook finds a window it can paint: a window manager
+    // maps a new window some moments after it is shown.
+    QElapsedTimer waited;
+    waited.start();
+    while (!window_->windowHandle()->isExposed() && waited.elapsed() < kMostWaitForScreenMs)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     replacedHook_ = db::SetProgressHook([window = window_.get()] { window->KeepMoving(); });
 }

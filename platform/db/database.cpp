@@ -23,15 +23,16 @@ constexpr qint64 kMiB = 1024 * 1024;
 } // namespace
 
 // Reads go straight to the file's pages through a mapping of the whole file
-// and room to grow, instead of copying each page into the page cache; the
-// cache keeps a quarter of the file for the pages a save changes and for
-// the index pages a list reads again.
+// and room to grow, instead of copying each page into the page cache. The
+// cache then only keeps the pages a save changes; SQLite also sizes its sort
+// runs by it, and runs much larger than this sort slower (a GROUP BY over a
+// large book took half as long again with a cache of 64 MB).
 void SizeForFile(sqlite3* db, qint64 fileBytes) {
+    constexpr qint64 kCacheKiB = 8 * 1024;
     const qint64 mapped = std::clamp(2 * fileBytes, 64 * kMiB, 2048 * kMiB - 1);
-    const qint64 cacheKiB = std::clamp(fileBytes / 4, 8 * kMiB, 64 * kMiB) / 1024;
     const QByteArray pragmas = QStringLiteral("PRAGMA mmap_size=%1; PRAGMA cache_size=-%2")
                                    .arg(mapped)
-                                   .arg(cacheKiB)
+                                   .arg(kCacheKiB)
                                    .toLatin1();
     sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
 }

@@ -33,6 +33,8 @@ public:
     QString AliasPath(const QString& alias) const;
 
     TDatabase* FindDatabase(const QString& databaseName) const;
+    // Every database object of the process, connected or not.
+    const QList<TDatabase*>& Databases() const { return databases_; }
     // The database of that name, or a database the session makes for an
     // alias of that name; raises EDBEngineError 10770 when there is neither.
     TDatabase* OpenDatabase(const QString& databaseName);

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -311,20 +312,15 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
 
 namespace {
 
-// VACUUM builds the packed copy in memory rather than in a temporary file
-// that would be written and read once more; a file past 512 MB keeps the
-// temporary file, so that packing needs no more memory than that.
-void Vacuum(sqlite3* db, const QString& path) {
-    constexpr qint64 kMostInMemory = 512LL * 1024 * 1024;
-    if (QFileInfo(path).size() <= kMostInMemory)
-        Exec(db, QStringLiteral("PRAGMA temp_store=MEMORY"));
-    const int rc = sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA temp_store=DEFAULT", nullptr, nullptr, nullptr);
+// VACUUM builds its copy in a temporary file: in memory it would take as
+// much again as the whole database.
+void Vacuum(sqlite3* db, const char* sql) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return;
     if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
         throw EngineError(kErrTablesOpen, QString::fromUtf8(sqlite3_errmsg(db)));
-    throw SqliteError(db, rc, QStringLiteral("VACUUM"));
+    throw SqliteError(db, rc, QString::fromUtf8(sql));
 }
 
 int StopWhenAsked(void* stop) {
@@ -334,32 +330,73 @@ int StopWhenAsked(void* stop) {
 // Seldom enough to cost nothing, often enough to stop within moments.
 constexpr int kStepsBetweenStopChecks = 10000;
 
+QString QuoteText(const QString& text) {
+    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
+}
+
+sqlite3_file* OpenFileOf(sqlite3* db) {
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && !(file && file->pMethods))
+        rc = SQLITE_ERROR;
+    if (rc != SQLITE_OK)
+        throw SqliteError(db, rc, QStringLiteral("SQLITE_FCNTL_FILE_POINTER"));
+    return file;
+}
+
+// Read through the connection's own handle: closing another handle on the
+// file would drop every lock this process holds on it.
+quint32 ChangeCounter(sqlite3* db, const QString& path) {
+    Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    sqlite3_file* file = OpenFileOf(db);
+    unsigned char bytes[4] = {};
+    constexpr sqlite3_int64 kCounterAt = 24;
+    const int rc = file->pMethods->xRead(file, bytes, sizeof bytes, kCounterAt);
+    if (rc != SQLITE_OK)
+        throw SqliteError(db, rc, QStringLiteral("reading ") + path);
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 |
+           quint32(bytes[3]);
+}
+
 } // namespace
 
 void PackDatabase(TDatabase& database) {
     if (!database.DataSets().isEmpty() || database.InTransaction())
         throw EngineError(kErrTablesOpen,
                           QStringLiteral("Tables are open: close every data set before packing"));
-    Vacuum(database.Handle(), database.FileName());
+    Vacuum(database.Handle(), "VACUUM");
 }
 
-void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop) {
+quint32 PackDatabaseInto(const QString& path, const QString& target,
+                         const std::atomic<bool>& stop) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
     if (rc != SQLITE_OK)
         throw SqliteError(raw, rc, path);
-    // The same journal, syncs, waits and cache as the program's own
-    // connection.
+    // The same collations and waits as the program's own connection; no
+    // memory map, whose pages of a whole large file would all count as the
+    // program's memory while it packs.
     RegisterCollations(raw);
     sqlite3_busy_timeout(raw, 5000);
-    Exec(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
-    Exec(raw, QStringLiteral("PRAGMA synchronous=FULL"));
-    SizeForFile(raw, QFileInfo(path).size());
     sqlite3_progress_handler(raw, kStepsBetweenStopChecks, StopWhenAsked,
                              const_cast<std::atomic<bool>*>(&stop));
-    Vacuum(raw, path);
+    const quint32 counter = ChangeCounter(raw, path);
+    const QByteArray sql = (QStringLiteral("VACUUM INTO ") + QuoteText(target)).toUtf8();
+    Vacuum(raw, sql.constData());
+    return counter;
+}
+
+std::optional<quint32> FileChangeCounter(const QString& path) {
+    QFile file(path);
+    constexpr qint64 kCounterAt = 24;
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(kCounterAt))
+        return std::nullopt;
+    const QByteArray counter = file.read(4);
+    if (counter.size() != 4)
+        return std::nullopt;
+    return qFromBigEndian<quint32>(counter.constData());
 }
 
 QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target) {
@@ -415,7 +452,7 @@ TFileCheck Checked(sqlite3* db, const QStringList& tables) {
         return {TFileFault::NotADatabase, QString::fromUtf8(sqlite3_errmsg(db))};
     QStringList findings;
     if (rc == SQLITE_OK)
-        rc = ReadColumn(db, "PRAGMA integrity_check", findings);
+        rc = ReadColumn(db, "PRAGMA quick_check", findings);
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc == SQLITE_OK && findings != QStringList{"ok"}))
         return {TFileFault::Damaged,
                 rc == SQLITE_OK ? findings.value(0) : QString::fromUtf8(sqlite3_errmsg(db))};
@@ -436,13 +473,20 @@ TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables) {
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    // The program's tables compare text by its own collation.
-    if (rc == SQLITE_OK)
+    // The program's tables compare text by its own collation. The quick
+    // check reads every page once: through the memory map it costs a
+    // fraction of the full check, which also reads each index against its
+    // table.
+    if (rc == SQLITE_OK) {
         RegisterCollations(db);
+        AttachProgressHook(db);
+        SizeForFile(db, QFileInfo(path).size());
+    }
     const TFileCheck check =
         rc == SQLITE_OK ? Checked(db, tables)
                         : TFileCheck{TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errstr(rc))};
     sqlite3_close(db);
+    RethrowProgressHookFailure();
     return check;
 }
 

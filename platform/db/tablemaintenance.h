@@ -48,10 +48,19 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
 // transaction runs.
 void PackDatabase(TDatabase& database);
 
-// PackDatabase through a connection of its own, so that it may run on
-// another thread while this one goes on. Once stop is set it stops with
-// the file as it was. Raises as PackDatabase.
-void PackDatabaseFile(const QString& path, const std::atomic<bool>& stop);
+// Writes a packed copy of the database file at path into target (which
+// must not exist) through a connection of its own, so that it may run on
+// another thread while this one goes on; the file at path stays as it was.
+// Returns the file's change counter read just before the copy began: while
+// the file still has it, no commit is missing from the copy. Once stop is
+// set it stops, leaving target unfinished for the caller to remove. Raises
+// SQLite's error.
+quint32 PackDatabaseInto(const QString& path, const QString& target, const std::atomic<bool>& stop);
+
+// The change counter of a database file's header, which every commit
+// raises; nullopt when the header cannot be read. Read with the file
+// closed by every connection of this process.
+std::optional<quint32> FileChangeCounter(const QString& path);
 
 // Copies the database file into target as one committed state and gives
 // the file's modification time. The file is read inside a read
@@ -71,8 +80,10 @@ struct TFileCheck {
     QString Detail;
 };
 
-// Opens the file read-only, runs SQLite's integrity check over it and looks
-// for each of the tables (compared ignoring case).
+// Opens the file read-only and runs SQLite's quick check over it, with the
+// memory map and the statements' progress hook of the program's own
+// connection, so that a busy window keeps moving; then looks for each of
+// the tables (compared ignoring case).
 TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables);
 
 } // namespace kx::db

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
+#include "frame/admin/datarepair.h"
 #include "frame/admin/kxbackupfile.h"
 #include "frame/admin/kxpacktable.h"
 #include "frame/app/mainform.h"
@@ -22,6 +23,7 @@
 #include <QMap>
 #include <QProgressBar>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -321,6 +323,58 @@ TEST_F(DataBackupTest, BackupThatCannotWriteLeavesNothingBehind) {
     EXPECT_FALSE(thread_.Active);
 }
 
+// The archive fails after the packing beside it had all the time it needs:
+// the database file is still the one from before, byte for byte.
+TEST_F(DataBackupTest, ABackupWhoseArchiveFailsLeavesTheDatabaseAsItWas) {
+    test::ExecOnFile(data_.Folder.DatabaseFile(),
+                     "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0");
+    const FolderBytes data = ReadFolder(AppDataFolder);
+    const auto showProgress = backup_.KXBackupFile->OnProgress;
+    backup_.KXBackupFile->OnProgress = [&](QObject* sender, const QString& name, int percent,
+                                           bool& continueRun) {
+        showProgress(sender, name, percent, continueRun);
+        if (percent >= 50) {
+            QThread::sleep(1);
+            continueRun = false;
+        }
+    };
+    EXPECT_FALSE(backup_.BackupData());
+    EXPECT_EQ(messages_.texts.last(), "数据备份失败");
+    EXPECT_EQ(ReadFolder(AppDataFolder), data);
+    EXPECT_TRUE(QDir(Backups()).isEmpty());
+}
+
+// A damaged index page: the archive is written, the packing meets the
+// damage, and the user is sent to the repair; after it a new backup
+// restores.
+TEST_F(DataBackupTest, ABackupOfADamagedDatabaseSaysSoAndOneAfterTheRepairRestores) {
+    const QString file = data_.Folder.DatabaseFile();
+    DM->MainDatabase->SetConnected(false);
+    ASSERT_TRUE(test::DamageLeafPage(file, "sqlite_autoindex_KX_MONEY_TEXT_FIELD1_TABLE_1"));
+    ASSERT_TRUE(backup_.BackupData());
+    EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive() +
+                                          "\n但是数据库整理过程发生错误\n"
+                                          "数据库文件已损坏，完整性检查未通过：" +
+                                          file + "\n请先用“数据修复”修复数据库,然后重新备份数据");
+    AppSystemUser = true;
+    Restoring(Archive());
+    EXPECT_FALSE(backup_.RestoreData());
+    EXPECT_EQ(messages_.texts.last(),
+              "备份的数据库文件恢复失败\n数据库文件已损坏，完整性检查未通过："
+              "备份文件中的RUReravezDataBase.sqlite");
+
+    TDataRepair repair(*DM->MainDatabase);
+    const TRepairResult repaired = repair.RepairTables();
+    ASSERT_FALSE(repaired.StoppedBy);
+    EXPECT_EQ(repaired.Lines, QStringList());
+    ASSERT_TRUE(backup_.BackupData());
+    EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive());
+    test::TempDataFolder fresh;
+    AppDataFolder = fresh.Path();
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_EQ(CountRows(), 3000);
+}
+
 TEST_F(DataBackupTest, BackupFolderMissingOrNotWritable) {
     const FolderBytes data = ReadFolder(AppDataFolder);
     sys::WriteSettingsValue(kFolderValue, program_.filePath("gone") + "/");
@@ -370,14 +424,17 @@ protected:
 
     // An archive in the program's format of a data folder whose database
     // file holds the bytes.
-    QString ArchiveWithDatabase(const QByteArray& database) {
+    QString ArchiveWithDatabase(const QByteArray& database, const FolderBytes& beside = {}) {
         const QString folder = program_.filePath("other-data");
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        QFile file(QDir(folder).filePath("RUReravezDataBase.sqlite"));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(database);
-        file.close();
+        FolderBytes files = beside;
+        files.insert("RUReravezDataBase.sqlite", database);
+        for (auto entry = files.cbegin(); entry != files.cend(); ++entry) {
+            QFile file(QDir(folder).filePath(entry.key()));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(entry.value());
+        }
         TKXBackupFile archive;
         const QString path = program_.filePath("other archive");
         EXPECT_TRUE(archive.Backup(folder + "/", path, true));
@@ -390,6 +447,12 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         return Restoring(path);
+    }
+
+    // The database and whatever lies beside it, staged or SQLite's.
+    static QStringList DatabaseFiles() {
+        return QDir(AppDataFolder)
+            .entryList({"RUReravezDataBase.sqlite*", ".kxrestore-*"}, QDir::Files | QDir::Hidden);
     }
 
     void ExpectUnchanged() {
@@ -567,6 +630,62 @@ TEST_F(DamagedRestoreTest, ARestoreCancelledAtTheDialogOrTheQuestionChangesNothi
     ExpectUnchanged();
 }
 
+// An archive holding beside the database a file SQLite keeps beside one:
+// a hot journal of another database, which SQLite would roll into the
+// restored one at its next opening, or a WAL journal and its index. The
+// database is restored alone and opens with every row it had.
+TEST_F(DamagedRestoreTest, SideFilesOfTheDatabaseInAnArchiveAreNeverRestored) {
+    const QString other = program_.filePath("journalled.sqlite");
+    ASSERT_TRUE(QFile::copy(data_.Folder.DatabaseFile(), other));
+    QByteArray hotJournal;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(other).constData(), &db), SQLITE_OK);
+        db::RegisterCollations(db);
+        // A small cache spills the changed pages, and the journal's head is
+        // written, before the commit.
+        ASSERT_EQ(sqlite3_exec(db,
+                               "PRAGMA cache_size = 2; BEGIN; DROP TABLE SYS_USER_TABLE; "
+                               "UPDATE KX_MONEY_TEXT_FIELD1_TABLE SET MONEY_TEXT_FIELD1 = "
+                               "hex(randomblob(30))",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        hotJournal = FileBytes(other + "-journal");
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    ASSERT_GT(hotJournal.size(), 4096);
+    DM->MainDatabase->SetConnected(false);
+    const QByteArray database = FileBytes(data_.Folder.DatabaseFile());
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        SCOPED_TRACE(suffix);
+        const QString archive = ArchiveWithDatabase(
+            database, {{QString("RUReravezDataBase.sqlite") + suffix, hotJournal}});
+        Restoring(archive);
+        AppSystemUser = true;
+        ASSERT_TRUE(backup_.RestoreData());
+        EXPECT_EQ(messages_.texts.last(), "备份的数据库文件已成功恢复,请关闭软件后再打开软件");
+        EXPECT_EQ(DatabaseFiles(), QStringList{"RUReravezDataBase.sqlite"});
+        EXPECT_EQ(FileBytes(data_.Folder.DatabaseFile()), database);
+        EXPECT_EQ(CountRows(), 3001);
+        EXPECT_EQ(DatabaseFileFault(data_.Folder.DatabaseFile()), "");
+    }
+}
+
+// A database kept in WAL mode proves itself as the program opens it, alone,
+// and its check leaves nothing beside the staged file.
+TEST_F(DamagedRestoreTest, ADatabaseInWalModeRestoresAndLeavesNoFileBesideIt) {
+    const QString wal = program_.filePath("wal.sqlite");
+    ASSERT_TRUE(QFile::copy(data_.Folder.DatabaseFile(), wal));
+    test::ExecOnFile(wal, "PRAGMA journal_mode = WAL");
+    Restoring(ArchiveWithDatabase(FileBytes(wal)));
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_EQ(messages_.texts.last(), "备份的数据库文件已成功恢复,请关闭软件后再打开软件");
+    EXPECT_EQ(CountRows(), 3001);
+    DM->MainDatabase->SetConnected(false);
+    EXPECT_EQ(DatabaseFiles(), QStringList{"RUReravezDataBase.sqlite"});
+}
+
 TEST_F(DataBackupTest, ABackupNeverTakesInAStagedFile) {
     QFile staged(QDir(AppDataFolder).filePath(".kxrestore-0badf00d"));
     ASSERT_TRUE(staged.open(QIODevice::WriteOnly));
@@ -649,6 +768,41 @@ TEST_F(BackupCommandsTest, AfterARestoreEveryWindowIsRefusedUntilTheNextStart) {
     EXPECT_EQ(messages_.texts, QStringList({"您没有在程序\"资金借贷记录录入编辑\"中的权限",
                                             "您没有在程序\"数据备份\"中的权限",
                                             "只有系统管理员才能有恢复数据库的权限"}));
+    sys::DeleteSettingsValue(kFolderValue);
+}
+
+// What a backup or a restore killed at any moment leaves: the committed
+// copy in the temporary folder, a packed copy or a staged file with the
+// files its check made beside it in the data folder, a partial archive.
+// The next start removes them all and nothing else.
+TEST_F(BackupCommandsTest, TheStartRemovesWhatAKilledBackupOrRestoreLeft) {
+    const QDir temp(GetTempFolder());
+    const QDir data(data_.Folder.Path());
+    QTemporaryDir backups;
+    sys::WriteSettingsValue(kFolderValue, backups.path() + "/");
+    ASSERT_TRUE(temp.mkpath("."));
+    const QStringList left = {
+        temp.filePath("kxcashier.Ab12Cd"),
+        data.filePath(".kxrestore-0badf00d"),
+        data.filePath(".kxrestore-0badf00d-wal"),
+        data.filePath(".kxrestore-0badf00d-shm"),
+        data.filePath(".kxrestore-1234abcd-journal"),
+        backups.filePath(".某公司dadudez2015-03-07 14.05备份文件.part"),
+    };
+    for (const QString& path : left) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(QByteArray(4096, 'x'));
+    }
+    const QString archive = backups.filePath("某公司dadudez2015-03-07 14.00备份文件");
+    QFile kept(archive);
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    Main();
+    for (const QString& path : left)
+        EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(archive));
+    EXPECT_TRUE(data.exists("RUReravezDataBase.sqlite"));
     sys::DeleteSettingsValue(kFolderValue);
 }
 

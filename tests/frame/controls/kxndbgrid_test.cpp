@@ -6,6 +6,7 @@
 #include "core/sqlfunctions.h"
 #include "grid/dbgrid/columnfooterx.h"
 #include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/dbsumlist.h"
 #include "grid/dbgrid/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
@@ -14,6 +15,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace kx {
@@ -54,7 +56,8 @@ TFieldsDataArray Rules() {
 // the window does.
 class ListWindow {
 public:
-    explicit ListWindow(const QString& user) {
+    explicit ListWindow(const QString& user,
+                        const std::function<void(TKXNDBGrid&)>& beforeOpen = {}) {
         query_->SetDatabaseName(kDatabaseName);
         query_->SetTableName("KX_INTO_OUT_MONEY_TABLE");
         query_->SetFieldsData(rules_);
@@ -71,6 +74,8 @@ public:
         Grid->resize(900, 300);
         Grid->SetDataSource(source_);
         query_->SetDBNGride(Grid);
+        if (beforeOpen)
+            beforeOpen(*Grid);
         query_->OpenQuery();
     }
     ~ListWindow() { SaveWindowGridLayouts(&window_); }
@@ -178,6 +183,21 @@ TEST_F(KXNDBGridTest, ColumnsAndFootersFollowTheFieldRules) {
     EXPECT_TRUE(list.Column("STATUS")->Visible());
     grid.ApplyLayout();
     EXPECT_FALSE(list.Column("STATUS")->Visible());
+}
+
+// Three footers count or sum: an opening reads the records for them once,
+// not once per footer.
+TEST_F(KXNDBGridTest, AnOpeningSumsTheFootersInOneScan) {
+    int scans = 0;
+    ListWindow list(kUser, [&scans](TKXNDBGrid& grid) {
+        grid.OnSumListRecalcAll = [&scans, &grid](TDBSumListProducer*) {
+            // A recalculation with sums to compute reads every record.
+            if (grid.SumList()->SumCollection().Count() > 0)
+                ++scans;
+        };
+    });
+    EXPECT_EQ(scans, 1);
+    EXPECT_EQ(list.Grid->GetFooterText(0, list.Column("MONEY_INTO_NUMBER")), "30.5");
 }
 
 TEST_F(KXNDBGridTest, EachUsersLayoutComesBackWhenTheWindowOpensAgain) {

@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 
+#include "platform/db/collation.h"
 #include "platform/db/field.h"
 #include "platform/db/progresshook.h"
 #include "platform/db/session.h"
@@ -8,11 +9,14 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace kx::db::test {
 namespace {
@@ -276,9 +280,36 @@ TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
     EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList({"2"}));
 }
 
-// The packing a backup runs on another thread: a stop asked for leaves the
-// file as it was, byte for byte; otherwise the deleted rows' pages go.
-TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
+// The check of a database file before it is taken in keeps the busy window
+// moving, also for a file kept in WAL mode.
+TEST_F(DatabaseTest, CheckingAFileKeepsTheBusyWindowMoving) {
+    Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+          "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
+          "SELECT hex(randomblob(40)) FROM n"});
+    database_->SetConnected(false);
+    const QTemporaryDir folder;
+    const QString file = folder.filePath("copy.sqlite");
+    ASSERT_TRUE(QFile::copy(database_->FileName(), file));
+    for (const char* mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &db), SQLITE_OK);
+        sqlite3_exec(db, (QByteArray("PRAGMA journal_mode=") + mode).constData(), nullptr, nullptr,
+                     nullptr);
+        sqlite3_close(db);
+        int moved = 0;
+        const ProgressHook replaced = SetProgressHook([&moved] { ++moved; });
+        const TFileCheck check = CheckDatabaseFile(file, {"KX_MONEY_TEXT_FIELD1_TABLE"});
+        SetProgressHook(replaced);
+        EXPECT_EQ(check.Fault, TFileFault::None) << check.Detail.toStdString();
+        EXPECT_GE(moved, 1);
+    }
+}
+
+// The packing a backup runs on another thread writes a packed copy and
+// leaves the file itself as it was, byte for byte; a stop asked for ends it
+// early.
+TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
     const auto CommittedFile = [this] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
@@ -286,6 +317,7 @@ TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
         CopyCommittedFile(*database_, buffer);
         return bytes;
     };
+    const QTemporaryDir folder;
     for (const bool stopped : {true, false}) {
         SCOPED_TRACE(stopped ? "stopped" : "packed");
         Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE",
@@ -304,14 +336,29 @@ TEST_F(DatabaseTest, PackingTheFileOnAConnectionOfItsOwnStopsWhenAsked) {
         EXPECT_EQ(before, file.readAll());
         file.close();
 
+        const QString packed = folder.filePath(stopped ? "stopped" : "packed");
         const std::atomic<bool> stop = stopped;
         if (stopped) {
-            EXPECT_THROW(PackDatabaseFile(database_->FileName(), stop), EDBEngineError);
-            EXPECT_EQ(CommittedFile(), before);
+            EXPECT_THROW(PackDatabaseInto(database_->FileName(), packed, stop), EDBEngineError);
         } else {
-            PackDatabaseFile(database_->FileName(), stop);
-            EXPECT_LT(CommittedFile().size(), before.size() - 32 * 1024);
+            PackDatabaseInto(database_->FileName(), packed, stop);
+            EXPECT_LT(QFileInfo(packed).size(), before.size() - 32 * 1024);
+            EXPECT_EQ(CheckDatabaseFile(packed, {"KX_MONEY_TEXT_FIELD1_TABLE"}).Fault,
+                      TFileFault::None);
+            sqlite3* copy = nullptr;
+            sqlite3_open_v2(QFile::encodeName(packed).constData(), &copy, SQLITE_OPEN_READONLY,
+                            nullptr);
+            const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeCopy(copy, sqlite3_close);
+            RegisterCollations(copy);
+            sqlite3_stmt* count = nullptr;
+            sqlite3_prepare_v2(copy, "SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE", -1, &count,
+                               nullptr);
+            const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> finalize(count,
+                                                                                 sqlite3_finalize);
+            EXPECT_EQ(sqlite3_step(count), SQLITE_ROW);
+            EXPECT_EQ(sqlite3_column_int(count, 0), 1500);
         }
+        EXPECT_EQ(CommittedFile(), before);
         EXPECT_EQ(Column("SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE"), QStringList({"1500"}));
         EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList({"ok"}));
     }
