@@ -16,6 +16,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/frame/app/stubwindows.h"
 #include "tests/support/damagedpage.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,9 +30,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace kx {
 namespace {
@@ -70,26 +69,6 @@ public:
 
 private:
     ui::MessageSink old_;
-};
-
-// Writes beyond this many bytes fail as on a full disk while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
 };
 
 class DataBackupTest : public ::testing::Test {
@@ -313,7 +292,7 @@ TEST_F(DataBackupTest, BackupThatCannotWriteLeavesNothingBehind) {
     older.close();
     const FolderBytes data = ReadFolder(AppDataFolder);
     {
-        const FileSizeLimit fullDisk(16384);
+        const test::FileSizeLimit fullDisk(16384);
         EXPECT_FALSE(backup_.BackupData());
     }
     EXPECT_EQ(messages_.texts.mid(1), QStringList({"不能写备份的文件", "数据备份失败"}));
@@ -596,7 +575,7 @@ TEST_F(DamagedRestoreTest, WhatARestoreCutShortLeftGoesAtTheNextStart) {
 TEST_F(DamagedRestoreTest, ARestoreOnAFullDiskLeavesNoStagedFile) {
     Restoring(Archive());
     {
-        const FileSizeLimit fullDisk(100 * 1024);
+        const test::FileSizeLimit fullDisk(100 * 1024);
         EXPECT_FALSE(backup_.RestoreData());
     }
     EXPECT_EQ(messages_.texts.last(), "备份的数据库文件恢复失败");
