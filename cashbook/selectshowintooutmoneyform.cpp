@@ -130,7 +130,7 @@ void TSelectShowIntoOutMoneyForm::WidenForAmounts() {
     setMaximumWidth(width);
     setMinimumWidth(width);
     resize(width, height());
-    PlaceWindow(this, pos() - QPoint(missing / 2, 0));
+    PlaceWindow(this, FramePlace(this) - QPoint(missing / 2, 0));
 }
 
 void TSelectShowIntoOutMoneyForm::OrderFieldsByLayout() {

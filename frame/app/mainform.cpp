@@ -349,6 +349,26 @@ void TMainForm::PlaceFrame(const QRect& frame) {
     resize(frame.size().shrunkBy(windowHandle()->frameMargins()));
 }
 
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        KeepTitleBarOnScreen();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    KeepTitleBarOnScreen();
+}
+
+void TMainForm::KeepTitleBarOnScreen() {
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized |
+                                          Qt::WindowFullScreen)))
+        return;
+    const QRect area = screen()->availableGeometry();
+    if (frameGeometry().top() < area.top())
+        PlaceWindow(this, frameGeometry().topLeft());
+}
+
 void TMainForm::FormCreate() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     // The frame, title bar included, is placed inside the available area: a

@@ -37,13 +37,10 @@ bool FittedKind(const QWidget* widget) {
            !qobject_cast<const QMainWindow*>(widget);
 }
 
-// A window that never placed itself goes to the middle of its area.
-QPoint PlaceOf(const QWidget* window) {
-    if (window->testAttribute(Qt::WA_Moved))
-        return window->pos();
-    const QRect area = WindowArea(window);
-    const QSize frame = window->size().grownBy(FrameMarginsOf(window));
-    return area.center() - QRect(QPoint(), frame).center();
+// A window already inside is left where the platform put it.
+bool InsideItsArea(const QWidget* window) {
+    const QRect frame(FramePlace(window), window->size().grownBy(FrameMarginsOf(window)));
+    return WindowArea(window).contains(frame);
 }
 
 } // namespace
@@ -58,8 +55,8 @@ bool TWindowFitter::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if ((type == QEvent::Show || type == QEvent::ShowToParent) && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (FittedKind(widget))
-            PlaceWindow(widget, PlaceOf(widget));
+        if (FittedKind(widget) && !InsideItsArea(widget))
+            PlaceWindow(widget, FramePlace(widget));
     }
     return false;
 }
@@ -76,6 +73,14 @@ QRect WindowArea(const QWidget* window) {
     return AreaBelow(available, menu->mapToGlobal(QPoint(0, menu->height())).y());
 }
 
+QPoint FramePlace(const QWidget* window) {
+    const QMargins margins = FrameMarginsOf(window);
+    if (window->testAttribute(Qt::WA_Moved))
+        return window->geometry().topLeft() - QPoint(margins.left(), margins.top());
+    const QRect area = WindowArea(window);
+    return area.center() - QRect(QPoint(), window->size().grownBy(margins)).center();
+}
+
 void PlaceWindow(QWidget* window, QPoint framePlace) {
     const QRect area = WindowArea(window);
     if (area.isEmpty())
@@ -86,9 +91,10 @@ void PlaceWindow(QWidget* window, QPoint framePlace) {
     if (client != window->size()) {
         window->setMinimumSize(window->minimumSize().boundedTo(client));
         window->setMaximumSize(window->maximumSize().boundedTo(client));
-        window->resize(client);
     }
-    window->move(frame.topLeft());
+    // The client is placed, not the frame: a window the window manager has
+    // not framed yet would otherwise land with its title bar above the place.
+    window->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), client));
 }
 
 void PlaceBeside(QWidget* window, const QWidget* other) {

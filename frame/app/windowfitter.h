@@ -25,6 +25,11 @@ protected:
 // screen, below the menu of the main window when one is up.
 QRect WindowArea(const QWidget* window);
 
+// Where the window's frame stands, its title bar counted also before the
+// window manager has framed it; the middle of WindowArea for a window that
+// never placed itself.
+QPoint FramePlace(const QWidget* window);
+
 // Puts the window's frame at that place, moved into WindowArea; a window
 // larger than the area is made smaller, a fixed size too.
 void PlaceWindow(QWidget* window, QPoint framePlace);

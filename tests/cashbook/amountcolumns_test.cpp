@@ -11,6 +11,7 @@
 #include "cashbook/selectshowintooutmoneyaccountform.h"
 #include "cashbook/selectshowintooutmoneydetailform.h"
 #include "core/appstate.h"
+#include "frame/app/kxmain.h"
 #include "frame/app/mainform.h"
 #include "frame/app/windowregistry.h"
 #include "frame/controls/kxndbgrid.h"
@@ -73,6 +74,9 @@ protected:
         AddVerified("202609000001", "001001", "001", "2008-09-02", "1234567.89", "0");
         AddVerified("202609000002", "002", "001", "2008-09-03", "0", "7654321.01");
         main_ = std::make_unique<TMainForm>();
+        // Shown, so that windows keep clear of its menu; without the backup
+        // question of a first showing.
+        AppFirstRunDone = true;
         main_->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
         AppFinancialFormat = GetParam();
