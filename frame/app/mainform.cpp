@@ -361,8 +361,8 @@ void TMainForm::moveEvent(QMoveEvent* event) {
 }
 
 void TMainForm::KeepTitleBarOnScreen() {
-    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized |
-                                          Qt::WindowFullScreen)))
+    if (!isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
         return;
     const QRect area = screen()->availableGeometry();
     if (frameGeometry().top() < area.top())

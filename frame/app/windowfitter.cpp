@@ -88,10 +88,9 @@ void PlaceWindow(QWidget* window, QPoint framePlace) {
     const QMargins margins = FrameMarginsOf(window);
     const QRect frame = FitFrame(QRect(framePlace, window->size().grownBy(margins)), area);
     const QSize client = frame.size().shrunkBy(margins);
-    if (client != window->size()) {
-        window->setMinimumSize(window->minimumSize().boundedTo(client));
-        window->setMaximumSize(window->maximumSize().boundedTo(client));
-    }
+    // A fixed size gives way to the screen; the largest size stays, so that
+    // maximising still fills the screen.
+    window->setMinimumSize(window->minimumSize().boundedTo(client));
     // The client is placed, not the frame: a window the window manager has
     // not framed yet would otherwise land with its title bar above the place.
     window->setGeometry(QRect(frame.topLeft() + QPoint(margins.left(), margins.top()), client));
