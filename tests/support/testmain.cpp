@@ -4,8 +4,6 @@
 // the user's documents folder) and the schema and fixture
 // folders of the source tree unless given.
 
-#include "platform/ui/programfont.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -32,6 +30,5 @@ int main(int argc, char** argv) {
         qputenv("KX_FIXTURE_DIR", KX_SOURCE_FIXTURE_DIR);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
-    kx::ui::MapProgramFonts();
     return RUN_ALL_TESTS();
 }
