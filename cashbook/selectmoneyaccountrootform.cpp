@@ -3,11 +3,14 @@
 #include "cashbook/subjecttreesql.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
+#include "frame/app/windowfitter.h"
 #include "frame/controls/kxtreeview.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -61,7 +64,23 @@ TSelectMoneyAccountRootForm::TSelectMoneyAccountRootForm(QWidget* parent)
     connect(KXTreeView, &QTreeWidget::itemDoubleClicked, this,
             ui::Guard([this] { Button_okClick(); }));
     connect(Button_ok, &QPushButton::clicked, this, ui::Guard([this] { Button_okClick(); }));
-    ui::ClickOnEscape(this, Button_ok);
+    // Esc chooses the selected account; with none selected it leaves, as the
+    // prompt of OK would otherwise hold the user in the window.
+    new ui::KeyPreview(this, [this](QKeyEvent* event) {
+        if (event->key() != Qt::Key_Escape)
+            return false;
+        if (KXTreeView->currentItem())
+            Button_ok->click();
+        else
+            reject();
+        return true;
+    });
+}
+
+void TSelectMoneyAccountRootForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Beside the entry window it fills, which stays in sight.
+    PlaceBeside(this, QApplication::activeWindow());
 }
 
 void TSelectMoneyAccountRootForm::Button_okClick() {

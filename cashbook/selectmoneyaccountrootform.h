@@ -25,6 +25,9 @@ public:
     TKXTreeView* KXTreeView;
     QPushButton* Button_ok;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Button_okClick();
 };

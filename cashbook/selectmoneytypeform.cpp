@@ -3,11 +3,13 @@
 #include "cashbook/subjecttreesql.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
+#include "frame/app/windowfitter.h"
 #include "frame/controls/kxtreeview.h"
 #include "frame/dialogs/companypickersql.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStyle>
@@ -73,6 +75,8 @@ TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget* parent)
 
 void TSelectMoneyTypeForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // Beside the entry window it fills, which stays in sight.
+    PlaceBeside(this, QApplication::activeWindow());
     try {
         FormShow();
     } catch (...) {

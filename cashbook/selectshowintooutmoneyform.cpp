@@ -1,11 +1,13 @@
 #include "cashbook/selectshowintooutmoneyform.h"
 
+#include "cashbook/amountcolumns.h"
 #include "cashbook/drilldownrecords.h"
 #include "cashbook/recordcolumns.h"
 #include "cashbook/unverifiedcolors.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
+#include "frame/app/windowfitter.h"
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxdatasource.h"
 #include "frame/data/kxquery.h"
@@ -115,6 +117,20 @@ void TSelectShowIntoOutMoneyForm::FormShow() {
     OrderFieldsByLayout();
     ResetColumns();
     LoadRecords();
+    WidenForAmounts();
+}
+
+// The amounts are what the window is opened for: it grows by what they
+// lack, keeping its middle, and the screen sets the limit.
+void TSelectShowIntoOutMoneyForm::WidenForAmounts() {
+    const int missing = MissingAmountWidth(*DBGrid);
+    if (missing == 0)
+        return;
+    const int width = this->width() + missing;
+    setMaximumWidth(width);
+    setMinimumWidth(width);
+    resize(width, height());
+    PlaceWindow(this, FramePlace(this) - QPoint(missing / 2, 0));
 }
 
 void TSelectShowIntoOutMoneyForm::OrderFieldsByLayout() {

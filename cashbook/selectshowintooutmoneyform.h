@@ -68,6 +68,7 @@ private:
 
     void OrderFieldsByLayout();
     void ResetColumns();
+    void WidenForAmounts();
     void MoveMaster(TMove move);
     void Button_PrintClick();
     void DBGridApplyCellAttr(db::TField* field, ui::TCanvas& canvas);

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/kxmain.h"
+#include "frame/app/windowfitter.h"
 #include "frame/controls/controlcolor.h"
 #include "frame/controls/dbmemo.h"
 #include "frame/controls/kxcombobox.h"
@@ -333,7 +334,7 @@ void TKXChild::ShowFormInPlace(int mode) {
         if (placingError_)
             std::rethrow_exception(std::exchange(placingError_, nullptr));
     }
-    form_->move(place);
+    PlaceWindow(form_, place);
 }
 
 // Called inside the catch of the failed placement. The user is told why, the

@@ -11,6 +11,8 @@
 #include "frame/admin/datarebuildform.h"
 #include "frame/app/aboutform.h"
 #include "frame/app/kxmain.h"
+#include "frame/app/windowfitter.h"
+#include "frame/app/windowplacement.h"
 #include "frame/app/windowregistry.h"
 #include "frame/controls/kxcombobox.h"
 #include "frame/dialogs/kxthread.h"
@@ -117,6 +119,7 @@ TMainForm::TMainForm(QWidget* owner)
     KXMain->ImageFile = QStringLiteral("KXBank");
     KXMain->IsHidePanel = false;
     KXMain->HideToolBar = false;
+    new TWindowFitter(this);
     FormCreate();
 }
 
@@ -309,7 +312,7 @@ void TMainForm::BuildStatusBar() {
     StatusPanel1 = new QLabel(statusBar());
     for (QLabel* panel : {StatusPanel0, StatusPanel1}) {
         panel->setAlignment(Qt::AlignCenter);
-        statusBar()->addWidget(panel);
+        statusBar()->addWidget(panel, panel == StatusPanel1 ? 1 : 0);
     }
 }
 
@@ -347,11 +350,34 @@ void TMainForm::PlaceFrame(const QRect& frame) {
     resize(frame.size().shrunkBy(windowHandle()->frameMargins()));
 }
 
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        KeepTitleBarOnScreen();
+}
+
+void TMainForm::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    KeepTitleBarOnScreen();
+}
+
+void TMainForm::KeepTitleBarOnScreen() {
+    if (!isVisible() ||
+        (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    const QRect area = screen()->availableGeometry();
+    if (frameGeometry().top() < area.top())
+        PlaceWindow(this, frameGeometry().topLeft());
+}
+
 void TMainForm::FormCreate() {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    // The frame, title bar included, is placed: a restored window keeps its
-    // title bar on the screen.
-    PlaceFrame(QRect(-4, -4, screen.width() + 9, screen.height() - 35));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    // The frame, title bar included, is placed inside the available area: a
+    // restored window keeps its title bar on the screen, where the mouse can
+    // take it.
+    PlaceFrame(
+        FitFrame(QRect(-4, -4, screen->geometry().width() + 9, screen->geometry().height() - 35),
+                 screen->availableGeometry()));
     AppMainClientHeight = height() - menuBar()->sizeHint().height();
     AppMainClientWidth = width();
     setWindowState(Qt::WindowMaximized);
@@ -399,9 +425,10 @@ void TMainForm::FormCreate() {
     if (!color.isEmpty())
         SetPanelColor(static_cast<unsigned>(color.toInt()));
 
-    const int panel0Width = static_cast<int>(sys::RoundHalfEven(screen.width() / 5.0 * 3));
-    StatusPanel0->setFixedWidth(panel0Width);
-    StatusPanel1->setFixedWidth(screen.width() - panel0Width);
+    // Panel 1 takes the rest of the bar, so that the bar never asks for more
+    // than the screen's width once the window's frame is counted.
+    StatusPanel0->setFixedWidth(
+        static_cast<int>(sys::RoundHalfEven(screen->geometry().width() / 5.0 * 3)));
     StatusPanel0->setText(QStringLiteral("岚衡软件有限公司 出纳记账管理系统 V1.02"));
     StatusPanel1->setText(StatusDate());
 }

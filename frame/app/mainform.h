@@ -68,6 +68,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,6 +82,9 @@ private:
     void ConnectCommands();
 
     void PlaceFrame(const QRect& frame);
+    // A restored window whose title bar went above the screen comes back
+    // inside the available area, where the mouse can take it.
+    void KeepTitleBarOnScreen();
     void FormCreate();
     void FormShow();
     void LoadBackgroundPicture(const QString& path);

@@ -11,6 +11,7 @@
 #include "platform/db/query.h"
 #include "platform/sys/rounding.h"
 #include "platform/ui/application.h"
+#include "platform/ui/programfont.h"
 
 #include <QScopeGuard>
 
@@ -131,7 +132,11 @@ QList<TGridLayoutRow> TKXNDBGrid::LayoutRows() const {
 }
 
 int TKXNDBGrid::DisplayWidthForPixels(int pixels) const {
-    return DisplayWidthForColumnWidth(font(), pixels);
+    return DisplayWidthForColumnWidth(CharacterWidth(font()), pixels);
+}
+
+double TKXNDBGrid::CharacterWidth(const QFont& font) const {
+    return ui::LayoutCharacterWidth(font);
 }
 
 TKXNDBGrid::TLayoutEntry* TKXNDBGrid::FindEntry(const QString& name) {

@@ -86,6 +86,9 @@ public:
     void SetColWidthChange(bool record) override { setColWidthChange_ = record; }
     QList<TGridLayoutRow> LayoutRows() const override;
     int DisplayWidthForPixels(int pixels) const override;
+    // Widths in characters read at the layout's rate, so that a column
+    // given in characters takes the room its stored width would.
+    double CharacterWidth(const QFont& font) const override;
     void ClearLaidOut() override { LaidOut = false; }
     TDBGridXSumList* SumList() override { return TDBGridX::SumList(); }
 

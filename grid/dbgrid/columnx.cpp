@@ -140,20 +140,16 @@ void TColumnX::ForgetField() {
 
 // ---- Width -------------------------------------------------------------
 
-namespace {
-
-int ZeroWidth(const QFont& font) {
+int DigitWidth(const QFont& font) {
     return std::max(1, QFontMetrics(font).horizontalAdvance(u'0'));
 }
 
-} // namespace
-
-int ColumnWidthForDisplayWidth(const QFont& font, int characters) {
-    return ZeroWidth(font) * characters + 4;
+int ColumnWidthForDisplayWidth(double characterWidth, int characters) {
+    return static_cast<int>(std::lround(characterWidth * characters)) + 4;
 }
 
-int DisplayWidthForColumnWidth(const QFont& font, int pixels) {
-    return std::max(0, static_cast<int>(std::lround((pixels - 4) / double(ZeroWidth(font)))));
+int DisplayWidthForColumnWidth(double characterWidth, int pixels) {
+    return std::max(0, static_cast<int>(std::lround((pixels - 4) / std::max(1.0, characterWidth))));
 }
 
 int TColumnX::NaturalWidth() const {
@@ -161,7 +157,7 @@ int TColumnX::NaturalWidth() const {
     if (!grid)
         return 64;
     if (const db::TField* field = Field())
-        return ColumnWidthForDisplayWidth(Font(), field->DisplayWidth());
+        return ColumnWidthForDisplayWidth(grid->CharacterWidth(Font()), field->DisplayWidth());
     return grid->DefaultColWidth();
 }
 
@@ -171,7 +167,8 @@ int TColumnX::Width() const {
 
 void TColumnX::WriteFieldDisplayWidth(int value) {
     const int halfAverage = QFontMetrics(Font()).averageCharWidth() / 2;
-    Field()->SetDisplayWidth((value + halfAverage - 3) / ZeroWidth(Font()));
+    const double unit = Grid() ? Grid()->CharacterWidth(Font()) : DigitWidth(Font());
+    Field()->SetDisplayWidth(static_cast<int>((value + halfAverage - 3) / std::max(1.0, unit)));
 }
 
 void TColumnX::SetWidth(int value) {

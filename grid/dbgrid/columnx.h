@@ -111,12 +111,16 @@ constexpr TColumnValues ColumnValueBit(TColumnValue value) {
     return 1u << value;
 }
 
-// The pixels of a column built from a field of that display width in a
-// font, and the display width whose column comes nearest to a width in
-// pixels: a width the grid produced turns back into the characters it came
-// from, so widths kept in pixels never creep.
-int ColumnWidthForDisplayWidth(const QFont& font, int characters);
-int DisplayWidthForColumnWidth(const QFont& font, int pixels);
+// The width of a digit in a font: a grid's character unit unless the grid
+// says otherwise (TCustomDBGridX::CharacterWidth).
+int DigitWidth(const QFont& font);
+
+// The pixels of a column built from a field of that display width at a
+// character unit, and the display width whose column comes nearest to a
+// width in pixels: a width the grid produced turns back into the characters
+// it came from, so widths kept in pixels never creep.
+int ColumnWidthForDisplayWidth(double characterWidth, int characters);
+int DisplayWidthForColumnWidth(double characterWidth, int pixels);
 
 class TColumnX : public QObject {
     Q_OBJECT

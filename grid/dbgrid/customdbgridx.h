@@ -192,6 +192,9 @@ public:
     int EditButtonWidth() const { return editButtonWidth_; }
     int EditButtonHeight() const { return editButtonHeight_; }
     int ComputedTitleHeight() const { return computedTitleHeight_; }
+    // Pixels of one character of a field's display width in a column of
+    // that font: the font's digit unless a grid knows better.
+    virtual double CharacterWidth(const QFont& font) const;
     virtual void UpdateCurrentRow();
     void ChangeScale(int multiplier, int divider);
     const std::vector<TLeafCol>& LeafCols() const { return leafCols_; }

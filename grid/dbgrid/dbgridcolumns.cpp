@@ -52,6 +52,10 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
         RefreshEditor();
 }
 
+double TCustomDBGridX::CharacterWidth(const QFont& font) const {
+    return DigitWidth(font);
+}
+
 void TCustomDBGridX::RebuildSortMarkedColumns() {
     std::vector<int> indexes;
     for (int i = 0; i < columns_->Count(); ++i)

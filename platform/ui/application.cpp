@@ -1,5 +1,7 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/programfont.h"
+
 #include <QDialog>
 #include <QtDebug>
 
@@ -76,7 +78,12 @@ bool NotifyGuarded(QApplication* app, QObject* receiver, QEvent* event) {
     }
 }
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // Menus, dialogs and message boxes speak in the windows' font, not in
+    // whatever the user's language makes of the default one.
+    MapProgramFonts();
+    setFont(QFont(QStringLiteral("宋体"), 9));
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
     return NotifyGuarded(this, receiver, event);

@@ -8,7 +8,9 @@
 #include "frame/controls/kxtreeview.h"
 #include "tests/frame/dialogs/pickerfixture.h"
 
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace kx {
 namespace {
@@ -161,6 +163,42 @@ TEST_F(AccountPickerTest, EmptyTableCanBeLeft) {
     });
     EXPECT_EQ(ui::ExecModal(form), QDialog::Rejected);
     EXPECT_TRUE(form.SelectedID.isEmpty());
+}
+
+// Once the selection is lost, Esc still leaves the window, choosing nothing.
+TEST_F(AccountPickerTest, EscapeWithoutSelectionLeaves) {
+    AddAccount("001", "现金", 1);
+    TSelectMoneyAccountRootForm form;
+    OnNextModal([&](QWidget*) {
+        form.KXTreeView->setCurrentItem(nullptr);
+        QTest::keyClick(form.KXTreeView, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ui::ExecModal(form), QDialog::Rejected);
+    EXPECT_TRUE(messages_.texts.isEmpty());
+    EXPECT_TRUE(form.SelectedID.isEmpty());
+}
+
+// Each picker shows beside the window it fills, which stays in sight.
+TEST_F(AccountPickerTest, PickersShowBesideTheWindowTheyFill) {
+    AddAccount("001", "现金", 1);
+    QWidget entry;
+    entry.setGeometry(40, 60, 300, 300);
+    entry.show();
+    QApplication::setActiveWindow(&entry);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&entry));
+    TSelectMoneyAccountRootForm accounts;
+    TSelectMoneyTypeForm subjects;
+    for (QDialog* picker : std::initializer_list<QDialog*>{&accounts, &subjects}) {
+        QRect placed;
+        OnNextModal([&](QWidget* dialog) {
+            placed = dialog->frameGeometry();
+            dialog->close();
+        });
+        ui::ExecModal(*picker);
+        EXPECT_FALSE(placed.intersects(entry.frameGeometry()))
+            << picker->windowTitle().toStdString();
+        QApplication::setActiveWindow(&entry);
+    }
 }
 
 class SubjectPickerTest : public test::PickerTest {

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -305,7 +306,8 @@ TEST_F(KXChildTest, TheFormIsPlacedAndKeptOnTopUnlessTheMainWindowSaysNot) {
         child_->NotTopShow = notTopShow;
         ASSERT_NE(child_->ShowInPlace(mode), 0);
         EXPECT_FALSE(other->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        EXPECT_EQ(other->pos(), QPoint(-4, -4));
+        // Its corner at -4, -4 is kept inside the screen.
+        EXPECT_EQ(other->pos(), QGuiApplication::primaryScreen()->availableGeometry().topLeft());
     }
 }
 

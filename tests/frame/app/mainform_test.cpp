@@ -193,10 +193,14 @@ TEST_F(MainFormTest, DataFolderInTheTemporaryFolderIsNotCleaned) {
     ASSERT_TRUE(temp.removeRecursively());
 }
 
-TEST_F(MainFormTest, StartGeometryPlacesTheFrame) {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(Main().frameGeometry(), QRect(-4, -4, screen.width() + 9, screen.height() - 35));
-    EXPECT_GT(Main().geometry().top(), -4);
+// Restored from maximised, the whole frame, title bar included, lies on the
+// screen: the mouse can still take it.
+TEST_F(MainFormTest, StartGeometryPlacesTheFrameOnTheScreen) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect frame = Main().frameGeometry();
+    EXPECT_EQ(frame, QRect(0, 0, screen->geometry().width(), screen->geometry().height() - 35)
+                         .intersected(screen->availableGeometry()));
+    EXPECT_TRUE(screen->availableGeometry().contains(frame));
     EXPECT_TRUE(Main().windowState() & Qt::WindowMaximized);
 }
 
