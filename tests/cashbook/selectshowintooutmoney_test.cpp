@@ -113,9 +113,10 @@ TEST_F(DrillDownFormTest, DayRowShowsTheVerifiedRecordsOfItsAccountAndDay) {
     days->SetRecNo(2); // 2008-09-03
     const auto form = Show(days.get(), true);
     EXPECT_EQ(form->windowTitle(), "单位收支明细记录窗口");
-    // 900 wide and more for the amounts, as far as the test's screen allows.
+    // 900 wide and more for the amounts, as far as the screen allows; the
+    // screen test checks the fit under the main window's fitter.
     EXPECT_EQ(form->height(), 520);
-    EXPECT_TRUE(form->screen()->availableGeometry().contains(form->frameGeometry()));
+    EXPECT_GE(form->width(), 900);
     EXPECT_EQ(form->Label24->text(), "现金  2008-09-03");
     EXPECT_EQ(Shown(*form), QStringList({"B1 支出 现金 -5.5", "B2 销售 现金 20"}));
     QStringList titles;
