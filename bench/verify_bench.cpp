@@ -23,7 +23,7 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/paint/gridpictures.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "tools/moneygen/moneygenerator.h"

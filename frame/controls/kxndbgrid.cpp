@@ -3,7 +3,7 @@
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "frame/controls/fieldcelltext.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"

@@ -5,7 +5,7 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/editors/datasetfeaturesx.h"
+#include "grid/dbgrid/datasetfeaturesx.h"
 #include "platform/db/datasource.h"
 
 #include <QScopeGuard>

@@ -14,7 +14,7 @@
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/showpictureform.h"
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "staff/attachmentactions.h"
 #include "staff/attachmentstore.h"
 #include "tests/core/programfixture.h"

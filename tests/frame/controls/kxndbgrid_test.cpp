@@ -4,9 +4,9 @@
 #include "frame/controls/kxndbgrid.h"
 
 #include "core/sqlfunctions.h"
-#include "grid/dbgrid/columnfooterx.h"
-#include "grid/dbgrid/columntitlex.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"
