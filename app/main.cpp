@@ -2,7 +2,7 @@
 
 #include "app/program.h"
 #include "frame/app/startup.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/ui/application.h"
 
 #include <QScopeGuard>

@@ -9,7 +9,7 @@
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/showform.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/session.h"
 #include "platform/ui/application.h"
 

@@ -14,7 +14,6 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
-#include "grid/editing/dbgridinplaceedit.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/application.h"
@@ -514,7 +513,7 @@ void TCustomDBGridX::RowHeightsChanged() {
 // ---- Editor hooks ------------------------------------------------------
 
 TInplaceEdit* TCustomDBGridX::CreateEditor() {
-    return new TDBGridInplaceEdit(viewport());
+    return DBGridEditorFactory ? DBGridEditorFactory(viewport()) : TCustomGridX::CreateEditor();
 }
 
 bool TCustomDBGridX::EditorAcceptsKey(QChar key) {
@@ -548,8 +547,7 @@ bool TCustomDBGridX::CanEditCell() {
         return false;
     // The cell-parameter events may have made the editor read-only for this
     // cell.
-    if (const auto* editor = dynamic_cast<const TDBGridInplaceEdit*>(InplaceEditor());
-        editor && editor->ReadOnlyOverridden() && editor->isReadOnly())
+    if (const TInplaceEdit* editor = InplaceEditor(); editor && editor->CellMadeReadOnly())
         return false;
     return columns_->GetColumn(dataCol)->ReadCellKind() != cellCheckBox && !incSearchActive_ &&
            BeginCellEdit();

@@ -54,6 +54,11 @@ class TInplaceFilterEditX;
 class TToolTipsWindow;
 struct TCellHintInfo;
 
+// Makes the data-aware grid's cell editor; the editing room sets it when the
+// grid library starts. Unset, the grid edits with the plain cell editor.
+using TDBGridEditorFactory = std::function<TInplaceEdit*(QWidget* parent)>;
+inline TDBGridEditorFactory DBGridEditorFactory;
+
 // One column with its leaf of the title tree, for multi-level titles.
 struct TLeafCol {
     TColumnX* Column = nullptr;

@@ -1343,4 +1343,8 @@ void TDBGridInplaceEdit::CMCancelMode(QWidget* sender) {
 
 } // namespace kx
 
-#include "moc_dbgridinplaceedit.cpp"
+#include "moc_dbgrivoid RegisterDBGridEditor() {
+DBGridEditorFactory = [](QWidget* parent) { return new TDBGridInplaceEdit(parent); };
+}
+
+} // namespace kx

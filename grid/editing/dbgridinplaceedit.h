@@ -83,6 +83,7 @@ public:
     int ImageIndex() const { return imageIndex_; }
 
     void CMCancelMode(QWidget* sender) override;
+    bool CellMadeReadOnly() const override { return readOnlyOverridden_ && isReadOnly(); }
 
 protected:
     void BoundsUpdated() override;
@@ -173,5 +174,9 @@ private:
     bool discardPendingChar_ = false;
     bool readOnlyOverridden_ = false;
 };
+
+// Makes every data-aware grid edit its cells with TDBGridInplaceEdit; the
+// grid library's start runs it.
+void RegisterDBGridEditor();
 
 } // namespace kx

@@ -1,12 +1,5 @@
 #include "grid/paint/gridpictures.h"
 
-#include "grid/data/propertyinterceptors.h"
-#include "grid/dbgrid/columns/columnxinterceptors.h"
-#include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/dbgridxstyle.h"
-#include "grid/exchange/gridclipboard.h"
-#include "grid/find/dbgridxfinddlg.h"
-
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -198,30 +191,17 @@ TGridUnitResources* GridUnitResources() {
     return resources.get();
 }
 
-void StartGridUnit() {
-    if (resources)
-        return;
+void CreateGridUnitResources() {
     resources = std::make_unique<TGridUnitResources>();
-    RegisterFormInterceptor();
-    RegisterColumnInterceptors();
-    CreateDefaultGridStyle();
-    CreateGridDataService();
-    RegisterGridClipboardCommands();
-    RegisterGridFindDialog();
     resources->SortIndexFont = QFont(QStringLiteral("Arial"));
     resources->SortIndexFont.setPixelSize(GridPictureResource("DBSMDOWNX").height() - 1);
     resources->DownCursor = ArrowCursor(true, false);
     resources->RightCursor = ArrowCursor(false, false);
     resources->LeftCursor = ArrowCursor(false, true);
-    LoadGridPictures();
 }
 
-void EndGridUnit() {
+void DestroyGridUnitResources() {
     resources.reset();
-    GridClipboardCommands = {};
-    GridFindDialogProc = nullptr;
-    DestroyGridDataService();
-    DestroyDefaultGridStyle();
 }
 
 void LoadGridPictures() {

@@ -64,10 +64,12 @@ struct TGridUnitResources {
 
 // None before the grid library started and after it ended.
 TGridUnitResources* GridUnitResources();
-void StartGridUnit();
-void EndGridUnit();
+// Makes the font and cursors, with empty picture lists; the grid library's
+// start runs it (grid/gridunit.h), and LoadGridPictures after it.
+void CreateGridUnitResources();
+void DestroyGridUnitResources();
 
-// Fills the picture lists; StartGridUnit runs it.
+// Fills the picture lists; the grid library's start runs it.
 void LoadGridPictures();
 // Remakes the search indicator (picture 6) in the current IncSearchColor.
 void RecreateSearchIndicator();

@@ -24,7 +24,7 @@
 #include "frame/dialogs/kxfindform.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"

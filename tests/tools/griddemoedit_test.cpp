@@ -4,8 +4,8 @@
 
 #include "grid/buttons/editbuttoncontrolx.h"
 #include "grid/editing/dbgridinplaceedit.h"
+#include "grid/gridunit.h"
 #include "grid/lookup/dblookupgridx.h"
-#include "grid/paint/gridpictures.h"
 #include "tests/platform/db/dbfixture.h"
 #include "tools/griddemo/editgrid.h"
 

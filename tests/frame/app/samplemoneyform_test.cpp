@@ -17,7 +17,7 @@
 #include "frame/dialogs/findformdialog.h"
 #include "frame/dialogs/kxfindform.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/field.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"

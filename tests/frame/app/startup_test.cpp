@@ -9,6 +9,7 @@
 #include "frame/dialogs/setautoidform.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridxstyle.h"
+#include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/singleinstanceguard.h"

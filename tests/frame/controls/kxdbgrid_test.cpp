@@ -8,7 +8,7 @@
 #include "frame/controls/fieldcelltext.h"
 #include "frame/controls/formmemo.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "tests/frame/controlsfixture.h"

@@ -6,7 +6,7 @@
 #include "core/sqlfunctions.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/ui/application.h"

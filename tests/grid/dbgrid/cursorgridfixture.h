@@ -4,7 +4,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "tools/griddemo/memtreedataset.h"

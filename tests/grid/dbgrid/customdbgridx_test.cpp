@@ -6,6 +6,7 @@
 #include "grid/dbgrid/columns/columnxinterceptors.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"

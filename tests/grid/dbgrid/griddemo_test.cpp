@@ -3,7 +3,7 @@
 
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dropdowns/popuplistboxx.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/field.h"
 #include "tools/griddemo/filterrowdemo.h"
 #include "tools/griddemo/treedemo.h"

@@ -3,6 +3,7 @@
 // tests of the grid's services, messages and properties.
 
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"

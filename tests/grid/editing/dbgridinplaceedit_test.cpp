@@ -13,6 +13,7 @@
 #include "grid/dropdowns/sizegripx.h"
 #include "grid/editing/dbgrideditstyle.h"
 #include "grid/editing/dbgridinplaceedit.h"
+#include "grid/gridunit.h"
 #include "grid/lookup/popupdatagridx.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"

@@ -6,7 +6,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "tests/platform/db/dbfixture.h"

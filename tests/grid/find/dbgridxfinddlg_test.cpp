@@ -6,6 +6,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"

@@ -2,8 +2,8 @@
 // A list of fruit by code in a fresh data folder, and records that pick one
 // of them by code: the two sides of a lookup grid.
 
+#include "grid/gridunit.h"
 #include "grid/lookup/dblookupgridx.h"
-#include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "tests/platform/db/dbfixture.h"

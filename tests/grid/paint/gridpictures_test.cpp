@@ -1,3 +1,4 @@
+#include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 
 #include "grid/data/propertyinterceptors.h"

@@ -7,7 +7,7 @@
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dropdowns/popuplistboxx.h"
-#include "grid/paint/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/field.h"
 #include "platform/db/variants.h"
 #include "tools/griddemo/filterrowdemo.h"
