@@ -1341,10 +1341,10 @@ void TDBGridInplaceEdit::CMCancelMode(QWidget* sender) {
         CloseMRUList(false);
 }
 
-} // namespace kx
-
-#include "moc_dbgrivoid RegisterDBGridEditor() {
-DBGridEditorFactory = [](QWidget* parent) { return new TDBGridInplaceEdit(parent); };
+void RegisterDBGridEditor() {
+    DBGridEditorFactory = [](QWidget* parent) { return new TDBGridInplaceEdit(parent); };
 }
 
 } // namespace kx
+
+#include "moc_dbgridinplaceedit.cpp"
