@@ -43,13 +43,6 @@ set(KX_UNITY_APART
   frame/admin/kxbackupfile.cpp
   frame/admin/userformrules.cpp
   frame/admin/userrightsboxes.cpp
-  grid/buttons/editbuttoncontrolx.cpp
-  grid/controls/customdbeditx.cpp
-  grid/dropdowns/popuplistboxx.cpp
-  grid/dropdowns/popupmonthcalendarx.cpp
-  grid/dropdowns/sizegripx.cpp
-  grid/exchange/dbgridximport.cpp
-  grid/exchange/gridclipboard.cpp
   platform/sys/numberformat.cpp
   tablereport/excelplacement.cpp
   tablereport/reportcontrol.cpp

@@ -1,5 +1,6 @@
 #include "grid/buttons/editbuttoncontrolx.h"
 
+#include "grid/paint/cellbuttonfaces.h"
 #include "platform/ui/application.h"
 
 #include <QMouseEvent>
@@ -42,24 +43,8 @@ ui::TMouseButton MouseButtonOf(Qt::MouseButton button) {
     }
 }
 
-template <typename F> void Guarded(F&& function) {
-    try {
-        function();
-    } catch (...) {
-        ui::HandleCurrentException();
-    }
-}
-
 ui::TRect Inflated(const ui::TRect& r, int d) {
     return {r.Left - d, r.Top - d, r.Right + d, r.Bottom + d};
-}
-
-void FrameRect(ui::TCanvas& canvas, const ui::TRect& r, ui::TColor color) {
-    canvas.SetBrushColor(color);
-    canvas.FillRect({r.Left, r.Top, r.Right, r.Top + 1});
-    canvas.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
-    canvas.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});
-    canvas.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
 }
 
 } // namespace
@@ -366,7 +351,7 @@ void TEditButtonControlX::PaintGlyphFace(ui::TCanvas& canvas, const ui::TRect& r
 }
 
 void TEditButtonControlX::paintEvent(QPaintEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         QPainter painter(this);
         ui::TCanvas canvas(painter, palette(), event->region());
         canvas.SetFont(font());
@@ -376,7 +361,7 @@ void TEditButtonControlX::paintEvent(QPaintEvent* event) {
 
 void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    Guarded([&] {
+    ui::Guarded([&] {
         MouseDown(MouseButtonOf(event->button()),
                   ui::ShiftState(event->modifiers(), event->buttons()), p.x(), p.y());
     });
@@ -388,12 +373,13 @@ void TEditButtonControlX::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TEditButtonControlX::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    Guarded([&] { MouseMove(ui::ShiftState(event->modifiers(), event->buttons()), p.x(), p.y()); });
+    ui::Guarded(
+        [&] { MouseMove(ui::ShiftState(event->modifiers(), event->buttons()), p.x(), p.y()); });
 }
 
 void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    Guarded([&] {
+    ui::Guarded([&] {
         MouseUp(MouseButtonOf(event->button()),
                 ui::ShiftState(event->modifiers(), event->buttons()), p.x(), p.y());
     });

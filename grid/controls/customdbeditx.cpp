@@ -2,6 +2,7 @@
 
 #include "grid/base/wrappedtext.h"
 #include "grid/dropdowns/mrulistboxadapterx.h"
+#include "grid/paint/cellbuttonfaces.h"
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/dataset.h"
@@ -26,14 +27,6 @@
 namespace kx {
 
 namespace {
-
-template <typename F> void Guarded(F&& function) {
-    try {
-        function();
-    } catch (...) {
-        ui::HandleCurrentException();
-    }
-}
 
 class TPendingMenuEvent : public QEvent {
 public:
@@ -70,25 +63,6 @@ bool IsNumber(const QVariant& value) {
     default:
         return false;
     }
-}
-
-QKeyCombination KeyCombination(int key, ui::TShiftState shift) {
-    Qt::KeyboardModifiers modifiers;
-    if (shift & ui::ssShift)
-        modifiers |= Qt::ShiftModifier;
-    if (shift & ui::ssCtrl)
-        modifiers |= Qt::ControlModifier;
-    if (shift & ui::ssAlt)
-        modifiers |= Qt::AltModifier;
-    return QKeyCombination(modifiers, Qt::Key(key));
-}
-
-void FrameRect(ui::TCanvas& canvas, const ui::TRect& r, ui::TColor color) {
-    canvas.SetBrushColor(color);
-    canvas.FillRect({r.Left, r.Top, r.Right, r.Top + 1});
-    canvas.FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
-    canvas.FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});
-    canvas.FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
 }
 
 constexpr int SystemBorderHeight = 1;
@@ -407,7 +381,7 @@ void TCustomDBEditX::KeyDown(int& key, ui::TShiftState shift) {
     TCustomMaskEdit::KeyDown(key, shift);
     if (key == 0)
         return;
-    if (TEditButtonControlX* control = FindButtonByShortCut(KeyCombination(key, shift))) {
+    if (TEditButtonControlX* control = FindButtonByShortCut(ui::KeyCombination(key, shift))) {
         bool autoRepeat = false;
         bool handled = false;
         EditButtonDown(control, false, autoRepeat, handled);
@@ -500,7 +474,7 @@ void TCustomDBEditX::DoExit() {
 
 void TCustomDBEditX::focusInEvent(QFocusEvent* event) {
     TCustomMaskEdit::focusInEvent(event);
-    Guarded([&] {
+    ui::Guarded([&] {
         if (!focused_)
             DoEnter();
         UpdateBorderActive();
@@ -518,7 +492,7 @@ void TCustomDBEditX::focusOutEvent(QFocusEvent* event) {
     QWidget* list = mruListbox_ ? mruListbox_->Window() : nullptr;
     const bool toList = list && to && (list == to || list->isAncestorOf(to));
     if (mruDroppedDown_ && !toList)
-        Guarded([this] { MRUCloseUp(false); });
+        ui::Guarded([this] { MRUCloseUp(false); });
     if (focused_ && !leavesWindow) {
         try {
             DoExit();
@@ -542,7 +516,7 @@ void TCustomDBEditX::focusOutEvent(QFocusEvent* event) {
     }
     for (const TButtonLine& line : buttonLines_)
         line.control->CancelDrag();
-    Guarded([this] { UpdateBorderActive(); });
+    ui::Guarded([this] { UpdateBorderActive(); });
     update();
 }
 
@@ -1010,7 +984,7 @@ void TCustomDBEditX::DrawRequiredState(ui::TCanvas& canvas) {
 void TCustomDBEditX::paintEvent(QPaintEvent* event) {
     if (!PaintsTextItself() && !wordWrap_)
         TCustomMaskEdit::paintEvent(event);
-    Guarded([&] {
+    ui::Guarded([&] {
         QPainter painter(this);
         ui::TCanvas canvas(painter, palette(), event->region());
         canvas.SetFont(font());
@@ -1068,7 +1042,7 @@ bool TCustomDBEditX::TextDoesNotFit() const {
 bool TCustomDBEditX::event(QEvent* event) {
     if (holderIntf_) {
         bool done = false;
-        Guarded([&] { done = holderIntf_->EditorWndProc(this, event); });
+        ui::Guarded([&] { done = holderIntf_->EditorWndProc(this, event); });
         if (done)
             return true;
     }
@@ -1092,7 +1066,7 @@ bool TCustomDBEditX::event(QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress && mruDroppedDown_) {
         bool taken = false;
-        Guarded([&] { taken = HandleMRUKey(static_cast<QKeyEvent*>(event)); });
+        ui::Guarded([&] { taken = HandleMRUKey(static_cast<QKeyEvent*>(event)); });
         if (taken)
             return true;
     }
@@ -1157,7 +1131,7 @@ void TCustomDBEditX::keyPressEvent(QKeyEvent* event) {
     }
     event->accept();
     int key = event->key();
-    Guarded([&] {
+    ui::Guarded([&] {
         KeyDown(key, ui::ShiftState(event->modifiers()));
         if (key != 0)
             MoveWrappedCaret(*this, WrapArea(), key == Qt::Key_Down,
@@ -1168,18 +1142,18 @@ void TCustomDBEditX::keyPressEvent(QKeyEvent* event) {
 void TCustomDBEditX::enterEvent(QEnterEvent* event) {
     TCustomMaskEdit::enterEvent(event);
     mouseInside_ = true;
-    Guarded([this] { UpdateBorderActive(); });
+    ui::Guarded([this] { UpdateBorderActive(); });
 }
 
 void TCustomDBEditX::leaveEvent(QEvent* event) {
     TCustomMaskEdit::leaveEvent(event);
     mouseInside_ = false;
-    Guarded([this] { UpdateBorderActive(); });
+    ui::Guarded([this] { UpdateBorderActive(); });
 }
 
 void TCustomDBEditX::resizeEvent(QResizeEvent* event) {
     TCustomMaskEdit::resizeEvent(event);
-    Guarded([this] {
+    ui::Guarded([this] {
         LayoutEditButtons();
         UpdateEditButtonsState();
         UpdateTextArea();
@@ -1188,7 +1162,7 @@ void TCustomDBEditX::resizeEvent(QResizeEvent* event) {
 
 void TCustomDBEditX::showEvent(QShowEvent* event) {
     TCustomMaskEdit::showEvent(event);
-    Guarded([this] {
+    ui::Guarded([this] {
         if (!laidOut_) {
             LayoutEditButtons();
             UpdateEditButtonsState();
@@ -1199,7 +1173,7 @@ void TCustomDBEditX::showEvent(QShowEvent* event) {
 
 void TCustomDBEditX::changeEvent(QEvent* event) {
     TCustomMaskEdit::changeEvent(event);
-    Guarded([&] {
+    ui::Guarded([&] {
         switch (event->type()) {
         case QEvent::EnabledChange:
             UpdateEditButtonsState();

@@ -15,14 +15,6 @@
 namespace kx {
 namespace {
 
-template <typename F> void Guarded(F&& function) {
-    try {
-        function();
-    } catch (...) {
-        ui::HandleCurrentException();
-    }
-}
-
 QString ValueText(const QVariant& value) {
     if (!value.isValid() || db::VarIsNull(value))
         return QString();
@@ -430,7 +422,7 @@ bool TCustomDBComboBoxX::eventFilter(QObject* watched, QEvent* event) {
             const bool inside = list_->viewport()->rect().contains(at);
             if (inside && list_->indexAt(at).isValid())
                 list_->setCurrentIndex(list_->indexAt(at));
-            Guarded([&] { CloseUp(inside); });
+            ui::Guarded([&] { CloseUp(inside); });
             return true;
         }
     }
@@ -439,7 +431,7 @@ bool TCustomDBComboBoxX::eventFilter(QObject* watched, QEvent* event) {
 
 void TCustomDBComboBoxX::focusOutEvent(QFocusEvent* event) {
     if (DroppedDown())
-        Guarded([this] { CloseUp(false); });
+        ui::Guarded([this] { CloseUp(false); });
     TCustomDBEditX::focusOutEvent(event);
 }
 
@@ -530,7 +522,7 @@ void TCustomDBComboBoxX::keyPressEvent(QKeyEvent* event) {
     const QChar typed = typedForCompletion_;
     typedForCompletion_ = QChar();
     if (!typed.isNull() && typed != QChar(u'.') && !ctrl)
-        Guarded([&] { CompleteAfterChar(typed); });
+        ui::Guarded([&] { CompleteAfterChar(typed); });
 }
 
 void TCustomDBComboBoxX::CompleteAfterChar(QChar key) {
@@ -554,7 +546,7 @@ void TCustomDBComboBoxX::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     const bool inText = TextAreaRect().ToQRect().contains(at);
     if (event->button() == Qt::LeftButton && inText && isEnabled() && DataLink().IsActive()) {
-        Guarded([this] {
+        ui::Guarded([this] {
             setFocus(Qt::MouseFocusReason);
             if (DroppedDown())
                 CloseUp(false);
@@ -607,7 +599,7 @@ void TCustomDBComboBoxX::wheelEvent(QWheelEvent* event) {
         !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
     const int delta = event->angleDelta().y();
     if (plain && delta != 0 && !ReadOnly())
-        Guarded([&] { StepItem(delta > 0); });
+        ui::Guarded([&] { StepItem(delta > 0); });
     event->accept();
 }
 

@@ -14,6 +14,11 @@
 
 namespace kx {
 
+db::TDataSet* GridDataSet(const TCustomDBGridX* grid) {
+    db::TDataSource* source = grid ? grid->GetDataSource() : nullptr;
+    return source ? source->DataSet() : nullptr;
+}
+
 namespace {
 
 std::unique_ptr<TDBGridXDataService> dataService;
@@ -67,11 +72,6 @@ private:
     bool allColumns_;
     int position_;
 };
-
-db::TDataSet* GridDataSet(const TCustomDBGridX* grid) {
-    db::TDataSource* source = grid ? grid->GetDataSource() : nullptr;
-    return source ? source->DataSet() : nullptr;
-}
 
 TDatasetFeaturesX* FeaturesOf(const TCustomDBGridX* grid) {
     return DataSetFeaturesFor(GridDataSet(grid));

@@ -74,14 +74,6 @@ QChar CharOfTag(int tag) {
     return QChar(u'0' + digits[tag]);
 }
 
-template <typename F> void Guarded(F&& function) {
-    try {
-        function();
-    } catch (...) {
-        ui::HandleCurrentException();
-    }
-}
-
 } // namespace
 
 TCalculatorX::TCalculatorX(QWidget* parent) : QFrame(parent) {
@@ -190,7 +182,7 @@ void TCalculatorX::KeyPress(QChar& key) {
 }
 
 void TCalculatorX::keyPressEvent(QKeyEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         int key = ui::KeyCode(event);
         KeyDown(key, ui::ShiftState(event->modifiers()));
         QChar typed = ui::TypedChar(event);
@@ -200,7 +192,7 @@ void TCalculatorX::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCalculatorX::wheelEvent(QWheelEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         if (engine_.Status() == TCalculatorEngine::csError || event->angleDelta().y() == 0)
             return;
         const double step = event->angleDelta().y() < 0 ? -1 : 1;

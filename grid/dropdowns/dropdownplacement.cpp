@@ -1,8 +1,10 @@
 #include "grid/dropdowns/dropdownplacement.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <climits>
@@ -11,6 +13,10 @@ namespace kx {
 
 const QEvent::Type TDropDownSideEvent::EventType =
     static_cast<QEvent::Type>(QEvent::registerEventType());
+
+int ScrollBarExtent() {
+    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
 
 namespace {
 

@@ -50,6 +50,10 @@ struct TDropDownPlacement {
 TDropDownPlacement CalcDropDownPlacement(const QRect& ownerRect, QSize dropDownSize,
                                          const QRect& workArea, int alignment);
 
+// The width of a vertical scroll bar in the desktop style: the least size
+// of a drop-down list.
+int ScrollBarExtent();
+
 // The work area (screen less task bars) of the monitor nearest to rect.
 QRect WorkAreaNearest(const QRect& screenRect);
 

@@ -17,18 +17,6 @@ namespace kx {
 
 namespace {
 
-template <typename F> void Guarded(F&& body) {
-    try {
-        body();
-    } catch (...) {
-        ui::HandleCurrentException();
-    }
-}
-
-int ScrollBarExtent() {
-    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
-
 // The list draws as focused while its owner holds the keyboard focus.
 void DrawAsActive(QWidget* widget) {
     QPalette palette = widget->palette();
@@ -196,7 +184,7 @@ bool TPopupListboxX::TypeAhead(QChar ch) {
 }
 
 void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Escape)
             typeAhead_.Clear();
         const QString text = event->text();
@@ -211,7 +199,7 @@ void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
 }
 
 void TPopupListboxX::mouseMoveEvent(QMouseEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         const QPoint point = event->position().toPoint();
         if (event->buttons() == Qt::NoButton && point != lastMousePoint_) {
             const QModelIndex index = indexAt(point);
@@ -224,7 +212,7 @@ void TPopupListboxX::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TPopupListboxX::wheelEvent(QWheelEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         const int delta = event->angleDelta().y();
         if (delta != 0) {
             QScrollBar* bar = verticalScrollBar();
@@ -236,7 +224,7 @@ void TPopupListboxX::wheelEvent(QWheelEvent* event) {
 
 void TPopupListboxX::resizeEvent(QResizeEvent* event) {
     QListWidget::resizeEvent(event);
-    Guarded([&] {
+    ui::Guarded([&] {
         if (!snapping_)
             SnapToRows();
         sizeGrip_->UpdatePosition();
@@ -247,7 +235,7 @@ void TPopupListboxX::resizeEvent(QResizeEvent* event) {
 
 bool TPopupListboxX::event(QEvent* event) {
     if (event->type() == TDropDownSideEvent::EventType) {
-        Guarded([&] {
+        ui::Guarded([&] {
             sizeGrip_->SetCornerForAlign(static_cast<TDropDownSideEvent*>(event)->Side());
             AfterSideChange();
         });

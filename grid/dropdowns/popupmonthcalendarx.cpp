@@ -18,14 +18,6 @@ namespace {
 // focus change that caused it completes first.
 const QEvent::Type CloseUpRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-template <typename F> void Guarded(F&& body) {
-    try {
-        body();
-    } catch (...) {
-        ui::HandleCurrentException();
-    }
-}
-
 } // namespace
 
 TPopupMonthCalendarX::TPopupMonthCalendarX(QWidget* owner)
@@ -89,12 +81,12 @@ void TPopupMonthCalendarX::Wheel(int delta) {
 
 bool TPopupMonthCalendarX::event(QEvent* event) {
     if (event->type() == CloseUpRequest) {
-        Guarded([&] { CloseUp(false); });
+        ui::Guarded([&] { CloseUp(false); });
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
         bool taken = false;
-        Guarded([&] { taken = KeyPressed(static_cast<QKeyEvent*>(event)->key()); });
+        ui::Guarded([&] { taken = KeyPressed(static_cast<QKeyEvent*>(event)->key()); });
         if (taken)
             return true;
     }
@@ -103,7 +95,7 @@ bool TPopupMonthCalendarX::event(QEvent* event) {
 
 bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
     bool taken = false;
-    Guarded([&] {
+    ui::Guarded([&] {
         // The application's events arrive here too while the calendar shows.
         const bool inside = Contains(watched);
         switch (event->type()) {
@@ -129,7 +121,7 @@ bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TPopupMonthCalendarX::paintEvent(QPaintEvent*) {
-    Guarded([&] {
+    ui::Guarded([&] {
         QPainter painter(this);
         qDrawWinPanel(&painter, rect(), palette(), false);
     });

@@ -28,14 +28,6 @@ bool IsBottomCorner(int corner) {
     return corner == gcBottomRight || corner == gcBottomLeft;
 }
 
-template <typename F> void Guarded(F&& body) {
-    try {
-        body();
-    } catch (...) {
-        ui::HandleCurrentException();
-    }
-}
-
 } // namespace
 
 int CornerForAlign(int corner, int side) {
@@ -158,7 +150,7 @@ void TSizeGripX::UpdateWindowRegion() {
 }
 
 void TSizeGripX::paintEvent(QPaintEvent*) {
-    Guarded([&] {
+    ui::Guarded([&] {
         QPainter painter(this);
         const QPalette& palette = this->palette();
         painter.fillRect(rect(), ui::ToQColor(ui::clBtnFace, palette));
@@ -192,7 +184,7 @@ void TSizeGripX::paintEvent(QPaintEvent*) {
 }
 
 void TSizeGripX::mousePressEvent(QMouseEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         if (event->button() != Qt::LeftButton || !window())
             return;
         dragging_ = true;
@@ -203,7 +195,7 @@ void TSizeGripX::mousePressEvent(QMouseEvent* event) {
 }
 
 void TSizeGripX::mouseMoveEvent(QMouseEvent* event) {
-    Guarded([&] {
+    ui::Guarded([&] {
         if (dragging_ && (event->buttons() & Qt::LeftButton) && !positioning_)
             Drag(event->globalPosition().toPoint());
     });
@@ -215,7 +207,7 @@ void TSizeGripX::mouseReleaseEvent(QMouseEvent*) {
 
 void TSizeGripX::moveEvent(QMoveEvent*) {
     if (!positioning_)
-        Guarded([&] { UpdatePosition(); });
+        ui::Guarded([&] { UpdatePosition(); });
 }
 
 void TSizeGripX::Drag(QPoint screenPoint) {

@@ -69,17 +69,6 @@ bool KeysModifiable(const db::TField* field) {
                                           [](const db::TField* key) { return key->CanModify(); });
 }
 
-QKeyCombination Combination(int key, TShiftState shift) {
-    Qt::KeyboardModifiers modifiers;
-    if (shift & ssShift)
-        modifiers |= Qt::ShiftModifier;
-    if (shift & ssCtrl)
-        modifiers |= Qt::ControlModifier;
-    if (shift & ssAlt)
-        modifiers |= Qt::AltModifier;
-    return QKeyCombination(modifiers, Qt::Key(key));
-}
-
 } // namespace
 
 TDBGridInplaceEdit::TDBGridInplaceEdit(QWidget* parent)
@@ -909,7 +898,7 @@ void TDBGridInplaceEdit::KeyDown(int& key, TShiftState shift) {
         return;
     }
     if (editStyle_ == gesLookup && column && column->DropDownSpecRow()->Visible() &&
-        Combination(key, shift) == column->DropDownSpecRow()->ShortCut()) {
+        ui::KeyCombination(key, shift) == column->DropDownSpecRow()->ShortCut()) {
         key = 0;
         if (column->CellEditable(true)) {
             const TSpecRowX* specialRow = column->DropDownSpecRow();
@@ -923,7 +912,7 @@ void TDBGridInplaceEdit::KeyDown(int& key, TShiftState shift) {
         const TEditButtonsX* extras = column->EditButtons();
         for (int i = 0; i < extras->Count(); ++i) {
             const QKeyCombination shortCut = extras->ButtonAt(i)->ShortCut();
-            if (shortCut.toCombined() != 0 && Combination(key, shift) == shortCut) {
+            if (shortCut.toCombined() != 0 && ui::KeyCombination(key, shift) == shortCut) {
                 key = 0;
                 bool repeat = false;
                 bool handled = false;

@@ -5,6 +5,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridxexportasrtf.h"
 #include "grid/exchange/dbgridxexportasvcldbif.h"
@@ -22,11 +23,6 @@
 namespace kx {
 
 namespace {
-
-db::TDataSet* GridDataSet(const TCustomDBGridX* grid) {
-    db::TDataSource* source = grid->GetDataSource();
-    return source ? source->DataSet() : nullptr;
-}
 
 // The footer's own field, else the column's; none when the data set lacks it.
 db::TField* FooterField(const TCustomDBGridX* grid, TColumnX* column, int footerRow) {

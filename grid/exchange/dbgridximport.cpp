@@ -2,6 +2,7 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridximportastext.h"
 #include "grid/exchange/dbgridximportasvcldbif.h"
@@ -39,11 +40,6 @@ TImportErrorAnswer AskInMessageBox(QWidget* owner, const QString& message) {
     if (box.clickedButton() == yes)
         return TImportErrorAnswer::Yes;
     return box.clickedButton() == all ? TImportErrorAnswer::All : TImportErrorAnswer::No;
-}
-
-db::TDataSet* GridDataSet(const TCustomDBGridX* grid) {
-    db::TDataSource* source = grid->GetDataSource();
-    return source ? source->DataSet() : nullptr;
 }
 
 bool Editing(const db::TDataSet* dataSet) {

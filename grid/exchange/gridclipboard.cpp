@@ -2,6 +2,7 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "grid/exchange/dbgridximport.h"
@@ -22,11 +23,6 @@
 namespace kx {
 
 namespace {
-
-db::TDataSet* GridDataSet(const TCustomDBGridX* grid) {
-    db::TDataSource* source = grid->GetDataSource();
-    return source ? source->DataSet() : nullptr;
-}
 
 QByteArray Exported(TGridExportFormat format, TCustomDBGridX* grid, bool wholeGrid) {
     QBuffer buffer;

@@ -10,13 +10,7 @@
 
 namespace kx {
 
-namespace {
-
-int ScrollBarExtent() {
-    return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-}
-
-} // namespace
+namespace {} // namespace
 
 TPopupReleaseAction PopupReleaseAction(bool normalBefore, bool pressedInside, bool insideWindow,
                                        bool onRow) {
