@@ -3,7 +3,7 @@
 // row.
 
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/lookup/gridcolumntoprowcellx.h"
+#include "grid/lookup/gridcolumnspeccellx.h"
 
 namespace kx {
 

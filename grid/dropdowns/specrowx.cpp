@@ -1,4 +1,4 @@
-#include "grid/dropdowns/extrarowx.h"
+#include "grid/dropdowns/specrowx.h"
 
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/variants.h"
