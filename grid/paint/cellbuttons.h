@@ -1,9 +1,9 @@
 #pragma once
 // The drawing kit of the small buttons inside edits and grid cells (drop-down
-// arrow, ellipsis, up-down pair, plus, minus), of check boxes in cells, and
-// of the signs and dotted lines of tree cells; plus the check-box placement
-// in a cell, the second-click test and a variant comparison that never
-// raises.
+// arrow, ellipsis, up-down pair, plus, minus) and of check boxes in cells;
+// plus the check-box placement in a cell, the second-click test and a
+// variant comparison that never raises. The signs of tree cells are in
+// treesigns.h.
 //
 // Each distinct face is painted once into an off-screen bitmap and copied
 // afterwards, so that grids with many visible buttons repaint quickly. The
@@ -105,14 +105,6 @@ void PaintCellButton(ui::TCanvas& canvas, const ui::TRect& rect, ui::TColor pare
 // Horizontal alignment: 0 left, 1 right, 2 centre; vertical: 0 top,
 // 1 centre, 2 bottom.
 ui::TRect FitCheckBoxRect(const ui::TRect& cellRect, int horzAlignment, int vertAlignment);
-
-// One element of a tree cell: kinds 0-2 a minus box, 3-5 a plus box (lines
-// up and down, up only, down only), 6-9 connectors without a box.
-void DrawTreeNodeSign(ui::TCanvas& canvas, const ui::TRect& rect, int kind, bool shiftBoxLeft,
-                      double scaleY, double scaleX, int dotPhase);
-// Dots one pixel long and two pen widths apart, on one checkerboard for
-// every line of the same phase.
-void DrawDottedLine(ui::TCanvas& canvas, QPoint start, int length, int dotPhase, bool horizontal);
 
 bool IsSecondClick(QPoint previousPoint, QPoint newPoint, qint64 elapsedMs);
 

@@ -1,7 +1,6 @@
-// The expand/collapse signs and dotted connector lines of tree cells.
+#include "grid/paint/treesigns.h"
 
 #include "grid/paint/cellbuttonfaces.h"
-#include "grid/paint/cellbuttons.h"
 
 #include <cmath>
 #include <vector>

@@ -9,7 +9,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
-#include "grid/paint/cellbuttons.h"
+#include "grid/paint/treesigns.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/application.h"
 

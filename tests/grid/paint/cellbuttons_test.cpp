@@ -1,4 +1,5 @@
 #include "grid/paint/cellbuttons.h"
+#include "grid/paint/treesigns.h"
 
 #include "platform/db/variants.h"
 
