@@ -8,6 +8,14 @@
 
 namespace kx {
 
+int TColumnXPropertyInterceptor::GetWidth() const {
+    const auto* column = qobject_cast<TColumnX*>(Target());
+    if (!column)
+        return 0;
+    const TCustomDBGridX* grid = column->Grid();
+    return grid && grid->AutoFitColWidths() ? column->BaseWidth : column->Width();
+}
+
 void TColumnXPropertyInterceptor::SetWidth(int value) {
     auto* column = qobject_cast<TColumnX*>(Target());
     if (!column)

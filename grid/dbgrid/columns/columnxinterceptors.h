@@ -11,12 +11,13 @@ class TDBGridColumnsX;
 
 class TColumnXPropertyInterceptor : public TStoragePropertyInterceptor {
     Q_OBJECT
-    Q_PROPERTY(int Width WRITE SetWidth)
+    Q_PROPERTY(int Width READ GetWidth WRITE SetWidth)
 public:
     Q_INVOKABLE explicit TColumnXPropertyInterceptor(QObject* column)
         : TStoragePropertyInterceptor(column) {}
     // Under fitted widths the stored width is the column's share, not its
     // width.
+    int GetWidth() const;
     void SetWidth(int value);
 };
 

@@ -479,6 +479,24 @@ TEST_F(DBGridTest, ColumnsIndexText) {
     EXPECT_EQ(TColumnsXPropertyInterceptor(empty.Columns()).GetColumnsIndex(), QString());
 }
 
+// The stored width reads back what was stored: the width itself, or the
+// column's share under fitted widths.
+TEST_F(DBGridTest, ColumnWidthStoresTheShareUnderFittedWidths) {
+    Rows({"1, 'A', 1, 1, 'Y', 'x'"});
+    OpenGrid();
+    TColumnX* column = grid_.Columns()->GetColumn(1);
+    TColumnXPropertyInterceptor interceptor(column);
+    interceptor.SetWidth(77);
+    EXPECT_EQ(column->Width(), 77);
+    EXPECT_EQ(interceptor.GetWidth(), 77);
+
+    grid_.SetAutoFitColWidths(true);
+    interceptor.SetWidth(40);
+    EXPECT_EQ(column->BaseWidth, 40);
+    EXPECT_EQ(interceptor.GetWidth(), 40);
+    EXPECT_EQ(interceptor.property("Width").toInt(), 40);
+}
+
 TEST_F(DBGridTest, AutoFitSharesTheClientWidth) {
     Rows({"1, 'A', 1, 1, 'Y', 'x'"});
     OpenGrid();
