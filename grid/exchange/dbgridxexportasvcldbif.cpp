@@ -1,6 +1,5 @@
 #include "grid/exchange/dbgridxexportasvcldbif.h"
 
-#include "grid/dbgrid/customdbgridx.h"
 #include "platform/db/dataset.h"
 #include "platform/sys/cp936.h"
 
