@@ -186,7 +186,7 @@ TEST_F(AttachmentFormsTest, ADocumentIsStoredViewedExportedAndDeletedWithItsRow)
         << "empty list: view is silent";
 
     openFiles_ << Write("合同.txt", "contract");
-    OnModal<TEditEmployeeFileForm>([this](TEditEmployeeFileForm* editor) {
+    OnModal<TEditEmployeeFileForm>([](TEditEmployeeFileForm* editor) {
         EXPECT_EQ(editor->windowTitle(), "员工电子文档保存窗口");
         EXPECT_EQ(editor->ListQuery->State(), db::dsInsert);
         Grab(editor, "employee-file-edit");
