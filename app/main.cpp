@@ -2,7 +2,7 @@
 
 #include "app/program.h"
 #include "frame/app/startup.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/ui/application.h"
 #include "platform/ui/programlanguage.h"
 

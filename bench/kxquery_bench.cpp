@@ -17,7 +17,7 @@
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/dbsumlist.h"
+#include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/gridlayouthooks.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"

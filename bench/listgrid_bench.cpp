@@ -17,7 +17,7 @@
 #include "bench/benchsupport.h"
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"

@@ -19,7 +19,7 @@
 #include "core/datamodule.h"
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/collation.h"
 #include "platform/db/database.h"
 #include "tools/moneygen/moneygenerator.h"

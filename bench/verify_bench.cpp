@@ -29,7 +29,7 @@
 #include "core/datamodule.h"
 #include "core/moneytext.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/sys/numberformat.h"

@@ -1,6 +1,6 @@
 #include "cashbook/amountcolumns.h"
 
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 
 #include <algorithm>

@@ -24,7 +24,7 @@
 #include "frame/dialogs/selecteditform.h"
 #include "frame/dialogs/selectemployeeform.h"
 #include "frame/dialogs/selectform.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/db/updatesql.h"

@@ -9,6 +9,7 @@
 #include "cashbook/recordlistquery.h"
 #include "cashbook/selectmoneytypeform.h"
 #include "cashbook/setstatusform.h"
+#include "cashbook/subjectlistlayout.h"
 #include "cashbook/subjecttreesql.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
@@ -23,7 +24,6 @@
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/companypickersql.h"
 #include "frame/dialogs/findformdialog.h"
-#include "frame/dialogs/lookuppickers.h"
 #include "frame/dialogs/selectdeptform.h"
 #include "frame/dialogs/selectemployeeform.h"
 #include "frame/dialogs/selectitemform.h"
@@ -33,9 +33,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,7 +43,6 @@ namespace kx::cashbook {
 namespace {
 
 constexpr int kEntryCount = 38;
-const QString kFindLabel = QStringLiteral("查找条件：");
 
 // A data folder that takes no writes cannot get its default field rows: say
 // so, rather than send the user to the field settings.
@@ -115,10 +112,6 @@ TMoneyIntoOutForm::TMoneyIntoOutForm(QWidget* owner)
     UPFieldName->setObjectName(QStringLiteral("UPFieldName"));
     QyMoneyAccount->setObjectName(QStringLiteral("QyMoneyAccount"));
     QyMontyType->setObjectName(QStringLiteral("QyMontyType"));
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    KX3DLabel1->setObjectName(QStringLiteral("KX3DLabel1"));
     PanelShow->setObjectName(QStringLiteral("PanelShow"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     FindFormDialog->setObjectName(QStringLiteral("FindFormDialog"));
@@ -142,22 +135,7 @@ TMoneyIntoOutForm::TMoneyIntoOutForm(QWidget* owner)
     DS->ButtonSave = nullptr;
     DS->ButtonCancel = nullptr;
 
-    KXTreeView->SetImages({style()->standardIcon(QStyle::SP_DirClosedIcon),
-                           style()->standardIcon(QStyle::SP_DirOpenIcon),
-                           style()->standardIcon(QStyle::SP_FileIcon)});
-    auto* treeLayout = new QVBoxLayout(Panel4);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    treeLayout->addWidget(KXTreeView);
-
-    KX3DLabel1->SetAutoSize(false);
-    KX3DLabel1->SetAlignment(Qt::AlignHCenter);
-    KX3DLabel1->SetCaption(kFindLabel);
-    KX3DLabel1->setMinimumHeight(KX3DLabel1->fontMetrics().height() + 6);
-    auto* labelLayout = new QHBoxLayout(Panel3);
-    // The label spans its panel less 5 pixels on each side.
-    labelLayout->setContentsMargins(5, 2, 5, 2);
-    labelLayout->addWidget(KX3DLabel1);
-
+    QVBoxLayout* right = LayOutSubjectWindow(Panel1, Panel4, KXTreeView, Panel3, KX3DLabel1);
     auto* busy = new QLabel(QStringLiteral("正在处理数据......"), PanelShow);
     busy->setAlignment(Qt::AlignCenter);
     auto* busyLayout = new QVBoxLayout(PanelShow);
@@ -167,21 +145,9 @@ TMoneyIntoOutForm::TMoneyIntoOutForm(QWidget* owner)
     listArea->addWidget(PanelShow, 0, 0);
     listArea->addWidget(DBGrid1, 0, 0);
     DBGrid1->raise();
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(Panel3);
     right->addLayout(listArea, 1);
-    auto* layout = new QHBoxLayout(Panel1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Panel4, 1);
-    layout->addLayout(right, 3);
 
-    DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
-                        dgRowSelect | dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetFooterRowCount(1);
-    DBGrid1->SumList()->SetActive(true);
-    DBGrid1->SetDataSource(DS);
+    SetUpSubjectListGrid(DBGrid1, DS);
     DBGrid1->OnDblClick = [this](QObject*) { DBGrid1DblClick(); };
     DBGrid1->OnApplyCellAttr = [this](TKXNDBGrid*, db::TField* field, ui::TCanvas& canvas,
                                       TGridDrawState) { DBGrid1ApplyCellAttr(field, canvas); };
@@ -189,35 +155,13 @@ TMoneyIntoOutForm::TMoneyIntoOutForm(QWidget* owner)
     QyMoneyAccount->SetDatabaseName(kDatabaseName);
     QyMoneyAccount->SQL().SetText(
         QStringLiteral("SELECT MONEY_ACCOUNT_ID,MONEY_ACCOUNT_NAME FROM KX_MONEY_ACCOUNT_TABLE"));
-    QyMontyType->SetDatabaseName(kDatabaseName);
-    QyMontyType->SQL().SetText(
-        QStringLiteral("SELECT MONEY_TYPE_ID,MONEY_TYPE_NAME FROM KX_MONEY_INTO_OUT_TYPE_TABLE"));
+    SetUpMoneyTypeQuery(QyMontyType);
     AddRecordFields(this, *Query);
     calculator_ = std::make_unique<TRecordCalculator>(*Query);
     WriteRecordStatements(*UpdateSQL1);
     WriteStatusStatements(*UPStatus);
 
-    QyFieldName->SetDatabaseName(kDatabaseName);
-    QyFieldName->SetCachedUpdates(true);
-    QyFieldName->SetUpdateObject(UPFieldName);
-    QyFieldName->SQL().SetText(
-        QStringLiteral("SELECT  *  FROM  SYS_MONEY_FIELD_TABLE  ORDER BY FIELD_ORDER"));
-    const QStringList slotColumns = {"FIELD_NAME",       "FIELD_DISPLAY_NAME",  "FIELD_TYPE",
-                                     "FIELD_WIDTH",      "FIELD_DISPLAY_WIDTH", "FIELD_FIND_TYPE",
-                                     "FIELD_ORDER_TYPE", "FIELD_ORDER"};
-    QStringList parameters;
-    QStringList assignments;
-    for (const QString& column : slotColumns) {
-        parameters.append(':' + column);
-        assignments.append(column + " = :" + column + (column == slotColumns.last() ? "" : ","));
-    }
-    const QString slotKey = QStringLiteral("where FIELD_NAME = :OLD_FIELD_NAME");
-    UPFieldName->InsertSQL().SetLines({"insert into SYS_MONEY_FIELD_TABLE",
-                                       "(" + slotColumns.join(", ") + ")", "values",
-                                       "(" + parameters.join(", ") + ")"});
-    UPFieldName->ModifySQL().SetLines(QStringList{"update SYS_MONEY_FIELD_TABLE", "set"} +
-                                      assignments + QStringList{slotKey});
-    UPFieldName->DeleteSQL().SetLines({"delete from SYS_MONEY_FIELD_TABLE", slotKey});
+    SetUpFieldSlotQuery(QyFieldName, UPFieldName);
 
     SetOnClick(button_find, [this](QObject*) { button_findClick(); });
     SetOnClick(button_closeNew, [this](QObject*) { button_closeNewClick(); });
@@ -235,12 +179,7 @@ void TMoneyIntoOutForm::FormCreate() {
     TKXDForm::FormCreate();
     FieldsData.SetLength(kEntryCount);
     PrintFields.assign(kEntryCount, TPrintFields{});
-    DBGrid1->ShowEmptyRows = true;
-    DBGrid1->FormName = kFormName;
-    DBGrid1->SetLayoutTable(QStringLiteral("SYS_MONEY_INTO_OUT_TABLE"));
-    DBGrid1->DataBaseName = kDatabaseName;
-    DBGrid1->UserID = AppUserId;
-    DBGrid1->SetSaveColumnOrder(true);
+    BindSubjectListLayout(DBGrid1, kFormName, QStringLiteral("SYS_MONEY_INTO_OUT_TABLE"));
     SetDuplicateChecks();
     ProgramGroupName = QStringLiteral("出纳记账管理");
     ProgramName = QStringLiteral("资金借贷记录录入编辑");
@@ -266,11 +205,7 @@ void TMoneyIntoOutForm::FormCreate() {
             .isEmpty())
         ShowPromptMessage(WithWriteFault(QStringLiteral("必须有个字段选择资金账号字段")));
 
-    FindFormDialog->Caption = QStringLiteral("资金借贷记录");
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->ColorOnFocus = AppFocusColor;
-    FindFormDialog->ColorNotOnFocus = AppEditColor;
-    FindFormDialog->Color = AppEditColor;
+    SetUpRecordFindDialog(FindFormDialog);
     FindFormDialog->FieldSetTag = QStringLiteral("GQueryFieldData");
     FindFormDialog->PopupWindow = [this](QString& text, QString& code, QString& fieldName) {
         FindFormDialogPopupWindow(text, code, fieldName);
@@ -279,17 +214,11 @@ void TMoneyIntoOutForm::FormCreate() {
     OrderFieldsByLayout();
     ResetColumns();
 
-    KXTreeView->OnExpanding = [this](QObject*, TTreeNode* node, bool&) {
-        KXTreeViewExpanding(node);
-    };
-    KXTreeView->OnChange = [this](QObject*, TTreeNode* node) { KXTreeViewChange(node); };
-    KXTreeView->HookEvents();
+    HookSubjectTree(
+        KXTreeView, [this](TTreeNode* node) { KXTreeViewExpanding(node); },
+        [this](TTreeNode* node) { KXTreeViewChange(node); });
     SubjectID = kTreeRootId;
-    KXTreeView->RootName = QStringLiteral("借贷科目");
-    KXTreeView->RootID = kTreeRootId;
-    KXTreeView->SetDataBaseName(kDatabaseName);
-    // The root can always be opened, subjects or not.
-    KXTreeView->SetNodeSql(1, {}, {}, QStringLiteral("A"), {}, 0);
+    RootSubjectTree(KXTreeView, QStringLiteral("借贷科目"));
 }
 
 // Record numbers are unique program-wide unless numbering mode 3 lets
@@ -343,7 +272,7 @@ void TMoneyIntoOutForm::FormShow() {
 }
 
 void TMoneyIntoOutForm::ShowFindCondition(const QString& text) {
-    KX3DLabel1->SetCaption(kFindLabel + text);
+    SetFindCaption(KX3DLabel1, text);
 }
 
 int TMoneyIntoOutForm::SelectedLevel() const {
@@ -364,13 +293,7 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
     QueriedSubjectID = SubjectID;
     const QString sql = RecordListSelect(FindCondition, subjectClause, QString());
     Query->DisableControls();
-    TFinally enable{[this] {
-        Query->EnableControls();
-        if (Query->Active()) {
-            DBGrid1->LaidOut = false;
-            DBGrid1->ApplyLayout();
-        }
-    }};
+    TFinally enable{[this] { ShowReopenedList(Query, DBGrid1); }};
     if (OrderByText.isEmpty() && SortFields.size() >= 2)
         OrderByText =
             SelectSortOrder(SortCaptions, SortFields, QString(), QStringLiteral("排序方式选择"));
@@ -452,11 +375,7 @@ void TMoneyIntoOutForm::CreatePickers() {
         SubjectPicker = new TSelectMoneyTypeForm;
     if (!EmployeePicker)
         EmployeePicker = new TSelectEmployeeForm;
-    if (!DeptPicker) {
-        DeptPicker = new TSelectDeptForm;
-        DeptPicker->StartId = kTreeRootId;
-        DeptPicker->StartName = AppCompanyName;
-    }
+    MakeDeptPicker(DeptPicker);
 }
 
 void TMoneyIntoOutForm::OpenEntryWindow(bool adding) {
@@ -603,17 +522,9 @@ void TMoneyIntoOutForm::DBGrid1ApplyCellAttr(db::TField* field, ui::TCanvas& can
 
 void TMoneyIntoOutForm::FindFormDialogPopupWindow(QString& text, QString& code,
                                                   QString& fieldName) {
-    using TPicker = void (*)(QString&, QString&, const QString&);
-    static const QHash<QString, TPicker> textPickers = {
-        {"MONEY_TEXT_FIELD1", PickMoneyTextValue1}, {"MONEY_TEXT_FIELD2", PickMoneyTextValue2},
-        {"MONEY_TEXT_FIELD3", PickMoneyTextValue3}, {"MONEY_TEXT_FIELD4", PickMoneyTextValue4},
-        {"MONEY_TEXT_FIELD5", PickMoneyTextValue5}, {"MONEY_TEXT_FIELD6", PickMoneyTextValue6},
-        {"MONEY_TEXT_FIELD7", PickMoneyTextValue7}};
-    if (fieldName == QLatin1String("MONEY_ACCOUNT_NAME")) {
-        SelectMoneyAccount(text, code);
-    } else if (const TPicker pick = textPickers.value(fieldName)) {
-        pick(text, code, AppFieldCaptions.value(fieldName));
-    } else if (fieldName == QLatin1String("MONEY_DEPT_NAME")) {
+    if (PickRecordFindValue(fieldName, text, code))
+        return;
+    if (fieldName == QLatin1String("MONEY_DEPT_NAME")) {
         CreatePickers();
         SelectDeptCondition(*DeptPicker, text, code, QString());
     } else if (fieldName == QLatin1String("MONEY_EMPLOYEE_NAME")) {

@@ -3,6 +3,7 @@
 #include "cashbook/cashbooktables.h"
 #include "cashbook/recordcolumns.h"
 #include "cashbook/selectshowintooutmoneydetailform.h"
+#include "cashbook/subjectlistlayout.h"
 #include "cashbook/subjecttreesql.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
@@ -14,7 +15,6 @@
 #include "frame/dialogs/companypickersql.h"
 #include "frame/dialogs/findformdialog.h"
 #include "frame/dialogs/kxthread.h"
-#include "frame/dialogs/lookuppickers.h"
 #include "frame/dialogs/selectdeptform.h"
 #include "frame/dialogs/selectemployeeform.h"
 #include "platform/db/fieldtypes.h"
@@ -23,9 +23,7 @@
 #include "tablereport/printchoosercall.h"
 
 #include <QHBoxLayout>
-#include <QHash>
 #include <QScopeGuard>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,7 +34,6 @@ namespace {
 
 constexpr int kRuleCount = 38;
 constexpr int kPrintCount = 10;
-const QString kFindLabel = QStringLiteral("查找条件：");
 
 db::TField* AddResultField(QObject* owner, db::TDataSet& list, const QString& name,
                            db::TFieldType type, db::TFieldKind kind = db::fkData) {
@@ -47,25 +44,6 @@ db::TField* AddResultField(QObject* owner, db::TDataSet& list, const QString& na
         field->SetSize(16);
     field->SetDataSet(&list);
     return field;
-}
-
-void WriteSlotStatements(db::TUpdateSQL& update) {
-    const QStringList columns = {"FIELD_NAME",       "FIELD_DISPLAY_NAME",  "FIELD_TYPE",
-                                 "FIELD_WIDTH",      "FIELD_DISPLAY_WIDTH", "FIELD_FIND_TYPE",
-                                 "FIELD_ORDER_TYPE", "FIELD_ORDER"};
-    QStringList parameters;
-    QStringList assignments;
-    for (const QString& column : columns) {
-        parameters.append(':' + column);
-        assignments.append(column + " = :" + column + (column == columns.last() ? "" : ","));
-    }
-    const QString key = QStringLiteral("where FIELD_NAME = :OLD_FIELD_NAME");
-    update.InsertSQL().SetLines({"insert into SYS_MONEY_FIELD_TABLE",
-                                 "(" + columns.join(", ") + ")", "values",
-                                 "(" + parameters.join(", ") + ")"});
-    update.ModifySQL().SetLines(QStringList{"update SYS_MONEY_FIELD_TABLE", "set"} + assignments +
-                                QStringList{key});
-    update.DeleteSQL().SetLines({"delete from SYS_MONEY_FIELD_TABLE", key});
 }
 
 } // namespace
@@ -83,10 +61,6 @@ TMoneyIntoOutQueryForm::TMoneyIntoOutQueryForm(QWidget* owner)
     QyFieldName->setObjectName(QStringLiteral("QyFieldName"));
     UPFieldName->setObjectName(QStringLiteral("UPFieldName"));
     QyMontyType->setObjectName(QStringLiteral("QyMontyType"));
-    Panel4->setObjectName(QStringLiteral("Panel4"));
-    KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    KX3DLabel1->setObjectName(QStringLiteral("KX3DLabel1"));
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     Panel5->setObjectName(QStringLiteral("Panel5"));
     SpeedButton4->setObjectName(QStringLiteral("SpeedButton4"));
@@ -109,22 +83,6 @@ TMoneyIntoOutQueryForm::TMoneyIntoOutQueryForm(QWidget* owner)
     DS->ButtonCancel = nullptr;
     DS->ButtonCheck = nullptr;
 
-    KXTreeView->SetImages({style()->standardIcon(QStyle::SP_DirClosedIcon),
-                           style()->standardIcon(QStyle::SP_DirOpenIcon),
-                           style()->standardIcon(QStyle::SP_FileIcon)});
-    auto* treeLayout = new QVBoxLayout(Panel4);
-    treeLayout->setContentsMargins(0, 0, 0, 0);
-    treeLayout->addWidget(KXTreeView);
-
-    KX3DLabel1->SetAutoSize(false);
-    KX3DLabel1->SetAlignment(Qt::AlignHCenter);
-    KX3DLabel1->SetCaption(kFindLabel);
-    KX3DLabel1->setMinimumHeight(KX3DLabel1->fontMetrics().height() + 6);
-    auto* labelLayout = new QHBoxLayout(Panel3);
-    // The label spans its bar less 5 pixels on each side.
-    labelLayout->setContentsMargins(5, 2, 5, 2);
-    labelLayout->addWidget(KX3DLabel1);
-
     SpeedButton4->setText(QStringLiteral("资金借贷明细资料"));
     SpeedButton4->setToolButtonStyle(Qt::ToolButtonTextOnly);
     SpeedButton4->setMinimumWidth(
@@ -136,26 +94,13 @@ TMoneyIntoOutQueryForm::TMoneyIntoOutQueryForm(QWidget* owner)
     buttonLayout->addWidget(SpeedButton4);
     buttonLayout->addStretch(1);
 
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(Panel3);
+    QVBoxLayout* right = LayOutSubjectWindow(Panel1, Panel4, KXTreeView, Panel3, KX3DLabel1);
     right->addWidget(DBGrid1, 1);
     right->addWidget(Panel5);
-    auto* layout = new QHBoxLayout(Panel1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Panel4, 1);
-    layout->addLayout(right, 3);
 
-    DBGrid1->SetOptions(dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs |
-                        dgRowSelect | dgAlwaysShowSelection | dgConfirmDelete | dgCancelOnExit);
-    DBGrid1->SetReadOnly(true);
-    DBGrid1->SetFooterRowCount(1);
-    DBGrid1->SumList()->SetActive(true);
-    DBGrid1->SetDataSource(DS);
+    SetUpSubjectListGrid(DBGrid1, DS);
 
-    QyMontyType->SetDatabaseName(kDatabaseName);
-    QyMontyType->SQL().SetText(
-        QStringLiteral("SELECT MONEY_TYPE_ID,MONEY_TYPE_NAME FROM KX_MONEY_INTO_OUT_TYPE_TABLE"));
+    SetUpMoneyTypeQuery(QyMontyType);
     // The rows of a run live in the list's cache only: nothing is written to
     // the table, and reopening the list discards them.
     Query->SQL().SetText(QStringLiteral("SELECT  *  FROM  KX_INTO_OUT_MONEY_SUM_TABLE"));
@@ -171,12 +116,7 @@ TMoneyIntoOutQueryForm::TMoneyIntoOutQueryForm(QWidget* owner)
     for (const char* amount : {"MONEY_INTO_NUMBER", "MONEY_OUT_NUMBER", "MONEY_SUM_NUMBER"})
         AddResultField(this, *Query, QString::fromLatin1(amount), db::ftFloat);
 
-    QyFieldName->SetDatabaseName(kDatabaseName);
-    QyFieldName->SetCachedUpdates(true);
-    QyFieldName->SetUpdateObject(UPFieldName);
-    QyFieldName->SQL().SetText(
-        QStringLiteral("SELECT  *  FROM  SYS_MONEY_FIELD_TABLE  ORDER BY FIELD_ORDER"));
-    WriteSlotStatements(*UPFieldName);
+    SetUpFieldSlotQuery(QyFieldName, UPFieldName);
 
     KXThread->SetCaption(QStringLiteral("正在统计......"));
     KXThread->SetKind(TOptionKind::crFind);
@@ -196,12 +136,7 @@ void TMoneyIntoOutQueryForm::FormCreate() {
     TKXDForm::FormCreate();
     FieldsData.SetLength(kRuleCount);
     PrintFields.assign(kPrintCount, TPrintFields{});
-    DBGrid1->FormName = kFormName;
-    DBGrid1->SetLayoutTable(QStringLiteral("SYS_MONEY_INTO_OUT_QUERY_TABLE"));
-    DBGrid1->DataBaseName = kDatabaseName;
-    DBGrid1->UserID = AppUserId;
-    DBGrid1->SetSaveColumnOrder(true);
-    DBGrid1->ShowEmptyRows = true;
+    BindSubjectListLayout(DBGrid1, kFormName, QStringLiteral("SYS_MONEY_INTO_OUT_QUERY_TABLE"));
     ProgramGroupName = QStringLiteral("出纳记账管理");
     ProgramName = QStringLiteral("资金借贷数据统计报表");
     Loading = true;
@@ -213,11 +148,7 @@ void TMoneyIntoOutQueryForm::FormCreate() {
     SeedDefaultFieldSlots(TSlotCaptions::List);
     QyFieldName->OpenQuery();
 
-    FindFormDialog->Caption = QStringLiteral("资金借贷记录");
-    FindFormDialog->SqlType = urStandard;
-    FindFormDialog->ColorOnFocus = AppFocusColor;
-    FindFormDialog->ColorNotOnFocus = AppEditColor;
-    FindFormDialog->Color = AppEditColor;
+    SetUpRecordFindDialog(FindFormDialog);
     // A named field set offers "全部数据".
     FindFormDialog->FieldSetTag = kFormName;
     FindFormDialog->PopupWindow = [this](QString& text, QString& code, QString& fieldName) {
@@ -225,17 +156,11 @@ void TMoneyIntoOutQueryForm::FormCreate() {
     };
     ResetColumns();
 
-    KXTreeView->OnExpanding = [this](QObject*, TTreeNode* node, bool&) {
-        KXTreeViewExpanding(node);
-    };
-    KXTreeView->OnChange = [this](QObject*, TTreeNode* node) { KXTreeViewChange(node); };
-    KXTreeView->HookEvents();
+    HookSubjectTree(
+        KXTreeView, [this](TTreeNode* node) { KXTreeViewExpanding(node); },
+        [this](TTreeNode* node) { KXTreeViewChange(node); });
     SubjectId = kTreeRootId;
-    KXTreeView->RootName = QStringLiteral("账款类别");
-    KXTreeView->RootID = kTreeRootId;
-    KXTreeView->SetDataBaseName(kDatabaseName);
-    // The root can always be opened, subjects or not.
-    KXTreeView->SetNodeSql(1, {}, {}, QStringLiteral("A"), {}, 0);
+    RootSubjectTree(KXTreeView, QStringLiteral("账款类别"));
 }
 
 void TMoneyIntoOutQueryForm::ResetColumns() {
@@ -270,7 +195,7 @@ void TMoneyIntoOutQueryForm::FormDestroy() {
 }
 
 void TMoneyIntoOutQueryForm::ShowFindCondition(const QString& text) {
-    KX3DLabel1->SetCaption(kFindLabel + text);
+    SetFindCaption(KX3DLabel1, text);
 }
 
 void TMoneyIntoOutQueryForm::ComputeSubjectSums() {
@@ -299,13 +224,7 @@ void TMoneyIntoOutQueryForm::ComputeSubjectSums() {
 void TMoneyIntoOutQueryForm::FillResultList(const TSubjectSums& sums) {
     Query->DisableControls();
     // The grid lays its columns out once it hears of the open list again.
-    const auto enable = qScopeGuard([this] {
-        Query->EnableControls();
-        if (Query->Active()) {
-            DBGrid1->LaidOut = false;
-            DBGrid1->ApplyLayout();
-        }
-    });
+    const auto enable = qScopeGuard([this] { ShowReopenedList(Query, DBGrid1); });
     Query->CloseQuery();
     QyMontyType->Close();
     QyMontyType->Open();
@@ -359,22 +278,10 @@ void TMoneyIntoOutQueryForm::button_findClick() {
 
 void TMoneyIntoOutQueryForm::FindFormDialogPopupWindow(QString& text, QString& code,
                                                        QString& fieldName) {
-    using TPicker = void (*)(QString&, QString&, const QString&);
-    static const QHash<QString, TPicker> textPickers = {
-        {"MONEY_TEXT_FIELD1", PickMoneyTextValue1}, {"MONEY_TEXT_FIELD2", PickMoneyTextValue2},
-        {"MONEY_TEXT_FIELD3", PickMoneyTextValue3}, {"MONEY_TEXT_FIELD4", PickMoneyTextValue4},
-        {"MONEY_TEXT_FIELD5", PickMoneyTextValue5}, {"MONEY_TEXT_FIELD6", PickMoneyTextValue6},
-        {"MONEY_TEXT_FIELD7", PickMoneyTextValue7}};
-    if (fieldName == QLatin1String("MONEY_ACCOUNT_NAME")) {
-        SelectMoneyAccount(text, code);
-    } else if (const TPicker pick = textPickers.value(fieldName)) {
-        pick(text, code, AppFieldCaptions.value(fieldName));
-    } else if (fieldName == QLatin1String("MONEY_DEPT_NAME")) {
-        if (!DeptPicker) {
-            DeptPicker = new TSelectDeptForm;
-            DeptPicker->StartId = kTreeRootId;
-            DeptPicker->StartName = AppCompanyName;
-        }
+    if (PickRecordFindValue(fieldName, text, code))
+        return;
+    if (fieldName == QLatin1String("MONEY_DEPT_NAME")) {
+        MakeDeptPicker(DeptPicker);
         SelectDeptCondition(*DeptPicker, text, code, QString());
     } else if (fieldName == QLatin1String("MONEY_EMPLOYEE_NAME")) {
         if (!EmployeePicker)

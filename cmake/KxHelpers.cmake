@@ -43,13 +43,6 @@ set(KX_UNITY_APART
   frame/admin/kxbackupfile.cpp
   frame/admin/userformrules.cpp
   frame/admin/userrightsboxes.cpp
-  grid/editors/customdbeditx.cpp
-  grid/editors/dbgridximport.cpp
-  grid/editors/editbuttoncontrolx.cpp
-  grid/editors/gridclipboard.cpp
-  grid/editors/popuplistboxx.cpp
-  grid/editors/popupmonthcalendarx.cpp
-  grid/editors/sizegripx.cpp
   platform/sys/numberformat.cpp
   tablereport/excelplacement.cpp
   tablereport/reportcontrol.cpp

@@ -4,7 +4,7 @@
 // exceptions, never crash, hang or read past a buffer.
 
 #include "grid/dbgrid/dbgridx.h"
-#include "grid/editors/dbgridximport.h"
+#include "grid/exchange/dbgridximport.h"
 
 #include "platform/sys/exception.h"
 

@@ -2,8 +2,9 @@
 """Fails when a source file includes from a higher layer.
 
 Layers, lowest first; a folder includes only from the layers below it and
-from its own folder. The grid's base is the grid's lowest room: it includes
-nothing of the data-aware grid or the editors built on it.
+from its own folder. The grid is a stack of rooms, each including only the
+rooms below it; the data-aware grid's sub-folders are one room, and the
+library's start (grid/gridunit) sits above every room.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the project's root)
 Exit status: 0 clean, 1 an include breaks the layering.
@@ -16,8 +17,18 @@ import sys
 LAYERS = [
     ("platform/", 1),
     ("core/", 2),
-    ("grid/base/", 3.0),
-    ("grid/", 3.1),
+    ("grid/base/", 3.01),
+    ("grid/data/", 3.02),
+    ("grid/paint/", 3.03),
+    ("grid/buttons/", 3.04),
+    ("grid/dropdowns/", 3.05),
+    ("grid/controls/", 3.06),
+    ("grid/dbgrid/", 3.07),
+    ("grid/lookup/", 3.08),
+    ("grid/editing/", 3.09),
+    ("grid/exchange/", 3.10),
+    ("grid/find/", 3.11),
+    ("grid/", 3.12),
     ("frame/", 4),
     ("bandreport/", 5),
     ("tablereport/", 6),
@@ -41,7 +52,6 @@ def layer_of(path):
 
 
 def own_folder(path):
-    """The folder whose files may include each other whatever their rooms."""
     return path.split("/", 1)[0] + "/"
 
 
@@ -60,7 +70,7 @@ def check_file(root, source):
         target_prefix, target_layer = layer_of(target)
         if target_layer is None or target_layer < layer:
             continue
-        if target_layer == layer and own_folder(target) == own_folder(rel):
+        if target_prefix == prefix:
             continue
         problems.append(f"{rel}:{number}: {prefix} may not include {target}")
     return problems

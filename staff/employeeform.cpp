@@ -16,7 +16,7 @@
 #include "frame/dialogs/lookuppickers.h"
 #include "frame/dialogs/selectdeptform.h"
 #include "frame/dialogs/selectitemform.h"
-#include "grid/dbgrid/columnfooterx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "platform/db/field.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/db/query.h"

@@ -9,7 +9,7 @@
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/showform.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/session.h"
 #include "platform/db/tablemaintenance.h"
 #include "platform/ui/application.h"

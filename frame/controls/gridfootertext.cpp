@@ -1,8 +1,8 @@
 #include "frame/controls/gridfootertext.h"
 
 #include "frame/controls/kxndbgrid.h"
-#include "grid/dbgrid/columnfooterx.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/field.h"
 #include "platform/sys/numberformat.h"
 

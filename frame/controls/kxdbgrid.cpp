@@ -4,7 +4,7 @@
 #include "frame/controls/dbmemo.h"
 #include "frame/controls/fieldcelltext.h"
 #include "frame/controls/formmemo.h"
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/ui/tag.h"

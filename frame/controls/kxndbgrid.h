@@ -10,7 +10,7 @@
 // (SaveWindowGridLayouts). Every statement binds the user, form, grid and
 // field names as values, so any text in them is safe.
 
-#include "grid/dbgrid/columnfooterx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/dbgridx.h"
 #include "grid/dbgrid/gridlayouthooks.h"
 

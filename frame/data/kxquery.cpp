@@ -4,7 +4,7 @@
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "frame/data/windowcontrols.h"
-#include "grid/dbgrid/dbsumlist.h"
+#include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/gridlayouthooks.h"
 #include "platform/db/field.h"
 #include "platform/db/updatesql.h"

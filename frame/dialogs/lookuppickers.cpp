@@ -6,7 +6,7 @@
 #include "frame/controls/kxndbgrid.h"
 #include "frame/dialogs/codelistsql.h"
 #include "frame/dialogs/selectform.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"

@@ -29,6 +29,9 @@ public:
     void UpdateLoc(const ui::TRect& rect) { InternalMove(rect, true); }
     // The grid's cancel-mode notice, passed on before the grid's own.
     virtual void CMCancelMode(QWidget* sender);
+    // The grid asked to make this one cell read-only; the grid then does not
+    // start editing it.
+    virtual bool CellMadeReadOnly() const { return false; }
 
 protected:
     virtual void BoundsUpdated();

@@ -5,17 +5,16 @@
 #include "grid/dbgrid/customdbgridx.h"
 
 #include "grid/base/inplaceedit.h"
-#include "grid/dbgrid/columndefvaluesx.h"
-#include "grid/dbgrid/columnfooterx.h"
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columndefvaluesx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgridhelpers.h"
-#include "grid/dbgrid/dbgridinplaceedit.h"
-#include "grid/dbgrid/dbgridlayoutmath.h"
-#include "grid/dbgrid/dbgridselection.h"
+#include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
-#include "grid/dbgrid/headtreenode.h"
-#include "grid/dbgrid/inplacefilteredit.h"
-#include "grid/editors/cellbuttons.h"
+#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/paint/cellbuttons.h"
 #include "platform/db/datasource.h"
 #include "platform/ui/application.h"
 
@@ -514,7 +513,7 @@ void TCustomDBGridX::RowHeightsChanged() {
 // ---- Editor hooks ------------------------------------------------------
 
 TInplaceEdit* TCustomDBGridX::CreateEditor() {
-    return new TDBGridInplaceEdit(viewport());
+    return DBGridEditorFactory ? DBGridEditorFactory(viewport()) : TCustomGridX::CreateEditor();
 }
 
 bool TCustomDBGridX::EditorAcceptsKey(QChar key) {
@@ -548,8 +547,7 @@ bool TCustomDBGridX::CanEditCell() {
         return false;
     // The cell-parameter events may have made the editor read-only for this
     // cell.
-    if (const auto* editor = dynamic_cast<const TDBGridInplaceEdit*>(InplaceEditor());
-        editor && editor->ReadOnlyOverridden() && editor->isReadOnly())
+    if (const TInplaceEdit* editor = InplaceEditor(); editor && editor->CellMadeReadOnly())
         return false;
     return columns_->GetColumn(dataCol)->ReadCellKind() != cellCheckBox && !incSearchActive_ &&
            BeginCellEdit();

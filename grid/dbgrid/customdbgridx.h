@@ -11,16 +11,16 @@
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/controls/inplaceeditholderx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/dbgridfilter.h"
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
-#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/dbgridxstyle.h"
+#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/griddatalinkx.h"
-#include "grid/dbgrid/layoutlock.h"
-#include "grid/editors/inplaceeditholderx.h"
+#include "grid/dbgrid/layout/dbgridxscrollbar.h"
+#include "grid/dbgrid/layout/layoutlock.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -53,6 +53,11 @@ class IMemTableX;
 class TInplaceFilterEditX;
 class TToolTipsWindow;
 struct TCellHintInfo;
+
+// Makes the data-aware grid's cell editor; the editing room sets it when the
+// grid library starts. Unset, the grid edits with the plain cell editor.
+using TDBGridEditorFactory = std::function<TInplaceEdit*(QWidget* parent)>;
+inline TDBGridEditorFactory DBGridEditorFactory;
 
 // One column with its leaf of the title tree, for multi-level titles.
 struct TLeafCol {

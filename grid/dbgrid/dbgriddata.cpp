@@ -3,11 +3,11 @@
 // going back into the field.
 
 #include "grid/base/inplaceedit.h"
-#include "grid/dbgrid/columnfooterx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
-#include "grid/dbgrid/dbgridselection.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasource.h"
 
 #include <QScopeGuard>

@@ -5,7 +5,7 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/editors/datasetfeaturesx.h"
+#include "grid/dbgrid/datasetfeaturesx.h"
 #include "platform/db/datasource.h"
 
 #include <QScopeGuard>
@@ -13,6 +13,11 @@
 #include <memory>
 
 namespace kx {
+
+db::TDataSet* GridDataSet(const TCustomDBGridX* grid) {
+    db::TDataSource* source = grid ? grid->GetDataSource() : nullptr;
+    return source ? source->DataSet() : nullptr;
+}
 
 namespace {
 
@@ -67,11 +72,6 @@ private:
     bool allColumns_;
     int position_;
 };
-
-db::TDataSet* GridDataSet(const TCustomDBGridX* grid) {
-    db::TDataSource* source = grid ? grid->GetDataSource() : nullptr;
-    return source ? source->DataSet() : nullptr;
-}
 
 TDatasetFeaturesX* FeaturesOf(const TCustomDBGridX* grid) {
     return DataSetFeaturesFor(GridDataSet(grid));

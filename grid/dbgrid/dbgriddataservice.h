@@ -18,6 +18,9 @@ namespace kx {
 
 class TCustomDBGridX;
 
+// The data set under the grid's data source; none without a grid or source.
+db::TDataSet* GridDataSet(const TCustomDBGridX* grid);
+
 // Options of a text search, as bits.
 constexpr int ltoCaseInsensitive = 1;
 constexpr int ltoAllColumns = 2;

@@ -2,6 +2,7 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/base/invalidgridoperationx.h"
+#include "platform/db/dataset.h"
 #include "platform/db/field.h"
 
 #include <QFontMetrics>
@@ -60,6 +61,20 @@ int FieldAsIntegerOrDefault(const db::TField* field, int defaultValue) {
 bool AllFieldsModifiable(const QList<db::TField*>& fields) {
     return std::all_of(fields.begin(), fields.end(),
                        [](const db::TField* field) { return field->CanModify(); });
+}
+
+bool KeyFieldsModifiable(const db::TField* field) {
+    const QList<db::TField*> keys = field->DataSet()->GetFieldList(field->KeyFields());
+    return !keys.isEmpty() && AllFieldsModifiable(keys);
+}
+
+QVariant KeyFieldValues(const QList<db::TField*>& keys) {
+    if (keys.size() == 1)
+        return keys.front()->Value();
+    QVariantList values;
+    for (const db::TField* key : keys)
+        values.append(key->Value());
+    return values;
 }
 
 void RaiseGridError(const QString& message) {

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace kx {
 
@@ -27,6 +28,10 @@ int FieldAsIntegerOrDefault(const db::TField* field, int defaultValue);
 
 // True when every field can be modified; true for an empty list.
 bool AllFieldsModifiable(const QList<db::TField*>& fields);
+// True when the field names key fields and each of them can be modified.
+bool KeyFieldsModifiable(const db::TField* field);
+// The value of one key field, or the values of several as a list.
+QVariant KeyFieldValues(const QList<db::TField*>& keys);
 
 constexpr TGridRect MakeGridRect(int left, int top, int right, int bottom) {
     return {left, top, right, bottom};

@@ -1,7 +1,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 
 #include "grid/base/invalidgridoperationx.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "platform/db/field.h"
 

@@ -57,6 +57,12 @@ template <typename F> GuardedSlot<F> Guard(F function) {
     return GuardedSlot<F>(std::move(function));
 }
 
+// Runs the function at once as a guarded slot would: for event handlers,
+// which no exception may leave.
+template <typename F> void Guarded(F&& function) {
+    Guard(std::forward<F>(function))();
+}
+
 // The application's title, as the program names itself to the user and to
 // other copies of itself. Kept apart from Qt's display name, which the
 // platform would append to every window caption.

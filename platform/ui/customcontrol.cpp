@@ -12,14 +12,6 @@ namespace kx::ui {
 
 namespace {
 
-template <typename F> void Guarded(F&& function) {
-    try {
-        function();
-    } catch (...) {
-        HandleCurrentException();
-    }
-}
-
 bool Contains(const QWidget* outer, const QWidget* inner) {
     return inner && (outer == inner || outer->isAncestorOf(inner));
 }
@@ -135,6 +127,17 @@ TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons
     shift |= (buttons & Qt::RightButton) ? ssRight : 0;
     shift |= (buttons & Qt::MiddleButton) ? ssMiddle : 0;
     return shift;
+}
+
+QKeyCombination KeyCombination(int key, TShiftState shift) {
+    Qt::KeyboardModifiers modifiers;
+    if (shift & ssShift)
+        modifiers |= Qt::ShiftModifier;
+    if (shift & ssCtrl)
+        modifiers |= Qt::ControlModifier;
+    if (shift & ssAlt)
+        modifiers |= Qt::AltModifier;
+    return QKeyCombination(modifiers, Qt::Key(key));
 }
 
 QChar TypedChar(const QKeyEvent* event) {

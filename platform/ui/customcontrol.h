@@ -61,6 +61,8 @@ constexpr unsigned DLGC_WANTCHARS = 0x80;
 // Enter as Return.
 int KeyCode(const QKeyEvent* event);
 TShiftState ShiftState(Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons = {});
+// A key with the modifiers of a shift state, as key bindings are written.
+QKeyCombination KeyCombination(int key, TShiftState shift);
 // The character a key event types, control characters included (Ctrl+V is
 // #22, Backspace #8, Enter #13); a null character when it types none.
 QChar TypedChar(const QKeyEvent* event);

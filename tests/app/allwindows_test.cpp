@@ -10,7 +10,7 @@
 #include "frame/app/mainform.h"
 #include "frame/app/windowregistry.h"
 #include "frame/dialogs/findwindow.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
 

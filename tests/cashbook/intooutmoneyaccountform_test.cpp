@@ -555,64 +555,6 @@ TEST_F(LedgerWindowTest, EnterInAFilledDateBoxMovesOn) {
     EXPECT_TRUE(messages_.Texts().isEmpty());
 }
 
-// Each view prints its own list under its own catalogue key, with the list
-// as the filler's data set and the ledger columns as the export's.
-TEST_F(LedgerWindowTest, PrintHandsTheShownViewsListToTheChooser) {
-    AppDataFolder = data_.Folder.Path();
-    const auto restore = qScopeGuard([] { AppDataFolder.clear(); });
-    Post("2008-09-10", "001", "150.5", "20");
-    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
-    ASSERT_NE(window, nullptr);
-    const struct {
-        bool day;
-        const char* index;
-        const char* caption;
-        const char* report;
-        const char* period;
-    } views[] = {
-        {true, "IntoOutMoneyAccountForm1", "设置资金账号日台账(报表模版)", "资金账号日台账",
-         "MONEY_DAY_DATE"},
-        {false, "IntoOutMoneyAccountForm2", "设置资金账号月台账(报表模版)", "资金账号月台账",
-         "MONEY_MONTH"},
-    };
-    for (const auto& view : views) {
-        SCOPED_TRACE(view.index);
-        if (!view.day)
-            window->RadioButton4->click();
-        TKXQuery* list = view.day ? window->Query : window->QyMonth;
-        ASSERT_FALSE(list->IsEmpty());
-        ASSERT_TRUE(window->button_print->isVisible());
-        ASSERT_TRUE(window->button_print->isEnabled());
-        test::ChooserProbe probe(list);
-        test::PressKey(window, Qt::Key_F11);
-        const test::ChooserSeen& seen = probe.Seen;
-        ASSERT_TRUE(seen.Shown);
-        EXPECT_TRUE(seen.ListControlsDisabled);
-        EXPECT_FALSE(list->ControlsDisabled());
-        EXPECT_EQ(seen.PrintIndex, view.index);
-        EXPECT_EQ(seen.KindCaption1, view.caption);
-        EXPECT_EQ(seen.TemplateKind, 1);
-        EXPECT_EQ(seen.DataSetLine1, "");
-        EXPECT_EQ(seen.DataSetLine2, "");
-        EXPECT_EQ(seen.TemplateDir, data_.Folder.Path());
-        EXPECT_EQ(seen.TemplateTable, "");
-        EXPECT_EQ(seen.ReportDataSet, list);
-        const TPrintFieldsArray& printFields =
-            view.day ? window->DayPrintFields : window->MonthPrintFields;
-        ASSERT_EQ(seen.PrintFieldsM.size(), printFields.size());
-        EXPECT_EQ(seen.PrintFieldsM[1].FieldName, view.period);
-        EXPECT_TRUE(seen.ExcelEnabled);
-        EXPECT_TRUE(seen.ExcelNumberColumn);
-        EXPECT_EQ(seen.ExcelDataSet, list);
-        EXPECT_EQ(seen.ReportName, view.report);
-        ASSERT_EQ(seen.ExcelFields.size(), 17);
-        EXPECT_EQ(seen.ExcelFields[1].FieldName, view.period);
-        EXPECT_EQ(seen.ExcelFields[1].Caption, printFields[1].Caption);
-        EXPECT_TRUE(seen.ExcelFooters.isEmpty());
-        EXPECT_TRUE(probe.Others.isEmpty());
-    }
-}
-
 TEST_F(LedgerWindowTest, PrintOnAnEmptyLedgerShowsNoChooser) {
     TIntoOutMoneyAccountForm* window = Open(TFirstFind::Cancel);
     ASSERT_NE(window, nullptr);

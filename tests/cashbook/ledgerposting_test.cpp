@@ -185,7 +185,7 @@ TEST_F(LedgerPostingTest, StampSharesThePostingsTransaction) {
     Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE(MONEY_RECORD_ID,MONEY_ID,MONEY_TYPE_ID,STATUS) "
          "VALUES('080910120000','1','001','未审核')");
     const auto stampVerified = [&](bool succeeds) {
-        return [this, succeeds] {
+        return [succeeds] {
             ExecSqlText(kDatabaseName, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS='已审核'");
             return succeeds;
         };

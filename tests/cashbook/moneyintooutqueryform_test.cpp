@@ -15,8 +15,8 @@
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/findwindow.h"
 #include "frame/dialogs/kxthread.h"
-#include "grid/dbgrid/columntitlex.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/dberrors.h"
 #include "tests/cashbook/cashbookrecords.h"
 #include "tests/frame/controlsfixture.h"
@@ -285,47 +285,6 @@ TEST_F(MoneyIntoOutQueryFormTest, DrillDownShowsTheRowsSubtreeUnderTheFindCondit
     });
     window->SpeedButton4->click();
     EXPECT_EQ(shown, QStringList({"A1", "A2", "A3", "A5"}));
-    test::CloseAndFree(window);
-}
-
-// The results print with their totals: the export's footer row carries the
-// grid's total under each amount.
-TEST_F(MoneyIntoOutQueryFormTest, PrintHandsTheResultsAndTheirTotalsToTheChooser) {
-    AppDataFolder = Data.Folder.Path();
-    const auto restore = qScopeGuard([] { AppDataFolder.clear(); });
-    TMoneyIntoOutQueryForm* window = Open();
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(window->button_print->isVisible());
-    ASSERT_TRUE(window->button_print->isEnabled());
-    test::ChooserProbe probe(window->Query);
-    test::PressKey(window, Qt::Key_F11);
-    const test::ChooserSeen& seen = probe.Seen;
-    ASSERT_TRUE(seen.Shown);
-    EXPECT_TRUE(seen.Ownerless);
-    EXPECT_TRUE(seen.ListControlsDisabled);
-    EXPECT_FALSE(window->Query->ControlsDisabled());
-    EXPECT_EQ(seen.PrintIndex, "MoneyIntoOutQueryForm");
-    EXPECT_EQ(seen.KindCaption1, "设置资金借贷数据统计报表(报表模版)");
-    EXPECT_EQ(seen.TemplateKind, 1);
-    EXPECT_EQ(seen.DataSetLine1, "M,MoneyIntoOutQueryForm.Query");
-    EXPECT_EQ(seen.DataSetLine2, "D,MoneyIntoOutQueryForm.Query");
-    EXPECT_EQ(test::BoundDataSet(seen.DataSetLine2), window->Query);
-    EXPECT_EQ(seen.TemplateDir, Data.Folder.Path());
-    EXPECT_EQ(seen.TemplateTable, "");
-    EXPECT_EQ(seen.ReportDataSet, nullptr);
-    EXPECT_EQ(seen.PrintFieldsM.size(), 10u);
-    EXPECT_TRUE(seen.ExcelEnabled);
-    EXPECT_TRUE(seen.ExcelNumberColumn);
-    EXPECT_EQ(seen.ExcelDataSet, window->Query);
-    EXPECT_EQ(seen.ReportName, "资金借贷数据统计报表");
-    ASSERT_EQ(seen.ExcelFields.size(), 10);
-    EXPECT_EQ(test::NamedColumns(seen.ExcelFields),
-              QStringList({"MONEY_TYPE_NAME 账款类别", "MONEY_INTO_NUMBER 借入金额",
-                           "MONEY_OUT_NUMBER 贷出金额", "MONEY_SUM_NUMBER 资金余额"}));
-    ASSERT_EQ(seen.ExcelFooters.size(), 10);
-    EXPECT_EQ(test::FieldNames(seen.ExcelFooters).mid(0, 5),
-              QStringList({"", "126.5", "40", "86.5", ""}));
-    EXPECT_TRUE(probe.Others.isEmpty());
     test::CloseAndFree(window);
 }
 

@@ -3,6 +3,9 @@
 // the report's title, the window's records and their amounts, no tag is
 // left unfilled, the preview has pages, and the list keeps its record.
 
+#include "cashbook/intooutmoneyaccountform.h"
+#include "cashbook/moneyintooutform.h"
+#include "cashbook/moneyintooutqueryform.h"
 #include "cashbook/registerwindows.h"
 #include "core/appstate.h"
 #include "frame/app/kxmain.h"
@@ -90,6 +93,152 @@ protected:
 
     std::unique_ptr<TMainForm> main_;
 };
+
+// The print fields of the window's shown view.
+const TPrintFieldsArray& PrintFieldsOf(QWidget* window, bool secondView) {
+    if (auto* list = qobject_cast<TMoneyIntoOutForm*>(window))
+        return list->PrintFields;
+    if (auto* statistics = qobject_cast<TMoneyIntoOutQueryForm*>(window))
+        return statistics->PrintFields;
+    auto* ledger = qobject_cast<TIntoOutMoneyAccountForm*>(window);
+    return secondView ? ledger->MonthPrintFields : ledger->DayPrintFields;
+}
+
+// "field=total" for each export column with a total in the footer row.
+QStringList FooterTotals(const test::ChooserSeen& seen) {
+    QStringList totals;
+    for (qsizetype i = 0; i < seen.ExcelFooters.size() && i < seen.ExcelFields.size(); ++i)
+        if (!seen.ExcelFooters[i].FieldName.isEmpty())
+            totals << seen.ExcelFields[i].FieldName + '=' + seen.ExcelFooters[i].FieldName;
+    return totals;
+}
+
+// Each window hands the list it shows to the chooser under its own catalogue
+// key: bound by name for the report, or filled in as its data set; the
+// shown view's print fields become the export's columns, and the grid's
+// totals its footer row where the list has one.
+TEST_F(PrintFromWindowTest, EachWindowHandsItsShownListToTheChooser) {
+    struct Case {
+        const char* menuItem;
+        const char* form;
+        // The view's radio button, when it is not the one the window opens on.
+        const char* view;
+        const char* list;
+        const char* printIndex;
+        const char* kindCaption;
+        const char* reportName;
+        // Bound by name ("M,form.list"), else the report's data set.
+        bool boundByName;
+        qsizetype columns;
+        QStringList totals;
+    };
+    const Case cases[] = {
+        {"N13",
+         kRecordsList,
+         nullptr,
+         "Query",
+         "MoneyIntoOutForm",
+         "设置资金借贷记录报表(报表模版)",
+         "资金借贷记录报表",
+         true,
+         38,
+         {"MONEY_INTO_NUMBER=1434.5", "MONEY_OUT_NUMBER=75.5"}},
+        {"N102",
+         kStatistics,
+         nullptr,
+         "Query",
+         "MoneyIntoOutQueryForm",
+         "设置资金借贷数据统计报表(报表模版)",
+         "资金借贷数据统计报表",
+         true,
+         10,
+         {"MONEY_INTO_NUMBER=1434.5", "MONEY_OUT_NUMBER=75.5", "MONEY_SUM_NUMBER=1359"}},
+        {"N17",
+         kLedger,
+         nullptr,
+         "Query",
+         "IntoOutMoneyAccountForm1",
+         "设置资金账号日台账(报表模版)",
+         "资金账号日台账",
+         false,
+         17,
+         {}},
+        {"N17",
+         kLedger,
+         "RadioButton4",
+         "QyMonth",
+         "IntoOutMoneyAccountForm2",
+         "设置资金账号月台账(报表模版)",
+         "资金账号月台账",
+         false,
+         17,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printIndex);
+        // The records list seeds the field slots the other windows build on,
+        // as it does when a user starts with it.
+        QWidget* window = Open("N13", kRecordsList);
+        ASSERT_NE(window, nullptr);
+        if (QString::fromLatin1(c.form) != QString::fromLatin1(kRecordsList)) {
+            test::CloseAndFree(window);
+            window = Open(c.menuItem, c.form);
+            ASSERT_NE(window, nullptr);
+        }
+        const auto close = qScopeGuard([window] { test::CloseAndFree(window); });
+        if (c.view) {
+            auto* view = window->findChild<QRadioButton*>(QString::fromLatin1(c.view));
+            ASSERT_NE(view, nullptr);
+            view->click();
+        }
+        auto* list = window->findChild<TKXQuery*>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        ASSERT_FALSE(list->IsEmpty());
+
+        test::ChooserProbe probe(list);
+        test::PressKey(window, Qt::Key_F11);
+        const test::ChooserSeen& seen = probe.Seen;
+        ASSERT_TRUE(seen.Shown);
+        EXPECT_TRUE(seen.Ownerless);
+        EXPECT_TRUE(seen.ListControlsDisabled);
+        EXPECT_FALSE(list->ControlsDisabled());
+        EXPECT_EQ(seen.PrintIndex, c.printIndex);
+        EXPECT_EQ(seen.KindCaption1, c.kindCaption);
+        EXPECT_EQ(seen.KindCaption2, "");
+        EXPECT_EQ(seen.TemplateKind, 1);
+        const QString binding = QString::fromLatin1(c.form) + '.' + c.list;
+        if (c.boundByName) {
+            EXPECT_EQ(seen.DataSetLine1, "M," + binding);
+            EXPECT_EQ(seen.DataSetLine2, "D," + binding);
+            EXPECT_EQ(test::BoundDataSet(seen.DataSetLine1), list);
+            EXPECT_EQ(seen.ReportDataSet, nullptr);
+        } else {
+            EXPECT_EQ(seen.DataSetLine1, "");
+            EXPECT_EQ(seen.DataSetLine2, "");
+            EXPECT_EQ(seen.ReportDataSet, list);
+        }
+        EXPECT_EQ(seen.TemplateDir, Data.Folder.Path());
+        EXPECT_EQ(seen.TemplateTable, "");
+        const TPrintFieldsArray& printFields = PrintFieldsOf(window, c.view != nullptr);
+        ASSERT_EQ(seen.PrintFieldsM.size(), printFields.size());
+        EXPECT_TRUE(seen.ExcelEnabled);
+        EXPECT_TRUE(seen.ExcelNumberColumn);
+        EXPECT_EQ(seen.ExcelDataSet, list);
+        EXPECT_EQ(seen.ReportName, c.reportName);
+        ASSERT_EQ(seen.ExcelFields.size(), c.columns);
+        for (qsizetype i = 0; i < seen.ExcelFields.size() && i < qsizetype(printFields.size());
+             ++i) {
+            EXPECT_EQ(seen.ExcelFields[i].FieldName, printFields[std::size_t(i)].FieldName) << i;
+            EXPECT_EQ(seen.ExcelFields[i].Caption, printFields[std::size_t(i)].Caption) << i;
+        }
+        if (c.totals.isEmpty())
+            EXPECT_TRUE(seen.ExcelFooters.isEmpty());
+        else
+            EXPECT_EQ(FooterTotals(seen), c.totals);
+        EXPECT_TRUE(probe.Others.isEmpty()) << probe.Others.join(u'|').toStdString();
+        Messages.Clear();
+    }
+}
 
 TEST_F(PrintFromWindowTest, TheShippedTemplatePrintsAndPreviewsTheWindowsOwnList) {
     if (!print::InstalledPrinters().isEmpty())

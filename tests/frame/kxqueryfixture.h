@@ -4,7 +4,7 @@
 // them, with a list grid whose footers add up the amounts.
 
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/dbsumlist.h"
+#include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/gridlayouthooks.h"
 #include "platform/db/updatesql.h"
 #include "tests/core/programfixture.h"

@@ -14,7 +14,7 @@
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/showpictureform.h"
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "staff/attachmentactions.h"
 #include "staff/attachmentstore.h"
 #include "tests/core/programfixture.h"
@@ -187,7 +187,7 @@ TEST_F(AttachmentFormsTest, ADocumentIsStoredViewedExportedAndDeletedWithItsRow)
         << "empty list: view is silent";
 
     openFiles_ << Write("合同.txt", "contract");
-    OnModal<TEditEmployeeFileForm>([this](TEditEmployeeFileForm* editor) {
+    OnModal<TEditEmployeeFileForm>([](TEditEmployeeFileForm* editor) {
         EXPECT_EQ(editor->windowTitle(), "员工电子文档保存窗口");
         EXPECT_EQ(editor->ListQuery->State(), db::dsInsert);
         Grab(editor, "employee-file-edit");

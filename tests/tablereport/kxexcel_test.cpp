@@ -213,11 +213,13 @@ protected:
         print::SetPdfFolder(previousFolder_);
     }
 
-    // The workbooks written, named after the report and the time.
+    // The workbooks written, named after the report and the time ("\?" keeps
+    // "??-" from reading as a trigraph).
     QStringList Workbooks() const {
         QStringList paths;
-        for (const QString& name : QDir(kept_).entryList(
-                 {QStringLiteral("现金_日记账 ????-??-?? ??????*.xlsx")}, QDir::Files, QDir::Name))
+        for (const QString& name :
+             QDir(kept_).entryList({QStringLiteral("现金_日记账 ???\?-?\?-?? ??????*.xlsx")},
+                                   QDir::Files, QDir::Name))
             paths << QDir(kept_).filePath(name);
         return paths;
     }

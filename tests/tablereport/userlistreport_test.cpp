@@ -12,7 +12,7 @@
 #include "frame/app/mainform.h"
 #include "frame/app/windowregistry.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/print/printer.h"
 #include "tablereport/kxexcel.h"
 #include "tablereport/prevform.h"

@@ -2,15 +2,15 @@
 // data folder: every column kind is edited in place and posted, cells are
 // copied into the second grid, and the grid is exported in each format.
 
-#include "grid/dbgrid/dbgridinplaceedit.h"
-#include "grid/dbgrid/dblookupgridx.h"
-#include "grid/dbgrid/gridpictures.h"
-#include "grid/editors/editbuttoncontrolx.h"
+#include "grid/buttons/editbuttoncontrolx.h"
+#include "grid/editing/dbgridinplaceedit.h"
+#include "grid/gridunit.h"
+#include "grid/lookup/dblookupgridx.h"
 #include "tests/platform/db/dbfixture.h"
 #include "tools/griddemo/editgrid.h"
 
-#include "grid/dbgrid/dbgridselection.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridselection.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "tools/griddemo/editgrid.h"
 
-#include "grid/dbgrid/columntitlex.h"
-#include "grid/dbgrid/dblookupgridx.h"
-#include "grid/editors/gridclipboard.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/exchange/gridclipboard.h"
+#include "grid/lookup/dblookupgridx.h"
 #include "platform/db/fieldtypes.h"
 #include "platform/sys/configstore.h"
 #include "platform/ui/application.h"

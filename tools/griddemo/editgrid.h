@@ -5,7 +5,7 @@
 // second grid to paste copied cells into, and export to each format.
 
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/editors/dbgridxexport.h"
+#include "grid/exchange/dbgridxexport.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"

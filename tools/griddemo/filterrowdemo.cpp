@@ -1,7 +1,7 @@
 #include "tools/griddemo/filterrowdemo.h"
 
-#include "grid/dbgrid/columntitlex.h"
-#include "grid/dbgrid/dbgridfilter.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "platform/db/field.h"
 
 #include <QRegularExpression>

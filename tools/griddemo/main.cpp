@@ -8,7 +8,7 @@
 // in-memory list. With --screenshot FILE it saves a picture of the grid as
 // soon as it is laid out and ends.
 
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/ui/application.h"
 #include "tools/griddemo/demogrid.h"
 #include "tools/griddemo/editgrid.h"

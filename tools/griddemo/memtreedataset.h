@@ -6,7 +6,7 @@
 // data set are exactly the view: every change of the view reads it anew.
 // It is read-only; the grid demo and the tests use it.
 
-#include "grid/dbgrid/memtablex.h"
+#include "grid/data/memtablex.h"
 #include "platform/db/datalink.h"
 #include "platform/db/datasource.h"
 

@@ -1,6 +1,6 @@
 #include "tools/griddemo/moneygrid.h"
 
-#include "grid/dbgrid/columnfooterx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "platform/db/field.h"
 #include "platform/sys/configstore.h"
 

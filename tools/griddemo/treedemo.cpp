@@ -1,6 +1,6 @@
 #include "tools/griddemo/treedemo.h"
 
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "platform/db/field.h"
 
 #include <QVBoxLayout>

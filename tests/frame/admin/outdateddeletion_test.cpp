@@ -15,7 +15,7 @@
 #include "frame/controls/radiogroup.h"
 #include "frame/dialogs/kxthread.h"
 #include "frame/dialogs/selectform.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "tests/core/programfixture.h"

@@ -13,7 +13,7 @@
 #include "frame/controls/kxdbedit.h"
 #include "frame/controls/kxpagecontrol.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/field.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/admin/windowpicture.h"

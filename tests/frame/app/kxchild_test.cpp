@@ -13,7 +13,7 @@
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxdatasource.h"
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"

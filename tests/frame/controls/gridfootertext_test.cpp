@@ -4,7 +4,7 @@
 #include "frame/controls/gridfootertext.h"
 
 #include "frame/controls/kxndbgrid.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "tests/frame/kxqueryfixture.h"
 

@@ -1,10 +1,10 @@
 // The data-aware grid over the in/out records of a fresh data folder.
 
-#include "grid/dbgrid/columnfooterx.h"
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/gridpictures.h"
-#include "grid/dbgrid/headtreenode.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "tests/frame/kxqueryfixture.h"

@@ -6,7 +6,7 @@
 #include "frame/dialogs/companypickersql.h"
 #include "frame/dialogs/selectdeptform.h"
 #include "frame/dialogs/selectemployeeform.h"
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "platform/db/field.h"
 #include "tests/frame/dialogs/pickerfixture.h"
 

@@ -3,8 +3,8 @@
 #include "core/sqlfunctions.h"
 #include "frame/controls/kxndbgrid.h"
 #include "frame/dialogs/selectform.h"
-#include "grid/dbgrid/columntitlex.h"
-#include "grid/dbgrid/columnx.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "tests/frame/dialogs/pickerfixture.h"
 
 namespace kx {

@@ -1,7 +1,7 @@
 #include "frame/dialogs/selectform.h"
 
 #include "frame/controls/kxndbgrid.h"
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "platform/db/field.h"
 #include "tests/frame/controlsfixture.h"
 

@@ -2,9 +2,9 @@
 // A data-aware grid over the in-memory tree data set of the grid demo, for
 // the tests of record-cursor mode, tree rows and record moving.
 
-#include "grid/dbgrid/columntitlex.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "tools/griddemo/memtreedataset.h"

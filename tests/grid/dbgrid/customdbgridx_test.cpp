@@ -1,12 +1,13 @@
 #include "grid/dbgrid/customdbgridx.h"
 
-#include "grid/dbgrid/columndefvaluesx.h"
-#include "grid/dbgrid/columnfooterx.h"
-#include "grid/dbgrid/columntitlex.h"
-#include "grid/dbgrid/columnxinterceptors.h"
-#include "grid/dbgrid/dbgridselection.h"
-#include "grid/dbgrid/gridpictures.h"
-#include "grid/dbgrid/headtreenode.h"
+#include "grid/dbgrid/columns/columndefvaluesx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/columnxinterceptors.h"
+#include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/gridunit.h"
+#include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
@@ -476,6 +477,24 @@ TEST_F(DBGridTest, ColumnsIndexText) {
     TCustomDBGridX empty;
     empty.Columns()->Clear();
     EXPECT_EQ(TColumnsXPropertyInterceptor(empty.Columns()).GetColumnsIndex(), QString());
+}
+
+// The stored width reads back what was stored: the width itself, or the
+// column's share under fitted widths.
+TEST_F(DBGridTest, ColumnWidthStoresTheShareUnderFittedWidths) {
+    Rows({"1, 'A', 1, 1, 'Y', 'x'"});
+    OpenGrid();
+    TColumnX* column = grid_.Columns()->GetColumn(1);
+    TColumnXPropertyInterceptor interceptor(column);
+    interceptor.SetWidth(77);
+    EXPECT_EQ(column->Width(), 77);
+    EXPECT_EQ(interceptor.GetWidth(), 77);
+
+    grid_.SetAutoFitColWidths(true);
+    interceptor.SetWidth(40);
+    EXPECT_EQ(column->BaseWidth, 40);
+    EXPECT_EQ(interceptor.GetWidth(), 40);
+    EXPECT_EQ(interceptor.property("Width").toInt(), 40);
 }
 
 TEST_F(DBGridTest, AutoFitSharesTheClientWidth) {

@@ -1,6 +1,6 @@
 #include "grid/dbgrid/dbgriddataservice.h"
 
-#include "grid/editors/datasetfeaturesx.h"
+#include "grid/dbgrid/datasetfeaturesx.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <gtest/gtest.h>

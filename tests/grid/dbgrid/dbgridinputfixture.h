@@ -3,8 +3,8 @@
 // C0..C7 in a fresh data folder; row n holds n * 10 + c in column c.
 
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/dbgridselection.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/gridunit.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "tests/platform/db/dbfixture.h"

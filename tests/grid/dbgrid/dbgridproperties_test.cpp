@@ -1,6 +1,6 @@
 #include "grid/dbgrid/dbgridproperties.h"
 
-#include "grid/dbgrid/dbgridselection.h"
+#include "grid/dbgrid/input/dbgridselection.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QAction>

@@ -1,9 +1,9 @@
 // The grid demo's tree and filter-row modes driven as a user would, with
 // real mouse and key events on an offscreen window.
 
-#include "grid/dbgrid/gridpictures.h"
-#include "grid/dbgrid/inplacefilteredit.h"
-#include "grid/editors/popuplistboxx.h"
+#include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dropdowns/popuplistboxx.h"
+#include "grid/gridunit.h"
 #include "platform/db/field.h"
 #include "tools/griddemo/filterrowdemo.h"
 #include "tools/griddemo/treedemo.h"

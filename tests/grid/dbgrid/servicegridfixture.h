@@ -3,7 +3,8 @@
 // tests of the grid's services, messages and properties.
 
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/gridpictures.h"
+#include "grid/gridunit.h"
+#include "grid/paint/gridpictures.h"
 #include "platform/db/datasource.h"
 #include "platform/db/query.h"
 #include "tests/platform/db/dbfixture.h"
