@@ -188,11 +188,20 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
     }
     for (db::TDatabase* database : connected)
         database->SetConnected(false);
+    const auto reconnect = [&connected] {
+        for (db::TDatabase* database : connected)
+            database->SetConnected(true);
+    };
     const QString journal = overlap.file + QStringLiteral("-journal");
-    if (db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal))
-        RenameOver(overlap.packed, overlap.file);
-    for (db::TDatabase* database : connected)
-        database->SetConnected(true);
+    try {
+        if (db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal))
+            RenameOver(overlap.packed, overlap.file);
+    } catch (...) {
+        // A failed rename leaves the old file, which the program goes on with.
+        reconnect();
+        throw;
+    }
+    reconnect();
 }
 
 void TKXPackTable::AbandonPackAll() {
