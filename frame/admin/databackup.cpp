@@ -91,8 +91,10 @@ QString PackingFailure(const QString& archive) {
     return text;
 }
 
+// The archives are where the backups put them, so the dialog starts there.
 QString DefaultRestoreFile() {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow());
+    const QString folder = sys::ReadSettingsValue(kFolderValue).value_or(QString());
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), folder);
 }
 
 } // namespace

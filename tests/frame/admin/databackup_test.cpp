@@ -17,10 +17,12 @@
 #include "tests/frame/app/stubwindows.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/modal.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMap>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -594,6 +596,16 @@ TEST_F(DamagedRestoreTest, ARestoreStoppedHalfwayChangesNothing) {
     EXPECT_FALSE(backup_.RestoreData());
     EXPECT_EQ(messages_.texts.last(), "备份的数据库文件恢复失败");
     ExpectUnchanged();
+}
+
+TEST_F(DataBackupTest, TheRestoreDialogStartsInTheBackupFolder) {
+    QString shown;
+    test::OnNextModal([&shown](QWidget* dialog) {
+        shown = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
+        qobject_cast<QDialog*>(dialog)->reject();
+    });
+    EXPECT_TRUE(TDataBackup(nullptr, nullptr).ChooseRestoreFile().isEmpty());
+    EXPECT_EQ(shown, QDir(Backups()).absolutePath());
 }
 
 TEST_F(DamagedRestoreTest, ARestoreCancelledAtTheDialogOrTheQuestionChangesNothing) {
