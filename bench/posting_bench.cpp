@@ -170,9 +170,11 @@ void RawPost(sqlite3* db, const Record& record, const QString& recordId) {
                               .Text(date)
                               .Step();
     if (monthFound) {
-        Statement(db, "UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = INTO_MONTH_MONEY + ?,"
-                      "OUT_MONTH_MONEY = OUT_MONTH_MONEY + ?,TODAY_MONTH_MONEY = "
-                      "TODAY_MONTH_MONEY + ? WHERE MONEY_MONTH = ? AND MONEY_ACCOUNT_ID = ?")
+        Statement(db, "UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = "
+                      "ROUND(INTO_MONTH_MONEY + ?, 2),OUT_MONTH_MONEY = "
+                      "ROUND(OUT_MONTH_MONEY + ?, 2),TODAY_MONTH_MONEY = "
+                      "ROUND(TODAY_MONTH_MONEY + ?, 2) WHERE MONEY_MONTH = ? AND "
+                      "MONEY_ACCOUNT_ID = ?")
             .Number(record.in)
             .Number(record.out)
             .Number(delta)
@@ -206,8 +208,9 @@ void RawPost(sqlite3* db, const Record& record, const QString& recordId) {
             .Text(kx::AppToday)
             .Step();
     }
-    Statement(db, "UPDATE KX_MONEY_MONTH_TABLE SET PRIOR_MONTH_MONEY = PRIOR_MONTH_MONEY + ?,"
-                  "TODAY_MONTH_MONEY = TODAY_MONTH_MONEY + ? WHERE MONEY_MONTH > ? AND "
+    Statement(db, "UPDATE KX_MONEY_MONTH_TABLE SET PRIOR_MONTH_MONEY = "
+                  "ROUND(PRIOR_MONTH_MONEY + ?, 2),TODAY_MONTH_MONEY = "
+                  "ROUND(TODAY_MONTH_MONEY + ?, 2) WHERE MONEY_MONTH > ? AND "
                   "MONEY_ACCOUNT_ID = ?")
         .Number(delta)
         .Number(delta)
@@ -215,8 +218,9 @@ void RawPost(sqlite3* db, const Record& record, const QString& recordId) {
         .Text(account)
         .Step();
     if (dayFound) {
-        Statement(db, "UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = INTO_DAY_MONEY + ?,"
-                      "OUT_DAY_MONEY = OUT_DAY_MONEY + ?,TODAY_DAY_MONEY = TODAY_DAY_MONEY + ? "
+        Statement(db, "UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = "
+                      "ROUND(INTO_DAY_MONEY + ?, 2),OUT_DAY_MONEY = ROUND(OUT_DAY_MONEY + ?, 2),"
+                      "TODAY_DAY_MONEY = ROUND(TODAY_DAY_MONEY + ?, 2) "
                       "WHERE MONEY_DAY_DATE = ? AND MONEY_ACCOUNT_ID = ?")
             .Number(record.in)
             .Number(record.out)
@@ -248,8 +252,9 @@ void RawPost(sqlite3* db, const Record& record, const QString& recordId) {
             .Text(kx::AppToday)
             .Step();
     }
-    Statement(db, "UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = PRIOR_DAY_MONEY + ?,"
-                  "TODAY_DAY_MONEY = TODAY_DAY_MONEY + ? WHERE MONEY_DAY_DATE > ? AND "
+    Statement(db, "UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = "
+                  "ROUND(PRIOR_DAY_MONEY + ?, 2),TODAY_DAY_MONEY = "
+                  "ROUND(TODAY_DAY_MONEY + ?, 2) WHERE MONEY_DAY_DATE > ? AND "
                   "MONEY_ACCOUNT_ID = ?")
         .Number(delta)
         .Number(delta)

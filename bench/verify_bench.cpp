@@ -192,18 +192,23 @@ private:
     }
 
     sqlite3* db_ = nullptr;
-    Statement monthRow_{db_,
-                        "UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = INTO_MONTH_MONEY + "
-                        "?, OUT_MONTH_MONEY = OUT_MONTH_MONEY + ?, TODAY_MONTH_MONEY = "
-                        "TODAY_MONTH_MONEY + ? WHERE MONEY_MONTH = ? AND MONEY_ACCOUNT_ID = ?"};
+    Statement monthRow_{db_, "UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = "
+                             "ROUND(INTO_MONTH_MONEY + ?, 2), OUT_MONTH_MONEY = "
+                             "ROUND(OUT_MONTH_MONEY + ?, 2), TODAY_MONTH_MONEY = "
+                             "ROUND(TODAY_MONTH_MONEY + ?, 2) WHERE MONEY_MONTH = ? AND "
+                             "MONEY_ACCOUNT_ID = ?"};
     Statement laterMonths_{db_, "UPDATE KX_MONEY_MONTH_TABLE SET PRIOR_MONTH_MONEY = "
-                                "PRIOR_MONTH_MONEY + ?, TODAY_MONTH_MONEY = TODAY_MONTH_MONEY + ? "
+                                "ROUND(PRIOR_MONTH_MONEY + ?, 2), TODAY_MONTH_MONEY = "
+                                "ROUND(TODAY_MONTH_MONEY + ?, 2) "
                                 "WHERE MONEY_MONTH > ? AND MONEY_ACCOUNT_ID = ?"};
-    Statement dayRow_{db_, "UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = INTO_DAY_MONEY + ?, "
-                           "OUT_DAY_MONEY = OUT_DAY_MONEY + ?, TODAY_DAY_MONEY = TODAY_DAY_MONEY + "
-                           "? WHERE MONEY_DAY_DATE = ? AND MONEY_ACCOUNT_ID = ?"};
-    Statement laterDays_{db_, "UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = PRIOR_DAY_MONEY + "
-                              "?, TODAY_DAY_MONEY = TODAY_DAY_MONEY + ? WHERE MONEY_DAY_DATE > ? "
+    Statement dayRow_{db_, "UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = "
+                           "ROUND(INTO_DAY_MONEY + ?, 2), OUT_DAY_MONEY = "
+                           "ROUND(OUT_DAY_MONEY + ?, 2), TODAY_DAY_MONEY = "
+                           "ROUND(TODAY_DAY_MONEY + ?, 2) WHERE MONEY_DAY_DATE = ? AND "
+                           "MONEY_ACCOUNT_ID = ?"};
+    Statement laterDays_{db_, "UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = "
+                              "ROUND(PRIOR_DAY_MONEY + ?, 2), TODAY_DAY_MONEY = "
+                              "ROUND(TODAY_DAY_MONEY + ?, 2) WHERE MONEY_DAY_DATE > ? "
                               "AND MONEY_ACCOUNT_ID = ?"};
     Statement stamp_{db_, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = ?, VERIFY_NAME = ?, "
                           "VERIFY_DATE = ? WHERE MONEY_RECORD_ID = ? AND MONEY_ID = ? AND "
