@@ -4,6 +4,7 @@
 // search, keyboard state and right-to-left mirroring.
 
 #include "grid/base/customgridx.h"
+#include "platform/db/field.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/customcontrol.h"
 
@@ -14,13 +15,13 @@
 
 namespace kx {
 
-namespace db {
-class TField;
-}
-
 // Mirrors everything drawn afterwards left to right inside a width x height
 // area, or sets the plain mapping back.
 void MirrorCanvasForRightToLeft(ui::TCanvas& canvas, bool mirror, int width, int height);
+
+// True for the integer, float, currency and BCD kinds that the columns and
+// the in-place editor treat as numbers.
+bool IsNumberFieldType(db::TFieldType type);
 
 // The field's value as a 32-bit integer, or defaultValue for a field of
 // another kind or a value outside the 32-bit range.

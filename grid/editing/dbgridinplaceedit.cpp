@@ -37,24 +37,6 @@ namespace kx {
 
 using namespace ui;
 
-namespace {
-
-bool IsNumericType(db::TFieldType type) {
-    switch (type) {
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 TDBGridInplaceEdit::TDBGridInplaceEdit(QWidget* parent)
     : TInplaceEdit(parent), lookupSource_(new db::TDataSource(this)) {
     connect(this, &QLineEdit::textEdited, this, Guard([this] { TextEdited(); }));
@@ -118,7 +100,7 @@ void TDBGridInplaceEdit::SetEditStyle(TDBGridEditStyle style) {
         activeList_ = lookupGrid_;
         break;
     case gesDropDown:
-        if (column && column->Field() && IsNumericType(column->Field()->DataType())) {
+        if (column && column->Field() && IsNumberFieldType(column->Field()->DataType())) {
             if (!calculator_) {
                 calculator_ = new TPopupCalculatorX(this);
                 calculator_->hide();
@@ -442,7 +424,7 @@ void TDBGridInplaceEdit::UpdateImageIndex() {
         if (!column->PickList().isEmpty()) {
             index = int(column->PickList().indexOf(Text()));
         } else if (const db::TField* field = column->Field();
-                   field && IsNumericType(field->DataType()) && !field->IsNull()) {
+                   field && IsNumberFieldType(field->DataType()) && !field->IsNull()) {
             index = field->AsInteger();
         }
         if (index == -1)

@@ -19,20 +19,6 @@ namespace kx {
 
 namespace {
 
-bool IsNumberField(const db::TField* field) {
-    switch (field->DataType()) {
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int IndexOfIgnoringCase(const QStringList& list, const QString& text) {
     for (int i = 0; i < list.size(); ++i) {
         if (list[i].compare(text, Qt::CaseInsensitive) == 0)
@@ -105,7 +91,7 @@ int TColumnX::ReadImageIndex() const {
         index = IndexOfIgnoringCase(keyList_, field->EditText());
     else if (!pickList_.isEmpty())
         index = IndexOfIgnoringCase(pickList_, field->EditText());
-    else if (IsNumberField(field))
+    else if (IsNumberFieldType(field->DataType()))
         index = FieldAsIntegerOrDefault(field, -1);
     return index == -1 ? notInKeyListIndex_ : index;
 }
@@ -254,7 +240,7 @@ void TColumnX::StepLookupCell(double step, const QString& text) {
 
 void TColumnX::StepNumberCell(double step, const QString& text) {
     const db::TField* field = Field();
-    if (!IsNumberField(field))
+    if (!IsNumberFieldType(field->DataType()))
         return;
     const double value = field->IsNull() ? -step : field->AsFloat();
     try {
