@@ -5,6 +5,7 @@
 #include "platform/db/dberrors.h"
 #include "platform/db/progresshook.h"
 #include "platform/db/savepoint.h"
+#include "platform/db/tablesalvage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 
 namespace kx::db {
@@ -28,7 +28,7 @@ QString BareName(const QString& tableName) {
                                                                          : tableName;
 }
 
-QString QuoteName(const QString& name) {
+QString QuotedIdentifier(const QString& name) {
     return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
@@ -73,7 +73,7 @@ QString RenamedDefinition(const QString& definition, const QString& name) {
     const QRegularExpressionMatch match = head.match(definition);
     if (!match.hasMatch())
         return {};
-    return definition.left(match.capturedStart(1)) + QuoteName(name) +
+    return definition.left(match.capturedStart(1)) + QuotedIdentifier(name) +
            definition.mid(match.capturedEnd(1));
 }
 
@@ -81,104 +81,58 @@ bool IsDamage(int rc) {
     return (rc & 0xff) == SQLITE_CORRUPT;
 }
 
-// Reads a table in row-id order from a start, passing over the pages that
-// cannot be read.
-class ReadableRows {
-public:
-    ReadableRows(sqlite3* db, const QString& table)
-        : db_(db), sql_(QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid >= ? ORDER BY rowid")
-                            .arg(QuoteName(table))),
-          select_(Prepare(db, sql_)) {}
+QString QuotedColumns(sqlite3* db, const QString& table) {
+    QStringList names =
+        Column(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), table);
+    for (QString& name : names)
+        name = QuotedIdentifier(name);
+    return names.join(u',');
+}
 
-    // Calls copy for every readable row; returns the stretches passed over.
-    template <typename Copy> QList<TUnreadableRows> Read(Copy copy) {
-        QList<TUnreadableRows> gaps;
-        std::optional<qint64> last;
-        qint64 start = std::numeric_limits<qint64>::min();
-        for (;;) {
-            int rc = Seek(start);
-            if (rc == SQLITE_ROW && !gaps.isEmpty() && !gaps.last().Before)
-                gaps.last().Before = sqlite3_column_int64(select_.get(), 0);
-            for (; rc == SQLITE_ROW; rc = sqlite3_step(select_.get())) {
-                last = sqlite3_column_int64(select_.get(), 0);
-                copy(select_.get());
-            }
-            if (rc == SQLITE_DONE)
-                return gaps;
-            if (!IsDamage(rc))
-                throw SqliteError(db_, rc, sql_);
-            gaps.append({last, std::nullopt});
-            const std::optional<qint64> next = NextReadable(last ? *last : 0);
-            if (!next)
-                return gaps;
-            start = *next;
-        }
-    }
-
-private:
-    int Seek(qint64 start) {
-        sqlite3_reset(select_.get());
-        sqlite3_bind_int64(select_.get(), 1, start);
-        return sqlite3_step(select_.get());
-    }
-    bool Readable(qint64 start) {
-        const int rc = Seek(start);
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE)
-            return true;
-        if (!IsDamage(rc))
-            throw SqliteError(db_, rc, sql_);
-        return false;
-    }
-
-    // The first start after a damaged stretch from which the table reads
-    // again: steps that double until a seek passes the damage, then a
-    // binary search back, so that no readable row is passed over.
-    std::optional<qint64> NextReadable(qint64 failed) {
-        qint64 step = 1;
-        while (failed <= std::numeric_limits<qint64>::max() - step) {
-            const qint64 probe = failed + step;
-            if (Readable(probe)) {
-                qint64 bad = failed + step / 2;
-                qint64 good = probe;
-                while (good - bad > 1) {
-                    const qint64 middle = bad + (good - bad) / 2;
-                    (Readable(middle) ? good : bad) = middle;
-                }
-                return good;
-            }
-            if (step > std::numeric_limits<qint64>::max() / 2)
-                break;
-            step *= 2;
-        }
-        return std::nullopt;
-    }
-
-    sqlite3* db_;
-    QString sql_;
-    StatementGuard select_;
-};
-
-// `to` is written into the SQL as it is.
+// Reads the table's rows from the database file page by page, so that rows
+// under a damaged page of the tree are found on their own leaf pages, and
+// copies them into `to` (written into the SQL as it is) with their row ids.
 QList<TUnreadableRows> CopyReadableRows(sqlite3* db, const QString& from, const QString& to) {
-    const int columns =
-        Column(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(?)"), from)
-            .value(0)
-            .toInt();
+    const QList<TSalvageTable> tables = SalvageTablesOf(db);
+    const auto table = std::find_if(tables.cbegin(), tables.cend(),
+                                    [&](const TSalvageTable& t) { return t.Name == from; });
+    if (table == tables.cend())
+        throw EngineError(kErrGeneralSql, QStringLiteral("Table does not exist: %1").arg(from));
+    QList<quint32> otherRoots{1};
+    for (const QString& root :
+         Column(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type <> 'table' "
+                                   "AND rootpage > 0")))
+        otherRoots.append(root.toUInt());
+    QFile file(QString::fromUtf8(sqlite3_db_filename(db, "main")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EngineError(
+            kErrCannotOpen,
+            QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
+    TLeafPageReader reader(file);
+    TTableSalvage salvage(reader, tables, otherRoots);
+    salvage.Survey(CallProgressHook);
+    const qsizetype columns = table->DeclaredTypes.size();
     QStringList marks;
-    for (int i = 0; i < columns; ++i)
+    for (qsizetype i = 0; i <= columns; ++i)
         marks.append(QStringLiteral("?"));
-    const QString insertSql =
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(to, marks.join(u','));
+    const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+                                  .arg(to, QuotedColumns(db, from), marks.join(u','));
     StatementGuard insert = Prepare(db, insertSql);
-    ReadableRows rows(db, from);
-    return rows.Read([&](sqlite3_stmt* row) {
-        sqlite3_reset(insert.get());
-        for (int i = 0; i < columns; ++i)
-            sqlite3_bind_value(insert.get(), i + 1, sqlite3_column_value(row, i + 1));
-        const int rc = sqlite3_step(insert.get());
-        if (rc != SQLITE_DONE)
-            throw SqliteError(db, rc, insertSql);
-    });
+    const TSalvagedRows rows = salvage.ReadRows(
+        int(table - tables.cbegin()),
+        [&](const TStoredRow& row) {
+            sqlite3_reset(insert.get());
+            sqlite3_clear_bindings(insert.get());
+            sqlite3_bind_int64(insert.get(), 1, row.RowId);
+            for (qsizetype i = 0; i < row.Values.size(); ++i)
+                BindStoredValue(insert.get(), int(i) + 2, row.Values[i]);
+            const int rc = sqlite3_step(insert.get());
+            if (rc != SQLITE_DONE)
+                throw SqliteError(db, rc, insertSql);
+            return true;
+        },
+        CallProgressHook);
+    return rows.Lost;
 }
 
 // Takes a table whose pages are too damaged to free, with its indexes and
@@ -207,8 +161,8 @@ QList<TUnreadableRows> RebuildDamagedTable(sqlite3* db, const QString& name,
                           QStringLiteral("A damaged table cannot be rebuilt inside a transaction"));
     const QString aside = QStringLiteral("temp.kx_readable_rows");
     Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(aside));
-    Exec(db,
-         QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 WHERE 0").arg(aside, QuoteName(name)));
+    Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 WHERE 0")
+                 .arg(aside, QuotedIdentifier(name)));
     const auto dropAside = [&] {
         sqlite3_exec(db, "DROP TABLE IF EXISTS temp.kx_readable_rows", nullptr, nullptr, nullptr);
     };
@@ -219,7 +173,8 @@ QList<TUnreadableRows> RebuildDamagedTable(sqlite3* db, const QString& name,
         Exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
         ForgetTable(db, name);
         Exec(db, definition);
-        Exec(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(QuoteName(name), aside));
+        Exec(db, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, * FROM %3")
+                     .arg(QuotedIdentifier(name), QuotedColumns(db, name), aside));
         for (const QString& index : indexes)
             Exec(db, index);
         rebuild.Release();
@@ -247,8 +202,9 @@ QStringList TableNames(TDatabase& database, bool withExtensions) {
 
 void VerifyTable(TDatabase& database, const QString& tableName) {
     const QString name = BareName(tableName);
-    const QStringList findings = Column(
-        database.Handle(), QStringLiteral("PRAGMA integrity_check(%1)").arg(QuoteName(name)));
+    const QStringList findings =
+        Column(database.Handle(),
+               QStringLiteral("PRAGMA integrity_check(%1)").arg(QuotedIdentifier(name)));
     if (findings != QStringList{QStringLiteral("ok")})
         throw EngineError(kErrCannotOpen, name + QStringLiteral(": ") + findings.join(u'\n'));
 }
@@ -256,7 +212,7 @@ void VerifyTable(TDatabase& database, const QString& tableName) {
 QStringList TableFindings(TDatabase& database, const QString& tableName) {
     sqlite3* db = database.Handle();
     const QString sql =
-        QStringLiteral("PRAGMA integrity_check(%1)").arg(QuoteName(BareName(tableName)));
+        QStringLiteral("PRAGMA integrity_check(%1)").arg(QuotedIdentifier(BareName(tableName)));
     StatementGuard statement = Prepare(db, sql);
     QStringList findings;
     int rc = sqlite3_step(statement.get());
@@ -300,10 +256,11 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
     Savepoint rebuild(db, "kx_rebuild");
     Exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     Exec(db, created);
-    Exec(db,
-         QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(QuoteName(fresh), QuoteName(name)));
-    Exec(db, QStringLiteral("DROP TABLE %1").arg(QuoteName(name)));
-    Exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QuoteName(fresh), QuoteName(name)));
+    Exec(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
+                 .arg(QuotedIdentifier(fresh), QuotedIdentifier(name)));
+    Exec(db, QStringLiteral("DROP TABLE %1").arg(QuotedIdentifier(name)));
+    Exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                 .arg(QuotedIdentifier(fresh), QuotedIdentifier(name)));
     for (const QString& index : indexes)
         Exec(db, index);
     rebuild.Release();

@@ -41,6 +41,46 @@ int BigEndian(const QByteArray& bytes, qsizetype at, int size) {
 
 } // namespace
 
+QList<int> PagesOf(const QString& databaseFile, const QString& name, const QString& kind) {
+    QList<int> pages;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT pageno FROM dbstat WHERE name = ?1 AND CASE ?2 WHEN 'root' "
+                           "THEN path = '/' WHEN 'internal' THEN pagetype = 'internal' AND "
+                           "path <> '/' ELSE pagetype = ?2 END ORDER BY path",
+                           -1, &statement, nullptr);
+        const QByteArray utf8 = name.toUtf8();
+        const QByteArray kindUtf8 = kind.toUtf8();
+        sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_STATIC);
+        sqlite3_bind_text(statement, 2, kindUtf8.constData(), int(kindUtf8.size()), SQLITE_STATIC);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            pages.append(sqlite3_column_int(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return pages;
+}
+
+int PageSize(const QString& databaseFile) {
+    QFile file(databaseFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const int size = BigEndian(file.read(18), 16, 2);
+    return size == 1 ? 65536 : size;
+}
+
+bool OverwritePage(const QString& databaseFile, int page, qsizetype from, const QByteArray& bytes) {
+    const int pageSize = PageSize(databaseFile);
+    const QByteArray written = bytes.isEmpty() ? QByteArray(pageSize - from, '\xff') : bytes;
+    QFile file(databaseFile);
+    return pageSize > 0 && page > 0 && from + written.size() <= pageSize &&
+           file.open(QIODevice::ReadWrite) && file.seek(qint64(page - 1) * pageSize + from) &&
+           file.write(written) == written.size();
+}
+
 bool DamageLeafPage(const QString& databaseFile, const QString& name) {
     const TFileLayout layout = ReadLayout(databaseFile, name);
     if (layout.rootPage <= 1)

@@ -2,6 +2,8 @@
 // Spoils one page of a database file as a failing disk would, for the tests
 // of what the program does with damaged data.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace kx::test {
@@ -11,5 +13,18 @@ namespace kx::test {
 // a leaf. No connection may hold the file open. Returns false when the
 // b-tree cannot be found.
 bool DamageLeafPage(const QString& databaseFile, const QString& name);
+
+// The pages of the table or index `name` in tree order, as SQLite's page
+// statistics list them: kind "root", "internal" (below the root), "leaf"
+// or "overflow". No connection may hold the file open.
+QList<int> PagesOf(const QString& databaseFile, const QString& name, const QString& kind);
+
+// The page size of a sound database file.
+int PageSize(const QString& databaseFile);
+
+// Overwrites the page from byte `from` of it with bytes, or with 0xff to
+// its end when bytes is empty. No connection may hold the file open.
+bool OverwritePage(const QString& databaseFile, int page, qsizetype from,
+                   const QByteArray& bytes = {});
 
 } // namespace kx::test

@@ -1,14 +1,12 @@
 #include "tools/mkdatafolder/datafolder.h"
 
-#include "platform/db/collation.h"
+#include "platform/db/newdatabase.h"
 #include "platform/sys/configstore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <sqlite3.h>
 
 namespace kx::tools {
 namespace {
@@ -28,30 +26,6 @@ bool MakePrivateFile(const QString& path) {
         return false;
     file.setPermissions(kPrivateFile);
     return true;
-}
-
-QString Exec(sqlite3* db, const QByteArray& sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK)
-        return {};
-    QString error = QString::fromUtf8(message ? message : "unknown error");
-    sqlite3_free(message);
-    return error;
-}
-
-QString RunSchema(sqlite3* db, const QDir& schema) {
-    const QStringList files = schema.entryList({"*.sql"}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return QStringLiteral("no schema files in %1").arg(schema.path());
-    for (const QString& name : files) {
-        QFile file(schema.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            return QStringLiteral("cannot read %1").arg(file.fileName());
-        const QString error = Exec(db, file.readAll());
-        if (!error.isEmpty())
-            return QStringLiteral("%1: %2").arg(name, error);
-    }
-    return {};
 }
 
 // The shipped templates go beside the database; a file already in the
@@ -85,18 +59,7 @@ QString CreateDataFolder(const QString& schemaDir, const QString& dataDir) {
 
     if (!MakePrivateFile(path))
         return QStringLiteral("cannot create %1").arg(path);
-    sqlite3* db = nullptr;
-    if (sqlite3_open(QFile::encodeName(path).constData(), &db) != SQLITE_OK) {
-        sqlite3_close(db);
-        QFile::remove(path);
-        return QStringLiteral("cannot create %1").arg(path);
-    }
-    db::RegisterCollations(db);
-    QString error = Exec(db, "PRAGMA journal_mode=DELETE; BEGIN;");
-    if (error.isEmpty())
-        error = RunSchema(db, QDir(schemaDir));
-    error = error.isEmpty() ? Exec(db, "COMMIT;") : error;
-    sqlite3_close(db);
+    QString error = db::CreateDatabaseFromSchema(schemaDir, path);
     // Without its templates the folder is not finished: the next attempt
     // starts again from the schema.
     if (error.isEmpty())

@@ -233,6 +233,148 @@ TEST_F(DamagedRepairTest, ADamagedTableIsRebuiltFromTheRowsThatCanBeRead) {
     EXPECT_EQ(Rows(), 2000) << "the other tables are untouched";
 }
 
+// Six thousand verified records, each with a note long enough that the
+// table's tree has interior pages below its root, one record (3000) with a
+// note that spills over several overflow pages, and day and month ledgers
+// posted from them.
+class SalvagedRepairTest : public DamagedRepairTest {
+protected:
+    static constexpr int kRecords = 6000;
+    static constexpr int kLongRecord = 3000;
+    static inline const QString kTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
+
+    SalvagedRepairTest() {
+        Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE",
+              QStringLiteral(
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                  "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+                  "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS, "
+                  "MONEY_TEXT_NOTE) SELECT i, printf('2015%06d', i), 'T', "
+                  "printf('%03d', i % 3 + 1), date('2015-01-01', '+' || (i % 365) || ' days'), "
+                  "(i % 7) * 10.5, (i % 5) * 3.25, '已审核', "
+                  "CASE i WHEN %2 THEN hex(randomblob(10000)) ELSE hex(randomblob(300)) END "
+                  "FROM n")
+                  .arg(kRecords)
+                  .arg(kLongRecord),
+              "INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, "
+              "INTO_DAY_MONEY, OUT_DAY_MONEY) " +
+                  LedgerSums("MONEY_DATE"),
+              "INSERT INTO KX_MONEY_MONTH_TABLE (MONEY_MONTH, MONEY_ACCOUNT_ID, STATUS, "
+              "INTO_MONTH_MONEY, OUT_MONTH_MONEY) " +
+                  LedgerSums("substr(MONEY_DATE, 1, 4) || '年' || substr(MONEY_DATE, 6, 2) || "
+                             "'月'")});
+    }
+    static QString LedgerSums(const QString& period) {
+        return "SELECT " + period +
+               ", MONEY_ACCOUNT_ID, '已审核', round(sum(MONEY_INTO_NUMBER), 2), "
+               "round(sum(MONEY_OUT_NUMBER), 2) FROM KX_INTO_OUT_MONEY_TABLE WHERE STATUS = "
+               "'已审核' GROUP BY 1, 2";
+    }
+    // Ledger rows that the verified records do not give, or the other way.
+    QString LedgerDifferences() {
+        const QString day = "SELECT MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, INTO_DAY_MONEY, "
+                            "OUT_DAY_MONEY FROM KX_MONEY_DAY_TABLE";
+        const QString month = "SELECT MONEY_MONTH, MONEY_ACCOUNT_ID, STATUS, INTO_MONTH_MONEY, "
+                              "OUT_MONTH_MONEY FROM KX_MONEY_MONTH_TABLE";
+        const QString dayRecords = LedgerSums("MONEY_DATE");
+        const QString monthRecords =
+            LedgerSums("substr(MONEY_DATE, 1, 4) || '年' || substr(MONEY_DATE, 6, 2) || '月'");
+        return Value("SELECT (SELECT COUNT(*) FROM (" + day + " EXCEPT " + dayRecords +
+                     ")) + (SELECT COUNT(*) FROM (" + dayRecords + " EXCEPT " + day +
+                     ")) + (SELECT COUNT(*) FROM (" + month + " EXCEPT " + monthRecords +
+                     ")) + (SELECT COUNT(*) FROM (" + monthRecords + " EXCEPT " + month + "))");
+    }
+    int PageOf(const QString& kind, int index) {
+        Database().SetConnected(false);
+        const QList<int> pages = test::PagesOf(folder_.DatabaseFile(), kTable, kind);
+        return pages.value(index < 0 ? pages.size() + index : index);
+    }
+    // The records that are not in the table any more.
+    QList<int> Missing() {
+        return IdsOf(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                    "FROM n WHERE i < %1) SELECT i FROM n WHERE i NOT IN "
+                                    "(SELECT CAST(MONEY_RECORD_ID AS INTEGER) FROM "
+                                    "KX_INTO_OUT_MONEY_TABLE)")
+                         .arg(kRecords));
+    }
+    QList<int> IdsOf(const QString& sql) {
+        db::TQuery query;
+        query.SetDatabaseName(test::kDatabaseName);
+        query.SetParamCheck(false);
+        query.SQL().SetText(sql);
+        query.Open();
+        QList<int> ids;
+        for (; !query.Eof(); query.Next())
+            ids.append(query.Fields()[0]->AsString().toInt());
+        return ids;
+    }
+};
+
+// Whatever page of the table is damaged, every record on a page that reads
+// whole comes back with its record number; the message window names only
+// the records that could not be read, and the ledgers still agree with the
+// records where none was lost.
+TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
+    ASSERT_EQ(LedgerDifferences(), "0");
+    const QString copy = folder_.DatabaseFile() + ".sound";
+    ASSERT_TRUE(QFile::copy(folder_.DatabaseFile(), copy));
+    const struct {
+        const char* what;
+        const char* kind;
+        int index;
+    } damages[] = {
+        {"the root page", "root", 0},
+        {"an interior page below the root", "internal", 1},
+        {"a leaf page", "leaf", 100},
+        {"an overflow page of a long note", "overflow", 1},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        Database().SetConnected(false);
+        ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
+        ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+        const int page = PageOf(damage.kind, damage.index);
+        ASSERT_GT(page, 1);
+        // The records a leaf holds, or the one whose note spills over.
+        const int expectedLost =
+            QString(damage.kind) == "leaf"
+                ? Value(QStringLiteral("SELECT ncell FROM dbstat WHERE pageno = %1").arg(page))
+                      .toInt()
+            : QString(damage.kind) == "overflow" ? 1
+                                                 : 0;
+        Database().SetConnected(false);
+        ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), page, 8));
+        ASSERT_NE(Integrity(), "ok");
+
+        const TRepairResult result = TDataRepair(Database()).RepairTables();
+        EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(Integrity(), "ok");
+        const QList<int> lost = Missing();
+        ASSERT_EQ(lost.size(), expectedLost);
+        if (QString(damage.kind) == "overflow")
+            EXPECT_EQ(lost, QList<int>{kLongRecord});
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE rowid = "
+                        "CAST(MONEY_RECORD_ID AS INTEGER)"),
+                  QString::number(kRecords - lost.size()))
+            << "every record keeps its number";
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = "
+                        "'2015004321'"),
+                  lost.contains(4321) ? "0" : "1")
+            << "the indexes are rebuilt";
+        if (lost.isEmpty()) {
+            EXPECT_TRUE(result.Lines.isEmpty()) << result.Lines.join('\n').toStdString();
+            EXPECT_EQ(LedgerDifferences(), "0");
+            continue;
+        }
+        EXPECT_EQ(lost.last() - lost.first() + 1, lost.size()) << "the lost records lay together";
+        EXPECT_EQ(result.Lines, QStringList({kTable + " 数据文件已修复，以下记录损坏不能读出：",
+                                             QStringLiteral("记录号 %1 与 %2 之间的记录")
+                                                 .arg(lost.first() - 1)
+                                                 .arg(lost.last() + 1),
+                                             kDashes}));
+    }
+}
+
 TEST_F(DataRepairTest, CopyNameCarriesTheTime) {
     EXPECT_EQ(RepairCopyName("/backups", kTime),
               "/backups/岚衡出纳记账管理系统数据修复前2015-03-07 09.30备份文件");

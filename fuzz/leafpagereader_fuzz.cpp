@@ -1,0 +1,41 @@
+// Reads arbitrary bytes as a database file, as the repair reads a damaged
+// one: every page through the page reader, then the salvage of two tables,
+// one whose root is page 2 and one whose root is unknown. Nothing may
+// crash, hang or read past a buffer, and every row handed on must have
+// values.
+
+#include "platform/db/leafpagereader.h"
+#include "platform/db/tablesalvage.h"
+
+#include <QBuffer>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
+    kx::db::TLeafPageReader reader(file);
+    for (quint32 page = 0; page <= reader.PageCount() + 1; ++page)
+        reader.ReadTreePage(page);
+    reader.FreePages();
+    reader.LayoutPages();
+    kx::db::TTableSalvage salvage(reader,
+                                  {{QStringLiteral("A"), {"TEXT", "REAL"}, -1, 2},
+                                   {QStringLiteral("B"), {"INTEGER", "TEXT"}, 0, std::nullopt}},
+                                  {1});
+    salvage.Survey({});
+    for (const int table : {0, 1}) {
+        salvage.ReadRows(table,
+                         [](const kx::db::TStoredRow& row) {
+                             if (row.Values.isEmpty() || row.Values.size() > 2)
+                                 std::abort();
+                             return true;
+                         },
+                         {});
+    }
+    salvage.Unplaced({});
+    return 0;
+}

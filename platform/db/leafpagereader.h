@@ -1,0 +1,93 @@
+#pragma once
+// Reads the pages of a database file by the file's documented layout alone,
+// without SQLite: the header, the b-tree pages, the rows of a table's leaf
+// pages with their overflow chains, the free-page list. The repair reads a
+// table's rows this way where the tree above them is damaged and SQLite
+// cannot reach them. The bytes may be anything: every length, offset and
+// page number is checked before it is used, and a page that does not read
+// whole is reported as unreadable.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+
+#include <optional>
+
+namespace kx::db {
+
+// One value of a stored row as the file holds it; text is UTF-8.
+struct TStoredValue {
+    enum class TKind : quint8 { Null = 1, Integer = 2, Real = 4, Text = 8, Blob = 16 };
+    TKind Kind = TKind::Null;
+    qint64 Integer = 0;
+    double Real = 0;
+    QByteArray Bytes;
+};
+
+struct TStoredRow {
+    qint64 RowId = 0;
+    QList<TStoredValue> Values;
+};
+
+enum class TPageKind { TableInterior, TableLeaf, IndexInterior, IndexLeaf };
+
+// A child of an interior page. A table's child holds the rows up to and
+// including UpTo; the right-most child has no such bound.
+struct TChildPage {
+    quint32 Page = 0;
+    std::optional<qint64> UpTo;
+};
+
+struct TTreePage {
+    TPageKind Kind = TPageKind::TableLeaf;
+    QList<TChildPage> Children;
+    // A table leaf's rows in row-id order.
+    QList<TStoredRow> Rows;
+    // Rows of a table leaf whose payload goes on in an overflow chain that
+    // does not read whole: only their row ids are known.
+    QList<qint64> BrokenRows;
+    // The pages of the overflow chains that read whole.
+    QList<quint32> OverflowPages;
+};
+
+class TLeafPageReader {
+public:
+    // The file stays open, and unchanged, while the reader is used. When
+    // the header does not read, the page size is taken from the pages
+    // themselves and the text is taken to be UTF-8.
+    explicit TLeafPageReader(QIODevice& file);
+
+    bool HeaderReadable() const { return headerReadable_; }
+    int PageSize() const { return pageSize_; }
+    quint32 PageCount() const { return pageCount_; }
+
+    // The pages of the free list, as far as it reads; the pages that belong
+    // to no tree by the file's layout (the pointer maps and the page of the
+    // locking bytes).
+    QList<quint32> FreePages();
+    QList<quint32> LayoutPages() const;
+
+    // nullopt when the page is not a b-tree page that reads whole.
+    std::optional<TTreePage> ReadTreePage(quint32 page);
+
+private:
+    enum class TEncoding { Utf8, Utf16Le, Utf16Be };
+
+    QByteArray Page(quint32 page);
+    bool ReadHeader();
+    void GuessPageSize();
+    std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
+    std::optional<QList<TStoredValue>> DecodeRecord(const QByteArray& payload) const;
+    bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
+
+    QIODevice& file_;
+    bool headerReadable_ = false;
+    int pageSize_ = 4096;
+    int usable_ = 4096;
+    quint32 pageCount_ = 0;
+    quint32 firstFreeTrunk_ = 0;
+    bool pointerMaps_ = false;
+    TEncoding encoding_ = TEncoding::Utf8;
+};
+
+} // namespace kx::db

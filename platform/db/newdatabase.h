@@ -1,0 +1,15 @@
+#pragma once
+// A fresh database file from the program's schema: the launcher's data
+// folder maker and the start's repair of damaged books both make it so.
+
+#include <QString>
+
+namespace kx::db {
+
+// Runs every *.sql file of schemaDir (a folder or a resource folder), in
+// name order, inside one transaction into the database file at path,
+// which is made when it is not there. Returns an empty string on success,
+// else the reason.
+QString CreateDatabaseFromSchema(const QString& schemaDir, const QString& path);
+
+} // namespace kx::db
