@@ -286,8 +286,7 @@ protected:
     }
     int PageOf(const QString& kind, int index) {
         Database().SetConnected(false);
-        const QList<int> pages = test::PagesOf(folder_.DatabaseFile(), kTable, kind);
-        return pages.value(index < 0 ? pages.size() + index : index);
+        return test::PagesOf(folder_.DatabaseFile(), kTable, kind).value(index);
     }
     // The records that are not in the table any more.
     QList<int> Missing() {
@@ -318,15 +317,18 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
     ASSERT_EQ(LedgerDifferences(), "0");
     const QString copy = folder_.DatabaseFile() + ".sound";
     ASSERT_TRUE(QFile::copy(folder_.DatabaseFile(), copy));
+    // A tree page keeps its first bytes, its kind among them; an overflow
+    // page loses the number of the next one.
     const struct {
         const char* what;
         const char* kind;
         int index;
+        int from;
     } damages[] = {
-        {"the root page", "root", 0},
-        {"an interior page below the root", "internal", 1},
-        {"a leaf page", "leaf", 100},
-        {"an overflow page of a long note", "overflow", 1},
+        {"the root page", "root", 0, 8},
+        {"an interior page below the root", "internal", 1, 8},
+        {"a leaf page", "leaf", 100, 8},
+        {"an overflow page of a long note", "overflow", 1, 0},
     };
     for (const auto& damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -343,7 +345,7 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
             : QString(damage.kind) == "overflow" ? 1
                                                  : 0;
         Database().SetConnected(false);
-        ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), page, 8));
+        ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), page, damage.from));
         ASSERT_NE(Integrity(), "ok");
 
         const TRepairResult result = TDataRepair(Database()).RepairTables();
