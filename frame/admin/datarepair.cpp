@@ -13,17 +13,6 @@ namespace {
 
 const QString kDashes = QString(51, u'-');
 
-// Where the rows that could not be read lay, by record number.
-QString UnreadableText(const db::TUnreadableRows& rows) {
-    if (rows.After && rows.Before)
-        return QStringLiteral("记录号 %1 与 %2 之间的记录").arg(*rows.After).arg(*rows.Before);
-    if (rows.After)
-        return QStringLiteral("记录号 %1 以后的记录").arg(*rows.After);
-    if (rows.Before)
-        return QStringLiteral("记录号 %1 以前的记录").arg(*rows.Before);
-    return QStringLiteral("全部记录");
-}
-
 bool HasDefinition(db::TDatabase& database, const QString& table) {
     return !GetSqlFirstValue(database.DatabaseName(),
                              QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
@@ -99,6 +88,16 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
     else if (!lost.isEmpty())
         lines << table + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：") << lost
               << kDashes;
+}
+
+QString UnreadableText(const db::TUnreadableRows& rows) {
+    if (rows.After && rows.Before)
+        return QStringLiteral("记录号 %1 与 %2 之间的记录").arg(*rows.After).arg(*rows.Before);
+    if (rows.After)
+        return QStringLiteral("记录号 %1 以后的记录").arg(*rows.After);
+    if (rows.Before)
+        return QStringLiteral("记录号 %1 以前的记录").arg(*rows.Before);
+    return QStringLiteral("全部记录");
 }
 
 } // namespace kx

@@ -14,7 +14,12 @@ namespace kx {
 
 namespace db {
 class TDatabase;
-}
+struct TUnreadableRows;
+} // namespace db
+
+// Where rows that could not be read lay, by record number, as the message
+// window lists them.
+QString UnreadableText(const db::TUnreadableRows& rows);
 
 // folder + "岚衡出纳记账管理系统数据修复前" + "yyyy-mm-dd hh.mm" + "备份文件".
 QString RepairCopyName(const QString& folder, const QDateTime& time);

@@ -5,16 +5,23 @@
 #include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
+#include "frame/admin/errormsgform.h"
 #include "frame/app/aboutform.h"
+#include "frame/app/booksalvage.h"
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/showform.h"
+#include "frame/dialogs/kxthread.h"
 #include "grid/gridunit.h"
+#include "platform/db/progresshook.h"
 #include "platform/db/session.h"
 #include "platform/db/tablemaintenance.h"
+#include "platform/sys/exception.h"
 #include "platform/ui/application.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -67,6 +74,85 @@ void TellWhenBooksTakeNoWrites() {
         ShowPromptMessage(fault);
 }
 
+// The main window and the first window over the books; none when the
+// program is told to end.
+std::unique_ptr<QDialog> OpenBooks(TRunningProgram& program) {
+    program.MainForm = std::make_unique<TMainForm>();
+    program.MainForm->AboutForm = new TAboutForm(program.MainForm.get());
+    return ui::TerminateRequested() ? nullptr : MakeFirstWindow(*program.MainForm);
+}
+
+// The file in the data folder was the program's database: unreadable bytes
+// there are damage too.
+bool IsDamaged(const QString& file) {
+    const db::TFileFault fault = db::CheckDatabaseFile(file, {}).Fault;
+    return fault == db::TFileFault::Damaged || fault == db::TFileFault::NotADatabase;
+}
+
+// Between pages of the repair the busy window moves and answers "停止".
+class RepairSteps {
+public:
+    explicit RepairSteps(TKXThread& busy) : busy_(busy) { clock_.start(); }
+    void operator()() {
+        db::CallProgressHook();
+        if (clock_.elapsed() < kBetweenEventsMs)
+            return;
+        QCoreApplication::processEvents();
+        clock_.restart();
+        if (busy_.Window() && busy_.Window()->StopPressed())
+            throw EAbort();
+    }
+
+private:
+    static constexpr qint64 kBetweenEventsMs = 50;
+    TKXThread& busy_;
+    QElapsedTimer clock_;
+};
+
+void ShowRepairReport(const TBooksSalvage& books) {
+    TErrorMsgForm report;
+    for (const QString& line : books.Lines)
+        report.AddLine(line);
+    ui::ExecModal(report);
+    if (!books.UsersKept)
+        ShowPromptMessage(QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户"));
+}
+
+// Offers the repair of books that cannot be opened because their file is
+// damaged; true when the books were rebuilt and are to be opened again.
+// Declined, stopped or failed, the file is as it was.
+bool RepairDamagedBooks(TShowForm& splash) {
+    db::TDatabase& database = *DM->MainDatabase;
+    const QString file = database.FileName();
+    if (!IsDamaged(file))
+        return false;
+    database.SetConnected(false);
+    splash.hide();
+    if (!ShowConfirmMessage(QStringLiteral("数据库文件已损坏：") + file + QStringLiteral("\r\n") +
+                            QStringLiteral("修复时损坏的文件原样保留在数据文件夹中，另建一个新的"
+                                           "数据库，把能读出的记录都放进去。是否现在修复")))
+        return false;
+    TKXThread busy;
+    busy.SetCaption(QStringLiteral("正在修复数据库......"));
+    busy.Start();
+    TBooksSalvage books;
+    try {
+        books = SalvageBooks(file, kBuiltInSchema, QDateTime::currentDateTime(), RepairSteps(busy));
+    } catch (const EAbort&) {
+        busy.Stop();
+        return false;
+    } catch (const Exception& error) {
+        busy.Stop();
+        const QString fault = DataFolderWriteFault(QFileInfo(file).absolutePath());
+        ShowPromptMessage(QStringLiteral("数据库修复失败：") +
+                          (fault.isEmpty() ? error.Message() : fault));
+        return false;
+    }
+    busy.Stop();
+    ShowRepairReport(books);
+    return true;
+}
+
 // False when the program is to end.
 bool Run(int splashMs, TRunningProgram& program) {
     // Every list needs the grid's pictures, default style, data service and
@@ -81,10 +167,19 @@ bool Run(int splashMs, TRunningProgram& program) {
     DM = program.DataModule.get();
     if (AppAliasMissing)
         return false;
-    program.MainForm = std::make_unique<TMainForm>();
-    program.MainForm->AboutForm = new TAboutForm(program.MainForm.get());
-    const std::unique_ptr<QDialog> firstWindow =
-        ui::TerminateRequested() ? nullptr : MakeFirstWindow(*program.MainForm);
+    std::unique_ptr<QDialog> firstWindow;
+    std::exception_ptr failure;
+    try {
+        firstWindow = OpenBooks(program);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        program.MainForm.reset();
+        if (!RepairDamagedBooks(*splash))
+            std::rethrow_exception(failure);
+        firstWindow = OpenBooks(program);
+    }
     WaitForSplash(*splash);
     splash.reset();
     if (ui::TerminateRequested())
@@ -98,11 +193,7 @@ bool Run(int splashMs, TRunningProgram& program) {
 void ShowStartFailure(const TRunningProgram& program) {
     const QString file =
         program.DataModule ? program.DataModule->MainDatabase->FileName() : QString();
-    const db::TFileFault fault =
-        file.isEmpty() ? db::TFileFault::None : db::CheckDatabaseFile(file, {}).Fault;
-    // The file in the data folder was the program's database: unreadable
-    // bytes there are damage too.
-    if (fault == db::TFileFault::Damaged || fault == db::TFileFault::NotADatabase)
+    if (!file.isEmpty() && IsDamaged(file))
         ShowPromptMessage(QStringLiteral("数据库文件已损坏：") + file + QStringLiteral("\r\n") +
                           kDamagedAdvice);
     else if (const QString text = file.isEmpty() ? QString() : DatabaseFileFault(file);

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/exceptionhandler.h"
 #include "core/sqlfunctions.h"
+#include "frame/admin/errormsgform.h"
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/showform.h"
@@ -18,6 +19,7 @@
 #include "platform/sys/singleinstanceguard.h"
 #include "platform/ui/application.h"
 #include "tests/core/programfixture.h"
+#include "tests/support/damagedpage.h"
 #include "tests/support/writeprotect.h"
 
 #include <QAction>
@@ -68,9 +70,16 @@ public:
     qint64 logonShownAfterMs = -1;
     int attemptsMade = 0;
     QStringList userList;
+    // The lines of the repair's message window, which is closed at once.
+    QStringList reportLines;
 
 private:
     void Tick() {
+        if (auto* report = qobject_cast<TErrorMsgForm*>(QApplication::activeModalWidget())) {
+            reportLines = report->Lines();
+            report->Button_Close->click();
+            return;
+        }
         auto* logon = qobject_cast<TLogonForm*>(QApplication::activeModalWidget());
         if (!logon)
             return;
@@ -240,18 +249,25 @@ TEST_F(StartupTest, BooksThatAreNotThereAreNamedWithTheCause) {
     EXPECT_FALSE(QFileInfo::exists(missingFolder)) << "nothing is made in its place";
 }
 
-// The file is left as it was, and the message says how to get the books back.
-TEST_F(StartupTest, DamagedDatabaseFileIsNamedWithTheWayBackAndLeftAlone) {
+// A question box ends its text with " ?".
+const QString kRepairQuestion = "修复时损坏的文件原样保留在数据文件夹中，另建一个新的数据库，把能读"
+                                "出的记录都放进去。是否现在修复 ?";
+
+// Page 1 spoilt whole, or the table list on it.
+const struct {
+    const char* what;
+    qsizetype offset;
+    QByteArray bytes;
+} kFirstPageDamages[] = {
+    {"the header", 0, QByteArray(4096, 'x')},
+    {"the table list's page", 100, QByteArray(300, '\xff')},
+};
+
+// Declined, the repair leaves the file as it was, and the message says how
+// to get the books back.
+TEST_F(StartupTest, DamagedBooksWhoseRepairIsDeclinedAreNamedWithTheWayBackAndLeftAlone) {
     const QByteArray sound = ReadAll(folder_.DatabaseFile());
-    const struct {
-        const char* what;
-        qsizetype offset;
-        QByteArray bytes;
-    } damages[] = {
-        {"the header", 0, QByteArray(4096, 'x')},
-        {"the table list's page", 100, QByteArray(300, '\xff')},
-    };
-    for (const auto& damage : damages) {
+    for (const auto& damage : kFirstPageDamages) {
         SCOPED_TRACE(damage.what);
         test::ResetProgramState();
         messages_.Clear();
@@ -261,13 +277,113 @@ TEST_F(StartupTest, DamagedDatabaseFileIsNamedWithTheWayBackAndLeftAlone) {
         LogonScript script(Attempts{});
         const TRunningProgram program = Start();
         EXPECT_FALSE(program.MainForm);
-        EXPECT_EQ(messages_.Texts(),
-                  QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() +
-                              "\n请把这个文件移到别处保存，重新启动软件，在新建的数据库中用"
-                              "“数据恢复”恢复最近的数据备份；没有备份时，请把保存的文件交给维护"
-                              "人员修复。"});
+        EXPECT_EQ(
+            messages_.Texts(),
+            QStringList({"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
+                         "数据库文件已损坏：" + folder_.DatabaseFile() +
+                             "\n请把这个文件移到别处保存，重新启动软件，在新建的数据库中用"
+                             "“数据恢复”恢复最近的数据备份；没有备份时，请把保存的文件交给"
+                             "维护人员修复。"}));
         EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
+        EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
+                  QStringList{"RUReravezDataBase.sqlite"});
     }
+}
+
+// Three thousand records and five hundred users, so that the users' table
+// has pages below its root.
+class DamagedStartupTest : public StartupTest {
+protected:
+    DamagedStartupTest() {
+        test::ExecOnFile(folder_.DatabaseFile(),
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                         "< 500) INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, "
+                         "SYS_USER, STOP_RIGHT) SELECT printf('U%05d', i), printf('用户%d', i), "
+                         "'pw', '否', '有效' FROM n;"
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
+                         "< 3000) INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
+                         "MONEY_TYPE_ID, MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT i, "
+                         "printf('201503%06d', i), 'T', i * 1.25, hex(randomblob(60)) FROM n");
+        AddCompany("岚衡商行");
+        sound_ = ReadAll(folder_.DatabaseFile());
+        messages_.answer = true;
+    }
+    // The files the repair kept beside the new database.
+    QStringList KeptFiles() const {
+        return QDir(folder_.Path()).entryList({"RUReravezDataBase损坏*"}, QDir::Files, QDir::Name);
+    }
+    QString Count(const QString& table) {
+        return GetSqlFirstValue(kDatabaseName, "SELECT COUNT(*) FROM " + table);
+    }
+
+    QByteArray sound_;
+};
+
+// With page 1 or the users' table's root spoilt, the start offers the
+// repair; the damaged file is kept aside as it was, every record comes
+// back, and the user logs on as before.
+TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
+    const int usersRoot = test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "root").at(0);
+    QList<std::pair<QString, QByteArray>> damages;
+    for (const auto& damage : kFirstPageDamages)
+        damages.append({damage.what, QByteArray(sound_).replace(damage.offset, damage.bytes.size(),
+                                                                damage.bytes)});
+    damages.append(
+        {"the users' table's root", QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
+                                                               QByteArray(4096 - 8, '\xff'))});
+    for (const auto& [what, damaged] : damages) {
+        SCOPED_TRACE(what.toStdString());
+        test::ResetProgramState();
+        messages_.Clear();
+        for (const QString& kept : KeptFiles())
+            QFile::remove(QDir(folder_.Path()).filePath(kept));
+        WriteAll(folder_.DatabaseFile(), damaged);
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        EXPECT_EQ(messages_.Texts(), QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() +
+                                                 "\n" + kRepairQuestion});
+        EXPECT_EQ(AppUserId, "ADMIN");
+        EXPECT_EQ(AppCompanyName, "岚衡商行");
+        EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "3000");
+        EXPECT_EQ(Count("SYS_USER_TABLE"), "503");
+        EXPECT_EQ(Count("SYS_PROGRAM_TABLE"), "10");
+        EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
+        ASSERT_EQ(KeptFiles().size(), 1);
+        const QString kept = QDir(folder_.Path()).filePath(KeptFiles().first());
+        EXPECT_EQ(ReadAll(kept), damaged) << "kept as it was";
+        ASSERT_FALSE(script.reportLines.isEmpty());
+        EXPECT_EQ(script.reportLines.first(), "数据库文件已修复，损坏的文件原样保存为：" + kept);
+        EXPECT_TRUE(script.reportLines.contains("KX_INTO_OUT_MONEY_TABLE 读出记录 3000 条"));
+        EXPECT_FALSE(script.reportLines.join('\n').contains("不能读出"))
+            << script.reportLines.join('\n').toStdString();
+    }
+}
+
+// Nothing of the users' table read: the start says so and goes on to the
+// first-run set-up; the other books are back.
+TEST_F(DamagedStartupTest, WithoutUsersTheRepairGoesOnToTheSetUp) {
+    const int usersRoot = test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "root").at(0);
+    QByteArray damaged = sound_;
+    damaged.replace(100, 300, QByteArray(300, '\xff'));
+    for (const int leaf : test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "leaf"))
+        damaged.replace((leaf - 1) * 4096 + 8, 8, QByteArray(8, '\xff'));
+    WriteAll(folder_.DatabaseFile(), damaged);
+    ASSERT_GT(usersRoot, 1);
+    LogonScript logon(Attempts{});
+    SetUpScript setUp;
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_FALSE(logon.logonShown);
+    EXPECT_TRUE(setUp.setUpShown);
+    EXPECT_EQ(messages_.Texts().mid(0, 2),
+              (QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
+                           "数据库中的用户资料没有能读出，请重新注册单位和系统用户"}));
+    EXPECT_TRUE(logon.reportLines.contains("SYS_USER_TABLE 数据文件已修复，以下记录损坏不能读出："))
+        << logon.reportLines.join('\n').toStdString();
+    EXPECT_EQ(AppUserId, "BOSS");
+    EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "3000");
+    EXPECT_EQ(Count("SYS_USER_TABLE"), "1");
 }
 
 TEST_F(StartupTest, WriteProtectedBooksAreSaidAtLogOnAndAtEveryFailingWrite) {

@@ -1,0 +1,177 @@
+#include "frame/app/booksalvage.h"
+
+#include "frame/admin/datarepair.h"
+#include "platform/db/databasesalvage.h"
+#include "platform/db/dberrors.h"
+#include "platform/db/newdatabase.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+
+namespace kx {
+namespace {
+
+const QString kUsersTable = QStringLiteral("SYS_USER_TABLE");
+const QString kDashes = QString(51, u'-');
+const QString kJournal = QStringLiteral("-journal");
+
+QString ValueText(const db::TStoredValue& value) {
+    using TKind = db::TStoredValue::TKind;
+    switch (value.Kind) {
+    case TKind::Null:
+        return QStringLiteral("NULL");
+    case TKind::Integer:
+        return QString::number(value.Integer);
+    case TKind::Real:
+        return QString::number(value.Real, 'g', 17);
+    case TKind::Text:
+        return u'\'' + QString::fromUtf8(value.Bytes).replace(u'\'', QStringLiteral("''")) + u'\'';
+    case TKind::Blob:
+        return QStringLiteral("X'") + QString::fromLatin1(value.Bytes.toHex().toUpper()) + u'\'';
+    }
+    return {};
+}
+
+// Each group of rows under the page it was found on and the tables it
+// fits, each row with its record number and its values as SQL would write
+// them.
+QByteArray AsideText(const QList<db::TUnplacedRows>& unplaced) {
+    QString text;
+    for (const db::TUnplacedRows& rows : unplaced) {
+        text +=
+            QStringLiteral("第 %1 页起的记录").arg(rows.Page) +
+            (rows.Tables.isEmpty()
+                 ? QStringLiteral("（不合任何数据表）")
+                 : QStringLiteral("（可能属于：%1）").arg(rows.Tables.join(QStringLiteral("、")))) +
+            u'\n';
+        for (const db::TStoredRow& row : rows.Rows) {
+            QStringList values;
+            for (const db::TStoredValue& value : row.Values)
+                values.append(ValueText(value));
+            text += QStringLiteral("记录号 %1：").arg(row.RowId) +
+                    values.join(QStringLiteral(", ")) + u'\n';
+        }
+        text += u'\n';
+    }
+    return text.toUtf8();
+}
+
+void WriteAside(const QString& path, const QList<db::TUnplacedRows>& unplaced) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(AsideText(unplaced)) < 0 || !file.commit())
+        db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+}
+
+QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage& books) {
+    QStringList lines{QStringLiteral("数据库文件已修复，损坏的文件原样保存为：") + books.KeptFile};
+    for (const db::TSalvagedTable& table : salvage.Tables) {
+        if (table.Rows.Kept > 0)
+            lines << table.Name + QStringLiteral(" 读出记录 %1 条").arg(table.Rows.Kept);
+    }
+    lines << kDashes;
+    for (const db::TSalvagedTable& table : salvage.Tables) {
+        if (table.Rows.Lost.isEmpty())
+            continue;
+        lines << table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：");
+        for (const db::TUnreadableRows& rows : table.Rows.Lost)
+            lines << UnreadableText(rows);
+        lines << kDashes;
+    }
+    if (!books.AsideFile.isEmpty()) {
+        qsizetype rows = 0;
+        for (const db::TUnplacedRows& unplaced : salvage.Unplaced)
+            rows += unplaced.Rows.size();
+        lines << QStringLiteral("不能确定属于哪个数据表的记录 %1 条，已列在：").arg(rows) +
+                     books.AsideFile;
+    }
+    return lines;
+}
+
+void Rename(const QString& from, const QString& to) {
+    if (!QFile::rename(from, to))
+        db::DatabaseError(QStringLiteral("Cannot rename %1 to %2").arg(from, to));
+}
+
+QString AsideName(const QString& kept) {
+    const QFileInfo file(kept);
+    return file.dir().filePath(file.completeBaseName() +
+                               QStringLiteral("不能确定数据表的记录.txt"));
+}
+
+// The first kept name that no file has, nor its journal or its list.
+QString FreeKeptName(const QString& databaseFile, const QDateTime& time) {
+    for (int copy = 1;; ++copy) {
+        const QString kept = KeptFileName(databaseFile, time, copy);
+        if (!QFileInfo::exists(kept) && !QFileInfo::exists(kept + kJournal) &&
+            !QFileInfo::exists(AsideName(kept)))
+            return kept;
+    }
+}
+
+// The damaged file goes aside with its journal, whose rolling back belongs
+// to it, not to the fresh file; then the fresh file takes its place. A
+// failure puts back what was moved.
+void Exchange(const QString& databaseFile, const QString& kept, QTemporaryFile& fresh) {
+    Rename(databaseFile, kept);
+    const bool journal = QFileInfo::exists(databaseFile + kJournal);
+    try {
+        if (journal)
+            Rename(databaseFile + kJournal, kept + kJournal);
+        if (!fresh.rename(databaseFile))
+            db::DatabaseError(QStringLiteral("Cannot rename %1 to %2: %3")
+                                  .arg(fresh.fileName(), databaseFile, fresh.errorString()));
+    } catch (...) {
+        if (journal && QFileInfo::exists(kept + kJournal))
+            QFile::rename(kept + kJournal, databaseFile + kJournal);
+        QFile::rename(kept, databaseFile);
+        throw;
+    }
+    fresh.setAutoRemove(false);
+}
+
+} // namespace
+
+QString KeptFileName(const QString& databaseFile, const QDateTime& time, int copy) {
+    const QFileInfo file(databaseFile);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("损坏") +
+                               time.toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")) +
+                               (copy > 1 ? QStringLiteral("(%1)").arg(copy) : QString()) + u'.' +
+                               file.suffix());
+}
+
+TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
+                           const QDateTime& time, const std::function<void()>& step) {
+    QTemporaryFile fresh(databaseFile + QStringLiteral(".new-XXXXXX"));
+    if (!fresh.open())
+        db::DatabaseError(
+            QStringLiteral("Cannot create %1: %2").arg(fresh.fileTemplate(), fresh.errorString()));
+    fresh.close();
+    const QString freshFile = fresh.fileName();
+    const auto removeJournal = qScopeGuard([&] { QFile::remove(freshFile + kJournal); });
+    if (const QString error = db::CreateDatabaseFromSchema(schemaDir, freshFile); !error.isEmpty())
+        db::DatabaseError(error);
+    const db::TDatabaseSalvage salvage = db::SalvageDatabase(databaseFile, freshFile, step);
+
+    TBooksSalvage books;
+    books.KeptFile = FreeKeptName(databaseFile, time);
+    if (!salvage.Unplaced.isEmpty()) {
+        books.AsideFile = AsideName(books.KeptFile);
+        WriteAside(books.AsideFile, salvage.Unplaced);
+    }
+    try {
+        Exchange(databaseFile, books.KeptFile, fresh);
+    } catch (...) {
+        if (!books.AsideFile.isEmpty())
+            QFile::remove(books.AsideFile);
+        throw;
+    }
+    for (const db::TSalvagedTable& table : salvage.Tables)
+        books.UsersKept |= table.Name == kUsersTable && table.Rows.Kept > 0;
+    books.Lines = ReportLines(salvage, books);
+    return books;
+}
+
+} // namespace kx

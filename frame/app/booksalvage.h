@@ -1,0 +1,41 @@
+#pragma once
+// Rebuilds books whose database file is too damaged to open: the damaged
+// file is kept beside a fresh database made from the program's schema, and
+// every row that can be read goes into the fresh one.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace kx {
+
+// The schema the program was built with, as a resource.
+inline const QString kBuiltInSchema = QStringLiteral(":/schema");
+
+struct TBooksSalvage {
+    // The damaged file under the name it is kept by.
+    QString KeptFile;
+    // The list of rows no table could be told to own; empty when none.
+    QString AsideFile;
+    // What was kept and what could not be read, for the message window.
+    QStringList Lines;
+    // Some row of the users' table was read.
+    bool UsersKept = false;
+};
+
+// "RUReravezDataBase损坏2015-03-07 09.30.15.sqlite" beside the file, with
+// "(2)", "(3)" … before the extension for the second and later copies of
+// the same second.
+QString KeptFileName(const QString& databaseFile, const QDateTime& time, int copy);
+
+// Makes the fresh database beside the damaged one under a name of its own,
+// fills it, then renames the damaged file (with its journal) aside and puts
+// the fresh one in its place. step runs between pages of the work; an
+// exception it raises stops the work. On any failure the damaged file is
+// where it was, untouched, nothing new is left, and the error is raised.
+TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
+                           const QDateTime& time, const std::function<void()>& step);
+
+} // namespace kx
