@@ -80,6 +80,14 @@ QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage
             lines << UnreadableText(rows);
         lines << kDashes;
     }
+    QStringList notFound;
+    for (const db::TSalvagedTable& table : salvage.Tables) {
+        if (table.Rows.NotFound)
+            notFound << table.Name;
+    }
+    if (!notFound.isEmpty())
+        lines << QStringLiteral("以下数据表在损坏的文件中没有找到，不能确定原来有没有记录：")
+              << notFound << kDashes;
     if (!books.AsideFile.isEmpty()) {
         qsizetype rows = 0;
         for (const db::TUnplacedRows& unplaced : salvage.Unplaced)

@@ -29,13 +29,18 @@ constexpr quint8 kAnyKind =
 
 // The kinds a column can hold by its declared type: a column of text
 // affinity turns every number into text before it is stored, the others
-// keep what they are given.
-quint8 AllowedKinds(const QString& declared) {
+// keep what they are given. Strictly, an integer or real column holds
+// numbers only, as every value the program writes there is one.
+quint8 AllowedKinds(const QString& declared, bool strictly) {
     const QString type = declared.toUpper();
-    if (!type.contains(QLatin1String("INT")) &&
-        (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
-         type.contains(QLatin1String("TEXT"))))
+    const bool integer = type.contains(QLatin1String("INT"));
+    if (!integer && (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+                     type.contains(QLatin1String("TEXT"))))
         return Bit(TKind::Null) | Bit(TKind::Text) | Bit(TKind::Blob);
+    const bool real = type.contains(QLatin1String("REAL")) ||
+                      type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB"));
+    if (strictly && (integer || real))
+        return Bit(TKind::Null) | Bit(TKind::Integer) | Bit(TKind::Real);
     return kAnyKind;
 }
 
@@ -410,9 +415,13 @@ void TTableSalvage::Place() {
             continue;
         QList<int> candidates;
         for (int table = 0; table < tables_.size() && group.Rows.Rows > 0; ++table) {
-            if (Fits(table, group.Rows) && HasRoom(table, group))
+            if (Fits(table, group.Rows, false) && HasRoom(table, group))
                 candidates.append(table);
         }
+        // Of tables alike, the one whose columns hold the kinds the program
+        // writes there.
+        if (candidates.size() > 1)
+            candidates.removeIf([&](int table) { return !Fits(table, group.Rows, true); });
         if (candidates.size() != 1) {
             unplaced_.append(index);
             rowsMayBeMissing_ = true;
@@ -424,12 +433,12 @@ void TTableSalvage::Place() {
     }
 }
 
-bool TTableSalvage::Fits(int table, const Shape& shape) const {
+bool TTableSalvage::Fits(int table, const Shape& shape, bool strictly) const {
     const QStringList& types = tables_[table].DeclaredTypes;
     if (shape.Rows == 0 || shape.FewestValues != types.size() || shape.MostValues != types.size())
         return false;
     for (int i = 0; i < types.size(); ++i) {
-        if (shape.Kinds[i] & ~AllowedKinds(types[i]))
+        if (shape.Kinds[i] & ~AllowedKinds(types[i], strictly))
             return false;
     }
     return true;
@@ -458,7 +467,7 @@ bool TTableSalvage::HasRoom(int table, const Group& group) const {
 QStringList TTableSalvage::FittingTables(const Group& group) const {
     QStringList names;
     for (int table = 0; table < tables_.size(); ++table) {
-        if (Fits(table, group.Rows))
+        if (Fits(table, group.Rows, false))
             names.append(tables_[table].Name);
     }
     return names;
@@ -506,7 +515,9 @@ TSalvagedRows TTableSalvage::ReadRows(int table, const std::function<bool(const 
     TSalvagedRows result;
     result.Kept = qint64(kept.size());
     result.Whole = definition.Root && states_[table].Holes.isEmpty() && lost.isEmpty();
-    result.Lost = LostRows(table, lost, kept);
+    result.NotFound = !definition.Root && kept.empty() && lost.isEmpty() && rowsMayBeMissing_;
+    if (!result.NotFound)
+        result.Lost = LostRows(table, lost, kept);
     return result;
 }
 

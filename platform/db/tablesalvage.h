@@ -50,6 +50,10 @@ struct TSalvagedRows {
     QList<TUnreadableRows> Lost;
     // The table's tree read whole from its root.
     bool Whole = false;
+    // The table's root is unknown and no rows were found for it, while some
+    // page that may have held rows did not read or found no table: whether
+    // the table had rows cannot be told.
+    bool NotFound = false;
 };
 
 // Every table of the database with its columns' declared types, the column
@@ -148,7 +152,7 @@ private:
     void Place();
     QStringList FittingTables(const Group& group) const;
     bool HasRoom(int table, const Group& group) const;
-    bool Fits(int table, const Shape& shape) const;
+    bool Fits(int table, const Shape& shape, bool strictly) const;
     QList<TUnreadableRows> LostRows(int table, QList<qint64> lost,
                                     const std::vector<qint64>& kept) const;
 

@@ -489,8 +489,8 @@ TEST_F(SalvageTest, PagesThatFitTwoDamagedTablesAreKeptAside) {
 }
 
 // Without the schema the roots are unknown: each readable tree goes to the
-// one table of its shape; trees that fit several stay aside, and a table
-// that got nothing may have lost its rows.
+// one table of its shape; trees that fit several stay aside, and whether a
+// table that got nothing had rows cannot be told.
 TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
     QList<TSalvageTable> tables = Tables(file_, {"one", "two", "codes"}, false);
     tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt});
@@ -506,10 +506,11 @@ TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
     const Salvaged codes = ReadTable(salvage, 2);
     EXPECT_EQ(codes.Result.Kept, 2);
     EXPECT_FALSE(codes.Result.Whole);
+    EXPECT_FALSE(codes.Result.NotFound);
     const Salvaged wide = ReadTable(salvage, 3);
     EXPECT_EQ(wide.Result.Kept, 0);
-    ASSERT_EQ(wide.Result.Lost.size(), 1);
-    EXPECT_FALSE(wide.Result.Lost[0].After);
+    EXPECT_TRUE(wide.Result.NotFound);
+    EXPECT_TRUE(wide.Result.Lost.isEmpty());
 }
 
 // The same without damage anywhere: a table that got nothing was empty.
@@ -527,6 +528,7 @@ TEST_F(SalvageTest, WithoutRootsAnEmptyTableLosesNothingWhenEveryPageIsPlaced) {
     const Salvaged wide = ReadTable(salvage, 2);
     EXPECT_EQ(wide.Result.Kept, 0);
     EXPECT_TRUE(wide.Result.Lost.isEmpty());
+    EXPECT_FALSE(wide.Result.NotFound);
     // Three values to a row where the table has four: the rows are kept,
     // as a table grown by a column keeps its old rows.
     EXPECT_EQ(ReadTable(salvage, 3).Rows, two_);
