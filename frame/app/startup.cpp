@@ -22,9 +22,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace kx {
 namespace {
@@ -118,6 +120,26 @@ void ShowRepairReport(const TBooksSalvage& books) {
         ShowPromptMessage(QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户"));
 }
 
+// nullopt when the user stopped the work, or it failed and the user was
+// told why.
+std::optional<TBooksSalvage> SalvageUnderBusyWindow(const QString& file) {
+    TKXThread busy;
+    busy.SetCaption(QStringLiteral("正在修复数据库......"));
+    busy.Start();
+    const auto stop = qScopeGuard([&] { busy.Stop(); });
+    try {
+        return SalvageBooks(file, kBuiltInSchema, QDateTime::currentDateTime(), RepairSteps(busy));
+    } catch (const EAbort&) {
+        return std::nullopt;
+    } catch (const Exception& error) {
+        busy.Stop();
+        const QString fault = DataFolderWriteFault(QFileInfo(file).absolutePath());
+        ShowPromptMessage(QStringLiteral("数据库修复失败：") +
+                          (fault.isEmpty() ? error.Message() : fault));
+        return std::nullopt;
+    }
+}
+
 // Offers the repair of books that cannot be opened because their file is
 // damaged; true when the books were rebuilt and are to be opened again.
 // Declined, stopped or failed, the file is as it was.
@@ -132,24 +154,10 @@ bool RepairDamagedBooks(TShowForm& splash) {
                             QStringLiteral("修复时损坏的文件原样保留在数据文件夹中，另建一个新的"
                                            "数据库，把能读出的记录都放进去。是否现在修复")))
         return false;
-    TKXThread busy;
-    busy.SetCaption(QStringLiteral("正在修复数据库......"));
-    busy.Start();
-    TBooksSalvage books;
-    try {
-        books = SalvageBooks(file, kBuiltInSchema, QDateTime::currentDateTime(), RepairSteps(busy));
-    } catch (const EAbort&) {
-        busy.Stop();
+    const std::optional<TBooksSalvage> books = SalvageUnderBusyWindow(file);
+    if (!books)
         return false;
-    } catch (const Exception& error) {
-        busy.Stop();
-        const QString fault = DataFolderWriteFault(QFileInfo(file).absolutePath());
-        ShowPromptMessage(QStringLiteral("数据库修复失败：") +
-                          (fault.isEmpty() ? error.Message() : fault));
-        return false;
-    }
-    busy.Stop();
-    ShowRepairReport(books);
+    ShowRepairReport(*books);
     return true;
 }
 

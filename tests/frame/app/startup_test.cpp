@@ -290,6 +290,30 @@ TEST_F(StartupTest, DamagedBooksWhoseRepairIsDeclinedAreNamedWithTheWayBackAndLe
     }
 }
 
+// A folder that takes no new file cannot hold the fresh database: the
+// start says so, then how to get the books back, and leaves the file.
+TEST_F(StartupTest, ARepairThatCannotWriteSaysWhyAndLeavesTheFile) {
+    QByteArray damaged = ReadAll(folder_.DatabaseFile());
+    damaged.replace(100, 300, QByteArray(300, '\xff'));
+    WriteAll(folder_.DatabaseFile(), damaged);
+    messages_.answer = true;
+    LogonScript script(Attempts{});
+    TRunningProgram program;
+    {
+        const test::WriteProtectedFolder protect(folder_.Path());
+        program = Start();
+    }
+    EXPECT_FALSE(program.MainForm);
+    const QStringList texts = messages_.Texts();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[1], "数据库修复失败：数据文件夹不能写入：" + folder_.Path());
+    EXPECT_TRUE(texts[2].startsWith("数据库文件已损坏：" + folder_.DatabaseFile() +
+                                    "\n请把这个文件移到别处保存"));
+    EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
+    EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
+              QStringList{"RUReravezDataBase.sqlite"});
+}
+
 // Three thousand records and five hundred users, so that the users' table
 // has pages below its root.
 class DamagedStartupTest : public StartupTest {
