@@ -13,6 +13,7 @@
 #include "grid/gridunit.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -136,6 +137,36 @@ TEST_F(AllWindowsTest, EveryRegisteredWindowShowsItsTextsWhole) {
         QApplication::processEvents();
     }
     EXPECT_TRUE(found_.isEmpty()) << found_.join(u'\n').toStdString();
+}
+
+// The first opening of each window on a full data disk: whatever the
+// window would have written, the user sees at most one message, naming
+// why, and never the engine's text or its SQL.
+TEST_F(AllWindowsTest, EveryWindowFirstOpenedOnAFullDiskSaysWhyOnce) {
+    main_ = std::make_unique<TMainForm>();
+    WatchDialogs();
+    for (const auto& [menuItem, formName] : kWindows) {
+        SCOPED_TRACE(formName);
+        messages_.Clear();
+        QWidget* window = nullptr;
+        {
+            const test::FileSizeLimit full(1000);
+            main_->MenuItem(QString::fromLatin1(menuItem))->trigger();
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            window = FindWorkingWindow(QString::fromLatin1(formName));
+        }
+        const QStringList texts = messages_.Texts();
+        EXPECT_LE(texts.size(), 1) << texts.join('|').toStdString();
+        for (const QString& text : texts)
+            EXPECT_TRUE(text.contains("数据文件夹不能写入：" + data_.Folder.Path()))
+                << text.toStdString();
+        if (!window)
+            continue;
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
 }
 
 } // namespace
