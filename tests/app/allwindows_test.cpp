@@ -43,6 +43,10 @@ const char* const kWindows[][2] = {
     {"N6", "DeleteDataForm"},
 };
 
+// The windows that store their default field rows when they first open.
+const QStringList kFirstOpeningWrites = {"MoneyIntoOutForm", "IntoOutMoneyAccountForm",
+                                         "MoneyIntoOutQueryForm", "EmployeeForm"};
+
 void Exec(const QString& sql) {
     ASSERT_TRUE(ExecSqlText(kDatabaseName, sql)) << sql.toStdString();
 }
@@ -139,9 +143,9 @@ TEST_F(AllWindowsTest, EveryRegisteredWindowShowsItsTextsWhole) {
     EXPECT_TRUE(found_.isEmpty()) << found_.join(u'\n').toStdString();
 }
 
-// The first opening of each window on a full data disk: whatever the
-// window would have written, the user sees at most one message, naming
-// why, and never the engine's text or its SQL.
+// The first opening of each window on a full data disk: a window that
+// writes its first rows then shows one message, naming why, and never the
+// engine's text or its SQL; the others show none.
 TEST_F(AllWindowsTest, EveryWindowFirstOpenedOnAFullDiskSaysWhyOnce) {
     main_ = std::make_unique<TMainForm>();
     WatchDialogs();
@@ -157,7 +161,8 @@ TEST_F(AllWindowsTest, EveryWindowFirstOpenedOnAFullDiskSaysWhyOnce) {
             window = FindWorkingWindow(QString::fromLatin1(formName));
         }
         const QStringList texts = messages_.Texts();
-        EXPECT_LE(texts.size(), 1) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.size(), kFirstOpeningWrites.contains(QLatin1String(formName)) ? 1 : 0)
+            << texts.join('|').toStdString();
         for (const QString& text : texts)
             EXPECT_TRUE(text.contains("数据文件夹不能写入：" + data_.Folder.Path()))
                 << text.toStdString();
