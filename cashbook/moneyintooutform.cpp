@@ -13,7 +13,6 @@
 #include "cashbook/subjecttreesql.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
-#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/options.h"
@@ -44,12 +43,6 @@ namespace {
 
 constexpr int kEntryCount = 38;
 
-// A data folder that takes no writes cannot get its default field rows: say
-// so, rather than send the user to the field settings.
-QString WithWriteFault(const QString& message) {
-    const QString fault = AppDataFolder.isEmpty() ? QString() : DataFolderWriteFault(AppDataFolder);
-    return fault.isEmpty() ? message : message + QStringLiteral("\r\n") + fault;
-}
 const QString kStatusField = QStringLiteral("STATUS");
 
 // Fields the list shows whatever the slots say.
@@ -199,11 +192,14 @@ void TMoneyIntoOutForm::FormCreate() {
 
     SeedDefaultFieldSlots(TSlotCaptions::List);
     QyFieldName->OpenQuery();
-    if (GetSqlFirstValue(kDatabaseName,
+    // Slots still missing after the seeding mean it failed and has said why,
+    // e.g. a full disk: the user is not sent to the field settings as well.
+    if (!QyFieldName->IsEmpty() &&
+        GetSqlFirstValue(kDatabaseName,
                          QStringLiteral("SELECT  FIELD_NAME  FROM  SYS_MONEY_FIELD_TABLE WHERE "
                                         "FIELD_NAME = 'MONEY_ACCOUNT_NAME'"))
             .isEmpty())
-        ShowPromptMessage(WithWriteFault(QStringLiteral("必须有个字段选择资金账号字段")));
+        ShowPromptMessage(QStringLiteral("必须有个字段选择资金账号字段"));
 
     SetUpRecordFindDialog(FindFormDialog);
     FindFormDialog->FieldSetTag = QStringLiteral("GQueryFieldData");

@@ -101,8 +101,12 @@ void ShowBdeErrorMessage(const db::EDBEngineError& error, int index) {
             return;
         }
     }
-    ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("数据库操作错误")));
-    ExceptionShown = false;
+    const QString plain = QStringLiteral("数据库操作错误");
+    const QString prompt = WithDataFolderWriteFault(plain);
+    ShowPromptMessage(prompt);
+    // Once the prompt names why the books take no writes, such as a full
+    // disk, the engine's text and its SQL add nothing the user can act on.
+    ExceptionShown = prompt != plain;
 }
 
 void ShowExceptionDetail(const QString& text) {

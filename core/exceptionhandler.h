@@ -21,7 +21,8 @@ inline bool ExceptionShown = false;
 void HandleApplicationException(const std::exception_ptr& error);
 
 // Shows the prompt for error index of an engine error, or "数据库操作错误"
-// when the error is not one the program knows.
+// when the error is not one the program knows; the details follow only when
+// the prompt has not named why the data folder takes no writes.
 void ShowBdeErrorMessage(const db::EDBEngineError& error, int index);
 
 void ShowExceptionDetail(const QString& text);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <cerrno>
@@ -49,6 +50,12 @@ int ProbeWriteError(QTemporaryFile& probe) {
         written += done;
     }
     return ::fsync(handle) == 0 ? 0 : errno;
+}
+
+// A disk whose room cannot be read is not called full.
+bool HasLessRoom(const QString& folder, qint64 bytes) {
+    const qint64 room = QStorageInfo(folder).bytesAvailable();
+    return room >= 0 && room < bytes;
 }
 
 QString FolderGoneFault(const QString& folder) {
@@ -118,14 +125,14 @@ QString DatabaseFileFault(const QString& file, const QString& shownAs) {
     return {};
 }
 
-QString DataFolderWriteFault(const QString& folder) {
+QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded) {
     if (!DirectoryIsThere(folder))
         return FolderGoneFault(folder);
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kxwrite-XXXXXX")));
     if (!probe.open())
         return QStringLiteral("数据文件夹不能写入：") + folder;
     const int error = ProbeWriteError(probe);
-    if (error == ENOSPC || error == EDQUOT)
+    if (error == ENOSPC || error == EDQUOT || HasLessRoom(folder, bytesNeeded))
         return QStringLiteral("数据文件夹所在的磁盘已满：") + folder;
     if (error != 0)
         return QStringLiteral("数据文件夹不能写入：") + folder;

@@ -44,8 +44,9 @@ QString DatabaseFileFault(const QString& file, const QString& shownAs = {});
 // Why nothing can be written to the data folder or its database file, naming
 // which: the folder is gone, takes no files, or its disk is full; empty when
 // both take writes. The probe writes and syncs some bytes, since a full disk
-// still takes an empty file.
-QString DataFolderWriteFault(const QString& folder);
+// still takes an empty file. A write that needs bytesNeeded more finds the
+// disk full while it has less room than that.
+QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded = 0);
 
 // message, followed on a line of its own by why the data module's data
 // folder takes no writes, when it does not: the words for a write that

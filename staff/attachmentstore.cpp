@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace kx::staff {
 namespace {
@@ -73,6 +74,11 @@ bool TAttachmentStore::EnsureFolder() const {
 bool TAttachmentStore::Store(const QString& sourceFile, const QString& recordId) const {
     const QString path = StoredPath(recordId);
     return !path.isEmpty() && EnsureFolder() && CopyReplacing(sourceFile, path);
+}
+
+bool TAttachmentStore::HasRoomFor(const QString& sourceFile) const {
+    const qint64 room = QStorageInfo(folder_).bytesAvailable();
+    return room < 0 || room >= QFileInfo(sourceFile).size();
 }
 
 bool TAttachmentStore::Remove(const QString& recordId) const {

@@ -31,6 +31,9 @@ public:
     // temporary name and takes the stored name only once complete, so a
     // failure leaves an earlier copy as it was.
     bool Store(const QString& sourceFile, const QString& recordId) const;
+    // Whether the store's disk has room for a copy of the file; a disk
+    // whose room cannot be read counts as having it.
+    bool HasRoomFor(const QString& sourceFile) const;
     // Removes the record's copy; a missing copy is no error.
     bool Remove(const QString& recordId) const;
     // Removes the copies of these records, e.g. the rows of an employee

@@ -22,6 +22,8 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace kx::staff {
 namespace {
 
@@ -169,12 +171,15 @@ void TEditAttachmentForm::button_cancelClick(QObject* sender) {
         TKXBasePopEditShowForm::button_cancelClick(sender);
         return;
     }
-    TAttachmentStore().Remove(unsavedCopyId_);
-    unsavedCopyId_.clear();
-    if (rowCreatedForCopy_)
+    const QString copyId = std::exchange(unsavedCopyId_, QString());
+    // A row stored with its copy loses both together, or keeps both when
+    // its deletion fails.
+    if (rowCreatedForCopy_) {
         DropRowCreatedForStore();
-    else
-        TKXBasePopEditShowForm::button_cancelClick(sender);
+        return;
+    }
+    TAttachmentStore().Remove(copyId);
+    TKXBasePopEditShowForm::button_cancelClick(sender);
 }
 
 void TEditAttachmentForm::button_deleteClick(QObject* /*sender*/) {
@@ -202,10 +207,46 @@ void TEditAttachmentForm::KeepRecordIdFree(bool rowHasCopy) {
         id->SetAsString(FreeRecordId(kind_, EmployeeRecordID, QDateTime::currentDateTime(), store));
 }
 
-// The row was saved for this store only; with no copy it is taken back.
+// The row was saved for this store only: it goes, and its copy once the
+// deletion is stored.
 void TEditAttachmentForm::DropRowCreatedForStore() {
     ListQuery->CancelRecord();
     DeleteAttachmentRow(kind_, ListQuery, false);
+}
+
+// A new row whose file cannot be stored goes: nothing of it was written.
+void TEditAttachmentForm::GiveUpNewRow() {
+    if (ListQuery->State() == db::dsInsert)
+        ListQuery->CancelRecord();
+}
+
+// A new row is saved with its copy, so that neither is ever stored without
+// the other: the copy first, then the row. A refused save takes the copy
+// back and leaves the row new and untitled; the save has said why.
+bool TEditAttachmentForm::SaveNewRowWithCopy(const TAttachmentStore& store, const QString& id) {
+    ListQuery->InternalEdit = true;
+    try {
+        ListQuery->PostRecord();
+    } catch (const std::exception&) {
+        ListQuery->InternalEdit = false;
+    }
+    if (ListQuery->State() != db::dsBrowse) {
+        store.Remove(id);
+        ListQuery->FieldByName(kind_.TitleColumn)->SetAsString(QString());
+        return false;
+    }
+    ListQuery->EditRecord();
+    return true;
+}
+
+// The copy failed: on a disk without room for the file, the user learns
+// that too.
+QString TEditAttachmentForm::StoreFailure(const TAttachmentStore& store,
+                                          const QString& path) const {
+    if (!store.HasRoomFor(path))
+        return kind_.StoreFailed + QStringLiteral("\r\n") + QStringLiteral("文件夹 ") +
+               QDir::toNativeSeparators(store.Folder()) + QStringLiteral(" 所在的磁盘已满");
+    return kind_.StoreFailed;
 }
 
 void TEditAttachmentForm::StoreAttachment() {
@@ -215,24 +256,6 @@ void TEditAttachmentForm::StoreAttachment() {
     if (!oldTitle.isEmpty() &&
         !ShowConfirmMessage(kind_.ReplaceHead + u'"' + oldTitle + u'"' + kind_.ReplaceTail))
         return;
-    bool rowCreatedNow = false;
-    if (ListQuery->State() == db::dsInsert) {
-        KeepRecordIdFree(false);
-        // The row is saved at once, before a file is chosen; when that save
-        // is refused the row simply stays new.
-        ListQuery->InternalEdit = true;
-        try {
-            ListQuery->PostRecord();
-        } catch (const std::exception&) {
-            ListQuery->InternalEdit = false;
-        }
-        rowCreatedNow = ListQuery->State() == db::dsBrowse;
-    }
-    if (ListQuery->State() == db::dsBrowse) {
-        if (ListQuery->IsEmpty())
-            return;
-        ListQuery->EditRecord();
-    }
     const QString path = AttachmentDesktop().AskOpenFile(this, kind_.OpenFilter);
     if (path.isEmpty())
         return;
@@ -247,25 +270,26 @@ void TEditAttachmentForm::StoreAttachment() {
     }
     const TAttachmentStore store;
     if (!store.EnsureFolder()) {
-        if (rowCreatedNow)
-            DropRowCreatedForStore();
+        GiveUpNewRow();
         ShowPromptMessage("文件夹 " + QDir::toNativeSeparators(store.Folder()) +
                           " 建立过程发生错误");
         return;
     }
     KeepRecordIdFree(!oldTitle.isEmpty());
-    if (!store.Store(path, ListQuery->FieldByName(kind_.IdColumn)->AsString())) {
-        // An earlier copy and its row stay as they were; only a row made for
-        // this copy goes.
-        if (rowCreatedNow)
-            DropRowCreatedForStore();
-        ShowErrorMessage(kind_.StoreFailed);
+    const QString id = ListQuery->FieldByName(kind_.IdColumn)->AsString();
+    // An earlier copy and its row stay as they were when this one fails.
+    if (!store.Store(path, id)) {
+        GiveUpNewRow();
+        ShowErrorMessage(StoreFailure(store, path));
         return;
     }
     ListQuery->FieldByName(kind_.TitleColumn)->SetAsString(name);
+    const bool rowCreatedNow = ListQuery->State() == db::dsInsert;
+    if (rowCreatedNow && !SaveNewRowWithCopy(store, id))
+        return;
     if (unsavedCopyId_.isEmpty())
         rowCreatedForCopy_ = rowCreatedNow;
-    unsavedCopyId_ = ListQuery->FieldByName(kind_.IdColumn)->AsString();
+    unsavedCopyId_ = id;
     // The copy is made: the row can only be saved now.
     button_cancel->setEnabled(false);
 }

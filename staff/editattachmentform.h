@@ -16,6 +16,7 @@ class TKXDBEdit;
 namespace staff {
 
 struct TAttachmentKind;
+class TAttachmentStore;
 
 class TEditAttachmentForm : public TKXBasePopEditShowForm {
     Q_OBJECT
@@ -53,6 +54,9 @@ private:
     void ArrangeButtons();
     void KeepRecordIdFree(bool rowHasCopy);
     void DropRowCreatedForStore();
+    void GiveUpNewRow();
+    bool SaveNewRowWithCopy(const TAttachmentStore& store, const QString& id);
+    QString StoreFailure(const TAttachmentStore& store, const QString& path) const;
     QString Title() const;
 
     const TAttachmentKind& kind_;

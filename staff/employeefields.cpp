@@ -1,11 +1,13 @@
 #include "staff/employeefields.h"
 
 #include "core/datamodule.h"
+#include "core/exceptionhandler.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/db/session.h"
 
 #include <algorithm>
@@ -66,6 +68,15 @@ QString InsertSql(const TEmployeeFieldRow& row) {
              optional(row.FindType), QString::number(row.FieldWidth),
              QString::number(row.DisplayWidth), QString::number(row.Order),
              optional(row.OrderType));
+}
+
+// Raises the database's error, e.g. of a full disk.
+void ExecStatement(const QString& sql) {
+    db::TQuery query;
+    query.SetDatabaseName(kDatabaseName);
+    query.SetParamCheck(false);
+    query.SQL().SetText(sql);
+    query.ExecSQL();
 }
 
 } // namespace
@@ -154,7 +165,9 @@ const TEmployeeFieldRows& DefaultEmployeeFieldRows() {
     return rows;
 }
 
-// All rows or none: a half-seeded table would never be seeded again.
+// All rows or none: a half-seeded table would never be seeded again. A
+// failed save, e.g. on a full disk, goes to the application's exception
+// handler, so the user learns why nothing was stored.
 bool SeedDefaultEmployeeFields() {
     if (GetSqlFirstFloat(kDatabaseName,
                          QStringLiteral("SELECT COUNT(FIELD_NAME) FROM SYS_EMPLOYEE_FIELD_TABLE")) >
@@ -162,17 +175,19 @@ bool SeedDefaultEmployeeFields() {
         return false;
     db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
     const bool ownTransaction = !database->InTransaction();
-    if (ownTransaction)
-        database->StartTransaction();
-    for (const TEmployeeFieldRow& row : DefaultEmployeeFieldRows()) {
-        if (!ExecSqlText(kDatabaseName, InsertSql(row))) {
-            if (ownTransaction)
-                database->Rollback();
-            return false;
-        }
+    try {
+        if (ownTransaction)
+            database->StartTransaction();
+        for (const TEmployeeFieldRow& row : DefaultEmployeeFieldRows())
+            ExecStatement(InsertSql(row));
+        if (ownTransaction)
+            database->Commit();
+    } catch (...) {
+        if (ownTransaction)
+            database->Rollback();
+        HandleApplicationException(std::current_exception());
+        return false;
     }
-    if (ownTransaction)
-        database->Commit();
     return true;
 }
 

@@ -56,7 +56,8 @@ TEmployeeFieldRows ReadEmployeeFieldRows(db::TDataSet& rows);
 // The 14 rows an empty table is seeded with, in their order.
 const TEmployeeFieldRows& DefaultEmployeeFieldRows();
 // Writes the 14 rows when the table has none: all of them or none.
-// False when the table had rows or a row could not be written.
+// False when the table had rows or a row could not be written; a failure
+// goes to the application's exception handler.
 bool SeedDefaultEmployeeFields();
 
 // The dialog's 25 categories: 12 text, 4 date, 6 number, then the number,

@@ -28,6 +28,7 @@ namespace {
 const QString kFolderValue = QStringLiteral("RUReravezData");
 const QString kSucceeded = QStringLiteral("数据库成功备份到：");
 const QString kRestoreFailed = QStringLiteral("备份的数据库文件恢复失败");
+const QString kRepairFirst = QStringLiteral("请先用“数据修复”修复数据库,然后重新备份数据");
 const QString kManualCopyAutomatic =
     QStringLiteral("dadudez电子文档需要手工备份,如果要备份电子文档请将软件安装目录下的DataFile目录"
                    "下的文件复制到其他地方保存起来");
@@ -78,16 +79,30 @@ bool IsSideFileOfDatabase(const QString& fileName) {
                        });
 }
 
-// The packing fails on a damaged page that the archive copied as it was: the
-// user learns that the archive holds a damaged database and what mends it.
+QString DatabaseFile() {
+    return QDir(AppDataFolder).filePath(QLatin1String(db::TDatabase::kFileName));
+}
+
+// What is wrong with the database, and what mends it; empty when it passes
+// its check.
+QString DamageAndRemedy() {
+    const QString fault = DatabaseFileFault(DatabaseFile());
+    if (fault.isEmpty())
+        return {};
+    return fault + QStringLiteral("\r\n") + kRepairFirst;
+}
+
+// The packing writes a packed copy beside the database: it fails on damage
+// the check let pass, or on a disk without room for that copy. The archive
+// is whole either way.
 QString PackingFailure(const QString& archive) {
     QString text = kSucceeded + archive + QStringLiteral("\n\r") +
                    QStringLiteral("但是数据库整理过程发生错误");
-    const QString fault =
-        DatabaseFileFault(QDir(AppDataFolder).filePath(QLatin1String(db::TDatabase::kFileName)));
-    if (!fault.isEmpty())
-        text += QStringLiteral("\n\r") + fault + QStringLiteral("\n\r") +
-                QStringLiteral("请先用“数据修复”修复数据库,然后重新备份数据");
+    QString cause = DamageAndRemedy();
+    if (cause.isEmpty())
+        cause = DataFolderWriteFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
+    if (!cause.isEmpty())
+        text += QStringLiteral("\n\r") + cause;
     return text;
 }
 
@@ -172,6 +187,13 @@ bool TDataBackup::RunBackup(Caller caller) {
     KXThread->SetProgressBar1(true);
     KXThread->SetProgressMax1(100);
     KXThread->Start();
+    // An archive of a database that fails its check would restore nothing
+    // sound: none is made, and the user learns what mends the database.
+    if (const QString damage = DamageAndRemedy(); !damage.isEmpty()) {
+        KXThread->Stop();
+        ShowPromptMessage(QStringLiteral("数据备份失败") + QStringLiteral("\r\n") + damage);
+        return false;
+    }
     const QDateTime time = Now();
     const QString archive = BackupName(folder, AppCompanyName, time, QStringLiteral("备份文件"));
     if (!command)
@@ -267,7 +289,7 @@ bool TDataBackup::CloseDatabaseFully() {
     if (database_->InTransaction())
         return false;
     database_->SetConnected(false);
-    const QString file = QDir(AppDataFolder).filePath(QLatin1String(db::TDatabase::kFileName));
+    const QString file = DatabaseFile();
     for (const QString& suffix : kJournalSuffixes) {
         if (QFileInfo::exists(file + suffix))
             return false;
@@ -317,7 +339,17 @@ bool TDataBackup::RestoreChosenArchive() {
         // index beside the staged file.
         TKXBackupFile::RemoveStagedFiles(AppDataFolder);
     });
-    const bool restored = KXBackupFile->Restore(file, WithSlash(AppDataFolder));
+    bool restored = false;
+    try {
+        restored = KXBackupFile->Restore(file, WithSlash(AppDataFolder));
+    } catch (const EUnreadableArchive& error) {
+        // An empty file, a text, another program's database: none begins
+        // as an archive does.
+        KXThread->Stop();
+        ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") + error.Message() +
+                          QStringLiteral(",所选文件不是数据备份文件"));
+        return false;
+    }
     if (notOurs || (restored && !found)) {
         KXThread->Stop();
         ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") +

@@ -120,7 +120,7 @@ bool TDataRebuildForm::BackupBeforeRepair() {
     const QString folder = ChooseFolder();
     if (folder.isEmpty())
         return false;
-    const QString target = RepairCopyName(folder, Now());
+    const QString target = FreeRepairCopyName(folder, Now());
     const QString dataFolder = database_.Directory();
     if (!DirectoryIsThere(dataFolder))
         return false;

@@ -8,6 +8,8 @@
 #include "platform/db/tablemaintenance.h"
 #include "platform/sys/exception.h"
 
+#include <QFileInfo>
+
 namespace kx {
 namespace {
 
@@ -28,6 +30,14 @@ QString RepairCopyName(const QString& folder, const QDateTime& time) {
     return (folder.endsWith(u'/') ? folder : folder + u'/') +
            QStringLiteral("岚衡出纳记账管理系统") + QStringLiteral("数据修复前") +
            time.toString(QStringLiteral("yyyy-MM-dd hh.mm")) + QStringLiteral("备份文件");
+}
+
+QString FreeRepairCopyName(const QString& folder, const QDateTime& time) {
+    const QString name = RepairCopyName(folder, time);
+    QString free = name;
+    for (int number = 2; QFileInfo::exists(free) || QFileInfo(free).isSymLink(); ++number)
+        free = name + QStringLiteral("(%1)").arg(number);
+    return free;
 }
 
 TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {

@@ -23,6 +23,10 @@ QString UnreadableText(const db::TUnreadableRows& rows);
 
 // folder + "岚衡出纳记账管理系统数据修复前" + "yyyy-mm-dd hh.mm" + "备份文件".
 QString RepairCopyName(const QString& folder, const QDateTime& time);
+// RepairCopyName when nothing in the folder has that name yet, else that
+// name with the first of "(2)", "(3)", ... that is free: a second repair
+// within the minute keeps the first one's copy and makes its own.
+QString FreeRepairCopyName(const QString& folder, const QDateTime& time);
 
 // What the repair does to one table; a test replaces a step to force a
 // failure.

@@ -760,7 +760,7 @@ private:
             state_.SetTotal(reader_.ReadInt32());
             reader_.ReadInt32();
         } catch (const RunFailure&) {
-            throw Exception(QStringLiteral("不能读备份的文件"));
+            throw EUnreadableArchive(QStringLiteral("不能读备份的文件"));
         }
     }
 
@@ -859,8 +859,9 @@ private:
         for (int attempt = 0; attempt < 16; ++attempt) {
             auto file = std::make_unique<QFile>(TKXBackupFile::NewStagedPath(dir.path()));
             if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                if (info.exists())
-                    file->setPermissions(info.permissions());
+                // Written anew: the user's alone, whatever the file it
+                // replaces allowed.
+                file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
                 return staged_.emplace_back(target, date, std::move(file));
             }
             if (!file->exists())

@@ -7,6 +7,8 @@
 // Linux has no archive attribute: bmIncremental takes every file and
 // SetArchiveFlag changes no file.
 
+#include "platform/sys/exception.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -18,6 +20,14 @@ class QFile;
 class QIODevice;
 
 namespace kx {
+
+// Raised by TKXBackupFile::Restore for a file that does not begin as an
+// archive does.
+class EUnreadableArchive : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EUnreadableArchive"); }
+};
 
 class TKXBackupFile : public QObject {
     Q_OBJECT
@@ -89,8 +99,8 @@ public:
     // file's stored path). The files are written beside their targets and
     // take their places only after the archive's end mark was read, so a
     // damaged archive or a stopped run changes no file. False at once for a
-    // missing archive; throws kx::Exception when the archive's head cannot
-    // be read.
+    // missing archive; throws EUnreadableArchive when the archive's head
+    // cannot be read.
     bool Restore(const QString& fileName, const QString& folder);
 
     // The code's text goes to OnError, or to an error box when none is set.

@@ -51,10 +51,10 @@ template <typename T> T Await(std::future<T>& work, const std::function<void()>&
     return work.get();
 }
 
-// The packed copy keeps the file's permissions and reaches the disk before
-// it takes the file's name.
+// The packed copy is a file written anew: it is the user's alone, whatever
+// the old file allowed. It reaches the disk before it takes the file's name.
 void RenameOver(const QString& packed, const QString& file) {
-    QFile::setPermissions(packed, QFile::permissions(file));
+    QFile::setPermissions(packed, QFile::ReadOwner | QFile::WriteOwner);
     if (!sys::SyncToDisk(packed) || std::rename(QFile::encodeName(packed).constData(),
                                                 QFile::encodeName(file).constData()) != 0)
         db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));

@@ -13,6 +13,7 @@
 #include "grid/gridunit.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,6 +42,10 @@ const char* const kWindows[][2] = {
     {"CHANGEPASSWORDMENU", "PasswordChangeForm"},
     {"N6", "DeleteDataForm"},
 };
+
+// The windows that store their default field rows when they first open.
+const QStringList kFirstOpeningWrites = {"MoneyIntoOutForm", "IntoOutMoneyAccountForm",
+                                         "MoneyIntoOutQueryForm", "EmployeeForm"};
 
 void Exec(const QString& sql) {
     ASSERT_TRUE(ExecSqlText(kDatabaseName, sql)) << sql.toStdString();
@@ -136,6 +141,37 @@ TEST_F(AllWindowsTest, EveryRegisteredWindowShowsItsTextsWhole) {
         QApplication::processEvents();
     }
     EXPECT_TRUE(found_.isEmpty()) << found_.join(u'\n').toStdString();
+}
+
+// The first opening of each window on a full data disk: a window that
+// writes its first rows then shows one message, naming why, and never the
+// engine's text or its SQL; the others show none.
+TEST_F(AllWindowsTest, EveryWindowFirstOpenedOnAFullDiskSaysWhyOnce) {
+    main_ = std::make_unique<TMainForm>();
+    WatchDialogs();
+    for (const auto& [menuItem, formName] : kWindows) {
+        SCOPED_TRACE(formName);
+        messages_.Clear();
+        QWidget* window = nullptr;
+        {
+            const test::FileSizeLimit full(1000);
+            main_->MenuItem(QString::fromLatin1(menuItem))->trigger();
+            QCoreApplication::sendPostedEvents();
+            QApplication::processEvents();
+            window = FindWorkingWindow(QString::fromLatin1(formName));
+        }
+        const QStringList texts = messages_.Texts();
+        EXPECT_EQ(texts.size(), kFirstOpeningWrites.contains(QLatin1String(formName)) ? 1 : 0)
+            << texts.join('|').toStdString();
+        for (const QString& text : texts)
+            EXPECT_TRUE(text.contains("数据文件夹不能写入：" + data_.Folder.Path()))
+                << text.toStdString();
+        if (!window)
+            continue;
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
 }
 
 } // namespace

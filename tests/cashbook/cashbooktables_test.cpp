@@ -37,8 +37,8 @@ TEST_F(CashbookTablesTest, SlotsAreSeededOnceInOrderWithTheirWindowsCaptions) {
 }
 
 // A disk that fills while the rows are written: none of them stays, the
-// user is told why through the exception handler, and the next call, with
-// room again, writes them all.
+// user is told why in one message, without the engine's text or SQL, and
+// the next call, with room again, writes them all.
 TEST_F(CashbookTablesTest, AFailedSeedingWritesNothingAndSaysWhy) {
     bool seeded = true;
     {
@@ -47,11 +47,8 @@ TEST_F(CashbookTablesTest, AFailedSeedingWritesNothingAndSaysWhy) {
     }
     EXPECT_FALSE(seeded);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "0");
-    const QStringList texts = messages_.Texts();
-    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
-    EXPECT_TRUE(texts[0].startsWith("数据库操作错误\n数据文件夹不能写入："))
-        << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].startsWith("EDBEngineError:")) << texts[1].toStdString();
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"数据库操作错误\n数据文件夹不能写入：" + data_.Folder.Path()});
 
     EXPECT_TRUE(SeedDefaultFieldSlots(TSlotCaptions::List));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "8");

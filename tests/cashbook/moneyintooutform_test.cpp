@@ -231,9 +231,10 @@ TEST_F(MoneyIntoOutFormTest, FirstOpeningWritesTheDefaultSlotsAndShowsTheirColum
     EXPECT_EQ(FindWorkingWindow(TMoneyIntoOutForm::kFormName), nullptr);
 }
 
-// A data disk that is full at the first opening: the failed save of the
-// default slots is reported before the missing fund-account column, and the
-// first opening with room again writes them and shows their columns.
+// A data disk that is full at the first opening: one message says why the
+// default slots could not be saved, with neither the engine's text nor a
+// word of the fund-account column, and the first opening with room again
+// writes them and shows their columns.
 TEST_F(MoneyIntoOutFormTest, AFullDiskAtTheFirstOpeningSaysWhyTheColumnsAreMissing) {
     TMoneyIntoOutForm* window = nullptr;
     {
@@ -243,11 +244,9 @@ TEST_F(MoneyIntoOutFormTest, AFullDiskAtTheFirstOpeningSaysWhyTheColumnsAreMissi
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "0");
     const QStringList texts = messages_.Texts();
-    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
+    ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
     EXPECT_TRUE(texts[0].startsWith("数据库操作错误\n数据文件夹不能写入："))
         << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].startsWith("EDBEngineError:")) << texts[1].toStdString();
-    EXPECT_TRUE(texts[2].startsWith("必须有个字段选择资金账号字段")) << texts[2].toStdString();
     EXPECT_EQ(Listed(window), QStringList({"A1", "A2", "A3"})) << "the window opens all the same";
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -261,6 +260,14 @@ TEST_F(MoneyIntoOutFormTest, AFullDiskAtTheFirstOpeningSaysWhyTheColumnsAreMissi
                            "借入金额", "贷出金额", "经办人员", "备注", "审核人员"}))
         << "a layout kept from the opening without slots hides none of their columns";
     EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Slots without the fund account are the user's to mend: said at every
+    // opening.
+    Exec("DELETE FROM SYS_MONEY_FIELD_TABLE WHERE FIELD_NAME = 'MONEY_ACCOUNT_NAME'");
+    ASSERT_NE(Open(), nullptr);
+    EXPECT_EQ(messages_.Texts(), QStringList{"必须有个字段选择资金账号字段"});
 }
 
 TEST_F(MoneyIntoOutFormTest, CancelledFindShowsNothingAndEditSaysSo) {

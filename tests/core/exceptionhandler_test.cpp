@@ -2,6 +2,7 @@
 
 #include "platform/db/dberrors.h"
 #include "tests/core/programfixture.h"
+#include "tests/support/filesizelimit.h"
 
 #include <stdexcept>
 
@@ -50,6 +51,33 @@ TEST(HandleApplicationException, UnmatchedEngineErrorShowsPromptThenDetails) {
     EXPECT_EQ(shown.texts, (QStringList{"数据库操作错误",
                                         "EDBEngineError:ErrorCode: (10029,39,45,12)\ttoo big\n"}));
     EXPECT_EQ(shown.captions, (QStringList{"提示信息", "错误信息"}));
+}
+
+// The books' disk takes no more bytes: the prompt names it, and the
+// engine's text and SQL, which tell a user nothing, stay unshown. A known
+// error keeps its own prompt with the cause below it.
+TEST(HandleApplicationException, AnEngineErrorOnAFullDiskShowsOneMessageNamingIt) {
+    const test::OpenDataFolder data;
+    const QString cause = "\n数据文件夹不能写入：" + data.Folder.Path();
+    const struct {
+        db::EDBEngineError error;
+        QString shown;
+    } cases[] = {
+        {db::EngineError(db::kErrGeneralSql, "database or disk is full\nINSERT INTO T VALUES(1)",
+                         13),
+         "数据库操作错误" + cause},
+        {db::EngineError(db::kErrKeyViolation, "UNIQUE constraint failed"),
+         "数据库主键重复" + cause},
+    };
+    for (const auto& c : cases) {
+        Shown shown;
+        {
+            const test::FileSizeLimit full(1000);
+            shown = Handle(c.error);
+        }
+        EXPECT_EQ(shown.texts, QStringList{c.shown});
+        EXPECT_EQ(shown.captions, QStringList{"提示信息"});
+    }
 }
 
 TEST(HandleApplicationException, CodeShownAsUnsigned16Bit) {

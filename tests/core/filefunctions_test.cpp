@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,20 @@ TEST(DataFolderWriteFault, AFolderThatTakesAnEmptyFileButNoBytesTakesNoWrites) {
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{"RUReravezDataBase.sqlite"})
         << "the probe leaves nothing behind";
+}
+
+// A write that needs more room than the disk has, such as a packed copy of
+// the database, finds the disk full even though the probe's bytes fit.
+TEST(DataFolderWriteFault, AWriteNeedingMoreRoomThanTheDiskHasFindsItFull) {
+    QTemporaryDir folder;
+    QFile database(folder.filePath("RUReravezDataBase.sqlite"));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly));
+    database.close();
+    const qint64 room = QStorageInfo(folder.path()).bytesAvailable();
+    ASSERT_GT(room, 0);
+    EXPECT_EQ(DataFolderWriteFault(folder.path(), 1024), "");
+    EXPECT_EQ(DataFolderWriteFault(folder.path(), room + (qint64(1) << 30)),
+              "数据文件夹所在的磁盘已满：" + folder.path());
 }
 
 TEST(WithDataFolderWriteFault, AddsWhyTheDataModulesBooksTakeNoWrites) {

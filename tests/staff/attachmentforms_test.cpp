@@ -34,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace kx::staff {
 namespace {
 
@@ -192,8 +194,11 @@ TEST_F(AttachmentFormsTest, ADocumentIsStoredViewedExportedAndDeletedWithItsRow)
         EXPECT_EQ(editor->ListQuery->State(), db::dsInsert);
         Grab(editor, "employee-file-edit");
         editor->KXDBComboEdit1->FireButtonClick();
-        // The row is stored before the user saves; cancel is no longer offered.
-        EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_FILE_TABLE"), "1");
+        // The row is stored with its file before the user saves; cancel is
+        // no longer offered.
+        EXPECT_EQ(Value("SELECT COUNT(*) || '/' || FILE_TITLE_NAME FROM "
+                        "KX_EMPLOYEE_MASTER_FILE_TABLE"),
+                  "1/合同.txt");
         EXPECT_FALSE(editor->button_cancel->isEnabled());
         EXPECT_EQ(editor->KXDBComboEdit1->text(), "合同.txt");
         editor->button_save->click();
@@ -278,14 +283,15 @@ TEST_F(AttachmentFormsTest, AFailedCopyKeepsTheEarlierFileOrDropsTheRowItWasMade
                   "0");
     }
 
-    // A cancelled file dialog leaves the new row saved, without a title.
+    // A cancelled file dialog leaves the new row new: nothing is stored
+    // before a file is.
     {
         auto editor = ShowEditor<TEditEmployeeFileForm>(list.get(), "E1", true);
         editor->KXDBComboEdit1->FireButtonClick();
-        EXPECT_EQ(list->Query->State(), db::dsEdit);
-        EXPECT_EQ(Value("SELECT COUNT(*) || '/' || MAX(FILE_TITLE_NAME) FROM "
-                        "KX_EMPLOYEE_MASTER_FILE_TABLE WHERE EMPLOYEE_RECORD_ID = 'E1'"),
-                  "1/");
+        EXPECT_EQ(list->Query->State(), db::dsInsert);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_FILE_TABLE WHERE "
+                        "EMPLOYEE_RECORD_ID = 'E1'"),
+                  "0");
         messages_.Clear();
         editor->button_save->click();
         EXPECT_EQ(messages_.Texts(), QStringList{"必须选择要保存的电子文档"});
@@ -360,10 +366,9 @@ TEST_F(AttachmentFormsTest, PicturesMustBeBitmapsOrJpegsAndOpenInThePictureViewe
     editor->KXDBComboEdit1->FireButtonClick();
     EXPECT_EQ(messages_.Texts(), (QStringList{"图片格式必须是: BMP 、JPG 或 JPEG 格式",
                                               "图片格式必须是: BMP 、JPG 或 JPEG 格式"}));
-    EXPECT_EQ(Value("SELECT COUNT(*) || '/' || MAX(PICTURE_TITLE_NAME) FROM "
-                    "KX_EMPLOYEE_MASTER_PICTURE_TABLE"),
-              "1/")
-        << "the row stays saved without a picture";
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_PICTURE_TABLE"), "0")
+        << "no row is stored without its picture";
+    EXPECT_EQ(list->Query->State(), db::dsInsert);
     EXPECT_TRUE(filters_.first().contains("*.JPEG"));
     editor->KXDBComboEdit1->FireButtonClick();
     editor->button_save->click();
@@ -421,6 +426,55 @@ TEST_F(AttachmentFormsTest, APictureTheDiskCannotHoldLeavesNoRowAndNoShortFile) 
     EXPECT_TRUE(editor->KXDBComboEdit1->text().isEmpty());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_PICTURE_TABLE"), "0");
     EXPECT_EQ(QDir(program_.filePath("DataFile")).entryList(QDir::Files), QStringList());
+}
+
+// The disk fills while the open dialog shows: the copy fails, and as
+// nothing was stored before the file was chosen, nothing needs room to be
+// taken back. One message, no row, no file, for documents and pictures.
+TEST_F(AttachmentFormsTest, ADiskThatFillsWhileTheFileIsChosenLeavesNoRowAndNoFile) {
+    QString photo = Picture("photo.jpg", "JPEG");
+    {
+        QFile file(photo);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(QByteArray(20000, '\0'));
+    }
+    const QString contract = Write("合同.pdf", QByteArray(20000, 'x'));
+    std::optional<test::FileSizeLimit> full;
+    const auto fillingDisk = [&full](const QString& file) {
+        AttachmentDesktop().AskOpenFile = [&full, file](QWidget*, const QString&) {
+            full.emplace(1000);
+            return file;
+        };
+    };
+    const auto rows = [] {
+        return Value("SELECT (SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_FILE_TABLE) || '/' || "
+                     "(SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_PICTURE_TABLE)");
+    };
+
+    auto files = ShowList<TSelectEmployeeFileForm>("E1");
+    {
+        auto editor = ShowEditor<TEditEmployeeFileForm>(files.get(), "E1", true);
+        messages_.Clear();
+        fillingDisk(contract);
+        editor->KXDBComboEdit1->FireButtonClick();
+        full.reset();
+        EXPECT_EQ(messages_.Texts(), QStringList{"电子文档保存过程发生错误"});
+        EXPECT_EQ(files->Query->State(), db::dsBrowse);
+    }
+    auto pictures = ShowList<TSelectEmployeePictureForm>("E1");
+    {
+        auto editor = ShowEditor<TEditEmployeePictureForm>(pictures.get(), "E1", true);
+        messages_.Clear();
+        fillingDisk(photo);
+        editor->KXDBComboEdit1->FireButtonClick();
+        full.reset();
+        EXPECT_EQ(messages_.Texts(), QStringList{"图片文件保存过程发生错误"});
+        EXPECT_EQ(pictures->Query->State(), db::dsBrowse);
+        EXPECT_TRUE(editor->KXDBComboEdit1->text().isEmpty());
+    }
+    EXPECT_EQ(rows(), "0/0");
+    EXPECT_EQ(QDir(program_.filePath("DataFile")).entryList(QDir::Files | QDir::Hidden),
+              QStringList());
 }
 
 // A page scanned at 600 dpi and a 50-megapixel photograph, stored for an
@@ -529,7 +583,8 @@ TEST_F(AttachmentFormsTest, TheStoreIsMadeOnFirstUseAndFailuresLeaveNothing) {
     EXPECT_EQ(rows(), "1/1");
 
     // A database that refuses the row, as a read-only data folder does: the
-    // copy is made, the save fails, and cancel takes the copy back.
+    // copy is made, the row's save fails and takes the copy back, and the
+    // user can cancel out.
     AppProgramFolder = program_.filePath("备份盘/账套");
     for (const char* when : {"INSERT", "UPDATE"})
         ASSERT_TRUE(ExecSqlText(kDatabaseName,
@@ -542,11 +597,13 @@ TEST_F(AttachmentFormsTest, TheStoreIsMadeOnFirstUseAndFailuresLeaveNothing) {
     openFiles_ << Picture("扫描.bmp", "BMP");
     {
         auto editor = ShowEditor<TEditEmployeePictureForm>(pictures.get(), "E1", true);
-        editor->KXDBComboEdit1->FireButtonClick();
-        EXPECT_EQ(editor->KXDBComboEdit1->text(), "扫描.bmp");
         messages_.Clear();
-        editor->button_save->click();
-        EXPECT_FALSE(messages_.Texts().isEmpty());
+        editor->KXDBComboEdit1->FireButtonClick();
+        ASSERT_EQ(messages_.Texts().size(), 1);
+        EXPECT_TRUE(messages_.Texts().first().startsWith("数据保存过程发生错误"))
+            << messages_.Texts().first().toStdString();
+        EXPECT_EQ(editor->KXDBComboEdit1->text(), "");
+        EXPECT_EQ(QDir(AppProgramFolder + "/DataFile").entryList(QDir::Files), before);
         EXPECT_EQ(pictures->Query->State(), db::dsInsert);
         ASSERT_TRUE(editor->button_cancel->isEnabled());
         editor->button_cancel->click();

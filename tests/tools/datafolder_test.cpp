@@ -228,6 +228,23 @@ TEST(PrepareDataFolder, FirstStartMakesTheDefaultFolderAndPointsTheAliasAtIt) {
         << "the next start leaves the books alone";
 }
 
+// Whatever the user's umask, the alias store the first start makes, which
+// tells where the books are, is the user's alone; its later writes keep it
+// so.
+TEST(PrepareDataFolder, TheFirstStartsAliasStoreIsTheUsersAlone) {
+    const HomeScope home;
+    const mode_t oldMask = ::umask(0);
+    const QString error = PrepareDataFolder(SchemaDir());
+    ::umask(oldMask);
+    ASSERT_EQ(error, QString());
+    const QFile::Permissions users = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    EXPECT_EQ(QFileInfo(home.Path("config/kxcashier")).permissions() & ~users,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(QFileInfo(home.Path("config/kxcashier/aliases.ini")).permissions() & ~users,
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(home.AliasFolder(), home.DefaultData());
+}
+
 // The alias decides, never the default folder: an empty folder it names gets
 // its books; one that is not there (a stick not plugged in) is left for the
 // program to report.

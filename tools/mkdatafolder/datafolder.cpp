@@ -43,6 +43,16 @@ QString CopyTemplates(const QDir& schema, const QDir& data) {
     return {};
 }
 
+// The alias store tells where the books are: like them, it is the user's
+// alone, though made before the program's own file mask applies. A folder
+// or file there already keeps the modes it has.
+void MakePrivateAliasStore() {
+    const QString folder = sys::ConfigFolder();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, kPrivateFolder);
+    MakePrivateFile(sys::AliasesFilePath());
+}
+
 } // namespace
 
 QString CreateDataFolder(const QString& schemaDir, const QString& dataDir) {
@@ -82,6 +92,8 @@ QString PrepareDataFolder(const QString& schemaDir) {
             return QStringLiteral("不能建立数据文件夹：") + dataDir + QStringLiteral("（") + error +
                    QStringLiteral("）");
     }
+    if (firstStart)
+        MakePrivateAliasStore();
     if (firstStart && !sys::SetAliasPath(kAliasName, dataDir))
         return QStringLiteral("不能保存数据文件夹的设置：") + sys::AliasesFilePath();
     return {};

@@ -32,6 +32,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace kx {
@@ -39,6 +40,9 @@ namespace {
 
 const QString kFolderValue = QStringLiteral("RUReravezData");
 const QDateTime kTime(QDate(2015, 3, 7), QTime(14, 5));
+// Below the bytes a write to the data folder is probed with, above an
+// archive of the fresh books.
+constexpr rlim_t kArchiveRoom = 60000;
 
 using FolderBytes = QMap<QString, QByteArray>;
 
@@ -325,24 +329,39 @@ TEST_F(DataBackupTest, ABackupWhoseArchiveFailsLeavesTheDatabaseAsItWas) {
     EXPECT_TRUE(QDir(Backups()).isEmpty());
 }
 
-// A damaged index page: the archive is written, the packing meets the
-// damage, and the user is sent to the repair; after it a new backup
-// restores.
-TEST_F(DataBackupTest, ABackupOfADamagedDatabaseSaysSoAndOneAfterTheRepairRestores) {
+// A damaged index page: the check before archiving finds it, so no archive
+// is made, an older one of that name stays, the database is not packed, and
+// neither backup says it succeeded; the user is sent to the repair, after
+// which the backup is made and restores.
+TEST_F(DataBackupTest, ADamagedDatabaseGetsNoArchiveAndOneAfterTheRepairRestores) {
     const QString file = data_.Folder.DatabaseFile();
     DM->MainDatabase->SetConnected(false);
     ASSERT_TRUE(test::DamageLeafPage(file, "sqlite_autoindex_KX_MONEY_TEXT_FIELD1_TABLE_1"));
-    ASSERT_TRUE(backup_.BackupData());
-    EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive() +
-                                          "\n但是数据库整理过程发生错误\n"
-                                          "数据库文件已损坏，完整性检查未通过：" +
-                                          file + "\n请先用“数据修复”修复数据库,然后重新备份数据");
-    AppSystemUser = true;
-    Restoring(Archive());
-    EXPECT_FALSE(backup_.RestoreData());
-    EXPECT_EQ(messages_.texts.last(),
-              "备份的数据库文件恢复失败\n数据库文件已损坏，完整性检查未通过："
-              "备份文件中的RUReravezDataBase.sqlite");
+    QFile older(Archive());
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write("older archive");
+    older.close();
+    const FolderBytes data = ReadFolder(AppDataFolder);
+    const QString refusal = "数据备份失败\n数据库文件已损坏，完整性检查未通过：" + file +
+                            "\n请先用“数据修复”修复数据库,然后重新备份数据";
+    const struct {
+        const char* caller;
+        std::function<void()> backup;
+    } cases[] = {
+        {"command", [this] { EXPECT_FALSE(backup_.BackupData()); }},
+        {"automatic", [this] { backup_.AutoBackupAtShow(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caller);
+        messages_.texts.clear();
+        c.backup();
+        EXPECT_EQ(messages_.texts.last(), refusal);
+        EXPECT_FALSE(messages_.texts.join('|').contains("数据库成功备份到"));
+        EXPECT_EQ(ReadFolder(Backups()),
+                  FolderBytes({{QFileInfo(Archive()).fileName(), QByteArray("older archive")}}));
+        EXPECT_EQ(ReadFolder(AppDataFolder), data);
+        EXPECT_FALSE(thread_.Active);
+    }
 
     TDataRepair repair(*DM->MainDatabase);
     const TRepairResult repaired = repair.RepairTables();
@@ -352,8 +371,56 @@ TEST_F(DataBackupTest, ABackupOfADamagedDatabaseSaysSoAndOneAfterTheRepairRestor
     EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive());
     test::TempDataFolder fresh;
     AppDataFolder = fresh.Path();
+    AppSystemUser = true;
+    Restoring(Archive());
     ASSERT_TRUE(backup_.RestoreData());
     EXPECT_EQ(CountRows(), 3000);
+}
+
+// The archive is written whole, but the data folder's disk takes no packed
+// copy of the database: the message says why the packing failed.
+TEST_F(DataBackupTest, APackingThatFindsTheDiskFullSaysSo) {
+    test::ExecOnFile(data_.Folder.DatabaseFile(), "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE; VACUUM");
+    const FolderBytes data = ReadFolder(AppDataFolder);
+    bool written = false;
+    {
+        // Room for the small archive, not for the packed copy.
+        const test::FileSizeLimit full(kArchiveRoom);
+        written = backup_.BackupData();
+    }
+    EXPECT_TRUE(written);
+    EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive() +
+                                          "\n但是数据库整理过程发生错误\n数据文件夹不能写入：" +
+                                          AppDataFolder);
+    EXPECT_EQ(ReadFolder(AppDataFolder), data) << "the database stays as it was";
+    QTemporaryDir restored;
+    TKXBackupFile reader;
+    ASSERT_TRUE(reader.Restore(Archive(), restored.path()));
+    EXPECT_EQ(ReadFolder(restored.path()), data) << "the archive is whole";
+}
+
+// Packing and restoring write the database anew: the new file is the
+// user's alone, whatever the file it replaces let others do.
+TEST_F(DataBackupTest, TheFilesAPackingOrARestoreWritesAreTheUsersAlone) {
+    const QString file = data_.Folder.DatabaseFile();
+    const QFile::Permissions readable =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto others = [&file] {
+        return QFileInfo(file).permissions() &
+               (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
+    };
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    test::ExecOnFile(file, "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0");
+    const qint64 unpacked = QFileInfo(file).size();
+    ASSERT_TRUE(backup_.BackupData());
+    ASSERT_LT(QFileInfo(file).size(), unpacked) << "the packed copy took the file's place";
+    EXPECT_EQ(others(), QFile::Permissions());
+
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    AppSystemUser = true;
+    Restoring(Archive());
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_EQ(others(), QFile::Permissions());
 }
 
 TEST_F(DataBackupTest, BackupFolderMissingOrNotWritable) {
@@ -471,21 +538,32 @@ TEST_F(DamagedRestoreTest, ADamagedArchiveChangesNothing) {
     }
 }
 
+// Files picked by mistake: none restores, each says it is no backup file
+// and that the restore failed.
 TEST_F(DamagedRestoreTest, AFileThatIsNoArchiveOfOursChangesNothing) {
-    Write(QByteArray(64, '\0'));
-    EXPECT_FALSE(backup_.RestoreData());
-    EXPECT_EQ(messages_.texts.last(),
-              "备份的数据库文件恢复失败\n所选文件中没有数据库文件,不是数据备份文件");
-    ExpectUnchanged();
-
-    Write("just some text that a user picked by mistake");
-    try {
-        backup_.RestoreData();
-        ADD_FAILURE() << "a file without an archive's head was read";
-    } catch (const Exception& error) {
-        EXPECT_EQ(error.Message(), "不能读备份的文件");
+    const QString otherProgram = program_.filePath("other.sqlite");
+    test::ExecOnFile(otherProgram, "CREATE TABLE NOTES (NOTE TEXT)");
+    const QString unreadable =
+        "备份的数据库文件恢复失败\n不能读备份的文件,所选文件不是数据备份文件";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString message;
+    } cases[] = {
+        {"zero bytes", QByteArray(), unreadable},
+        {"text", "just some text that a user picked by mistake", unreadable},
+        {"another program's database", FileBytes(otherProgram), unreadable},
+        {"an empty archive's head", QByteArray(64, '\0'),
+         "备份的数据库文件恢复失败\n所选文件中没有数据库文件,不是数据备份文件"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages_.texts.clear();
+        Write(c.bytes);
+        EXPECT_FALSE(backup_.RestoreData());
+        EXPECT_EQ(messages_.texts.mid(1), QStringList{c.message});
+        ExpectUnchanged();
     }
-    ExpectUnchanged();
 }
 
 // Archives in the program's own format whose database does not prove

@@ -431,6 +431,22 @@ TEST_F(DataRebuildFormTest, ASoundDataFolderIsCopiedThenRepaired) {
     EXPECT_EQ(Rows(), 2000);
 }
 
+// Repairs within one minute into one folder: each keeps its own copy, the
+// earlier ones as they were, and each repairs.
+TEST_F(DataRebuildFormTest, RepairsWithinOneMinuteEachMakeTheirOwnCopy) {
+    const QStringList copies = {Copy(), Copy() + "(2)", Copy() + "(3)"};
+    for (const QString& copy : copies) {
+        SCOPED_TRACE(copy.toStdString());
+        messages_.texts.clear();
+        form_.Button_ok->click();
+        EXPECT_EQ(messages_.texts,
+                  QStringList({"修复前需要备份一下数据库文件,请选择保存备份文件的位置",
+                               "数据库文件成功备份到：" + copy, "数据库文件修复完成"}));
+    }
+    for (const QString& copy : copies)
+        EXPECT_TRUE(QFileInfo::exists(copy + "/RUReravezDataBase.sqlite")) << copy.toStdString();
+}
+
 TEST_F(DataRebuildFormTest, TheMessageWindowListsATableThatCannotBeRebuilt) {
     // A view over the table keeps SQLite from renaming the rebuilt copy.
     Exec({"CREATE VIEW TEXTS_VIEW AS SELECT * FROM KX_MONEY_TEXT_FIELD1_TABLE"});
