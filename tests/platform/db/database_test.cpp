@@ -314,7 +314,7 @@ TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        CopyCommittedFile(*database_, buffer);
+        CopyCommittedFile(database_->FileName(), buffer);
         return bytes;
     };
     const QTemporaryDir folder;
@@ -325,12 +325,7 @@ TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
               "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
               "SELECT hex(randomblob(40)) FROM n",
               "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0"});
-        // The busy window keeps moving while the file is read.
-        int moved = 0;
-        const ProgressHook replaced = SetProgressHook([&moved] { ++moved; });
         const QByteArray before = CommittedFile();
-        SetProgressHook(replaced);
-        EXPECT_GE(moved, 1);
         QFile file(database_->FileName());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(before, file.readAll());
