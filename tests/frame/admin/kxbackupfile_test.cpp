@@ -598,12 +598,12 @@ TEST_F(BackupFileTest, ADiskThatKeepsATransferWaitingHoldsNoEvents) {
     for (const bool restoring : {false, true}) {
         SCOPED_TRACE(restoring ? "restore" : "backup");
         SlowDisk disk(std::this_thread::get_id());
-        disk.open(QIODevice::ReadWrite);
         if (restoring) {
             backup_.ArchiveStream = nullptr;
             ASSERT_TRUE(BackupSource());
             disk.setData(ReadFile(ArchivePath()));
         }
+        disk.open(QIODevice::ReadWrite);
         backup_.ArchiveStream = &disk;
         int handledWhileWaiting = 0;
         backup_.ProcessMessages = [&] { handledWhileWaiting += disk.Waiting ? 1 : 0; };
@@ -613,6 +613,7 @@ TEST_F(BackupFileTest, ADiskThatKeepsATransferWaitingHoldsNoEvents) {
             ASSERT_TRUE(backup_.Backup(Src(), ":STREAM", true));
         EXPECT_TRUE(disk.WaitedAside);
         EXPECT_GE(handledWhileWaiting, 1);
+        backup_.ProcessMessages = nullptr;
     }
     EXPECT_EQ(ReadFile(Dst("a.bin")), bytes);
 }
