@@ -116,6 +116,7 @@ TDataBackup::TDataBackup(db::TDatabase* database, TKXThread* thread, QObject* ow
     };
     KXPackTable->DataBase = database;
     KXPackTable->ProcessMessages = KXBackupFile->ProcessMessages;
+    KXPackTable->StopRequested = [this] { return StopPressed(); };
     KXBackupFile->OpenSource = [this](const QString& path, QDateTime& modified) {
         return KXPackTable->OpenSnapshotFile(path, modified);
     };
@@ -150,9 +151,9 @@ const std::function<void()>& TDataBackup::ProcessMessages() const {
 }
 
 bool TDataBackup::StopPressed() {
-    // Reading a bar takes the window's stop flag over.
-    KXThread->ProgressBar1();
-    stopped_ = stopped_ || KXThread->StopRequested();
+    // Reading a bar takes the open window's stop flag over.
+    if (KXThread->Window() && KXThread->ProgressBar1())
+        stopped_ = stopped_ || KXThread->StopRequested();
     return stopped_;
 }
 
@@ -256,18 +257,24 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
     RemovePartialArchives(target.absolutePath());
     if (!KXBackupFile->Backup(dataFolder, partial, true))
         return false;
-    // Syncing a large archive takes seconds on a busy disk.
-    if (!RunAside([&partial] { return sys::SyncToDisk(partial); }, ProcessMessages())) {
-        sys::RemoveFile(partial);
-        KXBackupFile->ReportError(4);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(FileSystemPath(partial), FileSystemPath(archive), error);
-    if (!error) {
-        RunAside([&target] { sys::SyncToDisk(target.absolutePath()); }, ProcessMessages());
+    // Beside the GUI thread: syncing a large archive takes seconds on a
+    // busy disk, and an older archive of the same minute that the rename
+    // replaces gives its pages back, which takes long too.
+    const QString folder = target.absolutePath();
+    const bool placed = RunAside(
+        [&partial, &archive, &folder] {
+            std::error_code error;
+            if (!sys::SyncToDisk(partial))
+                return false;
+            std::filesystem::rename(FileSystemPath(partial), FileSystemPath(archive), error);
+            if (error)
+                return false;
+            sys::SyncToDisk(folder);
+            return true;
+        },
+        ProcessMessages());
+    if (placed)
         return true;
-    }
     sys::RemoveFile(partial);
     KXBackupFile->ReportError(4);
     return false;

@@ -62,6 +62,17 @@ struct TKXPackTable::Overlap {
             sys::RemoveFile(packed);
     }
 
+    // Closes the copy the archive was read from and gives the path of the
+    // file it left, if any, for the caller to remove.
+    QString ForgetCopy() {
+        if (!copy)
+            return {};
+        const QString path = copy->fileName();
+        copy->setAutoRemove(false);
+        copy.reset();
+        return path;
+    }
+
     // Where the backup reads the committed file from.
     std::unique_ptr<QIODevice> OpenCopy() const {
         if (copy)
@@ -147,9 +158,14 @@ bool TKXPackTable::CopyFile(Overlap& overlap) const {
             return false;
         target = overlap.copy.get();
     }
-    overlap.modified =
-        RunAside([&overlap, target] { return db::CopyCommittedFile(overlap.file, *target); },
-                 ProcessMessages);
+    overlap.modified = RunAside(
+        [&overlap, target] { return db::CopyCommittedFile(overlap.file, *target, overlap.stop); },
+        [this, &overlap] {
+            if (ProcessMessages)
+                ProcessMessages();
+            if (StopRequested && StopRequested())
+                overlap.stop = true;
+        });
     return !overlap.copy || overlap.copy->flush();
 }
 
@@ -167,7 +183,7 @@ std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
 }
 
 void TKXPackTable::FinishPackAll() {
-    const std::unique_ptr<Overlap> overlap = std::move(overlap_);
+    std::unique_ptr<Overlap> overlap = std::move(overlap_);
     if (!overlap) {
         PackAll();
         return;
@@ -175,6 +191,7 @@ void TKXPackTable::FinishPackAll() {
     overlap->StartPacking();
     const quint32 counter = AwaitHandlingEvents(overlap->packing, ProcessMessages);
     PutPackedInPlace(*overlap, counter);
+    DropOverlap(std::move(overlap));
 }
 
 // One rename, with every connection to the file closed, so that the file
@@ -198,6 +215,13 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
             database->SetConnected(true);
     };
     const QString journal = overlap.file + QStringLiteral("-journal");
+    // The old file stays open here until the program is connected again:
+    // its last close gives its pages back, which for a large file takes
+    // long, and that close runs beside the GUI thread. No connection of
+    // the program has the file open now, so this handle's close drops no
+    // lock of theirs.
+    QFile replaced(overlap.file);
+    replaced.open(QIODevice::ReadOnly);
     bool renamed = false;
     try {
         renamed = db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal);
@@ -209,13 +233,34 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
         throw;
     }
     reconnect();
-    // Beside the GUI thread: on a busy disk the folder's sync takes long.
-    if (renamed)
-        RunAside([&overlap] { sys::SyncToDisk(QFileInfo(overlap.file).path()); }, ProcessMessages);
+    // Beside the GUI thread also the folder's sync, which on a busy disk
+    // takes long.
+    RunAside(
+        [&replaced, &overlap, renamed] {
+            replaced.close();
+            if (renamed)
+                sys::SyncToDisk(QFileInfo(overlap.file).path());
+        },
+        ProcessMessages);
 }
 
 void TKXPackTable::AbandonPackAll() {
-    overlap_.reset();
+    DropOverlap(std::move(overlap_));
+}
+
+// The copies may be as large as the database: they go beside the GUI
+// thread, since giving a large file's pages back takes long.
+void TKXPackTable::DropOverlap(std::unique_ptr<Overlap> overlap) {
+    if (!overlap)
+        return;
+    const QString copy = overlap->ForgetCopy();
+    RunAside(
+        [&overlap, &copy] {
+            overlap.reset();
+            if (!copy.isEmpty())
+                sys::RemoveFile(copy);
+        },
+        ProcessMessages);
 }
 
 void TKXPackTable::PackTable(db::TTable& table) {

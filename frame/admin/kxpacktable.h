@@ -57,12 +57,16 @@ public:
     qint64 MostHeldInMemory = 128LL * 1024 * 1024;
     // Handles pending events while StartPackAll and FinishPackAll wait.
     std::function<void()> ProcessMessages;
+    // Asked while StartPackAll copies the file: true ends the copy, and
+    // nothing is started.
+    std::function<bool()> StopRequested;
 
 private:
     struct Overlap;
 
     bool CopyFile(Overlap& overlap) const;
     void PutPackedInPlace(Overlap& overlap, quint32 counter);
+    void DropOverlap(std::unique_ptr<Overlap> overlap);
 
     std::unique_ptr<Overlap> overlap_;
 };

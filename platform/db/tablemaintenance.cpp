@@ -399,7 +399,7 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
     return qFromBigEndian<quint32>(counter.constData());
 }
 
-QDateTime CopyCommittedFile(const QString& path, QIODevice& target) {
+QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -420,6 +420,8 @@ QDateTime CopyCommittedFile(const QString& path, QIODevice& target) {
     constexpr qint64 kChunk = 4 * 1024 * 1024;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {
+        if (stop)
+            DatabaseError(QStringLiteral("Copying %1 was stopped").arg(path));
         const qint64 length = std::min(kChunk, size - done);
         rc = file->pMethods->xRead(file, chunk.data(), int(length), done);
         if (rc == SQLITE_OK && target.write(chunk.constData(), length) != length)

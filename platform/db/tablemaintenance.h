@@ -68,8 +68,8 @@ std::optional<quint32> FileChangeCounter(const QString& path);
 // meanwhile and the copy may run on another thread, and through that
 // connection's own handle: opening and closing another handle on the file
 // would drop every lock this process holds on it. Raises SQLite's error, or
-// EDatabaseError when target takes no more.
-QDateTime CopyCommittedFile(const QString& path, QIODevice& target);
+// EDatabaseError when target takes no more or once stop is set.
+QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop);
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };

@@ -306,15 +306,15 @@ TEST_F(DatabaseTest, CheckingAFileKeepsTheBusyWindowMoving) {
     }
 }
 
-// The packing a backup runs on another thread writes a packed copy and
-// leaves the file itself as it was, byte for byte; a stop asked for ends it
-// early.
+// The copy and the packing a backup runs on another thread write their
+// copies and leave the file itself as it was, byte for byte; a stop asked
+// for ends them early.
 TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
     const auto CommittedFile = [this] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        CopyCommittedFile(database_->FileName(), buffer);
+        CopyCommittedFile(database_->FileName(), buffer, std::atomic<bool>(false));
         return bytes;
     };
     const QTemporaryDir folder;
@@ -335,6 +335,9 @@ TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
         const std::atomic<bool> stop = stopped;
         if (stopped) {
             EXPECT_THROW(PackDatabaseInto(database_->FileName(), packed, stop), EDBEngineError);
+            QBuffer copy;
+            copy.open(QIODevice::WriteOnly);
+            EXPECT_THROW(CopyCommittedFile(database_->FileName(), copy, stop), EDatabaseError);
         } else {
             PackDatabaseInto(database_->FileName(), packed, stop);
             EXPECT_LT(QFileInfo(packed).size(), before.size() - 32 * 1024);
