@@ -734,6 +734,8 @@ public:
         }
         reader_.CloseVolume();
         const bool restored = ended && state_.Error() == 0 && state_.Continues();
+        if (!restored)
+            DiscardStaged();
         state_.Finish();
         return restored;
     }
@@ -747,7 +749,7 @@ private:
         StagedFile(QString target, quint32 date, std::unique_ptr<QFile> file)
             : target(std::move(target)), date(date), file(std::move(file)) {}
         ~StagedFile() {
-            if (committed)
+            if (committed || discarded)
                 return;
             // QFile::remove gives up when closing cannot flush, as on a full
             // disk.
@@ -761,7 +763,27 @@ private:
         quint32 date;
         std::unique_ptr<QFile> file;
         bool committed = false;
+        bool discarded = false;
     };
+
+    // What a failed or stopped run wrote goes beside the GUI thread: giving
+    // a large file's pages back takes long.
+    void DiscardStaged() {
+        QStringList paths;
+        for (StagedFile& staged : staged_) {
+            if (staged.committed)
+                continue;
+            // QFile::remove gives up when closing cannot flush, as on a full
+            // disk.
+            staged.file->close();
+            paths.append(staged.file->fileName());
+            staged.discarded = true;
+        }
+        state_.Aside([&paths] {
+            for (const QString& path : paths)
+                sys::RemoveFile(path);
+        });
+    }
 
     void ReadHeader() {
         try {
