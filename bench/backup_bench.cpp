@@ -1,7 +1,8 @@
-// The archive component alone: backs up 200 MB of mixed files (half
-// text-like, half random) at the program's compression level and restores
-// them, against gzip -1 and gzip -d over the same files in the same run,
-// each pair taking turns:
+// The archive component alone, the part of "数据备份" and "数据恢复" the
+// user waits for while the busy window's bar moves: backs up 200 MB of mixed
+// files (half text-like, half random) at the program's compression level
+// and restores them, against gzip -1 and gzip -d over the same files in the
+// same run, each pair taking turns:
 //   archive_backup/gzip      the component's backup over gzip -1;
 //   archive_restore/gunzip   the component's restore over gzip -d.
 // What the user waits for, with the packing and the proof of the database,

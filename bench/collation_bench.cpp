@@ -1,6 +1,7 @@
-// Sorting by code page 936 against sorting by bytes: 100,000 in/out records
-// whose first free text column holds mostly ASCII ids and some Chinese
-// names, in shuffled order.
+// Sorting by code page 936 against sorting by bytes, what a list ordered by
+// a text column waits for in its sort before it shows: 100,000 in/out
+// records whose first free text column holds mostly ASCII ids and some
+// Chinese names, in shuffled order.
 //   collation_order_by  ORDER BY that column COLLATE CP936, against the same
 //                       statement COLLATE BINARY; both sort all rows in a
 //                       temporary tree (checked before timing).

@@ -2,12 +2,13 @@
 // records (100,000, or as many as KX_BENCH_RECORDS says, e.g. 1000000):
 // what the user waits for, against gzip over the same files, in turns:
 //   backup_command/gzip  between confirming "数据备份" and the message that
-//                        the backup is done: the archive written under a
-//                        temporary name and renamed into place, and the
-//                        packing of the database that the command runs
-//                        while it writes the archive, until the packed copy
-//                        is in place, over gzip -1 -c of the data folder's
-//                        files into one file;
+//                        the backup is done, the command itself with its
+//                        busy window: the committed database read, the
+//                        archive written under a temporary name and renamed
+//                        into place, and the packing of the database that
+//                        the command runs while it writes the archive, until
+//                        the packed copy is in place, over gzip -1 -c of the
+//                        data folder's files into one file;
 //   backup/gzip          the archive alone, for comparison;
 //   restore/gunzip       between confirming "数据恢复" and the message that
 //                        the restore is done: the archive read through
@@ -15,17 +16,21 @@
 //                        files, the staged database proved (its check and
 //                        its tables) and put in place, over gzip -d -c of
 //                        the gzip file into one file.
-// The peak memory of the backup command is printed against the size of the
-// database file.
+// Beside the times: the backup command's own peak memory (above what the
+// process held when it began) against the size of the database file, and
+// for each command the longest time the program handled no event and the
+// longest time its busy window showed the same picture.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/eventgaps.h"
 #include "core/appstate.h"
 #include "frame/admin/databackup.h"
 #include "frame/admin/kxbackupfile.h"
 #include "frame/admin/kxpacktable.h"
 #include "frame/dialogs/kxthread.h"
 #include "platform/db/database.h"
+#include "platform/sys/configstore.h"
 #include "platform/ui/messagedialog.h"
 #include "tools/moneygen/moneygenerator.h"
 
@@ -36,6 +41,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -61,16 +67,23 @@ struct Setup {
             throw std::runtime_error(error.toStdString());
         std::printf("%d records\n", options.Records);
         kx::AppDataFolder = data.Folder();
+        kx::AppProgramFolder = data.Path(QStringLiteral("program"));
+        kx::AppCompanyName = QStringLiteral("公司");
+        backup.Now = [] { return QDateTime(QDate(2015, 3, 7), QTime(14, 5)); };
         backup.ChooseRestoreFile = [this] { return Archive(); };
         database.SetAliasName(QStringLiteral("RUReravezLink"));
         database.SetDatabaseName(QStringLiteral("RUReravezDataBase"));
         QDir().mkpath(Out());
+        QDir().mkpath(kx::AppProgramFolder);
+        kx::sys::WriteSettingsValue(QStringLiteral("RUReravezData"), Out() + u'/');
         backup.KXBackupFile->OnError = [](QObject*, int code, const QString& text) {
             std::fprintf(stderr, "archive error %d: %s\n", code, text.toUtf8().constData());
         };
     }
     QString Out() const { return data.Path(QStringLiteral("out")); }
-    QString Archive() const { return Out() + QStringLiteral("/公司dadudez备份文件"); }
+    QString Archive() const {
+        return Out() + QStringLiteral("/公司dadudez2015-03-07 14.05备份文件");
+    }
 };
 
 Setup* setup = nullptr;
@@ -99,35 +112,48 @@ void BM_BackupAgainstGzip(benchmark::State& state) {
 
 BENCHMARK(BM_BackupAgainstGzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
-// The peak of the resident memory since the last reset, in bytes.
-qint64 PeakMemory() {
+// A figure of /proc/self/status, in bytes.
+qint64 StatusBytes(const char* name) {
     std::ifstream status("/proc/self/status");
+    const std::string key = std::string(name) + ':';
     for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stoll(line.substr(6)) * 1024;
+        if (line.rfind(key, 0) == 0)
+            return std::stoll(line.substr(key.size())) * 1024;
     }
     return 0;
 }
 
-// Only the backup command's own peak counts, not the data's making.
-void ResetPeakMemory() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+// What a run takes above what the process held when it began: the peak
+// of the resident memory is set back to the memory resident now, and read
+// after the run.
+class OwnPeakMemory {
+public:
+    OwnPeakMemory() {
+        std::ofstream("/proc/self/clear_refs") << "5";
+        base_ = StatusBytes("VmRSS");
+    }
+    qint64 Bytes() const { return StatusBytes("VmHWM") - base_; }
+
+private:
+    qint64 base_ = 0;
+};
 
 qint64 commandPeak = 0;
+kx::bench::TEventGaps backupGaps;
+kx::bench::TEventGaps restoreGaps;
 
-// The command's whole wait, in the command's order: the committed database
-// read, every data set of which the command has closed, the archive, during
-// which the packing starts beside it, then the wait for the packing.
+// The command as the user meets it: the stored backup folder is confirmed,
+// and no folder of attached documents is there to ask about.
+void BackupCommand() {
+    const OwnPeakMemory peak;
+    backupGaps.Start();
+    Check(setup->backup.BackupData());
+    backupGaps.Stop();
+    commandPeak = std::max(commandPeak, peak.Bytes());
+}
+
 void BM_BackupCommandAgainstGzip(benchmark::State& state) {
-    kx::TKXPackTable& pack = *setup->backup.KXPackTable;
-    ResetPeakMemory();
-    kx::bench::RunTurns(state, commandTurns, Gzip, [&] {
-        pack.StartPackAll();
-        Backup();
-        pack.FinishPackAll();
-    });
-    commandPeak = PeakMemory();
+    kx::bench::RunTurns(state, commandTurns, Gzip, BackupCommand);
 }
 
 BENCHMARK(BM_BackupCommandAgainstGzip)
@@ -138,7 +164,9 @@ BENCHMARK(BM_BackupCommandAgainstGzip)
 // The command as the user meets it: the file dialog gives the archive and
 // every question is answered yes.
 void Restore() {
+    restoreGaps.Start();
     Check(setup->backup.RestoreData());
+    restoreGaps.Stop();
 }
 
 void Gunzip() {
@@ -173,7 +201,7 @@ int main(int argc, char** argv) {
     const qint64 databaseBytes = QFileInfo(data.data.File()).size();
     kx::bench::RunBenchmarks(argc, argv);
     if (commandPeak > 0) {
-        std::printf("backup command peak memory %.1f MiB, database file %.1f MiB\n",
+        std::printf("backup command's own peak memory %.1f MiB, database file %.1f MiB\n",
                     commandPeak / 1048576.0, databaseBytes / 1048576.0);
         kx::bench::PrintRatio("backup_peak_memory/database_file",
                               double(commandPeak) / double(databaseBytes));
@@ -188,5 +216,9 @@ int main(int argc, char** argv) {
         std::printf("restore command %.3f s, gzip -d %.3f s\n", *restoreTurns.SubjectSeconds(),
                     *restoreTurns.AnchorSeconds());
     kx::bench::PrintRatio("restore/gunzip", restoreTurns.Ratio());
+    if (commandTurns.SubjectSeconds())
+        kx::bench::PrintGaps("backup_command", backupGaps);
+    if (restoreTurns.SubjectSeconds())
+        kx::bench::PrintGaps("restore_command", restoreGaps);
     return 0;
 }

@@ -1,6 +1,7 @@
 // A compiled report expression of ten operators evaluated on every record of
 // a data set of 100,000 rows, as a group band or an expression control does
-// during a report run:
+// during a report run: the part of printing or previewing a report the user
+// waits for in its expressions.
 //   expr/native  its time against the same arithmetic written in C++ over
 //                the same fields, the two passes taking turns;
 // and, apart, the rows per second through the expression.

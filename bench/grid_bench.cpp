@@ -1,6 +1,7 @@
-// Paints a 1920 x 1080 client full of cells with text with the grid base,
-// against QTableView over a plain model painting the same cells, the two
-// taking turns into the same offscreen image:
+// What the user waits for to see a list after each scroll or change: paints
+// a 1920 x 1080 client full of cells with text with the grid base, against
+// QTableView over a plain model painting the same cells, the two taking
+// turns into the same offscreen image:
 //   paint/qtableview  the grid's time per paint over the table view's.
 
 #include "bench/benchsupport.h"

@@ -1,5 +1,6 @@
-// The query data set on 100,000 in/out records, each against its anchor in
-// turns:
+// What the user waits for in the query data set when the records window
+// opens and when a new record is saved, on 100,000 in/out records, each
+// against its anchor in turns:
 //   kxquery/open  opening the records window's query with its field rules
 //                 and a sum list of five money footers, against opening the
 //                 bare data set on the same SELECT;

@@ -1,5 +1,7 @@
-// The program's list grid over 100,000 in/out records, each against its
-// anchor in turns (the records window's opening is recordlist_bench's):
+// The program's list grid over 100,000 in/out records: what the user waits
+// for after pressing Down or PgDn until the list shows the next row or page,
+// each against its anchor in turns (the records window's opening is
+// recordlist_bench's):
 //   listgrid/scroll_row   the Down key on the last shown row of the open list,
 //   listgrid/scroll_page  and the PgDn key, each followed by the repaint it
 //                         asks for, shown offscreen at 1280 x 1024; a

@@ -4,8 +4,10 @@
 // PostMoneyToLedgers with the records window's own save of the stamp (its
 // query and status statements, over the 10,000 records of the account) and
 // once as bare SQLite running the same checks and changes in one
-// transaction of its own. Dates come in a shuffled order, so many posts
-// shift the later rows of their account. The data folder lies in memory
+// transaction of its own, on a copy of the same database, so that neither
+// side's writes make the other's connection read its file afresh. Dates
+// come in a shuffled order, so many posts shift the later rows of their
+// account. The data folder lies in memory
 // (/dev/shm where there is one): each commit still syncs, but neither side
 // waits for a disk, so the ratio is the program's own cost; the
 // milliseconds per verification are printed.
@@ -38,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -142,9 +145,10 @@ double Round2(double value) {
     return std::round(value * 100) / 100;
 }
 
-// The checks and changes of one posting on account 002, in one transaction.
+// The checks and changes of one posting on account 001, as the program
+// posts it, in one transaction.
 void RawPost(sqlite3* db, const Record& record, const QString& recordId) {
-    const QString account = QStringLiteral("002");
+    const QString account = QStringLiteral("001");
     const QString date = record.date.toString(Qt::ISODate);
     const kx::cashbook::TLedgerMonth month = kx::cashbook::LedgerMonthOf(record.date, 0);
     const QString start = month.StartDate.toString(Qt::ISODate);
@@ -289,6 +293,8 @@ void ProgramPost(kx::cashbook::TMoneyIntoOutForm& window, int recNo, const Recor
 struct Setup {
     kx::bench::TBenchDataFolder data;
     std::vector<Record> records = MakeRecords();
+    // The bare side's own copy of the database.
+    QString anchorFile = data.Path(QStringLiteral("anchor.sqlite"));
     std::unique_ptr<kx::db::TDatabase> database;
     std::unique_ptr<kx::cashbook::TMoneyIntoOutForm> window;
     // Where each record of account 001 stands in the window's list.
@@ -298,6 +304,8 @@ struct Setup {
         kx::AppUserName = QStringLiteral("王会计");
         kx::AppToday = QStringLiteral("2008-12-31");
         FillRecords(data.File(), records);
+        if (!QFile::copy(data.File(), anchorFile))
+            throw std::runtime_error("the bare side's copy of the database was not made");
         database = std::make_unique<kx::db::TDatabase>();
         database->SetAliasName(kx::kAliasName);
         database->SetDatabaseName(kx::kDatabaseName);
@@ -322,10 +330,10 @@ kx::bench::Turns postTurns(kx::bench::Clock::Wall);
 
 // Both sides are timed by the clock on the wall: each commit still syncs.
 void BM_VerifyAndPostInTurns(benchmark::State& state) {
-    sqlite3* db = OpenRaw(setup->data.File());
+    sqlite3* db = OpenRaw(setup->anchorFile);
     int next = 0;
     kx::bench::RunTurns(
-        state, postTurns, [&] { RawPost(db, setup->records[next], RecordId("002", next)); },
+        state, postTurns, [&] { RawPost(db, setup->records[next], RecordId("001", next)); },
         [&] {
             ProgramPost(*setup->window, setup->recNos[static_cast<std::size_t>(next)],
                         setup->records[next]);

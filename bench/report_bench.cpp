@@ -12,7 +12,13 @@
 //                          the same texts and rules page by page;
 //   preview/page           turning a page in the preview against drawing
 //                          that page with QPainter from scratch at the same
-//                          size.
+//                          size;
+//   report/pdf_tool_layout_process
+//                          the same 1,000 pages as whole processes: the
+//                          report tool (kxreportpdf) from its launch to its
+//                          end, reading the table through the program's
+//                          query, against a bare Qt process that reads it
+//                          with SQLite and draws it with QPdfWriter (bare_pdf).
 
 #include "bandreport/bandrep.h"
 #include "bandreport/brpreview.h"
@@ -26,11 +32,13 @@
 #include "platform/print/printer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -69,6 +77,9 @@ struct Setup {
 
     Setup() {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.Path("home")));
+        QDir().mkpath(data.Path("run"));
+        QFile::setPermissions(data.Path("run"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         kx::print::SetPdfFolder(data.Path("temp"));
         kx::SetNewPrinterPaperSize([] { return kx::TBRPaperSize::A4; });
         database = std::make_unique<kx::db::TDatabase>();
@@ -197,6 +208,7 @@ Setup* setup = nullptr;
 kx::bench::Turns pdfTurns(kx::bench::Clock::Wall);
 kx::bench::Turns toolTurns(kx::bench::Clock::Wall);
 kx::bench::Turns pageTurns(kx::bench::Clock::Thread);
+kx::bench::Turns toolProcessTurns(kx::bench::Clock::Wall);
 
 void BareRun() {
     const QString fileName = setup->data.Path("bare.pdf");
@@ -292,6 +304,46 @@ BENCHMARK(BM_ToolLayoutAgainstBarePdf)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// Runs a whole process to its end on the offscreen platform, with a
+// private home for the PDF it may keep.
+void RunProcess(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("HOME", setup->data.Path("home"));
+    environment.insert("XDG_RUNTIME_DIR", setup->data.Path("run"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed");
+}
+
+void ToolProcessRun() {
+    const QString out = setup->data.Path("tool-process.pdf");
+    RunProcess(KX_REPORT_TOOL_PATH,
+               {"--data", setup->data.Folder(), "--table", "REPORT_TOOL_BENCH", "--out", out});
+    QFile::remove(out);
+}
+
+void BareProcessRun() {
+    const QString out = setup->data.Path("bare-process.pdf");
+    RunProcess(KX_BARE_PDF_PATH,
+               {setup->data.File(), "REPORT_TOOL_BENCH", out,
+                QString::number(setup->toolRowsPerPage), setup->toolReport->Font().toString()});
+    QFile::remove(out);
+}
+
+void BM_ToolProcessAgainstBareProcess(benchmark::State& state) {
+    kx::bench::RunTurns(state, toolProcessTurns, BareProcessRun, ToolProcessRun);
+}
+BENCHMARK(BM_ToolProcessAgainstBareProcess)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_ReportAgainstBarePdf(benchmark::State& state) {
     kx::bench::RunTurns(state, pdfTurns, BareRun, ReportRun);
 }
@@ -347,5 +399,6 @@ int main(int argc, char** argv) {
     kx::bench::PrintRatio("report/pdf", pdfTurns.Ratio());
     kx::bench::PrintRatio("report/pdf_tool_layout", toolTurns.Ratio());
     kx::bench::PrintRatio("preview/page", pageTurns.Ratio());
+    kx::bench::PrintRatio("report/pdf_tool_layout_process", toolProcessTurns.Ratio());
     return 0;
 }

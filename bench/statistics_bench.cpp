@@ -1,5 +1,7 @@
-// The statistics window and the day ledger it sits beside, each in turns
-// with its anchor on the same data, by this thread's processor time:
+// What the user waits for between asking the statistics window for its
+// figures and seeing them, and between opening the day ledger and seeing its
+// first rows, each in turns with its anchor on the same data, by this
+// thread's processor time:
 //   statistics/root  the statistics window's run at the root over 1,000,000
 //                    in/out records with every record found: the sums read,
 //                    the result list filled, the busy window shown and

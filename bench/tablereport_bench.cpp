@@ -1,7 +1,8 @@
-// A table report of 10,000 rows filled from a table and written to a PDF
-// file, against a bare QPdfWriter/QPainter loop drawing the same cells
-// (their ruled borders and their texts, wrapped in the same boxes) on the
-// same pages, taking turns:
+// What the user waits for between printing a table report of 10,000 rows
+// and the PDF file being there: the template filled from a table and the
+// pages written, against a bare QPdfWriter/QPainter loop drawing the same
+// cells (their ruled borders and their texts, wrapped in the same boxes) on
+// the same pages, taking turns:
 //   tablereport/pdf   filling the template and printing the pages against
 //                     drawing what they hold directly.
 

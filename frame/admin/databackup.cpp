@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
+#include "core/runaside.h"
 #include "frame/admin/backupfolder.h"
 #include "frame/admin/kxbackupfile.h"
 #include "frame/admin/kxpacktable.h"
@@ -120,14 +121,17 @@ TDataBackup::TDataBackup(db::TDatabase* database, TKXThread* thread, QObject* ow
     KXBackupFile->CompressionLevel = TKXBackupFile::clFastest;
     KXBackupFile->RestoreMode = TKXBackupFile::rmAll;
     KXBackupFile->RestoreFullPath = true;
-    KXBackupFile->ProcessMessages = [] {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    KXBackupFile->OnProgress = [this](QObject*, const QString&, int percent, bool&) {
+    // Every event, the user's too: the busy window keeps the user out of
+    // the other windows, and its "停止" is answered at once.
+    KXBackupFile->ProcessMessages = [] { QCoreApplication::processEvents(); };
+    KXBackupFile->OnProgress = [this](QObject*, const QString&, int percent, bool& continueRun) {
         ShowProgress(percent);
+        if (StopPressed())
+            continueRun = false;
     };
     KXPackTable->DataBase = database;
     KXPackTable->ProcessMessages = KXBackupFile->ProcessMessages;
+    KXPackTable->StopRequested = [this] { return StopPressed(); };
     KXBackupFile->OpenSource = [this](const QString& path, QDateTime& modified) {
         return KXPackTable->OpenSnapshotFile(path, modified);
     };
@@ -155,6 +159,17 @@ void TDataBackup::CloseDataSets() {
 
 void TDataBackup::ShowProgress(int percent) {
     KXThread->SetProgress1(percent);
+}
+
+const std::function<void()>& TDataBackup::ProcessMessages() const {
+    return KXBackupFile->ProcessMessages;
+}
+
+bool TDataBackup::StopPressed() {
+    // Reading a bar takes the open window's stop flag over.
+    if (KXThread->Window() && KXThread->ProgressBar1())
+        stopped_ = stopped_ || KXThread->StopRequested();
+    return stopped_;
 }
 
 bool TDataBackup::RunBackup(Caller caller) {
@@ -187,9 +202,12 @@ bool TDataBackup::RunBackup(Caller caller) {
     KXThread->SetProgressBar1(true);
     KXThread->SetProgressMax1(100);
     KXThread->Start();
+    stopped_ = false;
     // An archive of a database that fails its check would restore nothing
-    // sound: none is made, and the user learns what mends the database.
-    if (const QString damage = DamageAndRemedy(); !damage.isEmpty()) {
+    // sound: none is made, and the user learns what mends the database. The
+    // check reads the whole file, so it runs beside the GUI thread.
+    if (const QString damage = RunAside([] { return DamageAndRemedy(); }, ProcessMessages());
+        !damage.isEmpty()) {
         KXThread->Stop();
         ShowPromptMessage(QStringLiteral("数据备份失败") + QStringLiteral("\r\n") + damage);
         return false;
@@ -205,7 +223,8 @@ bool TDataBackup::RunBackup(Caller caller) {
     if (!WriteArchive(WithSlash(AppDataFolder), archive)) {
         KXPackTable->AbandonPackAll();
         KXThread->Stop();
-        ShowPromptMessage(QStringLiteral("数据备份失败"));
+        ShowPromptMessage(stopped_ ? QStringLiteral("数据备份已停止,没有生成备份文件")
+                                   : QStringLiteral("数据备份失败"));
         return false;
     }
     try {
@@ -241,8 +260,10 @@ void TDataBackup::BackupDocuments(Caller caller, const QString& archive, const Q
     }
     if (command)
         KXThread->Start();
-    const bool copied = CopyFolder(
-        documents, BackupName(folder, AppCompanyName, time, QStringLiteral("电子文档备份文件")));
+    const QString copy =
+        BackupName(folder, AppCompanyName, time, QStringLiteral("电子文档备份文件"));
+    const bool copied =
+        RunAside([&documents, &copy] { return CopyFolder(documents, copy); }, ProcessMessages());
     KXThread->Stop();
     if (copied)
         ShowPromptMessage(done);
@@ -260,17 +281,24 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
     RemovePartialArchives(target.absolutePath());
     if (!KXBackupFile->Backup(dataFolder, partial, true))
         return false;
-    if (!sys::SyncToDisk(partial)) {
-        sys::RemoveFile(partial);
-        KXBackupFile->ReportError(4);
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(FileSystemPath(partial), FileSystemPath(archive), error);
-    if (!error) {
-        sys::SyncToDisk(target.absolutePath());
+    // Beside the GUI thread: syncing a large archive takes seconds on a
+    // busy disk, and an older archive of the same minute that the rename
+    // replaces gives its pages back, which takes long too.
+    const QString folder = target.absolutePath();
+    const bool placed = RunAside(
+        [&partial, &archive, &folder] {
+            std::error_code error;
+            if (!sys::SyncToDisk(partial))
+                return false;
+            std::filesystem::rename(FileSystemPath(partial), FileSystemPath(archive), error);
+            if (error)
+                return false;
+            sys::SyncToDisk(folder);
+            return true;
+        },
+        ProcessMessages());
+    if (placed)
         return true;
-    }
     sys::RemoveFile(partial);
     KXBackupFile->ReportError(4);
     return false;
@@ -310,6 +338,7 @@ bool TDataBackup::RestoreChosenArchive() {
     KXThread->SetProgressBar1(true);
     KXThread->SetProgressMax1(100);
     KXThread->Start();
+    stopped_ = false;
     // Every file of the archive is named while it is read, before any is
     // checked: a file that is no archive of ours, however well it reads,
     // replaces nothing. The database in the archive must prove itself
@@ -329,8 +358,14 @@ bool TDataBackup::RestoreChosenArchive() {
             continueRun = !notOurs;
             return;
         }
-        fault = DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
-        continueRun = fault.isEmpty();
+        // The check reads the whole file: beside the GUI thread, with its
+        // own connection.
+        fault = RunAside(
+            [&staged, &name] {
+                return DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
+            },
+            ProcessMessages());
+        continueRun = fault.isEmpty() && !StopPressed();
     };
     const auto checkNoMore = qScopeGuard([this] {
         KXBackupFile->OnCheckRestored = nullptr;
@@ -358,8 +393,11 @@ bool TDataBackup::RestoreChosenArchive() {
     }
     if (!restored) {
         KXThread->Stop();
-        ShowPromptMessage(fault.isEmpty() ? kRestoreFailed
-                                          : kRestoreFailed + QStringLiteral("\r\n") + fault);
+        if (stopped_ && fault.isEmpty())
+            ShowPromptMessage(QStringLiteral("数据恢复已停止,数据库没有改变"));
+        else
+            ShowPromptMessage(fault.isEmpty() ? kRestoreFailed
+                                              : kRestoreFailed + QStringLiteral("\r\n") + fault);
         return false;
     }
     AppUserId = kLockedOutUser;

@@ -71,8 +71,13 @@ private:
     bool CloseDatabaseFully();
     bool RestoreChosenArchive();
     void ShowProgress(int percent);
+    // True once "停止" was pressed in the busy window during this run.
+    bool StopPressed();
+    // What handles events while long steps run beside the GUI thread.
+    const std::function<void()>& ProcessMessages() const;
 
     db::TDatabase* database_;
+    bool stopped_ = false;
 };
 
 // The user id and name after a restore: no user id can equal it, so every

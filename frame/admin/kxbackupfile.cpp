@@ -1,5 +1,6 @@
 #include "frame/admin/kxbackupfile.h"
 
+#include "core/runaside.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/files.h"
@@ -307,6 +308,13 @@ public:
     void Pump() {
         if (owner_.ProcessMessages)
             owner_.ProcessMessages();
+    }
+
+    // Reading, compressing and writing run beside the GUI thread, which
+    // handles its events meanwhile: a disk that makes a write wait, or a
+    // batch of blocks to compress, never holds the windows still.
+    template <typename Work> void Aside(Work&& work) {
+        RunAside(std::forward<Work>(work), owner_.ProcessMessages);
     }
 
     void BlockDone(const QString& fileName, qint64 bytes) {
@@ -657,18 +665,23 @@ private:
         const qint64 most = owner_.MaxSize == 0 ? BlockBatch::Capacity() : kBlockSize;
         while (remaining > 0 && state_.Continues() && writer_.HasRoomForBlock(owner_.MaxSize)) {
             const qint64 size = std::min(remaining, most);
-            if (file.read(batch_->Input(), size) != size)
-                throw RunFailure{errReadFile};
+            state_.Aside([this, &file, size] { WriteBatch(file, size); });
             remaining -= size;
-            batch_->Compress(size);
-            for (int block = 0; block < batch_->Blocks() && state_.Continues(); ++block) {
-                WriteBlock(block);
-                wroteBlock = true;
+            wroteBlock = true;
+            for (int block = 0; block < batch_->Blocks() && state_.Continues(); ++block)
                 state_.BlockDone(name, batch_->InputSize(block));
-            }
         }
         writer_.WriteInt32(0);
         return wroteBlock;
+    }
+
+    // The next size bytes of the file, compressed and written block by block.
+    void WriteBatch(QIODevice& file, qint64 size) {
+        if (file.read(batch_->Input(), size) != size)
+            throw RunFailure{errReadFile};
+        batch_->Compress(size);
+        for (int block = 0; block < batch_->Blocks(); ++block)
+            WriteBlock(block);
     }
 
     void WriteBlock(int block) {
@@ -715,12 +728,14 @@ public:
             if (ended)
                 CheckStaged();
             if (ended && state_.Continues())
-                Commit();
+                state_.Aside([this] { Commit(); });
         } catch (const RunFailure& failure) {
             state_.Fail(failure);
         }
         reader_.CloseVolume();
         const bool restored = ended && state_.Error() == 0 && state_.Continues();
+        if (!restored)
+            DiscardStaged();
         state_.Finish();
         return restored;
     }
@@ -734,7 +749,7 @@ private:
         StagedFile(QString target, quint32 date, std::unique_ptr<QFile> file)
             : target(std::move(target)), date(date), file(std::move(file)) {}
         ~StagedFile() {
-            if (committed)
+            if (committed || discarded)
                 return;
             // QFile::remove gives up when closing cannot flush, as on a full
             // disk.
@@ -748,7 +763,27 @@ private:
         quint32 date;
         std::unique_ptr<QFile> file;
         bool committed = false;
+        bool discarded = false;
     };
+
+    // What a failed or stopped run wrote goes beside the GUI thread: giving
+    // a large file's pages back takes long.
+    void DiscardStaged() {
+        QStringList paths;
+        for (StagedFile& staged : staged_) {
+            if (staged.committed)
+                continue;
+            // QFile::remove gives up when closing cannot flush, as on a full
+            // disk.
+            staged.file->close();
+            paths.append(staged.file->fileName());
+            staged.discarded = true;
+        }
+        state_.Aside([&paths] {
+            for (const QString& path : paths)
+                sys::RemoveFile(path);
+        });
+    }
 
     void ReadHeader() {
         try {
@@ -911,29 +946,58 @@ private:
     void ReadBlockStream(QFile* target, const QString& name) {
         if (reader_.ReadBytes(kBlockMark.size()) != kBlockMark)
             throw RunFailure{errReadFile};
+        if (!target) {
+            SkipBlocks();
+            return;
+        }
+        bool ended = false;
+        std::vector<qint64> produced;
+        while (!ended && state_.Continues()) {
+            produced.clear();
+            state_.Aside([&] { ended = RestoreBlocks(*target, name, produced); });
+            for (const qint64 bytes : produced)
+                state_.BlockDone(name, bytes);
+        }
+    }
+
+    // The block's length, refused beyond a block's room; 0 ends the stream.
+    qint32 ReadBlockLength() {
+        const qint32 length = reader_.ReadInt32();
+        if (length < -kBlockSize || length > kBlockSize)
+            throw RunFailure{errReadFile};
+        return length;
+    }
+
+    void SkipBlocks() {
         while (state_.Continues()) {
-            const qint32 length = reader_.ReadInt32();
+            const qint32 length = ReadBlockLength();
             if (length == 0)
                 return;
-            if (length < -kBlockSize || length > kBlockSize)
-                throw RunFailure{errReadFile};
+            reader_.Skip(length < 0 ? -qint64(length) : length);
+            state_.Pump();
+        }
+    }
+
+    // Restores the next blocks, as many as a backup compresses at once,
+    // noting the bytes each gave; true when the stream's end was read.
+    bool RestoreBlocks(QFile& target, const QString& name, std::vector<qint64>& produced) {
+        for (int block = 0; block < BlockBatch::kBlocks; ++block) {
+            const qint32 length = ReadBlockLength();
+            if (length == 0)
+                return true;
             const qint64 size = length < 0 ? -qint64(length) : length;
-            if (!target) {
-                reader_.Skip(size);
-                state_.Pump();
-                continue;
-            }
             reader_.Read(input_.data(), size);
             const char* data = input_.data();
-            qint64 produced = size;
+            qint64 bytes = size;
             if (length > 0) {
-                produced = inflater_->Inflate(input_.data(), size);
+                bytes = inflater_->Inflate(input_.data(), size);
                 data = inflater_->Output();
             }
-            if (target->write(data, produced) != produced)
-                throw WriteFailure(name, target);
-            state_.BlockDone(name, produced);
+            if (target.write(data, bytes) != bytes)
+                throw WriteFailure(name, &target);
+            produced.push_back(bytes);
         }
+        return false;
     }
 
     void CheckStaged() {

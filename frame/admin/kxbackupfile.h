@@ -83,8 +83,9 @@ public:
     // the disk, and may give the modification time to store with it; a null
     // device: the file itself is read.
     std::function<std::unique_ptr<QIODevice>(const QString& path, QDateTime& modified)> OpenSource;
-    // Handles pending events after each block, so that the busy window keeps
-    // painting during long runs.
+    // Handles pending events while blocks are read, compressed and written
+    // on another thread, and after each block, so that the busy window keeps
+    // painting and answering during long runs.
     std::function<void()> ProcessMessages;
 
     // Source is a folder when sourceIsFolder, else a file pattern that may

@@ -1,6 +1,7 @@
 #include "frame/admin/kxpacktable.h"
 
 #include "core/filefunctions.h"
+#include "core/runaside.h"
 #include "frame/admin/kxbackupfile.h"
 #include "platform/db/database.h"
 #include "platform/db/dberrors.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryFile>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <future>
 
@@ -41,24 +41,13 @@ void Reindex(db::TTable& table) {
     statement.ExecSQL();
 }
 
-// Handles events until the work is done, then gives its result or raises
-// its exception.
-template <typename T> T Await(std::future<T>& work, const std::function<void()>& processMessages) {
-    while (work.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
-        if (processMessages)
-            processMessages();
-    }
-    return work.get();
-}
-
 // The packed copy is a file written anew: it is the user's alone, whatever
-// the old file allowed. It reaches the disk before it takes the file's name.
+// the old file allowed. It reached the disk on the packing's thread.
 void RenameOver(const QString& packed, const QString& file) {
     QFile::setPermissions(packed, QFile::ReadOwner | QFile::WriteOwner);
-    if (!sys::SyncToDisk(packed) || std::rename(QFile::encodeName(packed).constData(),
-                                                QFile::encodeName(file).constData()) != 0)
+    if (std::rename(QFile::encodeName(packed).constData(), QFile::encodeName(file).constData()) !=
+        0)
         db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));
-    sys::SyncToDisk(QFileInfo(file).path());
 }
 
 } // namespace
@@ -71,6 +60,17 @@ struct TKXPackTable::Overlap {
             packing.wait();
         if (!packed.isEmpty())
             sys::RemoveFile(packed);
+    }
+
+    // Closes the copy the archive was read from and gives the path of the
+    // file it left, if any, for the caller to remove.
+    QString ForgetCopy() {
+        if (!copy)
+            return {};
+        const QString path = copy->fileName();
+        copy->setAutoRemove(false);
+        copy.reset();
+        return path;
     }
 
     // Where the backup reads the committed file from.
@@ -89,8 +89,14 @@ struct TKXPackTable::Overlap {
         if (packing.valid())
             return;
         packed = TKXBackupFile::NewStagedPath(QFileInfo(file).path());
-        packing = std::async(std::launch::async,
-                             [this] { return db::PackDatabaseInto(file, packed, stop); });
+        packing = std::async(std::launch::async, [this] {
+            const quint32 counter = db::PackDatabaseInto(file, packed, stop);
+            // Here rather than on the GUI thread: syncing a large file
+            // takes seconds.
+            if (!sys::SyncToDisk(packed))
+                db::DatabaseError(QStringLiteral("Cannot sync the packed copy %1").arg(packed));
+            return counter;
+        });
     }
 
     QString file;
@@ -122,30 +128,45 @@ void TKXPackTable::StartPackAll() {
     auto overlap = std::make_unique<Overlap>();
     overlap->file = QFileInfo(DataBase->FileName()).canonicalFilePath();
     try {
-        const qint64 size = QFileInfo(overlap->file).size();
-        if (size <= MostHeldInMemory) {
-            overlap->bytes.reserve(size);
-            QBuffer buffer(&overlap->bytes);
-            buffer.open(QIODevice::WriteOnly);
-            overlap->modified = db::CopyCommittedFile(*DataBase, buffer);
-        } else {
-            // In the program's own temporary folder, which the next start
-            // empties should the program be stopped before the copy goes.
-            QDir().mkpath(GetTempFolder());
-            overlap->copy = std::make_unique<QTemporaryFile>(GetTempFolder() +
-                                                             QStringLiteral("kxcashier.XXXXXX"));
-            if (!overlap->copy->open())
-                return;
-            overlap->modified = db::CopyCommittedFile(*DataBase, *overlap->copy);
-            if (!overlap->copy->flush())
-                return;
-        }
+        if (!CopyFile(*overlap))
+            return;
     } catch (const Exception&) {
         // FinishPackAll packs as PackAll does, which meets the same fault
         // and reports it where the command expects a packing failure.
         return;
     }
     overlap_ = std::move(overlap);
+}
+
+// Into memory, or for a large file into the program's own temporary
+// folder, which the next start empties should the program be stopped
+// before the copy goes; the copy itself runs beside the GUI thread. False
+// when no copy could be made.
+bool TKXPackTable::CopyFile(Overlap& overlap) const {
+    const qint64 size = QFileInfo(overlap.file).size();
+    QIODevice* target = nullptr;
+    QBuffer buffer(&overlap.bytes);
+    if (size <= MostHeldInMemory) {
+        overlap.bytes.reserve(size);
+        buffer.open(QIODevice::WriteOnly);
+        target = &buffer;
+    } else {
+        QDir().mkpath(GetTempFolder());
+        overlap.copy =
+            std::make_unique<QTemporaryFile>(GetTempFolder() + QStringLiteral("kxcashier.XXXXXX"));
+        if (!overlap.copy->open())
+            return false;
+        target = overlap.copy.get();
+    }
+    overlap.modified = RunAside(
+        [&overlap, target] { return db::CopyCommittedFile(overlap.file, *target, overlap.stop); },
+        [this, &overlap] {
+            if (ProcessMessages)
+                ProcessMessages();
+            if (StopRequested && StopRequested())
+                overlap.stop = true;
+        });
+    return !overlap.copy || overlap.copy->flush();
 }
 
 std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
@@ -162,14 +183,15 @@ std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
 }
 
 void TKXPackTable::FinishPackAll() {
-    const std::unique_ptr<Overlap> overlap = std::move(overlap_);
+    std::unique_ptr<Overlap> overlap = std::move(overlap_);
     if (!overlap) {
         PackAll();
         return;
     }
     overlap->StartPacking();
-    const quint32 counter = Await(overlap->packing, ProcessMessages);
+    const quint32 counter = AwaitHandlingEvents(overlap->packing, ProcessMessages);
     PutPackedInPlace(*overlap, counter);
+    DropOverlap(std::move(overlap));
 }
 
 // One rename, with every connection to the file closed, so that the file
@@ -193,8 +215,17 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
             database->SetConnected(true);
     };
     const QString journal = overlap.file + QStringLiteral("-journal");
+    // The old file stays open here until the program is connected again:
+    // its last close gives its pages back, which for a large file takes
+    // long, and that close runs beside the GUI thread. No connection of
+    // the program has the file open now, so this handle's close drops no
+    // lock of theirs.
+    QFile replaced(overlap.file);
+    replaced.open(QIODevice::ReadOnly);
+    bool renamed = false;
     try {
-        if (db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal))
+        renamed = db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal);
+        if (renamed)
             RenameOver(overlap.packed, overlap.file);
     } catch (...) {
         // A failed rename leaves the old file, which the program goes on with.
@@ -202,10 +233,34 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
         throw;
     }
     reconnect();
+    // Beside the GUI thread also the folder's sync, which on a busy disk
+    // takes long.
+    RunAside(
+        [&replaced, &overlap, renamed] {
+            replaced.close();
+            if (renamed)
+                sys::SyncToDisk(QFileInfo(overlap.file).path());
+        },
+        ProcessMessages);
 }
 
 void TKXPackTable::AbandonPackAll() {
-    overlap_.reset();
+    DropOverlap(std::move(overlap_));
+}
+
+// The copies may be as large as the database: they go beside the GUI
+// thread, since giving a large file's pages back takes long.
+void TKXPackTable::DropOverlap(std::unique_ptr<Overlap> overlap) {
+    if (!overlap)
+        return;
+    const QString copy = overlap->ForgetCopy();
+    RunAside(
+        [&overlap, &copy] {
+            overlap.reset();
+            if (!copy.isEmpty())
+                sys::RemoveFile(copy);
+        },
+        ProcessMessages);
 }
 
 void TKXPackTable::PackTable(db::TTable& table) {

@@ -35,7 +35,8 @@ public:
 
     // PackAll while a backup reads the database. StartPackAll copies the
     // committed state of DataBase's file (into memory, or into the
-    // program's temporary folder when large); OpenSnapshotFile gives the
+    // program's temporary folder when large) on another thread, handling
+    // events meanwhile; OpenSnapshotFile gives the
     // copy and starts writing a packed copy of the file on another thread;
     // FinishPackAll waits for it and puts it in the file's place. Until
     // then the file stays as it was, so a backup that fails after the
@@ -54,13 +55,18 @@ public:
     // A database file up to this size is held in memory while a backup
     // archives it; a larger one is copied into the temporary folder.
     qint64 MostHeldInMemory = 128LL * 1024 * 1024;
-    // Handles pending events while FinishPackAll waits.
+    // Handles pending events while StartPackAll and FinishPackAll wait.
     std::function<void()> ProcessMessages;
+    // Asked while StartPackAll copies the file: true ends the copy, and
+    // nothing is started.
+    std::function<bool()> StopRequested;
 
 private:
     struct Overlap;
 
+    bool CopyFile(Overlap& overlap) const;
     void PutPackedInPlace(Overlap& overlap, quint32 counter);
+    void DropOverlap(std::unique_ptr<Overlap> overlap);
 
     std::unique_ptr<Overlap> overlap_;
 };

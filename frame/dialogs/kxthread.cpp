@@ -95,6 +95,9 @@ void TKXThread::Start() {
     if (Active)
         return;
     window_ = std::make_unique<TThreadForm>();
+    // Work that handles events while the window is up must not meet a
+    // click into another window: the busy window keeps the user out.
+    window_->setWindowModality(Qt::ApplicationModal);
     window_->ProgressBar(1)->setVisible(progressBar1_);
     window_->ProgressBar(2)->setVisible(progressBar2_);
     window_->ProgressBar(3)->setVisible(progressBar3_);

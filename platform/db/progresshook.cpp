@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <exception>
+#include <thread>
 #include <utility>
 
 namespace kx::db {
@@ -16,6 +18,16 @@ ProgressHook& CurrentHook() {
     return hook;
 }
 
+// The thread that set the hook; only it ever calls or reads the hook.
+std::atomic<std::thread::id>& HookThread() {
+    static std::atomic<std::thread::id> thread;
+    return thread;
+}
+
+bool OnHookThread() {
+    return HookThread().load() == std::this_thread::get_id();
+}
+
 std::exception_ptr& HookFailure() {
     static std::exception_ptr failure;
     return failure;
@@ -24,7 +36,7 @@ std::exception_ptr& HookFailure() {
 // No exception may unwind through SQLite: it is kept, and the statement is
 // stopped so that its caller raises it.
 int CallHook(void*) noexcept {
-    if (!CurrentHook())
+    if (!OnHookThread() || !CurrentHook())
         return 0;
     try {
         CurrentHook()();
@@ -38,6 +50,7 @@ int CallHook(void*) noexcept {
 } // namespace
 
 ProgressHook SetProgressHook(ProgressHook hook) {
+    HookThread() = std::this_thread::get_id();
     HookFailure() = nullptr;
     ProgressHook previous = std::move(CurrentHook());
     CurrentHook() = std::move(hook);
@@ -49,11 +62,13 @@ void AttachProgressHook(sqlite3* db) {
 }
 
 void CallProgressHook() {
-    if (CurrentHook())
+    if (OnHookThread() && CurrentHook())
         CurrentHook()();
 }
 
 void RethrowProgressHookFailure() {
+    if (!OnHookThread())
+        return;
     if (std::exception_ptr failure = std::exchange(HookFailure(), nullptr))
         std::rethrow_exception(failure);
 }

@@ -2,7 +2,9 @@
 // A hook that every connection's statements call every few thousand engine
 // steps, so that a busy window can keep its picture moving while the GUI
 // thread waits for SQLite. The hook runs in the middle of a statement: it
-// must neither use the database nor handle events.
+// must neither use the database nor handle events. It belongs to the thread
+// that set it: statements run on any other thread (a packing or a check run
+// beside the GUI thread) never call it, since it paints windows.
 
 #include <functional>
 

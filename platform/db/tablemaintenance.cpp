@@ -356,34 +356,36 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
     return qFromBigEndian<quint32>(counter.constData());
 }
 
-QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target) {
-    sqlite3* db = database.Handle();
-    Exec(db, QStringLiteral("BEGIN"));
-    // Nothing was written: rolling back ends the read like a commit, and
-    // needs no lock another process could hold.
-    const auto end = qScopeGuard([db] { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); });
-    // The first read takes the shared lock that the transaction keeps.
-    Exec(db, QStringLiteral("SELECT count(*) FROM sqlite_master"));
-    const QDateTime modified = QFileInfo(database.FileName()).lastModified();
-    sqlite3_file* file = nullptr;
-    int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop) {
+    sqlite3* raw = nullptr;
+    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
+    if (opened != SQLITE_OK)
+        throw SqliteError(raw, opened, path);
+    // A commit under way is waited for as the program's own connection
+    // waits.
+    sqlite3_busy_timeout(raw, 5000);
+    Exec(raw, QStringLiteral("BEGIN"));
+    // The first read takes the shared lock that the transaction keeps until
+    // the connection closes.
+    Exec(raw, QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    sqlite3_file* file = OpenFileOf(raw);
     sqlite3_int64 size = 0;
-    if (rc == SQLITE_OK && !(file && file->pMethods))
-        rc = SQLITE_ERROR;
-    if (rc == SQLITE_OK)
-        rc = file->pMethods->xFileSize(file, &size);
+    int rc = file->pMethods->xFileSize(file, &size);
     constexpr qint64 kChunk = 4 * 1024 * 1024;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {
+        if (stop)
+            DatabaseError(QStringLiteral("Copying %1 was stopped").arg(path));
         const qint64 length = std::min(kChunk, size - done);
-        CallProgressHook();
         rc = file->pMethods->xRead(file, chunk.data(), int(length), done);
         if (rc == SQLITE_OK && target.write(chunk.constData(), length) != length)
-            DatabaseError(QStringLiteral("Cannot copy %1: %2")
-                              .arg(database.FileName(), target.errorString()));
+            DatabaseError(QStringLiteral("Cannot copy %1: %2").arg(path, target.errorString()));
     }
     if (rc != SQLITE_OK)
-        throw SqliteError(db, rc, QStringLiteral("reading ") + database.FileName());
+        throw SqliteError(raw, rc, QStringLiteral("reading ") + path);
     return modified;
 }
 

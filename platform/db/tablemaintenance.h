@@ -62,14 +62,14 @@ quint32 PackDatabaseInto(const QString& path, const QString& target, const std::
 // closed by every connection of this process.
 std::optional<quint32> FileChangeCounter(const QString& path);
 
-// Copies the database file into target as one committed state and gives
-// the file's modification time. The file is read inside a read
-// transaction, so that no process can commit meanwhile, and through the
+// Copies the database file at path into target as one committed state and
+// gives the file's modification time. The file is read inside a read
+// transaction of a connection of its own, so that no process can commit
+// meanwhile and the copy may run on another thread, and through that
 // connection's own handle: opening and closing another handle on the file
-// would drop every lock this process holds on it. The progress hook runs
-// between chunks. Raises SQLite's error, or EDatabaseError when target
-// takes no more.
-QDateTime CopyCommittedFile(TDatabase& database, QIODevice& target);
+// would drop every lock this process holds on it. Raises SQLite's error, or
+// EDatabaseError when target takes no more or once stop is set.
+QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop);
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };

@@ -19,7 +19,9 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/modal.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -108,6 +110,18 @@ protected:
         return archive;
     }
     int CountRows() { return GetRows("SELECT COUNT(*) FROM KX_MONEY_TEXT_FIELD1_TABLE"); }
+    // The user presses "停止" in the busy window once its bar has moved.
+    void PressStopOnceUnderway() {
+        const auto handleEvents = backup_.KXBackupFile->ProcessMessages;
+        backup_.KXBackupFile->ProcessMessages = [this, handleEvents] {
+            TThreadForm* window = thread_.Window();
+            if (window && window->ProgressBar(1)->value() > 0 && !window->StopPressed()) {
+                EXPECT_EQ(QApplication::activeModalWidget(), window);
+                window->findChild<QAbstractButton*>()->click();
+            }
+            handleEvents();
+        };
+    }
     int GetRows(const QString& sql);
 
     test::OpenDataFolder data_;
@@ -327,6 +341,18 @@ TEST_F(DataBackupTest, ABackupWhoseArchiveFailsLeavesTheDatabaseAsItWas) {
     EXPECT_EQ(messages_.texts.last(), "数据备份失败");
     EXPECT_EQ(ReadFolder(AppDataFolder), data);
     EXPECT_TRUE(QDir(Backups()).isEmpty());
+}
+
+TEST_F(DataBackupTest, StopInTheBusyWindowEndsTheBackupWithNoArchiveAndTheDatabaseAsItWas) {
+    test::ExecOnFile(data_.Folder.DatabaseFile(),
+                     "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0");
+    const FolderBytes data = ReadFolder(AppDataFolder);
+    PressStopOnceUnderway();
+    EXPECT_FALSE(backup_.BackupData());
+    EXPECT_EQ(messages_.texts.last(), "数据备份已停止,没有生成备份文件");
+    EXPECT_EQ(ReadFolder(AppDataFolder), data);
+    EXPECT_TRUE(QDir(Backups()).isEmpty());
+    EXPECT_FALSE(thread_.Active);
 }
 
 // A damaged index page: the check before archiving finds it, so no archive
@@ -673,6 +699,14 @@ TEST_F(DamagedRestoreTest, ARestoreStoppedHalfwayChangesNothing) {
     };
     EXPECT_FALSE(backup_.RestoreData());
     EXPECT_EQ(messages_.texts.last(), "备份的数据库文件恢复失败");
+    ExpectUnchanged();
+}
+
+TEST_F(DamagedRestoreTest, StopInTheBusyWindowEndsTheRestoreWithNothingChanged) {
+    Restoring(Archive());
+    PressStopOnceUnderway();
+    EXPECT_FALSE(backup_.RestoreData());
+    EXPECT_EQ(messages_.texts.last(), "数据恢复已停止,数据库没有改变");
     ExpectUnchanged();
 }
 

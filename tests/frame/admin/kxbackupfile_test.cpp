@@ -19,11 +19,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -543,7 +546,8 @@ TEST_F(BackupFileTest, ProgressRunsFromZeroToHundredOncePerBlock) {
     };
     ASSERT_TRUE(BackupSource());
     const int blocks = 25 * 1024 * 1024 / kBlock;
-    EXPECT_EQ(pumps, blocks);
+    // Also while the blocks are compressed and written.
+    EXPECT_GE(pumps, blocks);
     ASSERT_EQ(percents.size(), blocks + 2);
     EXPECT_EQ(names.front(), QString());
     EXPECT_EQ(percents.front(), 0);
@@ -552,6 +556,66 @@ TEST_F(BackupFileTest, ProgressRunsFromZeroToHundredOncePerBlock) {
     EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
     EXPECT_EQ(percents[blocks / 2], 50);
     EXPECT_EQ(names[1], Src("zeros.bin"));
+}
+
+// An archive on a disk that keeps the first transfer made away from the
+// thread that started the run waiting, as a busy disk does.
+class SlowDisk : public QBuffer {
+public:
+    explicit SlowDisk(std::thread::id eventThread) : eventThread_(eventThread) {}
+
+    std::atomic<bool> Waiting = false;
+    std::atomic<bool> WaitedAside = false;
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        Wait();
+        return QBuffer::readData(data, size);
+    }
+    qint64 writeData(const char* data, qint64 size) override {
+        Wait();
+        return QBuffer::writeData(data, size);
+    }
+
+private:
+    void Wait() {
+        if (WaitedAside || std::this_thread::get_id() == eventThread_)
+            return;
+        Waiting = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Waiting = false;
+        WaitedAside = true;
+    }
+
+    std::thread::id eventThread_;
+};
+
+// Blocks are read, compressed and written away from the thread that
+// handles events, which goes on handling them while a transfer waits.
+TEST_F(BackupFileTest, ADiskThatKeepsATransferWaitingHoldsNoEvents) {
+    const QByteArray bytes = RandomBytes(3 * kBlock, 5);
+    WriteFile(Src("a.bin"), bytes);
+    for (const bool restoring : {false, true}) {
+        SCOPED_TRACE(restoring ? "restore" : "backup");
+        SlowDisk disk(std::this_thread::get_id());
+        if (restoring) {
+            backup_.ArchiveStream = nullptr;
+            ASSERT_TRUE(BackupSource());
+            disk.setData(ReadFile(ArchivePath()));
+        }
+        disk.open(QIODevice::ReadWrite);
+        backup_.ArchiveStream = &disk;
+        int handledWhileWaiting = 0;
+        backup_.ProcessMessages = [&] { handledWhileWaiting += disk.Waiting ? 1 : 0; };
+        if (restoring)
+            ASSERT_TRUE(backup_.Restore(":STREAM", Dst()));
+        else
+            ASSERT_TRUE(backup_.Backup(Src(), ":STREAM", true));
+        EXPECT_TRUE(disk.WaitedAside);
+        EXPECT_GE(handledWhileWaiting, 1);
+        backup_.ProcessMessages = nullptr;
+    }
+    EXPECT_EQ(ReadFile(Dst("a.bin")), bytes);
 }
 
 TEST_F(BackupFileTest, FileIdListComesFirstAndIsNotRestored) {

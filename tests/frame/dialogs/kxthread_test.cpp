@@ -37,6 +37,8 @@ TEST(TKXThread, StartShowsOneWindowWithTheCaptionAndStoredMaxima) {
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(thread.Active);
     EXPECT_TRUE(window->isVisible());
+    // The work may handle events: no click reaches another window meanwhile.
+    EXPECT_EQ(QApplication::activeModalWidget(), window);
     EXPECT_EQ(window->windowTitle(), "正在读取数据，请稍候.....");
     EXPECT_EQ(window->ProgressBar(1)->maximum(), 4);
     EXPECT_EQ(window->ProgressBar(1)->value(), 0);

@@ -306,15 +306,15 @@ TEST_F(DatabaseTest, CheckingAFileKeepsTheBusyWindowMoving) {
     }
 }
 
-// The packing a backup runs on another thread writes a packed copy and
-// leaves the file itself as it was, byte for byte; a stop asked for ends it
-// early.
+// The copy and the packing a backup runs on another thread write their
+// copies and leave the file itself as it was, byte for byte; a stop asked
+// for ends them early.
 TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
     const auto CommittedFile = [this] {
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        CopyCommittedFile(*database_, buffer);
+        CopyCommittedFile(database_->FileName(), buffer, std::atomic<bool>(false));
         return bytes;
     };
     const QTemporaryDir folder;
@@ -325,12 +325,7 @@ TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
               "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
               "SELECT hex(randomblob(40)) FROM n",
               "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0"});
-        // The busy window keeps moving while the file is read.
-        int moved = 0;
-        const ProgressHook replaced = SetProgressHook([&moved] { ++moved; });
         const QByteArray before = CommittedFile();
-        SetProgressHook(replaced);
-        EXPECT_GE(moved, 1);
         QFile file(database_->FileName());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(before, file.readAll());
@@ -340,6 +335,9 @@ TEST_F(DatabaseTest, PackingIntoACopyLeavesTheFileAsItWasAndStopsWhenAsked) {
         const std::atomic<bool> stop = stopped;
         if (stopped) {
             EXPECT_THROW(PackDatabaseInto(database_->FileName(), packed, stop), EDBEngineError);
+            QBuffer copy;
+            copy.open(QIODevice::WriteOnly);
+            EXPECT_THROW(CopyCommittedFile(database_->FileName(), copy, stop), EDatabaseError);
         } else {
             PackDatabaseInto(database_->FileName(), packed, stop);
             EXPECT_LT(QFileInfo(packed).size(), before.size() - 32 * 1024);

@@ -2,7 +2,10 @@
 
 #include "tests/platform/db/dbfixture.h"
 
+#include <sqlite3.h>
+
 #include <stdexcept>
+#include <thread>
 
 namespace kx::db::test {
 namespace {
@@ -40,6 +43,26 @@ TEST_F(ProgressHookTest, FailingHookStopsTheStatementWithItsOwnException) {
     }
     SetProgressHook({});
     EXPECT_EQ(Column("SELECT COUNT(*) FROM SYS_COMPOSE_TABLE"), QStringList{"3"});
+}
+
+// The hook paints a window: a statement run on another thread, as a check
+// or a packing run beside the GUI thread, must never call it.
+TEST_F(ProgressHookTest, OnlyTheThreadThatSetTheHookCallsIt) {
+    int calls = 0;
+    SetProgressHook([&] { ++calls; });
+    const auto countOnItsOwnConnection = [] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+        AttachProgressHook(db);
+        EXPECT_EQ(sqlite3_exec(db, kLongCount.toUtf8().constData(), nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        CallProgressHook();
+        sqlite3_close(db);
+    };
+    std::thread(countOnItsOwnConnection).join();
+    EXPECT_EQ(calls, 0);
+    countOnItsOwnConnection();
+    EXPECT_GT(calls, 10);
 }
 
 } // namespace
