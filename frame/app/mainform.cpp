@@ -16,6 +16,7 @@
 #include "frame/app/windowregistry.h"
 #include "frame/controls/kxcombobox.h"
 #include "frame/dialogs/kxthread.h"
+#include "frame/dialogs/longreadwait.h"
 #include "frame/dialogs/selectimesform.h"
 #include "frame/dialogs/setautoidform.h"
 #include "frame/dialogs/waitcursorhook.h"
@@ -390,6 +391,7 @@ void TMainForm::FormCreate() {
     if (ui::TerminateRequested())
         return;
     InstallWaitCursorHook();
+    InstallLongReadWait();
 
     db::TSession::Default().SetActive(true);
     AppDataFolder = QDir::cleanPath(GetAliasPath(DM->MainDatabase->AliasName()));

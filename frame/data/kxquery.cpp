@@ -261,6 +261,9 @@ void TKXQuery::OpenQuery() {
                 dbnGrid_->SetColWidthChange(false);
             try {
                 Open();
+            } catch (const EAbort&) {
+                // The user stopped the reading: nothing went wrong.
+                throw;
             } catch (const std::exception&) {
                 ShowPromptMessage(QStringLiteral("数据库操作过程发生错误"));
                 Abort();

@@ -137,6 +137,9 @@ TThreadForm::TThreadForm()
     : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("提示窗口"));
+    // Work that lets events through meanwhile must not meet a click in
+    // another window; the window itself can still be moved and stopped.
+    setWindowModality(Qt::ApplicationModal);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);

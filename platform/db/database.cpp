@@ -119,6 +119,10 @@ void TDatabase::Connect() {
 void TDatabase::Disconnect() {
     if (!db_)
         return;
+    // A read still running closes its connection when it ends.
+    if (reader_)
+        sqlite3_interrupt(reader_.get());
+    reader_.reset();
     for (TQuery* query : queries_)
         query->ConnectionClosing();
     sqlite3_close_v2(db_);
@@ -171,6 +175,28 @@ sqlite3* TDatabase::Handle() {
     if (!db_)
         Connect();
     return db_;
+}
+
+std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
+    if (!db_ || exclusive_ || InTransaction())
+        return nullptr;
+    if (reader_)
+        return reader_;
+    const QString path = FileName();
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    std::shared_ptr<sqlite3> reader(db, sqlite3_close_v2);
+    if (rc != SQLITE_OK)
+        return nullptr;
+    RegisterCollations(db);
+    sqlite3_busy_timeout(db, 5000);
+    SizeForFile(db, QFileInfo(path).size());
+    // Compares as the connection does.
+    if (sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return nullptr;
+    reader_ = std::move(reader);
+    return reader_;
 }
 
 TDeclaredColumns TDatabase::DeclaredColumns(const QString& table) {

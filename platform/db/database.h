@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 
 namespace kx::db {
@@ -68,6 +70,13 @@ public:
     // The connection, made now when there is none.
     sqlite3* Handle();
 
+    // A read-only connection to the same file, for reading a long result on
+    // another thread while this one stays free; made when first asked for,
+    // closed with the connection, and kept alive by a read still using it.
+    // Null where it would not read what the connection reads: inside a
+    // transaction, with the file held exclusively, or unconnected.
+    std::shared_ptr<sqlite3> ReaderConnection();
+
     // A table's columns with their declared types, in declared order; empty
     // for a table the file does not hold. Read once per connection: the
     // program never changes its tables' columns.
@@ -90,6 +99,7 @@ private:
     bool exclusive_ = false;
     bool handleShared_ = false;
     sqlite3* db_ = nullptr;
+    std::shared_ptr<sqlite3> reader_;
     QList<TQuery*> queries_;
     // By upper-case table name.
     QHash<QString, TDeclaredColumns> declaredColumns_;

@@ -106,7 +106,6 @@ void TDataSet::SetActive(bool active) {
 
 void TDataSet::OpenData() {
     records_.clear();
-    records_.reserve(lastRowCount_);
     columns_.clear();
     try {
         OpenCursor();
@@ -147,10 +146,25 @@ void TDataSet::SetColumns(const QList<TColumnInfo>& columns) {
     columns_ = columns;
 }
 
-void TDataSet::AddRow(sqlite3_stmt* statement) {
+TDataSet::TReadRows::TReadRows(int columns, quint32 firstId, std::size_t expected)
+    : columns_(columns), nextId_(firstId) {
+    records_.reserve(expected);
+}
+
+void TDataSet::TReadRows::Add(sqlite3_stmt* statement) {
     records_.push_back(
-        Record{PackedRow::FromStatement(statement, static_cast<int>(columns_.size()), arena_),
-               nextId_++, usUnmodified});
+        Record{PackedRow::FromStatement(statement, columns_, arena_), nextId_++, usUnmodified});
+}
+
+// Room for as many rows as the last result: a refresh reads about as many.
+TDataSet::TReadRows TDataSet::StartRows() const {
+    return TReadRows(static_cast<int>(columns_.size()), nextId_, lastRowCount_);
+}
+
+void TDataSet::AdoptRows(TReadRows&& rows) {
+    records_ = std::move(rows.records_);
+    arena_ = std::move(rows.arena_);
+    nextId_ = rows.nextId_;
 }
 
 void TDataSet::ResolveColumnTypes() {
@@ -514,7 +528,10 @@ void TDataSet::DataEvent(TDataEvent event, TField* field) {
             enableEvent_ = deLayoutChange;
         return;
     }
-    for (TDataSource* source : QList<TDataSource*>(dataSources_))
+    // A copy, as a source may leave on the way; a const one, which shares
+    // the list instead of copying it for every row a scan moves over.
+    const QList<TDataSource*> sources = dataSources_;
+    for (TDataSource* source : sources)
         source->DataEvent(event, field);
 }
 

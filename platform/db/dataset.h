@@ -211,14 +211,41 @@ public:
     TDataSetErrorEvent OnDeleteError;
     TUpdateErrorEvent OnUpdateError;
 
+private:
+    struct Record {
+        PackedRow Data;
+        quint32 Id = 0;
+        TUpdateStatus Status = usUnmodified;
+    };
+
 protected:
     // The subclass runs its statement and hands over the result through
-    // SetColumns and AddRow.
+    // SetColumns and AdoptRows.
     virtual void OpenCursor() = 0;
     virtual void CloseCursor() {}
     void SetColumns(const QList<TColumnInfo>& columns);
-    void AddRow(sqlite3_stmt* statement);
     const QList<TColumnInfo>& Columns() const { return columns_; }
+
+    // The rows of a result, read apart from the data set and handed over
+    // whole, so that they may be read on another thread while the data set
+    // stays as it is.
+    class TReadRows {
+    public:
+        // Packs the statement's current row.
+        void Add(sqlite3_stmt* statement);
+
+    private:
+        friend class TDataSet;
+        TReadRows(int columns, quint32 firstId, std::size_t expected);
+
+        int columns_;
+        quint32 nextId_;
+        RowArena arena_;
+        std::vector<Record> records_;
+    };
+    // Empty rows for a result of the columns set.
+    TReadRows StartRows() const;
+    void AdoptRows(TReadRows&& rows);
 
     // One change written straight to the database: the stored values of
     // the result's columns before (empty for an insert) and after (empty
@@ -244,12 +271,6 @@ private:
     friend class TField;
     friend class TDataSource;
     friend class TDataLink;
-
-    struct Record {
-        PackedRow Data;
-        quint32 Id = 0;
-        TUpdateStatus Status = usUnmodified;
-    };
 
     // Field access, for TField.
     QVariant StoredValue(const TField* field) const;

@@ -61,7 +61,10 @@ void TDataSource::DataEvent(TDataEvent event, TField* field) {
     }
     if (state_ == dsInactive && event != deFieldListChange)
         return;
-    for (TDataLink* link : QList<TDataLink*>(links_))
+    // A const copy: a link may leave on the way, and a shared list costs no
+    // allocation per event.
+    const QList<TDataLink*> links = links_;
+    for (TDataLink* link : links)
         link->DataEvent(event, field);
     switch (event) {
     case deFieldChange:

@@ -28,14 +28,30 @@ bool OnHookThread() {
     return HookThread().load() == std::this_thread::get_id();
 }
 
+// Raised again by the thread whose statement stopped.
 std::exception_ptr& HookFailure() {
-    static std::exception_ptr failure;
+    thread_local std::exception_ptr failure;
     return failure;
+}
+
+struct TDeadline {
+    TStatementClock::time_point At;
+    bool Passed = false;
+};
+
+TDeadline& Deadline() {
+    thread_local TDeadline deadline;
+    return deadline;
 }
 
 // No exception may unwind through SQLite: it is kept, and the statement is
 // stopped so that its caller raises it.
 int CallHook(void*) noexcept {
+    TDeadline& deadline = Deadline();
+    if (deadline.At != TStatementClock::time_point() && TStatementClock::now() >= deadline.At) {
+        deadline.Passed = true;
+        return 1;
+    }
     if (!OnHookThread() || !CurrentHook())
         return 0;
     try {
@@ -64,6 +80,17 @@ void AttachProgressHook(sqlite3* db) {
 void CallProgressHook() {
     if (OnHookThread() && CurrentHook())
         CurrentHook()();
+}
+
+void SetStatementDeadline(TStatementClock::time_point deadline) {
+    TDeadline& current = Deadline();
+    current.At = deadline;
+    if (deadline != TStatementClock::time_point())
+        current.Passed = false;
+}
+
+bool TakeDeadlinePassed() {
+    return std::exchange(Deadline().Passed, false);
 }
 
 void RethrowProgressHookFailure() {

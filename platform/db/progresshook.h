@@ -6,6 +6,7 @@
 // that set it: statements run on any other thread (a packing or a check run
 // beside the GUI thread) never call it, since it paints windows.
 
+#include <chrono>
 #include <functional>
 
 struct sqlite3;
@@ -28,5 +29,13 @@ void CallProgressHook();
 // A hook that raised an exception stopped its statement, which then failed as
 // interrupted: this raises the hook's own exception instead, once.
 void RethrowProgressHookFailure();
+
+// A statement of this thread still running at the deadline stops as
+// interrupted, so that its reading can go on elsewhere; the default time
+// point sets none. TakeDeadlinePassed answers once whether a statement was
+// stopped so since the last deadline was set.
+using TStatementClock = std::chrono::steady_clock;
+void SetStatementDeadline(TStatementClock::time_point deadline);
+bool TakeDeadlinePassed();
 
 } // namespace kx::db

@@ -1,12 +1,15 @@
 #include "platform/db/query.h"
 
 #include "platform/db/database.h"
+#include "platform/db/longread.h"
+#include "platform/db/progresshook.h"
 #include "platform/db/session.h"
 #include "platform/db/sqltranslate.h"
 #include "platform/db/variants.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -257,19 +260,24 @@ void TQuery::OpenCursor() {
         names = ColumnNames(statement_);
         ReadColumns(statement_);
     }
-    int rc = sqlite3_step(statement_);
-    while (rc == SQLITE_ROW) {
-        AddRow(statement_);
-        rc = sqlite3_step(statement_);
-    }
+    TReadRows rows = StartRows();
     std::optional<EDBEngineError> error;
-    if (rc != SQLITE_DONE)
-        error = SqliteError(db, rc, Text());
+    try {
+        const int rc = ReadRows(rows, known ? known_.Names : names);
+        if (rc != SQLITE_DONE)
+            error = SqliteError(db, rc, Text());
+    } catch (...) {
+        sqlite3_reset(statement_);
+        if (!keepPrepared)
+            UnPrepare();
+        throw;
+    }
     sqlite3_reset(statement_);
     if (!keepPrepared)
         UnPrepare();
     if (error)
         throw *error;
+    AdoptRows(std::move(rows));
     if (known) {
         tableName_ = known_.TableName;
         keyColumns_ = known_.KeyColumns;
@@ -277,6 +285,74 @@ void TQuery::OpenCursor() {
     }
     FindKeyColumns();
     known_ = {std::move(names), Columns(), tableName_, keyColumns_};
+}
+
+int TQuery::ReadRows(TReadRows& rows, const QByteArray& columnNames) {
+    if (!CanReadLong() || !sqlite3_stmt_readonly(statement_))
+        return StepRows(statement_, rows);
+    const int rc = StepRowsUntil(rows, TStatementClock::now() + LongReadAfter());
+    if (rc != SQLITE_ROW)
+        return rc;
+    sqlite3_reset(statement_);
+    rows = StartRows();
+    if (ReadElsewhere(rows, columnNames))
+        return SQLITE_DONE;
+    return StepRows(statement_, rows);
+}
+
+int TQuery::StepRowsUntil(TReadRows& rows, TStatementClock::time_point deadline) {
+    SetStatementDeadline(deadline);
+    const auto noDeadline = qScopeGuard([] { SetStatementDeadline({}); });
+    int read = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement_)) == SQLITE_ROW) {
+        rows.Add(statement_);
+        // The clock is read once in a while only: it costs as much as a row.
+        if (++read % 64 == 0 && TStatementClock::now() >= deadline)
+            return SQLITE_ROW;
+    }
+    return rc == SQLITE_INTERRUPT && TakeDeadlinePassed() ? SQLITE_ROW : rc;
+}
+
+int TQuery::StepRows(sqlite3_stmt* statement, TReadRows& rows) {
+    int rc = sqlite3_step(statement);
+    while (rc == SQLITE_ROW) {
+        rows.Add(statement);
+        rc = sqlite3_step(statement);
+    }
+    return rc;
+}
+
+// The result read again from its start, through the database's reader
+// connection on a thread of its own, while this thread waits with its
+// events handled. False when that connection cannot read the same: a
+// transaction is open, or the statement reads what only this connection
+// knows (temporary tables).
+bool TQuery::ReadElsewhere(TReadRows& rows, const QByteArray& columnNames) {
+    const std::shared_ptr<sqlite3> reader = Database()->ReaderConnection();
+    if (!reader)
+        return false;
+    sqlite3_stmt* raw = nullptr;
+    const QByteArray sql = TranslatedText().toUtf8();
+    if (sqlite3_prepare_v2(reader.get(), sql.constData(), static_cast<int>(sql.size()), &raw,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return false;
+    }
+    const StatementGuard statement(raw, sqlite3_finalize);
+    if (!HasColumnNames(raw, columnNames))
+        return false;
+    if (paramCheck_)
+        params_.Bind(raw);
+    const QString text = Text();
+    ReadLong(
+        [&] {
+            const int rc = StepRows(raw, rows);
+            if (rc != SQLITE_DONE)
+                throw SqliteError(reader.get(), rc, text);
+        },
+        [&reader] { sqlite3_interrupt(reader.get()); });
+    return true;
 }
 
 void TQuery::CloseCursor() {

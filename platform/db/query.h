@@ -7,6 +7,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/db/params.h"
+#include "platform/db/progresshook.h"
 #include "platform/db/sqllines.h"
 
 #include <QPointer>
@@ -72,6 +73,14 @@ private:
     void ConnectionClosing();
     sqlite3_stmt* PrepareStatement(sqlite3* db, const QByteArray& sql, const char** tail) const;
     void ReadColumns(sqlite3_stmt* statement);
+    // Reads the prepared statement's rows, moving a long read to a thread of
+    // its own; the statement's last result code.
+    int ReadRows(TReadRows& rows, const QByteArray& columnNames);
+    static int StepRows(sqlite3_stmt* statement, TReadRows& rows);
+    // Steps until the statement ends or the deadline passes; SQLITE_ROW when
+    // the deadline passed first.
+    int StepRowsUntil(TReadRows& rows, TStatementClock::time_point deadline);
+    bool ReadElsewhere(TReadRows& rows, const QByteArray& columnNames);
     void FindKeyColumns();
     QString WhereClause(const TRowChange& change, QList<QVariant>& bindings) const;
     int Execute(const QString& sql, const QList<QVariant>& bindings) const;

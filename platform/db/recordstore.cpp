@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <utility>
 
 namespace kx::db {
 namespace {
@@ -39,6 +41,13 @@ int IntegerBytes(qint64 value) {
 constexpr std::size_t kBlockSize = 256 * 1024;
 // The most a text or blob payload takes besides its bytes: a varint length.
 constexpr std::size_t kMostLengthBytes = 5;
+// Standard blocks of closed results kept for the next result: up to 32 MB.
+constexpr std::size_t kKeptBlocks = 128;
+// A result larger than the kept blocks continues in blocks of large pages:
+// each fresh page costs a fault and a cleared page, and at a million rows
+// the faults of small pages took longer than copying the values.
+constexpr std::size_t kLargePage = 2 * 1024 * 1024;
+constexpr std::size_t kLargeBlockSize = 32 * 1024 * 1024;
 
 // Gives a fresh block all its pages in one call instead of a fault per page
 // as the rows reach them. Only a hint: where the system cannot, the pages
@@ -80,14 +89,37 @@ TBlock MapBlock(std::size_t size) {
     return block;
 }
 
-// Standard blocks of closed results, kept for the next result of this
+// A block of whole large pages, at least size bytes after its size: mapped
+// with a large page's room to spare and cut to a large page's boundary, as
+// large pages must lie. A system without them gives small pages.
+TBlock MapLargeBlock(std::size_t size) {
+    const std::size_t length = (kSizeBytes + size + kLargePage - 1) / kLargePage * kLargePage;
+    void* mapped = mmap(nullptr, length + kLargePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* start = static_cast<std::uint8_t*>(mapped);
+    const auto address = reinterpret_cast<std::uintptr_t>(start);
+    const std::size_t head = (kLargePage - address % kLargePage) % kLargePage;
+    if (head > 0)
+        munmap(start, head);
+    munmap(start + head + length, kLargePage - head);
+    madvise(start + head, length, MADV_HUGEPAGE);
+    TBlock block(start + head);
+    const std::size_t usable = length - kSizeBytes;
+    std::memcpy(block.get(), &usable, kSizeBytes);
+    return block;
+}
+
+// Standard blocks of closed results, kept for the next result of any
 // thread: memory the system hands out fresh costs a fault and a cleared
 // page for every page, and a list that is refreshed reads as many rows
-// again. Up to 32 MB stay kept; the blocks of a larger result go back to
-// the system when it closes.
+// again. The blocks of a larger result go back to the system when it
+// closes.
 class TSpareBlocks {
 public:
     TBlock Take() {
+        const std::lock_guard lock(mutex_);
         if (blocks_.empty())
             return nullptr;
         TBlock block = std::move(blocks_.back());
@@ -95,17 +127,18 @@ public:
         return block;
     }
     void Keep(TBlock block) {
-        if (blocks_.size() < kKept)
+        const std::lock_guard lock(mutex_);
+        if (blocks_.size() < kKeptBlocks)
             blocks_.push_back(std::move(block));
     }
 
 private:
-    static constexpr std::size_t kKept = 128;
+    std::mutex mutex_;
     std::vector<TBlock> blocks_;
 };
 
 TSpareBlocks& SpareBlocks() {
-    thread_local TSpareBlocks spares;
+    static TSpareBlocks spares;
     return spares;
 }
 
@@ -206,21 +239,38 @@ void RowArena::TBlockRelease::operator()(std::uint8_t* block) const {
 }
 
 std::uint8_t* RowArena::Move(const std::uint8_t* row, std::size_t used, std::size_t size) {
-    const std::size_t blockSize = std::max(2 * size, kBlockSize);
-    // A result that filled a block is large: its further blocks fill whole.
-    const bool large = !blocks_.empty();
-    TBlock block = blockSize == kBlockSize ? SpareBlocks().Take() : nullptr;
-    if (!block) {
-        block = MapBlock(blockSize);
-        if (large)
-            Prefault(block.get() + kSizeBytes, blockSize);
+    TBlock block;
+    if (blocks_.size() >= kKeptBlocks) {
+        block = MapLargeBlock(std::max(2 * size, kLargeBlockSize));
+    } else {
+        const std::size_t blockSize = std::max(2 * size, kBlockSize);
+        // A result that filled a block is large: its further blocks fill whole.
+        const bool large = !blocks_.empty();
+        if (blockSize == kBlockSize)
+            block = SpareBlocks().Take();
+        if (!block) {
+            block = MapBlock(blockSize);
+            if (large)
+                Prefault(block.get() + kSizeBytes, blockSize);
+        }
     }
     blocks_.push_back(std::move(block));
     next_ = blocks_.back().get() + kSizeBytes;
-    end_ = next_ + blockSize;
+    end_ = next_ + SizeOf(blocks_.back().get());
     if (used > 0)
         std::memcpy(next_, row, used);
     return next_;
+}
+
+RowArena& RowArena::operator=(RowArena&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        blocks_ = std::move(other.blocks_);
+        next_ = std::exchange(other.next_, nullptr);
+        end_ = std::exchange(other.end_, nullptr);
+        other.blocks_.clear();
+    }
+    return *this;
 }
 
 void RowArena::Clear() {
@@ -296,15 +346,22 @@ PackedRow PackedRow::FromValues(const StoredValues& values, RowArena& arena) {
 void RowReader::Attach(const std::uint8_t* bytes, int columns) {
     bytes_ = bytes;
     slots_.resize(static_cast<std::size_t>(columns));
-    const std::uint8_t* at = bytes + columns;
-    for (std::size_t i = 0; i < slots_.size(); ++i) {
-        std::uint32_t length = bytes[i] >> 3;
+    found_ = 0;
+    next_ = static_cast<std::uint32_t>(columns);
+}
+
+void RowReader::FindUpTo(int column) const {
+    const std::uint8_t* at = bytes_ + next_;
+    for (; found_ <= column; ++found_) {
+        const std::uint8_t tag = bytes_[found_];
+        std::uint32_t length = tag >> 3;
         if (length == kLongLength)
             length = ReadLongLength(at);
-        slots_[i] = {static_cast<std::uint32_t>(at - bytes), length,
-                     static_cast<StoredKind>(bytes[i] & 7)};
+        slots_[static_cast<std::size_t>(found_)] = {static_cast<std::uint32_t>(at - bytes_), length,
+                                                    static_cast<StoredKind>(tag & 7)};
         at += length;
     }
+    next_ = static_cast<std::uint32_t>(at - bytes_);
 }
 
 double PackedValue::Number() const {

@@ -24,6 +24,11 @@ using StoredValues = std::vector<QVariant>;
 // given back all at once when the result closes: no allocation per row.
 class RowArena {
 public:
+    RowArena() = default;
+    // The rows move with their blocks; the arena left behind is empty.
+    RowArena(RowArena&& other) noexcept { *this = std::move(other); }
+    RowArena& operator=(RowArena&& other) noexcept;
+
     // A row is written from Begin, before End; it moves to a fresh block when
     // the next value does not fit, and ends with Commit.
     std::uint8_t* Begin() const { return next_; }
@@ -86,8 +91,10 @@ struct PackedValue {
     double Number() const;
 };
 
-// Reads the values of one packed row; finding the columns costs one pass,
-// after which every value is reached directly.
+// Reads the values of one packed row; finding the columns costs one pass
+// up to the last column asked for, after which every value up to there is
+// reached directly. A scan that sums two amounts near the start of wide
+// rows so passes over few columns of each row.
 class RowReader {
 public:
     void Attach(const std::uint8_t* bytes, int columns);
@@ -95,6 +102,8 @@ public:
     void Detach() { bytes_ = nullptr; }
 
     PackedValue At(int column) const {
+        if (column >= found_)
+            FindUpTo(column);
         const Slot& slot = slots_[static_cast<std::size_t>(column)];
         return {slot.Kind, slot.Length, bytes_ + slot.Offset};
     }
@@ -108,9 +117,13 @@ private:
         std::uint32_t Length;
         StoredKind Kind;
     };
+    void FindUpTo(int column) const;
 
     const std::uint8_t* bytes_ = nullptr;
-    std::vector<Slot> slots_;
+    mutable std::vector<Slot> slots_;
+    // The columns found so far, and where the next one's payload starts.
+    mutable int found_ = 0;
+    mutable std::uint32_t next_ = 0;
 };
 
 } // namespace kx::db

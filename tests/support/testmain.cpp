@@ -2,7 +2,11 @@
 // configuration, data, cache and runtime folders (tests never read or write
 // the user's settings, nor clean the program's own folders, nor keep printed
 // files in the user's documents folder) and the schema and fixture folders
-// of the source tree unless given.
+// of the source tree unless given. Lists are read where they are asked for,
+// so that no test meets a busy window it did not ask for however loaded the
+// machine: the tests of long reads ask for them.
+
+#include "platform/db/longread.h"
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 int main(int argc, char** argv) {
     QTemporaryDir config;
@@ -32,6 +38,7 @@ int main(int argc, char** argv) {
         qputenv("KX_SCHEMA_DIR", KX_SOURCE_SCHEMA_DIR);
     if (qEnvironmentVariableIsEmpty("KX_FIXTURE_DIR"))
         qputenv("KX_FIXTURE_DIR", KX_SOURCE_FIXTURE_DIR);
+    kx::db::SetLongReadAfter(std::chrono::hours(1));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
