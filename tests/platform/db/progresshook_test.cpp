@@ -2,6 +2,7 @@
 
 #include "tests/platform/db/dbfixture.h"
 
+#include <chrono>
 #include <stdexcept>
 
 namespace kx::db::test {
@@ -14,7 +15,10 @@ const QString kLongCount =
 
 class ProgressHookTest : public DbTest {
 protected:
-    ~ProgressHookTest() override { SetProgressHook({}); }
+    ~ProgressHookTest() override {
+        SetProgressHook({});
+        SetStatementDeadline({});
+    }
 };
 
 TEST_F(ProgressHookTest, LongStatementCallsTheHookUntilItIsReplaced) {
@@ -40,6 +44,26 @@ TEST_F(ProgressHookTest, FailingHookStopsTheStatementWithItsOwnException) {
     }
     SetProgressHook({});
     EXPECT_EQ(Column("SELECT COUNT(*) FROM SYS_COMPOSE_TABLE"), QStringList{"3"});
+}
+
+TEST_F(ProgressHookTest, AStatementRunningPastItsDeadlineStopsAsInterrupted) {
+    int calls = 0;
+    SetProgressHook([&] { ++calls; });
+    SetStatementDeadline(TStatementClock::now());
+    EXPECT_THROW(Column(kLongCount), EDBEngineError);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(TakeDeadlinePassed());
+    EXPECT_FALSE(TakeDeadlinePassed());
+
+    // Far off, or none: the statement ends and the hook runs.
+    for (const TStatementClock::time_point deadline :
+         {TStatementClock::now() + std::chrono::hours(1), TStatementClock::time_point()}) {
+        SetStatementDeadline(deadline);
+        calls = 0;
+        EXPECT_EQ(Column(kLongCount), QStringList{"200000"});
+        EXPECT_GT(calls, 10);
+        EXPECT_FALSE(TakeDeadlinePassed());
+    }
 }
 
 } // namespace
