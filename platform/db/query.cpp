@@ -14,6 +14,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -22,6 +23,9 @@ namespace kx::db {
 namespace {
 
 using StatementGuard = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+// How often a long read on its own thread looks whether it was stopped.
+constexpr int kStepsBetweenStopChecks = 1000;
 
 // The field type a declared column type stands for, and its size.
 TFieldType DeclaredType(const QString& declared, int& size) {
@@ -345,13 +349,21 @@ bool TQuery::ReadElsewhere(TReadRows& rows, const QByteArray& columnNames) {
     if (paramCheck_)
         params_.Bind(raw);
     const QString text = Text();
+    // A stop asked for before the reading starts still stops it, unlike an
+    // interruption of the connection.
+    std::atomic<bool> stop = false;
+    sqlite3_progress_handler(
+        reader.get(), kStepsBetweenStopChecks,
+        +[](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, &stop);
+    const auto noHandler =
+        qScopeGuard([&reader] { sqlite3_progress_handler(reader.get(), 0, nullptr, nullptr); });
     ReadLong(
         [&] {
             const int rc = StepRows(raw, rows);
             if (rc != SQLITE_DONE)
                 throw SqliteError(reader.get(), rc, text);
         },
-        [&reader] { sqlite3_interrupt(reader.get()); });
+        [&stop] { stop = true; });
     return true;
 }
 

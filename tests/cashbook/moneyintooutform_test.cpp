@@ -14,6 +14,7 @@
 #include "frame/app/kxmain.h"
 #include "frame/app/mainform.h"
 #include "frame/app/windowregistry.h"
+#include "frame/controls/gridfootertext.h"
 #include "frame/controls/kx3dlabel.h"
 #include "frame/controls/kxcombobox.h"
 #include "frame/controls/kxdbedit.h"
@@ -25,6 +26,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/gridunit.h"
+#include "platform/db/longread.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
@@ -45,6 +47,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -316,6 +319,30 @@ TEST_F(MoneyIntoOutFormTest, ListsTheSelectedSubtreeMatchingTheFindCondition) {
     EXPECT_TRUE(Listed(window).isEmpty());
     Select(window, "G001");
     EXPECT_EQ(Listed(window), QStringList({"A1"}));
+    test::CloseAndFree(window);
+}
+
+// Read on a thread of its own behind the busy window, the list still holds
+// every record in order, with the count and the totals of them all.
+TEST_F(MoneyIntoOutFormTest, AListReadAtLengthShowsEveryRecordWithItsTotals) {
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) SELECT "
+         "printf('L%04d', I), printf('B%04d', I), '001001', '001', '2008-10-01', 1.25, 0.5, "
+         "'未审核' FROM N");
+    db::SetLongReadAfter(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    TMoneyIntoOutForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    window->Query->DisableControls();
+    const QStringList listed = Listed(window);
+    window->Query->EnableControls();
+    ASSERT_EQ(listed.size(), 1003);
+    EXPECT_EQ(listed.mid(0, 4), QStringList({"A1", "A2", "A3", "B0001"}));
+    EXPECT_EQ(listed.last(), "B1000");
+    EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_ID"), "1003");
+    EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_INTO_NUMBER"), "1400");
+    EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_OUT_NUMBER"), "530");
     test::CloseAndFree(window);
 }
 

@@ -3,8 +3,14 @@
 #include "core/sqlfunctions.h"
 #include "platform/db/field.h"
 #include "platform/db/fieldtypes.h"
+#include "platform/db/longread.h"
 #include "platform/sys/exception.h"
 #include "tests/frame/kxqueryfixture.h"
+
+#include <QScopeGuard>
+
+#include <chrono>
+#include <thread>
 
 namespace kx {
 namespace {
@@ -393,6 +399,27 @@ TEST_F(KXQueryTest, WindowHandlersRunAfterTheQuerysOwnWork) {
     query->EditRecord();
     query->PostRecord();
     EXPECT_EQ(calls, QStringList({"scroll", "edit", "post"}));
+}
+
+// The user's "停止" is no failure: the opening ends without a message.
+TEST_F(KXQueryTest, AReadingStoppedByTheUserEndsTheOpeningSilently) {
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID) WITH "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) SELECT I, I, "
+         "'001' FROM N");
+    db::SetLongReadAfter(std::chrono::milliseconds(0));
+    db::SetLongReadWait([](db::TLongRead& read) {
+        read.Cancel();
+        while (!read.Finished())
+            std::this_thread::yield();
+    });
+    const auto restore = qScopeGuard([] {
+        db::SetLongReadWait({});
+        db::SetLongReadAfter(std::chrono::hours(1));
+    });
+    TKXQuery* query = MoneyQuery();
+    EXPECT_THROW(query->OpenQuery(), EAbort);
+    EXPECT_FALSE(query->Active());
+    EXPECT_EQ(messages_.Texts(), QStringList());
 }
 
 TEST_F(KXQueryTest, FootersFollowEveryStep) {

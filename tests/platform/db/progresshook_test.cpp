@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -17,7 +18,10 @@ const QString kLongCount =
 
 class ProgressHookTest : public DbTest {
 protected:
-    ~ProgressHookTest() override { SetProgressHook({}); }
+    ~ProgressHookTest() override {
+        SetProgressHook({});
+        SetStatementDeadline({});
+    }
 };
 
 TEST_F(ProgressHookTest, LongStatementCallsTheHookUntilItIsReplaced) {
@@ -63,6 +67,26 @@ TEST_F(ProgressHookTest, OnlyTheThreadThatSetTheHookCallsIt) {
     EXPECT_EQ(calls, 0);
     countOnItsOwnConnection();
     EXPECT_GT(calls, 10);
+}
+
+TEST_F(ProgressHookTest, AStatementRunningPastItsDeadlineStopsAsInterrupted) {
+    int calls = 0;
+    SetProgressHook([&] { ++calls; });
+    SetStatementDeadline(TStatementClock::now());
+    EXPECT_THROW(Column(kLongCount), EDBEngineError);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(TakeDeadlinePassed());
+    EXPECT_FALSE(TakeDeadlinePassed());
+
+    // Far off, or none: the statement ends and the hook runs.
+    for (const TStatementClock::time_point deadline :
+         {TStatementClock::now() + std::chrono::hours(1), TStatementClock::time_point()}) {
+        SetStatementDeadline(deadline);
+        calls = 0;
+        EXPECT_EQ(Column(kLongCount), QStringList{"200000"});
+        EXPECT_GT(calls, 10);
+        EXPECT_FALSE(TakeDeadlinePassed());
+    }
 }
 
 } // namespace

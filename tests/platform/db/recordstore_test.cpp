@@ -80,5 +80,53 @@ TEST(PackedRowTest, EveryValueComesBackAsItWasStored) {
     }
 }
 
+// A row of four kilobytes that tells its number in every value.
+StoredValues NumberedRow(int number) {
+    return {QVariant(qint64(number)), QVariant(QByteArray(4000, char('a' + number % 26))),
+            QVariant(number * 0.5)};
+}
+
+// Past the standard blocks that closed results keep, a result goes on in
+// blocks of large pages; every row reads back wherever it lies, and the
+// rows move with their arena, which goes on where it was while the arena
+// left behind starts afresh.
+TEST(PackedRowTest, RowsOfALargeResultReadBackAfterTheArenaMoves) {
+    constexpr int kRows = 10000; // 40 MB: more than the 32 MB of kept blocks
+    RowArena arena;
+    std::vector<PackedRow> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows.push_back(PackedRow::FromValues(NumberedRow(i), arena));
+    RowArena moved(std::move(arena));
+    rows.push_back(PackedRow::FromValues(NumberedRow(kRows), moved));
+    const PackedRow behind = PackedRow::FromValues(NumberedRow(-1), arena);
+    RowReader reader;
+    for (int i = 0; i <= kRows; ++i) {
+        reader.Attach(rows[static_cast<std::size_t>(i)].Bytes(), 3);
+        ASSERT_EQ(reader.Values(), NumberedRow(i)) << i;
+    }
+    reader.Attach(behind.Bytes(), 3);
+    EXPECT_EQ(reader.Values(), NumberedRow(-1));
+}
+
+// The reader finds columns only as far as it is asked, in any order.
+TEST(PackedRowTest, ColumnsReadInAnyOrderComeBackAsStored) {
+    const StoredValues values = EdgeValues();
+    const int columns = static_cast<int>(values.size());
+    RowArena arena;
+    const PackedRow row = PackedRow::FromValues(values, arena);
+    const PackedRow other =
+        PackedRow::FromValues(StoredValues(values.rbegin(), values.rend()), arena);
+    RowReader reader;
+    for (const int first : {columns - 1, columns / 2, 0}) {
+        SCOPED_TRACE(first);
+        reader.Attach(other.Bytes(), columns);
+        reader.At(columns - 1);
+        reader.Attach(row.Bytes(), columns);
+        EXPECT_EQ(reader.Value(first), values[static_cast<std::size_t>(first)]);
+        for (int column = columns - 1; column >= 0; --column)
+            ASSERT_EQ(reader.Value(column), values[static_cast<std::size_t>(column)]) << column;
+    }
+}
+
 } // namespace
 } // namespace kx::db::test
