@@ -572,8 +572,9 @@ public:
             writer_.RemoveVolumes();
             throw;
         }
+        // A large archive cut short gives its pages back slowly.
         if (!completed)
-            writer_.RemoveVolumes();
+            state_.Aside([this] { writer_.RemoveVolumes(); });
         state_.Finish();
         return completed;
     }
