@@ -28,6 +28,7 @@
 #include <latch>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -286,6 +287,27 @@ private:
     Block output_;
 };
 
+// The blocks that work beside the GUI thread has done, for the GUI thread
+// to report, and the GUI thread's word that the run stops.
+class BlockLog {
+public:
+    void Add(qint64 bytes) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        done_.push_back(bytes);
+    }
+    std::vector<qint64> Take() {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(done_, {});
+    }
+    bool Stopped() const { return stop_; }
+    void Stop() { stop_ = true; }
+
+private:
+    std::mutex mutex_;
+    std::vector<qint64> done_;
+    std::atomic<bool> stop_ = false;
+};
+
 // What Backup and Restore share: the Continue flag, the error code, the
 // progress count and the events.
 class RunState {
@@ -310,11 +332,35 @@ public:
             owner_.ProcessMessages();
     }
 
-    // Reading, compressing and writing run beside the GUI thread, which
-    // handles its events meanwhile: a disk that makes a write wait, or a
-    // batch of blocks to compress, never holds the windows still.
+    // Long work on files (syncing, removing) runs beside the GUI thread,
+    // which handles its events meanwhile.
     template <typename Work> void Aside(Work&& work) {
         RunAside(std::forward<Work>(work), owner_.ProcessMessages);
+    }
+
+    // Reading, compressing and writing blocks run beside the GUI thread, so
+    // that a disk that makes a write wait, or blocks to compress, never hold
+    // the windows still: work(log) runs on a thread of its own while the GUI
+    // thread handles its events and reports each block the work notes in
+    // the log as done. Once the run no longer continues, the log tells the
+    // work to stop.
+    template <typename Work> void BlocksAside(const QString& fileName, Work&& work) {
+        BlockLog log;
+        const auto report = [&] {
+            for (const qint64 bytes : log.Take()) {
+                if (!continue_)
+                    break;
+                BlockDone(fileName, bytes);
+            }
+            if (!continue_)
+                log.Stop();
+        };
+        RunAside([&work, &log] { work(log); },
+                 [&] {
+                     Pump();
+                     report();
+                 });
+        report();
     }
 
     void BlockDone(const QString& fileName, qint64 bytes) {
@@ -526,8 +572,9 @@ public:
             writer_.RemoveVolumes();
             throw;
         }
+        // A large archive cut short gives its pages back slowly.
         if (!completed)
-            writer_.RemoveVolumes();
+            state_.Aside([this] { writer_.RemoveVolumes(); });
         state_.Finish();
         return completed;
     }
@@ -663,25 +710,22 @@ private:
         bool wroteBlock = false;
         // Blocks are read ahead only where no volume can fill up among them.
         const qint64 most = owner_.MaxSize == 0 ? BlockBatch::Capacity() : kBlockSize;
-        while (remaining > 0 && state_.Continues() && writer_.HasRoomForBlock(owner_.MaxSize)) {
-            const qint64 size = std::min(remaining, most);
-            state_.Aside([this, &file, size] { WriteBatch(file, size); });
-            remaining -= size;
-            wroteBlock = true;
-            for (int block = 0; block < batch_->Blocks() && state_.Continues(); ++block)
-                state_.BlockDone(name, batch_->InputSize(block));
-        }
+        state_.BlocksAside(name, [&](BlockLog& log) {
+            while (remaining > 0 && !log.Stopped() && writer_.HasRoomForBlock(owner_.MaxSize)) {
+                const qint64 size = std::min(remaining, most);
+                if (file.read(batch_->Input(), size) != size)
+                    throw RunFailure{errReadFile};
+                remaining -= size;
+                batch_->Compress(size);
+                for (int block = 0; block < batch_->Blocks() && !log.Stopped(); ++block) {
+                    WriteBlock(block);
+                    wroteBlock = true;
+                    log.Add(batch_->InputSize(block));
+                }
+            }
+        });
         writer_.WriteInt32(0);
         return wroteBlock;
-    }
-
-    // The next size bytes of the file, compressed and written block by block.
-    void WriteBatch(QIODevice& file, qint64 size) {
-        if (file.read(batch_->Input(), size) != size)
-            throw RunFailure{errReadFile};
-        batch_->Compress(size);
-        for (int block = 0; block < batch_->Blocks(); ++block)
-            WriteBlock(block);
     }
 
     void WriteBlock(int block) {
@@ -950,14 +994,14 @@ private:
             SkipBlocks();
             return;
         }
-        bool ended = false;
-        std::vector<qint64> produced;
-        while (!ended && state_.Continues()) {
-            produced.clear();
-            state_.Aside([&] { ended = RestoreBlocks(*target, name, produced); });
-            for (const qint64 bytes : produced)
-                state_.BlockDone(name, bytes);
-        }
+        state_.BlocksAside(name, [this, target, &name](BlockLog& log) {
+            while (!log.Stopped()) {
+                const qint32 length = ReadBlockLength();
+                if (length == 0)
+                    return;
+                log.Add(RestoreBlock(*target, name, length));
+            }
+        });
     }
 
     // The block's length, refused beyond a block's room; 0 ends the stream.
@@ -978,26 +1022,20 @@ private:
         }
     }
 
-    // Restores the next blocks, as many as a backup compresses at once,
-    // noting the bytes each gave; true when the stream's end was read.
-    bool RestoreBlocks(QFile& target, const QString& name, std::vector<qint64>& produced) {
-        for (int block = 0; block < BlockBatch::kBlocks; ++block) {
-            const qint32 length = ReadBlockLength();
-            if (length == 0)
-                return true;
-            const qint64 size = length < 0 ? -qint64(length) : length;
-            reader_.Read(input_.data(), size);
-            const char* data = input_.data();
-            qint64 bytes = size;
-            if (length > 0) {
-                bytes = inflater_->Inflate(input_.data(), size);
-                data = inflater_->Output();
-            }
-            if (target.write(data, bytes) != bytes)
-                throw WriteFailure(name, &target);
-            produced.push_back(bytes);
+    // Reads the block of the given length, inflated when it is compressed,
+    // into the target; gives the bytes written.
+    qint64 RestoreBlock(QFile& target, const QString& name, qint32 length) {
+        const qint64 size = length < 0 ? -qint64(length) : length;
+        reader_.Read(input_.data(), size);
+        const char* data = input_.data();
+        qint64 bytes = size;
+        if (length > 0) {
+            bytes = inflater_->Inflate(input_.data(), size);
+            data = inflater_->Output();
         }
-        return false;
+        if (target.write(data, bytes) != bytes)
+            throw WriteFailure(name, &target);
+        return bytes;
     }
 
     void CheckStaged() {

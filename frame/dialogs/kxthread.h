@@ -3,6 +3,8 @@
 // one) to show the busy window while long work runs on the GUI thread between
 // Start and Stop. There is no worker thread; the window repaints when events
 // are handled, and its picture also moves while a database statement runs.
+// While it is up it keeps the user out of every other window, so that work
+// which handles events as it goes meets no click elsewhere.
 
 #include "frame/dialogs/threadform.h"
 #include "platform/db/progresshook.h"

@@ -2,6 +2,7 @@
 
 #include "platform/ui/application.h"
 
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
@@ -185,6 +186,11 @@ void TThreadForm::showEvent(QShowEvent* event) {
     if (const QScreen* current = screen())
         move(current->availableGeometry().center() - rect().center());
     QWidget::showEvent(event);
+}
+
+void TThreadForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    button_closeClick();
 }
 
 void TThreadForm::button_closeClick() {

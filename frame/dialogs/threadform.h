@@ -30,6 +30,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing the window from its frame (its title bar, Alt+F4) asks the
+    // work to stop as "停止" does; the window stays until the work ends.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void button_closeClick();

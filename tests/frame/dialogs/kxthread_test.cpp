@@ -109,6 +109,18 @@ TEST(TKXThread, StopButtonIsBelowTheVisiblePartAndOnlyRecordsTheRequest) {
     thread.Stop();
 }
 
+// The frame's close asks for the stop too, and the window stays up while
+// the work goes on to its end.
+TEST(TKXThread, ClosingTheWindowFromItsFrameIsAStopRequest) {
+    TKXThread thread;
+    thread.Start();
+    EXPECT_FALSE(thread.Window()->close());
+    EXPECT_TRUE(thread.Window()->isVisible());
+    thread.SetProgress2(1);
+    EXPECT_TRUE(thread.StopRequested());
+    thread.Stop();
+}
+
 TEST(TKXThread, PictureMovesWhileADatabaseStatementHoldsTheThread) {
     test::OpenDataFolder data;
     int otherHookCalls = 0;
