@@ -99,12 +99,21 @@ void TKXMain::BringOwnerForward() {
 }
 
 bool TKXMain::eventFilter(QObject* watched, QEvent* event) {
+    // A click anywhere in the main window, active or not, has the window
+    // manager raise it.
+    if (watched == owner_->windowHandle()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            KeepChildrenAbove();
+        return false;
+    }
     if (watched != owner_)
         return false;
     if (event->type() == QEvent::Close && !MainFormClose()) {
         event->ignore();
         return true;
     }
+    if (event->type() == QEvent::Show && owner_->windowHandle())
+        owner_->windowHandle()->installEventFilter(this);
     if (event->type() == QEvent::WindowActivate)
         KeepChildrenAbove();
     if (event->type() >= QEvent::User)

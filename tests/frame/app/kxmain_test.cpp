@@ -141,9 +141,9 @@ TEST_F(KXMainTest, ActivateRestoresAnOpenWindowAndPrunesAVanishedOne) {
 }
 
 // Using the main window (its menu, its tool bar, a dialog of its own that
-// closes) activates it; the working windows stay above it as they were
-// among themselves, the one active last on top, and a minimised one stays
-// down.
+// closes) activates or raises it; the working windows stay above it as they
+// were among themselves, the one active last on top, and a minimised one
+// stays down.
 TEST_F(KXMainTest, ActivatingTheMainWindowKeepsTheWorkingWindowsAboveIt) {
     QList<QWidget*> raised;
     manager_->RaiseChild = [&raised](QWidget* window) { raised.append(window); };
@@ -166,6 +166,11 @@ TEST_F(KXMainTest, ActivatingTheMainWindowKeepsTheWorkingWindowsAboveIt) {
     raised.clear();
     activate(b);
     activate(&owner_);
+    EXPECT_EQ(raised, (QList<QWidget*>{a, b}));
+
+    // A click into the main window while it is active raises it too.
+    raised.clear();
+    QTest::mouseClick(owner_.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_EQ(raised, (QList<QWidget*>{a, b}));
 
     b->close();
