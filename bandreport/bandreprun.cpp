@@ -201,6 +201,8 @@ void TCustomBandRep::RunPrinterSetupDialog() {
                                ? print::kLandscape
                                : print::kPortrait);
     dialog.SetCopyCount(PrinterSettings.Copies);
+    // Named first, so that the print dialog shows the file it will write.
+    printer.SetTitle(ReportTitle);
     if (!dialog.RunDialog()) {
         Tag = 1;
         return;

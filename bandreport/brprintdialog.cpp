@@ -46,6 +46,7 @@ bool TBRPrintDialog::RunDialog() {
         return false;
     QPrinter& device = Printer->Device();
     device.setCollateCopies(Collate != 0);
+    Printer->OfferPdfFile();
     QPrintDialog dialog(&device);
     Prepare(dialog);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -14,8 +14,10 @@ std::array<TMoneyFieldSlot, 8> DefaultFieldSlots(TSlotCaptions captions) {
     const QString string = QStringLiteral("String");
     const QString typed = QStringLiteral("T");
     const QString listed = QStringLiteral("DT");
+    // A record number of twelve digits needs fourteen characters of the
+    // list's width to show whole in the grid's font.
     return {{
-        {1, QStringLiteral("MONEY_ID"), QStringLiteral("记录编号"), string, typed, 20, 13},
+        {1, QStringLiteral("MONEY_ID"), QStringLiteral("记录编号"), string, typed, 20, 14},
         {2, QStringLiteral("MONEY_DATE"), QStringLiteral("借贷日期"), QStringLiteral("Date"),
          QStringLiteral("D"), 17, 17},
         {3, QStringLiteral("MONEY_TEXT_FIELD1"), QStringLiteral("摘要"), string, listed, 20, 20},

@@ -74,8 +74,21 @@ TLogFont TCellFontForm::LogFont() const {
     // The cell keeps its own face name unless another family was chosen.
     const QString face =
         chosen.family() == startShown_.family() ? startFont_.FaceName() : chosen.family();
+    // A family with one face only (the installed Chinese font) shows a bold
+    // or slanted cell in its plain style: the cell keeps its weight and
+    // slant unless the user picked another style.
+    const bool styleKept =
+        chosen.bold() == startShown_.bold() && chosen.italic() == startShown_.italic();
     TLogFont font = FontBarFont(face, QString::number(chosen.pointSize()), chosen.bold(),
                                 chosen.italic(), chosen.underline());
+    if (styleKept) {
+        font.SetWeight(startFont_.Weight());
+        font.SetItalic(startFont_.Italic());
+    }
+    // The size the dialog starts with is the cell's rounded down: left as
+    // it is, it keeps the cell's own height.
+    if (chosen.pointSize() == startShown_.pointSize())
+        font.SetHeight(startFont_.Height());
     font.SetStrikeOut(chosen.strikeOut());
     return font;
 }

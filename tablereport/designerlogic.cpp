@@ -64,6 +64,12 @@ int PointSizeFromHeight(int32_t height, int dpi) {
     return std::abs(height) * 720 / dpi / 10;
 }
 
+int FontBarSizeFromHeight(int32_t height) {
+    // A zero height is drawn at the default 16 pixels.
+    const int pixels = height == 0 ? 16 : std::abs(height);
+    return int(std::lround(pixels * 72.0 / kLayoutDpi));
+}
+
 int FontBarSize(const QString& sizeText) {
     bool ok = false;
     const int size = sizeText.trimmed().toInt(&ok);

@@ -41,6 +41,11 @@ QPoint DesignerPagePos(QSize control, int clientWidth, int scrollBoxWidth, int w
 // measures it.
 int PointSizeFromHeight(int32_t height, int dpi);
 
+// The size the font bar shows for a font height: the nearest whole point,
+// which the bar turns back into the same height (a zero height is drawn at
+// 16 pixels).
+int FontBarSizeFromHeight(int32_t height);
+
 // The font bar's size text as points: 9 when it is not a positive number.
 int FontBarSize(const QString& sizeText);
 

@@ -191,6 +191,8 @@ void TReportControl::SelectCell(TReportCell* cell) {
     }
     LastSelected = cell;
     SelectedFont = cell->LogFont();
+    if (OnSelectCell)
+        OnSelectCell();
 }
 
 void TReportControl::DeselectCell(TReportCell* cell) {

@@ -45,6 +45,8 @@ public:
     std::function<std::optional<TPrinterPage>()> PrinterPage;
     // Called with each area, in page pixels, that must be painted again.
     std::function<void(const TRect&)> OnInvalidate;
+    // Called when a cell has become the one selected last.
+    std::function<void()> OnSelectCell;
 
     bool ReportCellEdit = false;
     bool PreviewLook = false;

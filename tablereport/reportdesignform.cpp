@@ -118,6 +118,7 @@ TReportDesignForm::TReportDesignForm(QWidget* parent)
     SetupCatalogueQuery(*catalogue_, *catalogueUpdate_);
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     Page->Control.PrinterPage = CurrentPrinterPage;
+    Page->Control.OnSelectCell = [this] { ShowSelectedFont(); };
     Page->OnZoomReset = [this] { Centre(); };
     resize(1000, 720);
     auto* layout = new QVBoxLayout(this);
@@ -881,6 +882,7 @@ void TReportDesignForm::EditFont() {
         return;
     Control().SetCellFont(dialog.LogFont());
     Control().SetCellFontColor(dialog.TextColor);
+    ShowSelectedFont();
     MarkUnsaved();
     Page->UpdateSize();
     Page->update();
@@ -965,12 +967,33 @@ void TReportDesignForm::InsertField(bool master) {
 void TReportDesignForm::ApplyFontBar() {
     if (!HasLastSelected())
         return;
-    Control().SetCellFont(FontBarFont(FontBox->currentText(), SizeBox->currentText(),
-                                      StyleButtons[0]->isChecked(), StyleButtons[1]->isChecked(),
-                                      StyleButtons[2]->isChecked()));
+    Control().SetCellFont(FontBarChoice());
     MarkUnsaved();
     Page->UpdateSize();
     Page->update();
+}
+
+TLogFont TReportDesignForm::FontBarChoice() const {
+    const TLogFont font =
+        FontBarFont(FontBox->currentText(), SizeBox->currentText(), StyleButtons[0]->isChecked(),
+                    StyleButtons[1]->isChecked(), StyleButtons[2]->isChecked());
+    return font.Bytes == shownBarFont_.Bytes ? shownFont_ : font;
+}
+
+void TReportDesignForm::ShowSelectedFont() {
+    const TLogFont& font = Control().SelectedFont;
+    // A face no installed font carries is listed too, so that applying the
+    // bar keeps the cell's face.
+    if (FontBox->findText(font.FaceName()) < 0)
+        FontBox->addItem(font.FaceName());
+    FontBox->setCurrentIndex(FontBox->findText(font.FaceName()));
+    SizeBox->setCurrentText(QString::number(FontBarSizeFromHeight(font.Height())));
+    StyleButtons[0]->setChecked(font.Weight() >= 700);
+    StyleButtons[1]->setChecked(font.Italic());
+    StyleButtons[2]->setChecked(font.Underline());
+    shownFont_ = font;
+    shownBarFont_ = FontBarFont(FontBox->currentText(), SizeBox->currentText(),
+                                font.Weight() >= 700, font.Italic(), font.Underline());
 }
 
 void TReportDesignForm::ApplyAlignment() {

@@ -138,6 +138,10 @@ public:
     void ClearPicture();
     void InsertField(bool master);
     void ApplyFontBar();
+    // The font bar shows the font of the cell selected last.
+    void ShowSelectedFont();
+    // The font the bar describes.
+    TLogFont FontBarChoice() const;
     void ApplyAlignment();
     void ApplyFormat(const QString& format);
     void ApplyVariable(const QString& item);
@@ -180,6 +184,11 @@ private:
     // The catalogue row this window saved into; closed while there is none.
     TKXQuery* catalogue_;
     db::TUpdateSQL* catalogueUpdate_;
+    // The selected cell's font and the font the bar built from what it shows
+    // of it: while the bar is left as shown, it stands for the cell's font
+    // exactly.
+    TLogFont shownFont_ = TLogFont::Default();
+    TLogFont shownBarFont_ = TLogFont::Default();
 };
 
 // Opens a page of a preview in a designer of its own, without the designer's

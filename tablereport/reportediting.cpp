@@ -247,6 +247,9 @@ void TReportControl::SetCellFont(const TLogFont& font) {
         cell->SetFont(font);
         Invalidate(GrownByOne(cell->CellRect));
     }
+    // The font dialog starts from this one: it must not be the old font.
+    if (IsCellSelected(LastSelected))
+        SelectedFont = font;
     UpdateLines();
 }
 

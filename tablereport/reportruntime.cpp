@@ -67,6 +67,7 @@ void WarnNoPrinter() {
 }
 
 bool RunRangeDialog(int pageCount, int& from, int& to) {
+    print::Printer().OfferPdfFile();
     QPrintDialog dialog(&print::Printer().Device());
     // Without a queue the PDF file is the one printer the dialog can list.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange |
@@ -677,7 +678,6 @@ void TReportRunTime::PrintPageRange(QPainter& painter, const QRect& area, int fr
 
 void TReportRunTime::PrintPages(int from, int to) {
     print::TPrinter& printer = print::Printer();
-    printer.SetTitle(Title.isEmpty() ? QStringLiteral("未命名报表") : Title);
     QPainter* painter = printer.BeginDoc();
     if (!painter && !printer.ErrorText().isEmpty())
         throw print::EWriteFailure(printer.ErrorText());
@@ -718,6 +718,8 @@ void TReportRunTime::Print(int dialog) {
         const int count = int(PageStreams.size());
         int from = 1;
         int to = count;
+        // Named first, so that the print dialog shows the file it will write.
+        print::Printer().SetTitle(Title.isEmpty() ? QStringLiteral("未命名报表") : Title);
         if (dialog == 0 && !RunPrintDialog(count, from, to))
             return;
         PrintPages(from, to);

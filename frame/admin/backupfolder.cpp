@@ -2,6 +2,7 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
+#include "frame/dialogs/diropenform.h"
 #include "frame/dialogs/opendirdialog.h"
 #include "platform/sys/configstore.h"
 
@@ -13,9 +14,12 @@ namespace {
 const QString kStoreError = QStringLiteral("数据备份保存位置读取错误");
 const QString kLineBreak = QStringLiteral("\n\r");
 
-// The folder the user picks, empty when cancelled.
-QString PickFolder() {
+// The folder the user picks, empty when cancelled. The picker opens on the
+// folder the backups went to while it is there.
+QString PickFolder(const QString& stored) {
     TOpenDirDialog dialog;
+    if (!stored.isEmpty() && DirectoryIsThere(stored))
+        dialog.Form()->SelectFolder(stored);
     return dialog.Execute() ? dialog.GetDirectory() : QString();
 }
 
@@ -42,7 +46,7 @@ QString GetBackupFolder(const QString& name, bool ask) {
         return folder;
     if (!ask)
         ShowPromptMessageTo(nullptr, QStringLiteral("必须选择数据备份保存位置"));
-    folder = PickFolder();
+    folder = PickFolder(folder);
     if (!folder.isEmpty() && !StoreFolder(name, folder))
         return QString();
     return folder;
@@ -68,7 +72,7 @@ QString CheckBackupFolder(const QString& name, const QString& storedFolder, bool
         ShowPromptMessage(noFolder);
         return QString();
     }
-    const QString picked = PickFolder();
+    const QString picked = PickFolder(QString());
     if (picked.isEmpty()) {
         ShowPromptMessage(noFolder);
         return QString();

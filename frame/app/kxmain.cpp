@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+#include <QWindow>
 
 namespace kx {
 namespace {
@@ -57,6 +58,8 @@ TKXMain::TKXMain(QWidget* owner) : QObject(owner), owner_(owner) {
             throw ui::EInvalidOperation(QStringLiteral("TKXMain"));
     }
     owner->installEventFilter(this);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            ui::Guard([this](QWindow* window) { NoteActivation(window); }));
 }
 
 TKXMain::~TKXMain() = default;
@@ -96,15 +99,48 @@ void TKXMain::BringOwnerForward() {
 }
 
 bool TKXMain::eventFilter(QObject* watched, QEvent* event) {
+    // A click anywhere in the main window, active or not, has the window
+    // manager raise it.
+    if (watched == owner_->windowHandle()) {
+        if (event->type() == QEvent::MouseButtonPress)
+            KeepChildrenAbove();
+        return false;
+    }
     if (watched != owner_)
         return false;
     if (event->type() == QEvent::Close && !MainFormClose()) {
         event->ignore();
         return true;
     }
+    if (event->type() == QEvent::Show && owner_->windowHandle())
+        owner_->windowHandle()->installEventFilter(this);
+    if (event->type() == QEvent::WindowActivate)
+        KeepChildrenAbove();
     if (event->type() >= QEvent::User)
         MainWindowProc(event);
     return false;
+}
+
+void TKXMain::NoteActivation(const QWindow* window) {
+    for (const TChildForm& child : children_) {
+        const QWidget* form = FindWorkingWindow(child.FormName);
+        if (form && form->windowHandle() == window) {
+            activationOrder_.removeAll(child.FormName);
+            activationOrder_.append(child.FormName);
+            return;
+        }
+    }
+}
+
+// The working windows belong to the main window and stay above it, as they
+// were among themselves: using the main window's menu or tool bar, or
+// closing a dialog, must not hide them behind it.
+void TKXMain::KeepChildrenAbove() {
+    for (const QString& formName : activationOrder_) {
+        QWidget* window = FindWorkingWindow(formName);
+        if (window && !window->isMinimized())
+            RaiseChild(window);
+    }
 }
 
 void TKXMain::MainWindowProc(QEvent* event) {
@@ -132,6 +168,7 @@ void TKXMain::RemoveChild(std::list<TChildForm>::iterator child) {
             menu->removeAction(item);
         item->deleteLater();
     }
+    activationOrder_.removeAll(child->FormName);
     children_.erase(child);
     if (!MainMenu || MainMenuIndex >= MainMenu->actions().size())
         return;
@@ -180,6 +217,9 @@ void TKXMain::RegisterChild(const QString& formName, qint64 id, const QString& c
     TChildForm& child = children_.emplace_front();
     child.WindowId = id;
     child.FormName = formName;
+    // Shown last, it is the topmost until another one is activated.
+    activationOrder_.removeAll(formName);
+    activationOrder_.append(formName);
     if (!MainMenu || MainMenuIndex >= MainMenu->actions().size())
         return;
     QAction* windowMenu = MainMenu->actions().at(MainMenuIndex);

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <list>
@@ -17,6 +19,7 @@
 class QAction;
 class QMenuBar;
 class QWidget;
+class QWindow;
 
 namespace kx {
 
@@ -57,6 +60,9 @@ public:
     // message of a listed window.
     bool ExclusiveWindowOpen = false;
 
+    // Raises a working window over the main window without activating it.
+    std::function<void(QWidget*)> RaiseChild = [](QWidget* window) { window->raise(); };
+
     // Watches the owner's messages and checks for a running instance.
     void Start();
     void CheckSingleInstance(const QString& title);
@@ -92,12 +98,17 @@ private:
     void RemoveChild(std::list<TChildForm>::iterator child);
     void BringOwnerForward();
     bool SettingsStoreOpens();
+    void NoteActivation(const QWindow* window);
+    void KeepChildrenAbove();
 
     QWidget* owner_;
     QEvent::Type hideMessage_ = QEvent::None;
     QEvent::Type showMessage_ = QEvent::None;
     QEvent::Type closeMessage_ = QEvent::None;
     std::list<TChildForm> children_;
+    // Form names of the listed windows in the order they were last shown
+    // or active, the latest at the end.
+    QStringList activationOrder_;
     std::unique_ptr<sys::SingleInstanceGuard> instanceGuard_;
 };
 

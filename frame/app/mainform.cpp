@@ -22,6 +22,7 @@
 #include "frame/dialogs/waitcursorhook.h"
 #include "platform/db/session.h"
 #include "platform/sys/dateformat.h"
+#include "platform/sys/desktopopen.h"
 #include "platform/sys/rounding.h"
 #include "platform/ui/application.h"
 #include "platform/ui/colors.h"
@@ -43,7 +44,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
-#include <QUrl>
 #include <QWindow>
 
 namespace kx {
@@ -641,8 +641,9 @@ void TMainForm::F11Click() {
         ShowPromptMessage(QStringLiteral("找不到帮助文件：") + AppHelpFile);
         return;
     }
-    if (!OpenHelpUrl(QUrl::fromLocalFile(AppHelpFile)))
-        ShowPromptMessage(QStringLiteral("没有能打开帮助文件的程序：") + AppHelpFile);
+    const QString noOpener = QStringLiteral("没有能打开帮助文件的程序：") + AppHelpFile;
+    sys::OpenWithDesktop(HelpOpener, AppHelpFile,
+                         ui::Guard([noOpener] { ShowPromptMessage(noOpener); }));
 }
 
 void TMainForm::N2Click() {

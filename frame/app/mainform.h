@@ -6,7 +6,6 @@
 // Every command makes its checks and gives its refusals; a window whose
 // factory is not registered ends the command quietly after them.
 
-#include <QDesktopServices>
 #include <QHash>
 #include <QMainWindow>
 
@@ -52,9 +51,9 @@ public:
     QTimer* Timer;
     // Created at start, shown from the help menu.
     TAboutForm* AboutForm = nullptr;
-    // Opens the help file with the desktop's default application; false when
-    // none could.
-    std::function<bool(const QUrl&)> OpenHelpUrl = &QDesktopServices::openUrl;
+    // The desktop's program that opens the help file with the application
+    // it keeps for HTML.
+    QString HelpOpener = QStringLiteral("xdg-open");
 
     // The menu item of that component name.
     QAction* MenuItem(const QString& name) const;

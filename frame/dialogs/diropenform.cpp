@@ -4,17 +4,40 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QToolButton>
 #include <QTreeView>
 
 namespace kx {
+namespace {
+
+// A program started from a menu runs in "/", which is no place for the
+// user's files: the picker opens on the documents folder, or on the home
+// folder where there is none.
+QString StartFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+// A typed "~" is the home folder, and a relative path goes from the folder
+// selected in the list, as in the desktop's file dialogs.
+QString TypedFolder(const QString& typed, const QString& selected) {
+    QString path = typed;
+    if (path == u'~' || path.startsWith(QStringLiteral("~/")))
+        path = QDir::homePath() + path.mid(1);
+    const QDir from(selected.isEmpty() ? QDir::homePath() : selected);
+    return QDir::cleanPath(from.absoluteFilePath(path));
+}
+
+} // namespace
 
 TDirOpenForm::TDirOpenForm(QWidget* parent)
     : QDialog(parent), DriveBox(new QComboBox(this)), UpButton(new QToolButton(this)),
@@ -43,8 +66,6 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
 
     (new QLabel(QStringLiteral("目录名称"), this))->setGeometry(9, 176, 60, 16);
     Edit1->setGeometry(72, 172, 349, 21);
-    Edit1->setReadOnly(true);
-    Edit1->setFocusPolicy(Qt::NoFocus);
     SureButton->setGeometry(264, 196, 75, 24);
     CancelButton->setGeometry(346, 196, 75, 24);
     SureButton->setDefault(true);
@@ -72,11 +93,11 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
             [this] { followSelected_ = false; });
     connect(SureButton, &QPushButton::clicked, this, &TDirOpenForm::SureButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    SelectFolder(QDir::currentPath());
+    SelectFolder(StartFolder());
 }
 
 void TDirOpenForm::SelectFolder(const QString& path) {
-    const QModelIndex index = folders_->index(path);
+    const QModelIndex index = folders_->index(QDir::cleanPath(path));
     DirectoryList->setCurrentIndex(index);
     DirectoryList->scrollTo(index);
     ShowSelectedPath();
@@ -94,10 +115,12 @@ void TDirOpenForm::ShowSelectedPath() {
 }
 
 void TDirOpenForm::SureButtonClick() {
-    if (Edit1->text().trimmed().isEmpty()) {
+    const QString typed = Edit1->text().trimmed();
+    if (typed.isEmpty()) {
         ShowPromptMessage(QStringLiteral("必须选择一个目录"));
         return;
     }
+    Edit1->setText(TypedFolder(typed, folders_->filePath(DirectoryList->currentIndex())));
     accept();
 }
 

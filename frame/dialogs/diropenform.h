@@ -1,6 +1,7 @@
 #pragma once
 // The folder browser behind TOpenDirDialog: a drive box, the folders of the
-// file system, an "up" button and the chosen folder's full path.
+// file system, an "up" button and the chosen folder's full path, which the
+// user may also type. It opens on the documents folder.
 
 #include <QDialog>
 
@@ -24,7 +25,7 @@ public:
     QComboBox* DriveBox;
     QToolButton* UpButton;
     QTreeView* DirectoryList;
-    // The chosen folder; read-only.
+    // The chosen folder: the one selected in the list, or a path typed here.
     QLineEdit* Edit1;
     QPushButton* SureButton;
     QPushButton* CancelButton;

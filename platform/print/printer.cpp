@@ -4,7 +4,9 @@
 #include "platform/sys/files.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -119,6 +121,7 @@ void TPrinter::SetPrinterIndex(int index) {
 
 void TPrinter::LoadPrinter(const QString& name) {
     pdf_ = name.isEmpty();
+    pdfOffered_ = false;
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (pdf_) {
         printer_->setOutputFormat(QPrinter::PdfFormat);
@@ -274,6 +277,20 @@ void TPrinter::SetTitle(const QString& title) {
     printer_->setDocName(title);
 }
 
+void TPrinter::OfferPdfFile() {
+    if (!pdf_)
+        return;
+    // The dialog refuses a file it cannot create, so the folder must be there.
+    QDir().mkpath(PdfFolder());
+    printer_->setOutputFileName(sys::FreeTimedFileName(PdfFolder(), Title(), QStringLiteral("pdf"),
+                                                       QDateTime::currentDateTime()));
+    pdfOffered_ = true;
+}
+
+QString TPrinter::OutputFolder() const {
+    return QFileInfo(printer_->outputFileName()).absolutePath();
+}
+
 QPainter* TPrinter::BeginDoc() {
     lastError_.clear();
     if (pdf_ && !StartPdfFile())
@@ -281,7 +298,7 @@ QPainter* TPrinter::BeginDoc() {
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get())) {
         if (pdf_) {
-            lastError_ = FileFailure(printer_->outputFileName(), ProbeWrite(PdfFolder()));
+            lastError_ = FileFailure(printer_->outputFileName(), ProbeWrite(OutputFolder()));
             sys::RemoveFile(printer_->outputFileName());
         }
         return nullptr;
@@ -291,6 +308,8 @@ QPainter* TPrinter::BeginDoc() {
 }
 
 bool TPrinter::StartPdfFile() {
+    if (std::exchange(pdfOffered_, false) && !printer_->outputFileName().isEmpty())
+        return StartOfferedPdfFile();
     const QString folder = PdfFolder();
     if (const int error = ProbeFolder(folder)) {
         lastError_ = FolderFailure(folder, error);
@@ -303,6 +322,15 @@ bool TPrinter::StartPdfFile() {
         return false;
     }
     printer_->setOutputFileName(fileName);
+    return true;
+}
+
+bool TPrinter::StartOfferedPdfFile() {
+    const QString folder = OutputFolder();
+    if (const int error = ProbeFolder(folder)) {
+        lastError_ = FolderFailure(folder, error);
+        return false;
+    }
     return true;
 }
 
@@ -320,7 +348,7 @@ bool TPrinter::EndDoc() {
         return true;
     const QString fileName = printer_->outputFileName();
     if (!PdfComplete(fileName)) {
-        lastError_ = FileFailure(fileName, ProbeWrite(PdfFolder()));
+        lastError_ = FileFailure(fileName, ProbeWrite(OutputFolder()));
         sys::RemoveFile(fileName);
         return false;
     }

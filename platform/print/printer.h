@@ -85,6 +85,13 @@ public:
     QString Title() const;
     void SetTitle(const QString& title);
 
+    // Without a queue the print dialog lists the PDF file as its printer
+    // and asks for the file: called before the dialog, this puts there the
+    // file the next job would write (named after the title, in the PDF
+    // folder, which is made for it), and the next job writes the file the
+    // dialog leaves there, whether that one or one the user chose.
+    void OfferPdfFile();
+
     // A job: BeginDoc gives the canvas in device pixels, NewPage starts the
     // next sheet, EndDoc finishes (and shows a PDF), Abort drops the job.
     // BeginDoc answers nullptr and EndDoc false when the job fails; a PDF
@@ -107,12 +114,16 @@ public:
 private:
     void LoadPrinter(const QString& name);
     bool StartPdfFile();
+    bool StartOfferedPdfFile();
+    // The folder the job's PDF file goes to.
+    QString OutputFolder() const;
 
     std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
     int printerIndex_ = -1;
     int paperCode_ = 0;
     bool pdf_ = false;
+    bool pdfOffered_ = false;
     QString lastError_;
 };
 

@@ -69,23 +69,44 @@ QString SafeFileName(const QString& name) {
     return safe;
 }
 
+namespace {
+
+// The bound only stops a folder that refuses every new file.
+constexpr int kMaxTimedNumber = 1000;
+
+// The number-th name for a file named after name and the time.
+QString TimedFileName(const QString& folder, const QString& name, const QString& suffix,
+                      const QDateTime& time, int number) {
+    const QString stem =
+        SafeFileName(name) + u' ' + time.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
+    const QString numbered = number == 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(number);
+    return QDir(folder).filePath(numbered + u'.' + suffix);
+}
+
+} // namespace
+
 QString CreateTimedFile(const QString& folder, const QString& name, const QString& suffix,
                         const QDateTime& time) {
     if (!QDir().mkpath(folder))
         return {};
-    const QString stem =
-        SafeFileName(name) + u' ' + time.toString(QStringLiteral("yyyy-MM-dd HHmmss"));
-    // The bound only stops a folder that refuses every new file.
-    for (int number = 1; number <= 1000; ++number) {
-        const QString candidate =
-            number == 1 ? stem : QStringLiteral("%1 (%2)").arg(stem).arg(number);
-        QFile file(QDir(folder).filePath(candidate + u'.' + suffix));
+    for (int number = 1; number <= kMaxTimedNumber; ++number) {
+        QFile file(TimedFileName(folder, name, suffix, time, number));
         if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return file.fileName();
         if (!file.exists())
             return {};
     }
     return {};
+}
+
+QString FreeTimedFileName(const QString& folder, const QString& name, const QString& suffix,
+                          const QDateTime& time) {
+    for (int number = 1; number <= kMaxTimedNumber; ++number) {
+        const QString candidate = TimedFileName(folder, name, suffix, time, number);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return TimedFileName(folder, name, suffix, time, 1);
 }
 
 bool SyncToDisk(const QString& path) {

@@ -28,6 +28,11 @@ QString SafeFileName(const QString& name);
 QString CreateTimedFile(const QString& folder, const QString& name, const QString& suffix,
                         const QDateTime& time);
 
+// The name CreateTimedFile would give now, without making the file or its
+// folder: for a name shown to the user before the file is written.
+QString FreeTimedFileName(const QString& folder, const QString& name, const QString& suffix,
+                          const QDateTime& time);
+
 // Flushes a file's or a folder's contents to the disk (a folder's: its
 // entries, so that a new or renamed file survives a power cut).
 bool SyncToDisk(const QString& path);

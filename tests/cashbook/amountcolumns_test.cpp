@@ -1,7 +1,8 @@
 // The list windows on a laptop's 1366 x 768 screen, opened from the main
 // window with nothing stored: their amount and balance columns end inside
-// the visible grid, in financial and in plain format, and each window lies
-// inside the screen below the main window's menu.
+// the visible grid, in financial and in plain format, the records list
+// shows its record numbers whole, and each window lies inside the screen
+// below the main window's menu.
 
 #include "cashbook/amountcolumns.h"
 #include "cashbook/intooutmoneyaccountform.h"
@@ -17,12 +18,16 @@
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/findwindow.h"
+#include "grid/dbgrid/columns/columnx.h"
+#include "platform/ui/programfont.h"
 #include "tests/cashbook/cashbookrecords.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/modal.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -116,6 +121,51 @@ TEST_P(AmountColumnsTest, RecordsListShowsItsAmountsWhole) {
     auto* window = Open<TMoneyIntoOutForm>("N13", TMoneyIntoOutForm::kFormName);
     ASSERT_NE(window, nullptr);
     ExpectWhole(ViewOf(*window->DBGrid1), "records list");
+    test::CloseAndFree(window);
+}
+
+// The font the program gives every window at start: "宋体" 9 points, drawn
+// in the installed Chinese font.
+class ProgramFont {
+public:
+    ProgramFont() : old_(QApplication::font()) {
+        ui::MapProgramFonts();
+        QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+    }
+    ~ProgramFont() { QApplication::setFont(old_); }
+    ProgramFont(const ProgramFont&) = delete;
+    ProgramFont& operator=(const ProgramFont&) = delete;
+
+private:
+    QFont old_;
+};
+
+// The screen's 96 dpi and the program's font fix the metrics, so the grid
+// draws a record number as it does on a cashier's laptop: two pixels in
+// from the cell's left edge, and cut at its right edge.
+TEST_P(AmountColumnsTest, RecordsListShowsTwelveDigitRecordNumbersWhole) {
+    const ProgramFont programFont;
+    AddVerified("202612000010", "002", "001", "2008-09-04", "0", "10");
+    auto* window = Open<TMoneyIntoOutForm>("N13", TMoneyIntoOutForm::kFormName);
+    ASSERT_NE(window, nullptr);
+    const TKXNDBGrid& grid = *window->DBGrid1;
+    int width = 0;
+    QFont font;
+    for (int raw = 0; raw < grid.ColCount(); ++raw) {
+        const int dataCol = grid.RawToDataColumn(raw);
+        if (dataCol < 0 || dataCol >= grid.VisibleColumns()->Count())
+            continue;
+        const TColumnX* column = grid.VisibleColumns()->GetColumn(dataCol);
+        if (column->FieldName() == QLatin1String("MONEY_ID")) {
+            width = grid.GetColWidths(raw);
+            font = column->Font();
+        }
+    }
+    ASSERT_GT(width, 0) << "no record number column";
+    ASSERT_EQ(QFontInfo(font).family(), QFontInfo(QFont(ui::ChineseFontFamily())).family());
+    const int textWidth = QFontMetrics(font).horizontalAdvance(QStringLiteral("202612000010"));
+    EXPECT_LE(2 + textWidth + 2, width)
+        << "a " << textWidth << " px number in a " << width << " px column";
     test::CloseAndFree(window);
 }
 

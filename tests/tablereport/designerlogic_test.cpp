@@ -40,6 +40,18 @@ TEST(DesignerLogicTest, PointSizeTruncatesTwice) {
     EXPECT_EQ(PointSizeFromHeight(-13, 120), 7); // 78 -> 7
 }
 
+// Unlike the font dialog's start, the bar shows the size that gives the
+// cell's height back.
+TEST(DesignerLogicTest, FontBarShowsTheSizeThatGivesTheHeightBack) {
+    for (const QString& size : DesignerFontSizes()) {
+        const TLogFont font = FontBarFont(QStringLiteral("宋体"), size, false, false, false);
+        EXPECT_EQ(FontBarSizeFromHeight(font.Height()), size.toInt()) << size.toStdString();
+    }
+    EXPECT_EQ(FontBarSizeFromHeight(-29), 22);
+    EXPECT_EQ(FontBarSizeFromHeight(29), 22);
+    EXPECT_EQ(FontBarSizeFromHeight(0), 12);
+}
+
 TEST(DesignerLogicTest, FontBarBuildsTheLogFont) {
     const TLogFont font =
         FontBarFont(QStringLiteral("宋体"), QStringLiteral("12"), true, false, true);

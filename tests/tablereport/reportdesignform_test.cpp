@@ -536,6 +536,74 @@ TEST_F(ReportDesignFormTest, FontDialogShowsTheCellsFontAndKeepsWhatWasNotChange
         FontBarFont(QStringLiteral("宋体"), QStringLiteral("14"), false, false, false).Height());
 }
 
+// A bold 18-point title given a new size in the font dialog stays bold, in
+// the sheet and after saving and reopening, though the installed Chinese
+// font offers no bold face; the font bar shows each selected cell's font,
+// so a field put into the title keeps the title's font.
+TEST_F(ReportDesignFormTest, ANewSizeKeepsABoldTitleBoldAndTheFontBarFollowsTheCell) {
+    NewTable(2, 2);
+    Select({{0, 0}});
+    control().SetCellFont(
+        FontBarFont(QStringLiteral("宋体"), QStringLiteral("18"), true, false, false));
+    struct Bar {
+        QString face;
+        QString size;
+        bool bold;
+    };
+    const auto bar = [this] {
+        return Bar{form.FontBox->currentText(), form.SizeBox->currentText(),
+                   form.StyleButtons[0]->isChecked()};
+    };
+    const auto expectBar = [&bar](const Bar& expected, const char* where) {
+        const Bar shown = bar();
+        EXPECT_EQ(shown.face, expected.face) << where;
+        EXPECT_EQ(shown.size, expected.size) << where;
+        EXPECT_EQ(shown.bold, expected.bold) << where;
+    };
+    Select({{1, 1}});
+    expectBar({QStringLiteral("宋体"), QStringLiteral("12"), false}, "new cell");
+    Select({{0, 0}});
+    expectBar({QStringLiteral("宋体"), QStringLiteral("18"), true}, "bold title");
+
+    WhenModal<TCellFontForm>([](TCellFontForm& dialog) {
+        QFont chosen = dialog.FontBox->currentFont();
+        chosen.setPointSize(22);
+        dialog.FontBox->setCurrentFont(chosen);
+        dialog.accept();
+    });
+    form.FontAction->trigger();
+    TLogFont wanted = FontBarFont(QStringLiteral("宋体"), QStringLiteral("22"), true, false, false);
+    EXPECT_EQ(Cell(0, 0)->LogFont().Bytes, wanted.Bytes);
+    expectBar({QStringLiteral("宋体"), QStringLiteral("22"), true}, "after the dialog");
+
+    // Opened again, the dialog starts a 22-point cell at 21 points; given
+    // only an underline, the cell keeps its size and its weight.
+    WhenModal<TCellFontForm>([](TCellFontForm& dialog) {
+        QFont chosen = dialog.FontBox->currentFont();
+        chosen.setUnderline(true);
+        dialog.FontBox->setCurrentFont(chosen);
+        dialog.accept();
+    });
+    form.FontAction->trigger();
+    wanted.SetUnderline(true);
+    EXPECT_EQ(Cell(0, 0)->LogFont().Bytes, wanted.Bytes);
+
+    form.PrintFields = ItemFields();
+    form.hide();
+    form.show();
+    Select({{0, 0}});
+    form.DetailList->setCurrentRow(0);
+    form.DetailFieldAction->trigger();
+    EXPECT_EQ(Cell(0, 0)->Text(), QStringLiteral("[名称]"));
+    EXPECT_EQ(Cell(0, 0)->LogFont().Bytes, wanted.Bytes);
+
+    SaveAsFile(Path("title.ept"));
+    ASSERT_TRUE(form.SaveTemplate());
+    TReportDesignForm reopened;
+    reopened.OpenTemplateFile(Path("title.ept"));
+    EXPECT_EQ(reopened.Control().Lines[0]->Cells[0]->LogFont().Bytes, wanted.Bytes);
+}
+
 TEST_F(ReportDesignFormTest, FontColourAndSplitDialogsApplyToTheSelection) {
     form.FontAction->trigger();
     EXPECT_EQ(messages_.back(), QStringLiteral("提示信息|请选择单元格!!!"));

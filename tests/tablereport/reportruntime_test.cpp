@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -686,6 +687,38 @@ TEST_F(ReportPrintTest, RangeDialogListsThePdfPrinter) {
     int to = 3;
     EXPECT_FALSE(filler_.RunPrintDialog(3, from, to));
     EXPECT_EQ(printers.size(), 1) << printers.join(u',').toStdString();
+}
+
+// The page-range dialog shows the file the print will write, in the PDF
+// folder and named after the report, and the print writes the file the
+// dialog holds when it is accepted: the one shown, or one the user typed.
+TEST_F(ReportPrintTest, RangeDialogShowsTheFileThePrintWrites) {
+    filler_.Title = QStringLiteral("资金借贷记录报表");
+    const QString typed = pdfFolder_.filePath(QStringLiteral("九月/借贷.pdf"));
+    ASSERT_TRUE(QDir(pdfFolder_.path()).mkdir(QStringLiteral("九月")));
+    for (const QString& chosen : {QString(), typed}) {
+        QString offered;
+        test::OnNextModal([&](QWidget* dialog) {
+            auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_NE(file, nullptr);
+            offered = file->text();
+            if (!chosen.isEmpty())
+                file->setText(chosen);
+            qobject_cast<QDialog*>(dialog)->accept();
+        });
+        shown_.clear();
+        Rebind();
+        filler_.Print(0);
+        ASSERT_EQ(shown_.size(), 1) << prompts_.join(u'|').toStdString();
+        EXPECT_TRUE(QFileInfo(offered).fileName().startsWith(filler_.Title + u' '))
+            << offered.toStdString();
+        EXPECT_EQ(QFileInfo(offered).absolutePath(), QDir(pdfFolder_.path()).absolutePath());
+        EXPECT_EQ(shown_[0], chosen.isEmpty() ? offered : chosen);
+        EXPECT_EQ(PdfPages(shown_[0]), pageCount_);
+    }
+    // Only the files the dialog named were written.
+    EXPECT_EQ(PdfFiles().size(), 1);
+    EXPECT_TRUE(prompts_.isEmpty()) << prompts_.join(u'|').toStdString();
 }
 
 TEST_F(ReportPrintTest, PreviewShowsThePagesAndDropsThemWhenClosed) {

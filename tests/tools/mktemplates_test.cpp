@@ -100,6 +100,9 @@ TEST_F(DefaultTemplatesTest, AColumnTheWindowDoesNotOfferStopsTheBuild) {
 // Names are kept in 20 bytes: ten double-byte characters.
 const QString kLongName = QStringLiteral("工商银行基本户账号一");
 const QString kLongAmount = QStringLiteral("-999,999,999,999.99");
+// An employee's insurance, and its sum over the list, stay far below the
+// amounts of the ledgers: ten digits of yuan.
+const QString kLongInsurance = QStringLiteral("-9,999,999,999.99");
 
 // The longest value a cashier keeps under each caption; for the records'
 // summaries the common ones of up to eight characters (longer ones and
@@ -118,11 +121,16 @@ QString LongestValue(const TTemplateColumn& column) {
         {QStringLiteral("任职部门"), kLongName},
         {QStringLiteral("员工编号"), QStringLiteral("20080001")},
         {QStringLiteral("性别"), QStringLiteral("男")},
-        // a landline with its area code (an 11-digit mobile is shorter)
-        {QStringLiteral("联系电话"), QStringLiteral("010-69588401")},
+        // a landline with its area code beside an 11-digit mobile
+        {QStringLiteral("联系电话"), QStringLiteral("010-69588401 13912345678")},
         {QStringLiteral("摘要"), QStringLiteral("收到银行借款利息")},
     };
-    return column.Kind == TColumnKind::Text ? values.value(column.Caption) : kLongAmount;
+    if (column.Kind == TColumnKind::Text)
+        return values.value(column.Caption);
+    return column.Caption == QStringLiteral("养老保险") ||
+                   column.Caption == QStringLiteral("医疗保险")
+               ? kLongInsurance
+               : kLongAmount;
 }
 
 TEST_F(DefaultTemplatesTest, TheLongestValuesKeepEveryDetailLineToOneRow) {
@@ -481,8 +489,8 @@ TEST_F(DefaultTemplatePrintTest, RenamedEmployeeCaptionStillPrintsTheNames) {
     EXPECT_EQ(prompts_, QStringList());
 }
 
-// Sixty employees, with landlines and mobiles, fill three pages, and no
-// detail line grows beyond its one row.
+// Sixty employees, each with a landline and a mobile, fill three pages, and
+// no detail line grows beyond its one row.
 TEST_F(DefaultTemplatePrintTest, SixtyEmployeesWithPhonesPrintOnThreePages) {
     ASSERT_TRUE(staff::SeedDefaultEmployeeFields());
     QStringList inserts{"DELETE FROM KX_EMPLOYEE_TABLE"};
@@ -493,8 +501,9 @@ TEST_F(DefaultTemplatePrintTest, SixtyEmployeesWithPhonesPrintOnThreePages) {
                                   "'%3', 1234.5, 88)")
                        .arg(i)
                        .arg(i, 4, 10, QLatin1Char('0'))
-                       .arg(i % 2 ? QStringLiteral("010-69588401")
-                                  : QStringLiteral("139%1").arg(i, 8, 10, QLatin1Char('0')));
+                       .arg(QStringLiteral("010-695884%1 139%2")
+                                .arg(i, 2, 10, QLatin1Char('0'))
+                                .arg(i, 8, 10, QLatin1Char('0')));
     Exec(inserts);
     db::TQuery* query = NewQuery(QStringLiteral("SELECT E.*, '财务部' AS COMPANY_DEPT_NAME FROM "
                                                 "KX_EMPLOYEE_TABLE E ORDER BY E.EMPLOYEE_ID"),

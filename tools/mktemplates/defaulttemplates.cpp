@@ -41,8 +41,12 @@ constexpr int kSerial = 60;
 constexpr int kDate = 84;
 constexpr int kName = 134;
 constexpr int kAmount = 140;
-// A landline with its area code, or an 11-digit mobile, on one line.
-constexpr int kPhone = 120;
+// A landline with its area code and an 11-digit mobile side by side.
+constexpr int kPhone = 188;
+// The employee list's eight-digit numbers, and its insurance amounts of up
+// to ten digits of yuan, which leave the room the telephones need.
+constexpr int kEmployeeId = 72;
+constexpr int kInsurance = 124;
 
 TLogFont Font(int32_t height, bool bold) {
     TLogFont font = TLogFont::Default();
@@ -247,9 +251,9 @@ const std::vector<TDefaultTemplate>& DefaultTemplates() {
         {QStringLiteral("200700000010"),
          QStringLiteral("员工资料"),
          true,
-         {LineNumber(kSerial), Text("员工编号", 84), Text("员工姓名", kName),
+         {LineNumber(kSerial), Text("员工编号", kEmployeeId), Text("员工姓名", kName),
           Text("任职部门", kName), Text("性别", 46), Text("出生日期", kDate),
-          Text("联系电话", kPhone), Summed("养老保险", kAmount), Summed("医疗保险", 0)},
+          Text("联系电话", kPhone), Summed("养老保险", kInsurance), Summed("医疗保险", 0)},
          EmployeeListPrintFields,
          true},
     };

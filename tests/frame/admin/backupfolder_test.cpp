@@ -6,9 +6,11 @@
 #include "tests/frame/controlsfixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -83,6 +85,86 @@ TEST_F(BackupFolderTest, FolderPickerScrollsToTheSelectedFolder) {
     list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     list->model()->sort(0, Qt::DescendingOrder);
     EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+}
+
+// The documents folder the test run gives the user.
+QString Documents() {
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Without a stored folder the picker opens on the documents folder, never on
+// the folder the program was started in; the list has the keyboard, and
+// Enter takes the folder.
+TEST_F(BackupFolderTest, AFirstPickerOpensOnTheDocumentsFolderAndEnterTakesIt) {
+    ASSERT_TRUE(QFileInfo(Documents()).isDir());
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QDir::rootPath()));
+    test::OnNextModal([](QWidget* shown) {
+        auto* form = qobject_cast<TDirOpenForm*>(shown);
+        EXPECT_EQ(form->Edit1->text(), Documents());
+        EXPECT_EQ(QApplication::focusWidget(), form->DirectoryList);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(GetBackupFolder(kName, true), Documents() + "/");
+    QDir::setCurrent(started);
+    EXPECT_EQ(Stored(), Documents() + "/");
+}
+
+// Without a documents folder the picker opens on the home folder.
+TEST_F(BackupFolderTest, WithoutADocumentsFolderThePickerOpensOnTheHomeFolder) {
+    const QString aside = Documents() + ".aside";
+    ASSERT_TRUE(QDir().rename(Documents(), aside));
+    const TDirOpenForm form;
+    EXPECT_EQ(form.Edit1->text(), QDir::homePath());
+    ASSERT_TRUE(QDir().rename(aside, Documents()));
+}
+
+// Asked again, the picker opens on the folder the backups went to, and a
+// folder inside it is chosen with the arrow keys alone.
+TEST_F(BackupFolderTest, ThePickerOpensOnTheStoredFolderAndTheArrowsChoose) {
+    ASSERT_TRUE(QDir(backup_).mkpath("月末"));
+    ASSERT_TRUE(sys::WriteSettingsValue(kName, backup_ + "/"));
+    messages_.answer = false;
+    test::OnNextModal([this](QWidget* shown) {
+        auto* form = qobject_cast<TDirOpenForm*>(shown);
+        EXPECT_EQ(form->Edit1->text(), backup_);
+        QTreeView* list = form->DirectoryList;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        // The folders inside load in the background once it is opened.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [list] { return list->model()->rowCount(list->currentIndex()) == 1; }, 5000));
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key);
+    });
+    EXPECT_EQ(GetBackupFolder(kName, true), backup_ + "/月末/");
+}
+
+// A path typed into 目录名称 is taken with Enter: "~" is the home folder and
+// a relative path goes from the folder selected in the list.
+TEST_F(BackupFolderTest, ATypedPathIsTakenWithEnter) {
+    struct Case {
+        QString typed;
+        QString taken;
+    };
+    const Case cases[] = {
+        {root_.path(), root_.path() + "/"},
+        {"~/账本", QDir::homePath() + "/账本/"},
+        {"月末/", backup_ + "/月末/"},
+    };
+    for (const Case& c : cases) {
+        TOpenDirDialog dialog;
+        dialog.Form()->SelectFolder(backup_);
+        test::OnNextModal([&c](QWidget* shown) {
+            auto* form = qobject_cast<TDirOpenForm*>(shown);
+            QTest::mouseClick(form->Edit1, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+            QTest::keyClick(form->Edit1, Qt::Key_A, Qt::ControlModifier);
+            test::TypeText(form->Edit1, c.typed);
+            QTest::keyClick(form->Edit1, Qt::Key_Return);
+        });
+        ASSERT_TRUE(dialog.Execute()) << c.typed.toStdString();
+        EXPECT_EQ(dialog.GetDirectory(), c.taken) << c.typed.toStdString();
+    }
 }
 
 TEST_F(BackupFolderTest, AStoredFolderIsConfirmedOrReplaced) {

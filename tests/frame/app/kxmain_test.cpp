@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,49 @@ TEST_F(KXMainTest, ActivateRestoresAnOpenWindowAndPrunesAVanishedOne) {
     EXPECT_TRUE(manager_->Children().empty());
     EXPECT_TRUE(WindowItems().isEmpty());
     EXPECT_TRUE(manager_->ExclusiveWindowOpen);
+}
+
+// Using the main window (its menu, its tool bar, a dialog of its own that
+// closes) activates or raises it; the working windows stay above it as they
+// were among themselves, the one active last on top, and a minimised one
+// stays down.
+TEST_F(KXMainTest, ActivatingTheMainWindowKeepsTheWorkingWindowsAboveIt) {
+    QList<QWidget*> raised;
+    manager_->RaiseChild = [&raised](QWidget* window) { raised.append(window); };
+    owner_.show();
+    auto* a = Open(new test::TMoneyIntoOutForm(&owner_), "MoneyIntoOutForm", "A");
+    auto* b = Open(new test::TIntoOutMoneyAccountForm(&owner_), "IntoOutMoneyAccountForm", "B");
+    auto* c = Open(new test::TMoneyAccountForm(&owner_), "MoneyAccountForm", "C");
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+    };
+    activate(c);
+    raised.clear();
+    activate(a);
+    activate(&owner_);
+    EXPECT_EQ(raised, (QList<QWidget*>{b, c, a}));
+
+    c->showMinimized();
+    raised.clear();
+    activate(b);
+    activate(&owner_);
+    EXPECT_EQ(raised, (QList<QWidget*>{a, b}));
+
+    // A click into the main window while it is active raises it too.
+    raised.clear();
+    QTest::mouseClick(owner_.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(raised, (QList<QWidget*>{a, b}));
+
+    b->close();
+    QCoreApplication::sendPostedEvents(&owner_);
+    raised.clear();
+    activate(a);
+    activate(&owner_);
+    EXPECT_EQ(raised, QList<QWidget*>{a});
+    for (QWidget* window : {a, c})
+        window->close();
 }
 
 TEST_F(KXMainTest, MainWindowStaysWhileAnyListedWindowIsOpen) {

@@ -436,31 +436,56 @@ TEST_F(MainFormTest, ChosenInputMethodIsKeptAndStored) {
     }
 }
 
+// A stand-in for the desktop's opener: a shell script of that body.
+QString Opener(const QTemporaryDir& folder, const QString& name, const QString& body) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+    file.close();
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+// The guide goes to the desktop's opener; when the opener is missing, or
+// ends with a failure because no program opens HTML, the user is told.
 TEST_F(MainFormTest, HelpOpensTheGuideOrSaysWhyNot) {
     QTemporaryDir folder;
     const QString guide = folder.filePath("帮助.html");
-    QList<QUrl> opened;
-    bool opens = false;
-    Main().OpenHelpUrl = [&](const QUrl& url) {
-        opened.append(url);
-        return opens;
-    };
+    const QString opened = folder.filePath("opened");
+    const QString opens = Opener(folder, "opens", "printf '%s' \"$1\" > '" + opened + "'");
+    Main().HelpOpener = opens;
     AppHelpFile = guide;
     Trigger("F11");
     EXPECT_EQ(messages_.Texts(), QStringList{"找不到帮助文件：" + guide});
-    EXPECT_TRUE(opened.isEmpty());
 
     Touch(guide);
-    messages_.Clear();
-    Trigger("F11");
-    EXPECT_EQ(messages_.Texts(), QStringList{"没有能打开帮助文件的程序：" + guide});
+    struct Case {
+        QString opener;
+        const char* what;
+    };
+    // 3 is the opener's answer when nothing on the desktop opens the type.
+    const Case failing[] = {{Opener(folder, "fails", "exit 3"), "no program for HTML"},
+                            {folder.filePath("missing"), "no opener"}};
+    for (const Case& c : failing) {
+        messages_.Clear();
+        Main().HelpOpener = c.opener;
+        Trigger("F11");
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !messages_.Texts().isEmpty(); }, 5000))
+            << c.what;
+        EXPECT_EQ(messages_.Texts(), QStringList{"没有能打开帮助文件的程序：" + guide}) << c.what;
+    }
 
-    opens = true;
     messages_.Clear();
+    Main().HelpOpener = opens;
     Trigger("F11");
+    const auto openedGuide = [&opened] {
+        QFile file(opened);
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()) == AppHelpFile;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(openedGuide, 5000));
+    QTest::qWait(200);
     EXPECT_TRUE(messages_.Texts().isEmpty());
-    const QUrl url = QUrl::fromLocalFile(guide);
-    EXPECT_EQ(opened, (QList<QUrl>{url, url}));
 }
 
 TEST_F(MainFormTest, ClosingIsRefusedWhileAWorkingWindowIsOpen) {
