@@ -596,10 +596,6 @@ void TBRController::RunSubControllers(const QList<QPointer<TBRController>>& cont
             controller->RunDetailLoop();
 }
 
-bool TBRController::AtEnd() const {
-    return dataSet_ && dataSet_->Eof();
-}
-
 bool TBRController::TestGroupBreaks() {
     for (qsizetype index = 0; index < groups_.size(); ++index) {
         if (!groups_.at(index) || !groups_.at(index)->EvaluateBreak())

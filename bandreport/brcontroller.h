@@ -72,7 +72,6 @@ public:
 private:
     void ConsiderComponent(QObject* component);
     void RunSubControllers(const QList<QPointer<TBRController>>& controllers);
-    bool AtEnd() const;
 
     QPointer<QObject> owner_;
     QPointer<TCustomBandRep> report_;

@@ -2,7 +2,6 @@
 
 #include "bandreport/brevaggregates.h"
 #include "bandreport/brevfunctions.h"
-#include "bandreport/brevmessages.h"
 
 namespace kx {
 namespace {
@@ -67,12 +66,6 @@ const TBRLibraryEntry* TBRFunctionLibrary::Find(const QString& name) const {
         if (entry.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &entry;
     return nullptr;
-}
-
-std::unique_ptr<TBREvElement> TBRFunctionLibrary::CreateElement(const QString& name) const {
-    if (const TBRLibraryEntry* entry = Find(name))
-        return entry->CreateElement();
-    return std::make_unique<TBREvElementError>(brmsg::UnknownFunction(name));
 }
 
 const TBRFunctionLibrary& FunctionLibrary() {

@@ -30,9 +30,6 @@ public:
     const std::vector<TBRLibraryEntry>& Entries() const { return entries_; }
     // Letter case ignored; nullptr for an unknown name.
     const TBRLibraryEntry* Find(const QString& name) const;
-    // A new element of the named function, or the error element "Unknown
-    // function : <name>".
-    std::unique_ptr<TBREvElement> CreateElement(const QString& name) const;
 
 private:
     std::vector<TBRLibraryEntry> entries_;

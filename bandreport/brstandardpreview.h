@@ -73,7 +73,6 @@ public:
     QLabel* StatusPanel(int index) const { return panels_[index]; }
     // The tool bar command by its button's name, "ZoomFit" to "ExitButton".
     QAction* Command(const QString& name) const;
-    QString TitleText() const { return titleText_; }
     int ThumbnailOffset() const { return thumbnailOffset_; }
 
 protected:

@@ -9,6 +9,24 @@
 
 namespace kx::cashbook {
 
+QStringList RecordFreeColumns(TFreeColumns kind) {
+    const auto numbered = [](const char* prefix, int count) {
+        QStringList columns;
+        for (int n = 1; n <= count; ++n)
+            columns.append(QString::fromLatin1(prefix) + QString::number(n));
+        return columns;
+    };
+    switch (kind) {
+    case TFreeColumns::Text:
+        return numbered("MONEY_TEXT_FIELD", 7);
+    case TFreeColumns::Date:
+        return numbered("MONEY_DATE_FIELD", 2);
+    case TFreeColumns::Number:
+        return numbered("MONEY_NUMBER_FIELD", 3);
+    }
+    return {};
+}
+
 std::array<TMoneyFieldSlot, 8> DefaultFieldSlots(TSlotCaptions captions) {
     const bool ledger = captions == TSlotCaptions::Ledger;
     const QString string = QStringLiteral("String");

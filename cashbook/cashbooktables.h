@@ -59,29 +59,11 @@ inline const QStringList kCashFlowItems = {
     QStringLiteral("32支付的其他与筹资活动有关的现金"),
 };
 
-// The record columns a field slot may name.
-inline const QStringList kRecordPoolColumns = {
-    QStringLiteral("MONEY_ID"),
-    QStringLiteral("MONEY_DATE"),
-    QStringLiteral("MONEY_ACCOUNT_NAME"),
-    QStringLiteral("MONEY_INTO_NUMBER"),
-    QStringLiteral("MONEY_OUT_NUMBER"),
-    QStringLiteral("MONEY_DEPT_NAME"),
-    QStringLiteral("MONEY_EMPLOYEE_NAME"),
-    QStringLiteral("MONEY_TEXT_FIELD1"),
-    QStringLiteral("MONEY_TEXT_FIELD2"),
-    QStringLiteral("MONEY_TEXT_FIELD3"),
-    QStringLiteral("MONEY_TEXT_FIELD4"),
-    QStringLiteral("MONEY_TEXT_FIELD5"),
-    QStringLiteral("MONEY_TEXT_FIELD6"),
-    QStringLiteral("MONEY_TEXT_FIELD7"),
-    QStringLiteral("MONEY_TEXT_NOTE"),
-    QStringLiteral("MONEY_NUMBER_FIELD1"),
-    QStringLiteral("MONEY_NUMBER_FIELD2"),
-    QStringLiteral("MONEY_NUMBER_FIELD3"),
-    QStringLiteral("MONEY_DATE_FIELD1"),
-    QStringLiteral("MONEY_DATE_FIELD2"),
-};
+// The record's numbered columns of one kind that a field slot may hold:
+// MONEY_TEXT_FIELD1 to 7, MONEY_DATE_FIELD1 and 2, MONEY_NUMBER_FIELD1 to 3.
+enum class TFreeColumns { Text, Date, Number };
+QStringList RecordFreeColumns(TFreeColumns kind);
+
 inline constexpr int kFieldSlotCount = 21;
 
 // One row of SYS_MONEY_FIELD_TABLE.

@@ -1,147 +1,95 @@
 #include "cashbook/fieldkinds.h"
 
-#include <QList>
-
-#include <algorithm>
+#include "cashbook/cashbooktables.h"
 
 namespace kx {
 namespace {
 
-struct TFieldKind {
-    QString Kind;
-    QString Column;
-    TFieldKindDefaults Defaults;
-};
+using fieldslots::TModeRule;
+using fieldslots::TSlotCategory;
+using fieldslots::TSlotTable;
 
-QList<TFieldKind> MakeKinds() {
-    const QString string = QStringLiteral("String");
-    const QString date = QStringLiteral("Date");
-    const QString number = QStringLiteral("Float");
-    const QString typed = QStringLiteral("T");
-    const QString picked = QStringLiteral("DT");
-    const QString dated = QStringLiteral("D");
-    QList<TFieldKind> kinds;
-    for (int n = 1; n <= 7; ++n)
-        kinds.append({QStringLiteral("%1字符字段").arg(n),
-                      QStringLiteral("MONEY_TEXT_FIELD%1").arg(n),
-                      {string, n <= 5 ? "50" : "160", n <= 5 ? "20" : "80", typed}});
-    for (int n = 1; n <= 2; ++n)
-        kinds.append({QStringLiteral("%1日期字段").arg(n),
-                      QStringLiteral("MONEY_DATE_FIELD%1").arg(n),
-                      {date, "0", "10", dated}});
-    for (int n = 1; n <= 3; ++n)
-        kinds.append({QStringLiteral("%1数据字段").arg(n),
-                      QStringLiteral("MONEY_NUMBER_FIELD%1").arg(n),
-                      {number, "0", "10", typed}});
-    kinds.append(
-        {QStringLiteral("编号字段"), QStringLiteral("MONEY_ID"), {string, "20", "16", typed}});
-    kinds.append(
-        {QStringLiteral("借贷日期字段"), QStringLiteral("MONEY_DATE"), {date, "0", "10", dated}});
-    kinds.append({QStringLiteral("资金账号字段"),
-                  QStringLiteral("MONEY_ACCOUNT_NAME"),
-                  {string, "20", "20", picked}});
-    kinds.append({QStringLiteral("借款字段"),
-                  QStringLiteral("MONEY_INTO_NUMBER"),
-                  {number, "0", "10", typed}});
-    kinds.append({QStringLiteral("贷款字段"),
-                  QStringLiteral("MONEY_OUT_NUMBER"),
-                  {number, "0", "10", typed}});
-    kinds.append({QStringLiteral("部门字段"),
-                  QStringLiteral("MONEY_DEPT_NAME"),
-                  {string, "20", "20", picked}});
-    kinds.append({QStringLiteral("人员字段"),
-                  QStringLiteral("MONEY_EMPLOYEE_NAME"),
-                  {string, "20", "20", picked}});
-    kinds.append({QStringLiteral("备注字段"),
-                  QStringLiteral("MONEY_TEXT_NOTE"),
-                  {string, "160", "80", typed}});
-    return kinds;
+const QString kString = QStringLiteral("String");
+const QString kDate = QStringLiteral("Date");
+const QString kNumber = QStringLiteral("Float");
+const QString kTyped = QStringLiteral("T");
+const QString kPicked = QStringLiteral("DT");
+const QString kDated = QStringLiteral("D");
+
+TSlotCategory Kind(const QString& name, const QString& column, const QString& type, int width,
+                   int displayWidth, const QString& findType, TModeRule onChoose = TModeRule::Free,
+                   TModeRule onOpen = TModeRule::Free) {
+    return {QString::fromUtf8(name),
+            column,
+            type,
+            width,
+            displayWidth,
+            findType,
+            onChoose,
+            onOpen,
+            0,
+            {}};
 }
 
-const QList<TFieldKind>& Kinds() {
-    static const QList<TFieldKind> kinds = MakeKinds();
-    return kinds;
-}
-
-template <class Match> const TFieldKind* FindKind(Match match) {
-    const auto found = std::find_if(Kinds().begin(), Kinds().end(), match);
-    return found == Kinds().end() ? nullptr : &*found;
-}
-
-const TFieldKind* KindOfColumn(const QString& column) {
-    return FindKind([&](const TFieldKind& kind) { return kind.Column == column; });
-}
-
-bool IsOneOf(const QString& text, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(),
-                       [&](const char* name) { return text == QString::fromUtf8(name); });
+TSlotTable MakeTable() {
+    using cashbook::RecordFreeColumns;
+    using cashbook::TFreeColumns;
+    TSlotTable table;
+    table.Table = cashbook::SYS_MONEY_FIELD_TABLE;
+    QList<TSlotCategory>& kinds = table.Categories;
+    const QStringList texts = RecordFreeColumns(TFreeColumns::Text);
+    for (int n = 1; n <= texts.size(); ++n) {
+        const bool wide = n > 5;
+        kinds.append(Kind(QStringLiteral("%1字符字段").arg(n), texts[n - 1], kString,
+                          wide ? 160 : 50, wide ? 80 : 20, kTyped));
+    }
+    const QStringList dates = RecordFreeColumns(TFreeColumns::Date);
+    for (int n = 1; n <= dates.size(); ++n)
+        kinds.append(Kind(QStringLiteral("%1日期字段").arg(n), dates[n - 1], kDate, 0, 10, kDated,
+                          TModeRule::Chosen, TModeRule::Kept));
+    const QStringList numbers = RecordFreeColumns(TFreeColumns::Number);
+    for (int n = 1; n <= numbers.size(); ++n)
+        kinds.append(Kind(QStringLiteral("%1数据字段").arg(n), numbers[n - 1], kNumber, 0, 10,
+                          kTyped, TModeRule::Typed));
+    TSlotCategory id = Kind(QStringLiteral("编号字段"), QStringLiteral("MONEY_ID"), kString, 20, 16,
+                            kTyped, TModeRule::Typed, TModeRule::Typed);
+    id.KeySlot = 1;
+    id.KeyRefusal = QStringLiteral("第一个字段才能是\"编号字段\"");
+    kinds.append(id);
+    kinds.append(Kind(QStringLiteral("借贷日期字段"), QStringLiteral("MONEY_DATE"), kDate, 0, 10,
+                      kDated, TModeRule::Chosen, TModeRule::Kept));
+    kinds.append(Kind(QStringLiteral("资金账号字段"), QStringLiteral("MONEY_ACCOUNT_NAME"), kString,
+                      20, 20, kPicked, TModeRule::Chosen, TModeRule::Kept));
+    kinds.append(Kind(QStringLiteral("借款字段"), QStringLiteral("MONEY_INTO_NUMBER"), kNumber, 0,
+                      10, kTyped));
+    kinds.append(Kind(QStringLiteral("贷款字段"), QStringLiteral("MONEY_OUT_NUMBER"), kNumber, 0,
+                      10, kTyped));
+    kinds.append(Kind(QStringLiteral("部门字段"), QStringLiteral("MONEY_DEPT_NAME"), kString, 20,
+                      20, kPicked, TModeRule::Chosen, TModeRule::Chosen));
+    kinds.append(Kind(QStringLiteral("人员字段"), QStringLiteral("MONEY_EMPLOYEE_NAME"), kString,
+                      20, 20, kPicked, TModeRule::Chosen, TModeRule::Chosen));
+    TSlotCategory note = Kind(QStringLiteral("备注字段"), QStringLiteral("MONEY_TEXT_NOTE"),
+                              kString, 160, 80, kTyped, TModeRule::Typed, TModeRule::Typed);
+    note.KeySlot = 21;
+    note.KeyRefusal = QStringLiteral("最后一个字段才能是\"备注字段\"");
+    kinds.append(note);
+    return table;
 }
 
 } // namespace
 
-const QStringList& FieldKinds() {
-    static const QStringList texts = [] {
-        QStringList list;
-        for (const TFieldKind& kind : Kinds())
-            list.append(kind.Kind);
-        return list;
-    }();
-    return texts;
+const TSlotTable& RecordFieldSlots() {
+    static const TSlotTable table = MakeTable();
+    return table;
 }
 
 QString FieldKindColumn(const QString& kind) {
-    const TFieldKind* found = FindKind([&](const TFieldKind& each) { return each.Kind == kind; });
+    const TSlotCategory* found = RecordFieldSlots().ByName(kind);
     return found ? found->Column : QString();
 }
 
-QString ColumnFieldKind(const QString& column) {
-    const TFieldKind* found = KindOfColumn(column);
-    return found ? found->Kind : QString();
-}
-
-std::optional<TFieldKindDefaults> FieldKindDefaults(const QString& column) {
-    const TFieldKind* found = KindOfColumn(column);
-    if (!found)
-        return std::nullopt;
-    return found->Defaults;
-}
-
-QString WrittenFindType(const TFieldKindDefaults& defaults, const QString& inputMode) {
-    if (inputMode == kChoiceInput && defaults.FieldType == QLatin1String("String") &&
-        defaults.FindType != QLatin1String("D"))
-        return QStringLiteral("DT");
-    return defaults.FindType;
-}
-
-TInputModeRule InputModeForKind(const QString& kindText) {
-    if (kindText.contains(QStringLiteral("日期字段")))
-        return {kChoiceInput, true};
-    if (kindText.contains(QStringLiteral("数据字段")))
-        return {kDirectInput, true};
-    if (IsOneOf(kindText, {"编号字段", "备注字段"}))
-        return {kDirectInput, true};
-    if (IsOneOf(kindText, {"人员字段", "部门字段", "资金账号字段"}))
-        return {kChoiceInput, true};
-    return {};
-}
-
-TSlotDialogStart SlotDialogStart(const QString& column, const QString& findType) {
-    TSlotDialogStart start;
-    start.Kind = ColumnFieldKind(column);
-    start.Mode = findType == QLatin1String("DT") || findType == QLatin1String("D") ? kChoiceInput
-                                                                                   : kDirectInput;
-    if (IsOneOf(column, {"MONEY_ID", "MONEY_TEXT_NOTE"})) {
-        start.KindEnabled = false;
-        start.Mode = kDirectInput;
-        start.ModeEnabled = false;
-    } else if (IsOneOf(column, {"MONEY_DEPT_NAME", "MONEY_EMPLOYEE_NAME"})) {
-        start.Mode = kChoiceInput;
-        start.ModeEnabled = false;
-    } else if (IsOneOf(column, {"MONEY_DATE", "MONEY_DATE_FIELD1", "MONEY_DATE_FIELD2",
-                                "MONEY_ACCOUNT_NAME"})) {
-        start.ModeEnabled = false;
-    }
-    return start;
+const TSlotCategory* FieldKindDefaults(const QString& column) {
+    return RecordFieldSlots().ByColumn(column);
 }
 
 } // namespace kx

@@ -199,39 +199,31 @@ TMoneyFieldSlots ReadFieldSlots(db::TDataSet& slotRows) {
 }
 
 QStringList RecordFieldDesignOrder() {
-    return {kStatus,
-            kRecordId,
-            QStringLiteral("MONEY_DATE"),
-            kSubjectName,
-            kAccountName,
-            kAmountIn,
-            kAmountOut,
-            QStringLiteral("MONEY_DEPT_NAME"),
-            QStringLiteral("MONEY_EMPLOYEE_NAME"),
-            QStringLiteral("MONEY_DATE_FIELD1"),
-            QStringLiteral("MONEY_DATE_FIELD2"),
-            QStringLiteral("MONEY_TEXT_FIELD1"),
-            QStringLiteral("MONEY_TEXT_FIELD2"),
-            QStringLiteral("MONEY_TEXT_FIELD3"),
-            QStringLiteral("MONEY_TEXT_FIELD4"),
-            QStringLiteral("MONEY_TEXT_FIELD5"),
-            QStringLiteral("MONEY_TEXT_FIELD6"),
-            QStringLiteral("MONEY_TEXT_FIELD7"),
-            QStringLiteral("MONEY_TEXT_NOTE"),
-            QStringLiteral("MONEY_NUMBER_FIELD1"),
-            QStringLiteral("MONEY_NUMBER_FIELD2"),
-            QStringLiteral("MONEY_NUMBER_FIELD3"),
-            QStringLiteral("VERIFY_NAME"),
-            QStringLiteral("VERIFY_DATE"),
-            QStringLiteral("EDIT_NAME"),
-            QStringLiteral("EDIT_DATE"),
-            QStringLiteral("CREATE_NAME"),
-            QStringLiteral("CREATE_DATE"),
-            QStringLiteral("MONEY_RECORD_ID"),
-            QStringLiteral("MONEY_TYPE_ID"),
-            kBalance,
-            QStringLiteral("MONEY_ACCOUNT_ID"),
-            QStringLiteral("CHARGE_OUGHT_ID")};
+    QStringList order = {kStatus,
+                         kRecordId,
+                         QStringLiteral("MONEY_DATE"),
+                         kSubjectName,
+                         kAccountName,
+                         kAmountIn,
+                         kAmountOut,
+                         QStringLiteral("MONEY_DEPT_NAME"),
+                         QStringLiteral("MONEY_EMPLOYEE_NAME")};
+    order += cashbook::RecordFreeColumns(cashbook::TFreeColumns::Date);
+    order += cashbook::RecordFreeColumns(cashbook::TFreeColumns::Text);
+    order += QStringLiteral("MONEY_TEXT_NOTE");
+    order += cashbook::RecordFreeColumns(cashbook::TFreeColumns::Number);
+    order += {QStringLiteral("VERIFY_NAME"),
+              QStringLiteral("VERIFY_DATE"),
+              QStringLiteral("EDIT_NAME"),
+              QStringLiteral("EDIT_DATE"),
+              QStringLiteral("CREATE_NAME"),
+              QStringLiteral("CREATE_DATE"),
+              QStringLiteral("MONEY_RECORD_ID"),
+              QStringLiteral("MONEY_TYPE_ID"),
+              kBalance,
+              QStringLiteral("MONEY_ACCOUNT_ID"),
+              QStringLiteral("CHARGE_OUGHT_ID")};
+    return order;
 }
 
 QString FieldTypeCode(const QString& fieldType) {
@@ -243,13 +235,10 @@ QString FieldTypeCode(const QString& fieldType) {
 }
 
 void RememberFieldCaptions(const QString& column, const QString& caption, TCaptionScope scope) {
-    static const QStringList kFreeColumns = {
-        QStringLiteral("MONEY_DATE_FIELD1"),   QStringLiteral("MONEY_DATE_FIELD2"),
-        QStringLiteral("MONEY_NUMBER_FIELD1"), QStringLiteral("MONEY_NUMBER_FIELD2"),
-        QStringLiteral("MONEY_NUMBER_FIELD3"), QStringLiteral("MONEY_TEXT_FIELD1"),
-        QStringLiteral("MONEY_TEXT_FIELD2"),   QStringLiteral("MONEY_TEXT_FIELD3"),
-        QStringLiteral("MONEY_TEXT_FIELD4"),   QStringLiteral("MONEY_TEXT_FIELD5"),
-        QStringLiteral("MONEY_TEXT_FIELD6"),   QStringLiteral("MONEY_TEXT_FIELD7")};
+    static const QStringList kFreeColumns =
+        cashbook::RecordFreeColumns(cashbook::TFreeColumns::Date) +
+        cashbook::RecordFreeColumns(cashbook::TFreeColumns::Number) +
+        cashbook::RecordFreeColumns(cashbook::TFreeColumns::Text);
     const bool amount = scope == TCaptionScope::FreeColumnsAndAmounts && IsAmount(column);
     if (amount || kFreeColumns.contains(column))
         AppFieldCaptions[column] = caption;

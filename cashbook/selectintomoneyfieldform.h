@@ -5,22 +5,11 @@
 // caption is cleared. The caller sets the slot's fields and the sort box,
 // shows the dialog modally and, after OK, reads the slot back.
 
-#include <QDialog>
-#include <QString>
-
-class QCheckBox;
-class QPushButton;
+#include "frame/slots/fieldslotform.h"
 
 namespace kx {
 
-class TKXComboBox;
-class TKXEdit;
-
-namespace db {
-class TQuery;
-}
-
-class TSelectIntoMoneyFieldForm : public QDialog {
+class TSelectIntoMoneyFieldForm : public TFieldSlotForm {
     Q_OBJECT
 public:
     explicit TSelectIntoMoneyFieldForm(QWidget* parent = nullptr);
@@ -30,23 +19,9 @@ public:
     QString SlotDisplayName;
     QString SlotFindType;
 
-    TKXEdit* KXEdit1;
-    TKXComboBox* KXComboBox1;
-    TKXComboBox* KXComboBox2;
-    QCheckBox* CheckBox1;
-    QPushButton* Button_ok;
-    QPushButton* Button_Close;
-    db::TQuery* Query;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void FormCreate();
-    void FormShow();
-    void KXComboBox1Change();
-    void Button_okClick();
-    void FocusWhenEnabled(QWidget* control);
+    TSlotStart SlotStart() const override;
+    void SlotStored(const fieldslots::TStoredSlot& stored) override;
 };
 
 } // namespace kx

@@ -1,89 +1,212 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes from a higher layer.
+"""Fails when a source file includes from a room above its own.
 
-Layers, lowest first; a folder includes only from the layers below it and
-from its own folder. The grid is a stack of rooms, each including only the
-rooms below it; the data-aware grid's sub-folders are one room, and the
-library's start (grid/gridunit) sits above every room.
+The program's folders are rooms in the order of ROOMS, lowest first; a file
+includes only from its own room and the rooms below it. Rooms on one line
+are peers: neither includes the other. A room holds its folder's files and
+those of every sub-folder that is no room of its own; a file of a folder
+split into rooms (frame/, platform/) that lies in none of them is reported,
+so that a new sub-folder gets its place in the order.
+
+Each include is resolved as the compiler resolves it: "..." against the
+including file's folder first, then the include roots that the CMake files
+give; <...> against the include roots only. An include that resolves to no
+file of the tree (a system or generated header) is not checked.
 
 Usage: check_layers.py [ROOT]   (ROOT defaults to the project's root)
 Exit status: 0 clean, 1 an include breaks the layering.
 """
 
+import os
 import pathlib
 import re
 import sys
 
-LAYERS = [
-    ("platform/", 1),
-    ("core/", 2),
-    ("grid/base/", 3.01),
-    ("grid/data/", 3.02),
-    ("grid/paint/", 3.03),
-    ("grid/buttons/", 3.04),
-    ("grid/dropdowns/", 3.05),
-    ("grid/controls/", 3.06),
-    ("grid/dbgrid/", 3.07),
-    ("grid/lookup/", 3.08),
-    ("grid/editing/", 3.09),
-    ("grid/exchange/", 3.10),
-    ("grid/find/", 3.11),
-    ("grid/", 3.12),
-    ("frame/", 4),
-    ("bandreport/", 5),
-    ("tablereport/", 6),
-    ("cashbook/", 7),
-    ("staff/", 7),
-    ("app/", 8),
+# Lowest first.
+ROOMS = [
+    ["platform/sys"],
+    ["platform/db", "platform/ui"],
+    ["platform/print"],
+    ["core"],
+    ["grid/base"],
+    ["grid/data"],
+    ["grid/paint"],
+    ["grid/buttons"],
+    ["grid/dropdowns"],
+    ["grid/controls"],
+    ["grid/dbgrid"],
+    ["grid/lookup"],
+    ["grid/editing"],
+    ["grid/exchange"],
+    ["grid/find"],
+    ["grid"],
+    ["frame/controls"],
+    ["frame/data"],
+    ["frame/dialogs"],
+    ["frame/slots"],
+    ["frame/admin"],
+    ["frame/app"],
+    ["bandreport"],
+    ["tablereport"],
+    ["cashbook", "staff"],
+    ["app"],
 ]
 
-# Test, tool, benchmark and fuzz code may use any layer; program code may
+# Includes that run against the order today, as (including file, included
+# file). frame/app still holds the base forms beside start-up and the main
+# window, and a few helpers sit in a room above their users; each entry goes
+# when its include does, and one that no longer occurs is reported.
+KNOWN_EXCEPTIONS = {
+    ("frame/admin/deletedataform.h", "frame/app/kxbaseform.h"),
+    ("frame/admin/passwordchangeform.h", "frame/app/kxbaseform.h"),
+    ("frame/admin/registerwindows.cpp", "frame/app/windowregistry.h"),
+    ("frame/admin/userform.h", "frame/app/kxdform.h"),
+    ("frame/controls/formimenames.cpp", "frame/data/windowcontrols.h"),
+    ("frame/controls/formimenames.cpp", "frame/dialogs/finddialog.h"),
+    ("frame/dialogs/gridlisteditform.cpp", "frame/app/formbuttons.h"),
+}
+
+# Test, tool, benchmark and fuzz code may use any room; program code may
 # include none of them.
 NOT_PROGRAM = ("tests/", "tools/", "bench/", "fuzz/")
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')
+CMAKE_CALL = re.compile(r"\b(add_subdirectory|include|target_include_directories|"
+                        r"include_directories)\s*\(([^)]*)\)", re.IGNORECASE)
+CMAKE_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "SYSTEM", "BEFORE", "AFTER"}
 
 
-def layer_of(path):
-    for prefix, layer in LAYERS:
-        if path.startswith(prefix):
-            return prefix, layer
-    return None, None
+def rank_of_room():
+    ranks = {}
+    for rank, peers in enumerate(ROOMS):
+        for room in peers:
+            ranks[room] = rank
+    return ranks
 
 
-def own_folder(path):
-    return path.split("/", 1)[0] + "/"
+RANKS = rank_of_room()
+TOP_FOLDERS = sorted({room.split("/", 1)[0] for room in RANKS})
 
 
-def check_file(root, source):
+def room_of(path):
+    """The room of a path relative to the root; None outside every room."""
+    folder = path.rsplit("/", 1)[0] if "/" in path else ""
+    best = None
+    for room in RANKS:
+        if (folder == room or folder.startswith(room + "/")) and (best is None or len(room) > len(best)):
+            best = room
+    return best
+
+
+def expand(token, root, current):
+    token = token.strip('"')
+    for name, value in (("${PROJECT_SOURCE_DIR}", root), ("${CMAKE_SOURCE_DIR}", root),
+                        ("${CMAKE_CURRENT_SOURCE_DIR}", current), ("${CMAKE_CURRENT_LIST_DIR}", current)):
+        token = token.replace(name, str(value))
+    if "${" in token or "$<" in token:
+        return None
+    path = pathlib.Path(token)
+    return path if path.is_absolute() else current / path
+
+
+def include_roots(root):
+    """The include folders that the CMake files give their targets, found by
+    following add_subdirectory and include from the root's CMakeLists.txt;
+    folders outside the tree (the build's own) do not matter here."""
+    roots = []
+    seen = set()
+
+    def read(cmake_file, current):
+        if cmake_file in seen or not cmake_file.is_file():
+            return
+        seen.add(cmake_file)
+        text = re.sub(r"#[^\n]*", "", cmake_file.read_text(encoding="utf-8"))
+        for command, arguments in CMAKE_CALL.findall(text):
+            tokens = arguments.split()
+            command = command.lower()
+            if command == "add_subdirectory" and tokens:
+                folder = expand(tokens[0], root, current)
+                if folder is not None:
+                    read(folder / "CMakeLists.txt", folder)
+            elif command == "include" and tokens:
+                module = expand(tokens[0], root, root)
+                if module is not None and module.suffix == ".cmake":
+                    read(module, current)
+            elif command.endswith("include_directories"):
+                if command.startswith("target_"):
+                    tokens = tokens[1:]
+                for token in tokens:
+                    if token in CMAKE_KEYWORDS:
+                        continue
+                    folder = expand(token, root, current)
+                    if folder is not None and folder.resolve() not in roots:
+                        roots.append(folder.resolve())
+
+    read(root / "CMakeLists.txt", root)
+    return roots
+
+
+def resolve(root, roots, source, quote, written):
+    """The file an include names, relative to the root; None when it is no
+    file of the tree."""
+    candidates = [source.parent / written] if quote == '"' else []
+    candidates += [folder / written for folder in roots]
+    for candidate in candidates:
+        if candidate.is_file():
+            path = pathlib.Path(os.path.normpath(candidate))
+            try:
+                return path.relative_to(root).as_posix()
+            except ValueError:
+                return None
+    return None
+
+
+def check_file(root, roots, source, found_exceptions):
     rel = source.relative_to(root).as_posix()
-    prefix, layer = layer_of(rel)
+    room = room_of(rel)
+    if room is None:
+        return [f"{rel}: lies in no room of the layering"]
     problems = []
     for number, line in enumerate(source.read_text(encoding="utf-8").splitlines(), 1):
         match = INCLUDE.match(line)
         if not match:
             continue
-        target = match.group(1)
+        quote, written = match.groups()
+        target = resolve(root, roots, source, quote, written)
+        if target is None:
+            continue
+        closing = '"' if quote == '"' else ">"
+        shown = target if (quote, written) == ('"', target) else f"{target} (written {quote}{written}{closing})"
         if target.startswith(NOT_PROGRAM):
-            problems.append(f"{rel}:{number}: program code includes {target}")
+            problems.append(f"{rel}:{number}: program code includes {shown}")
             continue
-        target_prefix, target_layer = layer_of(target)
-        if target_layer is None or target_layer < layer:
+        target_room = room_of(target)
+        if target_room is None or target_room == room or RANKS[target_room] < RANKS[room]:
             continue
-        if target_prefix == prefix:
+        if (rel, target) in KNOWN_EXCEPTIONS:
+            found_exceptions.add((rel, target))
             continue
-        problems.append(f"{rel}:{number}: {prefix} may not include {target}")
+        problems.append(f"{rel}:{number}: {room}/ may not include {shown}")
     return problems
 
 
+def stale_exceptions(root, found):
+    """Exceptions whose file is in the tree but no longer includes the file."""
+    return [f"{source}: no longer includes {target}; remove it from KNOWN_EXCEPTIONS"
+            for source, target in sorted(KNOWN_EXCEPTIONS - found)
+            if (root / source).is_file()]
+
+
 def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
-    folders = sorted({own_folder(prefix) for prefix, _ in LAYERS})
+    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent).resolve()
+    roots = include_roots(root)
     problems = []
-    for folder in folders:
+    found_exceptions = set()
+    for folder in TOP_FOLDERS:
         for source in sorted((root / folder).rglob("*")):
             if source.suffix in (".h", ".cpp"):
-                problems += check_file(root, source)
+                problems += check_file(root, roots, source, found_exceptions)
+    problems += stale_exceptions(root, found_exceptions)
     for problem in problems:
         print(problem)
     return 1 if problems else 0

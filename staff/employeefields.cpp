@@ -22,31 +22,45 @@ constexpr int kNumberColumns = 6;
 const QString kString = QStringLiteral("String");
 const QString kTyped = QStringLiteral("T");
 
-struct TCategoryColumn {
-    QString Category;
-    QString Column;
-};
+using fieldslots::TModeRule;
+using fieldslots::TSlotCategory;
+using fieldslots::TSlotTable;
 
-QList<TCategoryColumn> MakeCategories() {
-    QList<TCategoryColumn> list;
-    for (int n = 1; n <= kTextColumns; ++n)
-        list.append(
-            {QStringLiteral("%1字符字段").arg(n), QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n)});
-    for (int n = 1; n <= kDateColumns; ++n)
-        list.append(
-            {QStringLiteral("%1日期字段").arg(n), QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(n)});
-    for (int n = 1; n <= kNumberColumns; ++n)
-        list.append({QStringLiteral("%1数据字段").arg(n),
-                     QStringLiteral("EMPLOYEE_NUMBER_FIELD%1").arg(n)});
-    list.append({QStringLiteral("编号字段"), kEmployeeId});
-    list.append({QStringLiteral("名称字段"), kEmployeeName});
-    list.append({QStringLiteral("备注字段"), kEmployeeNote});
-    return list;
+TSlotCategory Category(const QString& name, const QString& column, const QString& type, int width,
+                       int displayWidth, const QString& findType, TModeRule onChoose,
+                       TModeRule onOpen) {
+    return {name, column, type, width, displayWidth, findType, onChoose, onOpen, 0, {}};
 }
 
-const QList<TCategoryColumn>& Categories() {
-    static const QList<TCategoryColumn> categories = MakeCategories();
-    return categories;
+TSlotCategory KeyCategory(const char* name, const QString& column, int width, int displayWidth,
+                          int slot, const char* refusal) {
+    TSlotCategory key = Category(QString::fromUtf8(name), column, kString, width, displayWidth,
+                                 kTyped, TModeRule::Typed, TModeRule::Typed);
+    key.KeySlot = slot;
+    key.KeyRefusal = QString::fromUtf8(refusal) + '"' + key.Name + '"';
+    return key;
+}
+
+TSlotTable MakeTable() {
+    TSlotTable table;
+    table.Table = QStringLiteral("SYS_EMPLOYEE_FIELD_TABLE");
+    QList<TSlotCategory>& list = table.Categories;
+    for (int n = 1; n <= kTextColumns; ++n)
+        list.append(Category(QStringLiteral("%1字符字段").arg(n),
+                             QStringLiteral("EMPLOYEE_TEXT_FIELD%1").arg(n), kString, 50, 20,
+                             kTyped, TModeRule::Free, TModeRule::Free));
+    for (int n = 1; n <= kDateColumns; ++n)
+        list.append(Category(QStringLiteral("%1日期字段").arg(n),
+                             QStringLiteral("EMPLOYEE_DATE_FIELD%1").arg(n), QStringLiteral("Date"),
+                             0, 10, QStringLiteral("D"), TModeRule::Chosen, TModeRule::Kept));
+    for (int n = 1; n <= kNumberColumns; ++n)
+        list.append(Category(
+            QStringLiteral("%1数据字段").arg(n), QStringLiteral("EMPLOYEE_NUMBER_FIELD%1").arg(n),
+            QStringLiteral("Float"), 0, 10, kTyped, TModeRule::Typed, TModeRule::Free));
+    list.append(KeyCategory("编号字段", kEmployeeId, 20, 13, kIdSlot, "第一个字段才能是"));
+    list.append(KeyCategory("名称字段", kEmployeeName, 20, 20, kNameSlot, "第二个字段才能是"));
+    list.append(KeyCategory("备注字段", kEmployeeNote, 160, 80, kNoteSlot, "最后一个字段才能是"));
+    return table;
 }
 
 QString Text(const db::TDataSet& rows, const char* column) {
@@ -191,62 +205,27 @@ bool SeedDefaultEmployeeFields() {
     return true;
 }
 
-const QStringList& EmployeeFieldCategories() {
-    static const QStringList names = [] {
-        QStringList list;
-        for (const TCategoryColumn& entry : Categories())
-            list.append(entry.Category);
-        return list;
-    }();
-    return names;
+const TSlotTable& EmployeeFieldSlots() {
+    static const TSlotTable table = MakeTable();
+    return table;
 }
 
 QString CategoryToColumn(const QString& category) {
-    for (const TCategoryColumn& entry : Categories())
-        if (entry.Category == category)
-            return entry.Column;
-    return {};
-}
-
-QString ColumnToCategory(const QString& column) {
-    for (const TCategoryColumn& entry : Categories())
-        if (entry.Column == column)
-            return entry.Category;
-    return {};
-}
-
-bool IsKeyColumn(const QString& column) {
-    return KeyColumnSlot(column) != 0;
+    const TSlotCategory* found = EmployeeFieldSlots().ByName(category);
+    return found ? found->Column : QString();
 }
 
 int KeyColumnSlot(const QString& column) {
-    if (column == kEmployeeId)
-        return kIdSlot;
-    if (column == kEmployeeName)
-        return kNameSlot;
-    if (column == kEmployeeNote)
-        return kNoteSlot;
-    return 0;
+    const TSlotCategory* found = EmployeeFieldSlots().ByColumn(column);
+    return found ? found->KeySlot : 0;
 }
 
-bool IsConfigurableColumn(const QString& column) {
-    return !ColumnToCategory(column).isEmpty() && !IsKeyColumn(column);
+bool IsKeySlot(int slot) {
+    return slot == kIdSlot || slot == kNameSlot || slot == kNoteSlot;
 }
 
-std::optional<TColumnDefaults> GetColumnDefaults(const QString& column) {
-    if (column == kEmployeeId)
-        return TColumnDefaults{kString, kTyped, 13, 20};
-    if (column == kEmployeeName)
-        return TColumnDefaults{kString, kTyped, 20, 20};
-    if (column == kEmployeeNote)
-        return TColumnDefaults{kString, kTyped, 80, 160};
-    if (!IsConfigurableColumn(column))
-        return std::nullopt;
-    if (column.startsWith(QLatin1String("EMPLOYEE_DATE_FIELD")))
-        return TColumnDefaults{QStringLiteral("Date"), QStringLiteral("D"), 10, 0};
-    if (column.startsWith(QLatin1String("EMPLOYEE_TEXT_FIELD")))
-        return TColumnDefaults{kString, kTyped, 20, 50};
-    return TColumnDefaults{QStringLiteral("Float"), kTyped, 10, 0};
+const TSlotCategory* GetColumnDefaults(const QString& column) {
+    return EmployeeFieldSlots().ByColumn(column);
 }
 
 QString FieldTypeLetter(const QString& fieldType) {
@@ -255,14 +234,6 @@ QString FieldTypeLetter(const QString& fieldType) {
     if (fieldType == u"Date")
         return QStringLiteral("D");
     return QStringLiteral("C");
-}
-
-TInputModeRule InputModeRuleFor(const QString& category) {
-    if (category.contains(QStringLiteral("日期字段")))
-        return TInputModeRule::AlwaysChosen;
-    if (category.contains(QStringLiteral("数据字段")) || IsKeyColumn(CategoryToColumn(category)))
-        return TInputModeRule::AlwaysTyped;
-    return TInputModeRule::Free;
 }
 
 } // namespace kx::staff

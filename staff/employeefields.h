@@ -6,6 +6,8 @@
 // dialog offers the columns as 25 categories and writes each column with
 // its defaults; an empty table is seeded with 14 rows.
 
+#include "frame/slots/fieldslots.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -20,7 +22,7 @@ class TDataSet;
 
 namespace staff {
 
-inline const QString kFreeSlotCaption = QStringLiteral("未定义");
+using fieldslots::kFreeSlotCaption;
 inline const QString kEmployeeId = QStringLiteral("EMPLOYEE_ID");
 inline const QString kEmployeeName = QStringLiteral("EMPLOYEE_NAME");
 inline const QString kEmployeeNote = QStringLiteral("EMPLOYEE_TEXT_NOTE");
@@ -60,41 +62,23 @@ const TEmployeeFieldRows& DefaultEmployeeFieldRows();
 // goes to the application's exception handler.
 bool SeedDefaultEmployeeFields();
 
-// The dialog's 25 categories: 12 text, 4 date, 6 number, then the number,
-// name and note categories.
-const QStringList& EmployeeFieldCategories();
+// The slot table with the dialog's 25 categories: 12 text, 4 date, 6
+// number, then the number, name and note categories.
+const fieldslots::TSlotTable& EmployeeFieldSlots();
 // The column of a category; empty for any other text.
 QString CategoryToColumn(const QString& category);
-// The category of a column; empty for a column that has none.
-QString ColumnToCategory(const QString& column);
 
-bool IsKeyColumn(const QString& column);
-// A date, text or number column that slots 3 to 20 may hold.
-bool IsConfigurableColumn(const QString& column);
 // The slot number of a key column: 1, 2 or 21; 0 for other columns.
 int KeyColumnSlot(const QString& column);
+// The slot number is 1, 2 or 21.
+bool IsKeySlot(int slot);
 
-struct TColumnDefaults {
-    QString FieldType;
-    QString FindType;
-    int DisplayWidth = 0;
-    int FieldWidth = 0;
-};
-
-// What the dialog writes with every definition of a column; none for a
+// What the dialog writes with every definition of a column; nothing for a
 // column without defaults.
-std::optional<TColumnDefaults> GetColumnDefaults(const QString& column);
+const fieldslots::TSlotCategory* GetColumnDefaults(const QString& column);
 
 // "String" "C", "Integer" and "Float" "N", "Date" "D", anything else "C".
 QString FieldTypeLetter(const QString& fieldType);
-
-// The input mode a category sets: a date is always chosen, a number and the
-// key columns always typed, a text category leaves the choice to the user.
-enum class TInputModeRule { AlwaysChosen, AlwaysTyped, Free };
-TInputModeRule InputModeRuleFor(const QString& category);
-
-inline const QString kTypedInput = QStringLiteral("直接输入");
-inline const QString kChosenInput = QStringLiteral("选择输入");
 
 } // namespace staff
 } // namespace kx

@@ -5,19 +5,11 @@
 // cleared) and closes with the stored values in the public fields; a
 // refusal keeps the dialog open and the table unchanged.
 
-#include <QDialog>
-
-class QCheckBox;
-class QPushButton;
-
-namespace kx {
-class TKXComboBox;
-class TKXEdit;
-} // namespace kx
+#include "frame/slots/fieldslotform.h"
 
 namespace kx::staff {
 
-class TSelectEmployeeFieldForm : public QDialog {
+class TSelectEmployeeFieldForm : public TFieldSlotForm {
     Q_OBJECT
 public:
     explicit TSelectEmployeeFieldForm(QWidget* parent = nullptr);
@@ -32,22 +24,9 @@ public:
     // In: the slot number, "1" to "21".
     QString FieldOrder;
 
-    TKXEdit* KXEdit1;
-    TKXComboBox* KXComboBox1; // the category
-    TKXComboBox* KXComboBox2; // the input mode
-    QCheckBox* CheckBox1;
-    QPushButton* Button_ok;
-    QPushButton* Button_Close;
-
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void FormCreate();
-    void FormShow();
-    void KXComboBox1Change();
-    void Button_okClick();
-    void FocusBox(TKXComboBox* box);
+    TSlotStart SlotStart() const override;
+    void SlotStored(const fieldslots::TStoredSlot& stored) override;
 };
 
 } // namespace kx::staff

@@ -10,7 +10,7 @@
 #include "platform/db/field.h"
 #include "platform/db/query.h"
 #include "platform/ui/application.h"
-#include "staff/employeefieldslot.h"
+#include "staff/employeefields.h"
 #include "staff/selectemployeefieldform.h"
 
 #include <QCheckBox>

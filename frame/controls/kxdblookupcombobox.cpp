@@ -1,39 +1,12 @@
 #include "frame/controls/kxdblookupcombobox.h"
 
-#include <QSignalBlocker>
 #include <QWheelEvent>
 
 namespace kx {
 
 TKXDBLookupComboBox::TKXDBLookupComboBox(QWidget* parent)
-    : TKXInputControl(parent, false, TImeEntry::Always) {
-    link_.OnDataChange = [this] { ShowKey(); };
-    list_.OnChange = [this] { FillItems(); };
-    connect(this, &QComboBox::activated, this, &TKXDBLookupComboBox::Choose);
-}
-
-void TKXDBLookupComboBox::FillItems() {
-    const QSignalBlocker blocker(this);
-    clear();
-    keys_.clear();
-    for (const TLookupList::TItem& item : list_.Items()) {
-        addItem(item.Text);
-        keys_.append(item.Key);
-    }
-    ShowKey();
-}
-
-void TKXDBLookupComboBox::ShowKey() {
-    const QSignalBlocker blocker(this);
-    db::TField* field = link_.Field();
-    setCurrentIndex(field ? keys_.indexOf(field->Value()) : -1);
-}
-
-void TKXDBLookupComboBox::Choose(int index) {
-    db::TField* field = link_.Field();
-    if (field && index >= 0 && index < keys_.size() && link_.Edit())
-        field->SetValue(keys_[index]);
-    ShowKey();
+    : TKXLookupControl(parent, TImeEntry::Always) {
+    connect(this, &QComboBox::activated, this, [this](int index) { Choose(index); });
 }
 
 void TKXDBLookupComboBox::showPopup() {

@@ -77,7 +77,6 @@ public:
 
     // The timer is owned by the control from then on.
     void SetRepeatTimer(std::unique_ptr<TButtonRepeatTimerX> timer);
-    TButtonRepeatTimerX* RepeatTimer() const { return repeatTimer_.get(); }
 
     TButtonDownEventX OnButtonDown;
     std::function<void(QObject* sender)> OnClick;

@@ -404,11 +404,8 @@ void TCustomDBEditX::KeyPress(QChar& key) {
     }
     if (code == 8 && mruList_.Active() && isVisible() && !droppedDown_ && Text().isEmpty())
         MRUDropDown();
-    if (code == 13 || code == 9 || code == 10) {
+    if (code == 13 || code == 9 || code == 10)
         key = QChar();
-        return;
-    }
-    typedText_ = QString(key);
 }
 
 void TCustomDBEditX::KeyUp(int& key, ui::TShiftState shift) {

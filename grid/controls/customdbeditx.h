@@ -231,8 +231,6 @@ protected:
     bool Focused() const { return focused_; }
     bool DroppedDown() const { return droppedDown_; }
     void SetDroppedDown(bool droppedDown) { droppedDown_ = droppedDown; }
-    bool DroppedOnButtonDown() const { return droppedOnButtonDown_; }
-    const QString& TypedText() const { return typedText_; }
 
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
@@ -291,7 +289,6 @@ private:
     QMetaObject::Connection holderGone_;
     std::set<int> pendingMenuTags_;
     std::optional<db::TAlignment> alignment_;
-    QString typedText_;
     mutable QString blankMask_;
     mutable QString blankText_;
     bool editMaskSet_ = false;

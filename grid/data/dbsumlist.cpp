@@ -1,5 +1,6 @@
 #include "grid/data/dbsumlist.h"
 
+#include "grid/data/numberfields.h"
 #include "platform/db/datasource.h"
 #include "platform/db/field.h"
 #include "platform/db/variants.h"
@@ -34,19 +35,10 @@ bool HoldsFloat(const TField* field) {
     return type == db::ftFloat || type == db::ftCurrency || type == db::ftBCD;
 }
 
-// Fields whose AsFloat is the number their text shows, so that the value a
-// scan reads from the text and the one a posted row hands over agree.
+// Number fields' AsFloat is the number their text shows, so that the value
+// a scan reads from the text and the one a posted row hands over agree.
 bool HoldsNumber(const TField* field) {
-    switch (field->DataType()) {
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftAutoInc:
-    case db::ftLargeint:
-        return true;
-    default:
-        return HoldsFloat(field);
-    }
+    return IsNumberFieldType(field->DataType());
 }
 
 constexpr std::array<double, kMaxSumDecimals + 1> kPowersOfTen = {1,   1e1, 1e2, 1e3, 1e4,

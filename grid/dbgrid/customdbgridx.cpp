@@ -179,20 +179,6 @@ bool TCustomDBGridX::event(QEvent* event) {
     return TCustomGridX::event(event);
 }
 
-void TCustomDBGridX::EndLoading() {
-    loading_ = false;
-    if (autoFitColWidths_) {
-        columns_->BeginUpdate();
-        for (int i = 0; i < columns_->Count(); ++i)
-            columns_->GetColumn(i)->BaseWidth = columns_->GetColumn(i)->Width();
-        columns_->EndUpdate();
-    }
-    RebuildSortMarkedColumns();
-    if (dataLink_->DataSource())
-        sumList_->Reactivate();
-    LayoutChanged();
-}
-
 // ---- Current column, focus and the indicator ---------------------------
 
 int TCustomDBGridX::CurrentDataColumn() const {

@@ -121,9 +121,6 @@ public:
     virtual bool AcquireFocus();
     void InvalidateIndicator();
     bool Loading() const { return loading_; }
-    // Form-stream reading: no layout runs until EndLoading.
-    void BeginLoading() { loading_ = true; }
-    void EndLoading();
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
     // The edit text of the in-place editor as the grid last received it.
@@ -194,16 +191,13 @@ public:
     int TitleOffset() const { return titleOffset_; }
     int TextPadding() const { return textPadding_; }
     bool WrapAllowed() const { return wrapAllowed_; }
-    int EditButtonWidth() const { return editButtonWidth_; }
     int EditButtonHeight() const { return editButtonHeight_; }
-    int ComputedTitleHeight() const { return computedTitleHeight_; }
     // Pixels of one character of a field's display width in a column of
     // that font: the font's digit unless a grid knows better.
     virtual double CharacterWidth(const QFont& font) const;
     virtual void UpdateCurrentRow();
     void ChangeScale(int multiplier, int divider);
     const std::vector<TLeafCol>& LeafCols() const { return leafCols_; }
-    THeadTreeNode* HeadTree() const { return headTree_.get(); }
     virtual void LayoutChanged();
     void InternalLayout();
     virtual void UpdateColumnTabStops();
@@ -246,7 +240,6 @@ public:
                        int dx, int dy, const QString& text, int alignment, TTextLayout layout,
                        bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin);
     // The grid row that last showed the current-record indicator.
-    int IndicatorRow() const { return indicatorRow_; }
     TDrawDataCellEvent OnDrawDataCell;
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
@@ -436,13 +429,11 @@ public:
     // The x where the drop marker starts over grid row row.
     virtual int DropPosition(int row, QPoint pointer, int& treeLevel) const;
     int MoveTargetRow() const { return recordMove_.TargetRow; }
-    int MoveTargetLevel() const { return recordMove_.TargetLevel; }
     bool MoveMarkerShown() const { return recordMove_.Shown; }
 
     // Record-cursor data sets and tree rows (dbgridcursor.cpp).
     static constexpr int TreeLevelWidth = 18;
     enum TNodeChange { ncCollapse, ncExpand, ncToggle };
-    IMemTableX* MemTable() const { return memTable_; }
     // Asks the data set again whether it keeps a record cursor of its own.
     void CheckDatasetCursor();
     bool TreeViewShown() const;
@@ -503,7 +494,6 @@ protected:
     virtual void RecordChanged(db::TField* field);
     virtual void UpdateData();
     virtual void BuildFieldMap();
-    void ShowEditorForField();
     bool event(QEvent* event) override;
 
     // Base grid reactions.
@@ -613,8 +603,6 @@ protected:
     void EndFrozenSizing();
     // The pixels of the grid columns before col, each with its line.
     int ColumnsWidthBefore(int col) const;
-    void CalcFrozenSizingState(int x, int y, TGridStateX& state, int& index, int& sizingPos,
-                               int& sizingOfs);
 
     // A veto before a record move starts.
     virtual bool CanStartRecordMoving(int, int, QPoint) { return true; }
@@ -712,7 +700,6 @@ private:
                           TGridDrawState state);
     void DrawFooterCell(const ui::TRect& rect, TColumnX* column, int dataCol, int footerRow);
     void DrawIndicatorCell(const ui::TRect& rect, int row);
-    QString MultiTitleCaption(const TColumnX* column) const;
 
     std::unique_ptr<TGridDataLinkX> dataLink_;
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;

@@ -36,20 +36,6 @@ void MirrorCanvasForRightToLeft(ui::TCanvas& canvas, bool mirror, int width, int
         painter.setWindow(0, 0, width, height);
 }
 
-bool IsNumberFieldType(db::TFieldType type) {
-    switch (type) {
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-        return true;
-    default:
-        return false;
-    }
-}
-
 int FieldAsIntegerOrDefault(const db::TField* field, int defaultValue) {
     if (!field)
         return defaultValue;

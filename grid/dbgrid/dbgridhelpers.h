@@ -19,10 +19,6 @@ namespace kx {
 // area, or sets the plain mapping back.
 void MirrorCanvasForRightToLeft(ui::TCanvas& canvas, bool mirror, int width, int height);
 
-// True for the integer, float, currency and BCD kinds that the columns and
-// the in-place editor treat as numbers.
-bool IsNumberFieldType(db::TFieldType type);
-
 // The field's value as a 32-bit integer, or defaultValue for a field of
 // another kind or a value outside the 32-bit range.
 int FieldAsIntegerOrDefault(const db::TField* field, int defaultValue);

@@ -54,14 +54,12 @@ public:
     void UnregisterGrid(TDBGridXStyleUser* grid);
     bool HasGrid(const TDBGridXStyleUser* grid) const;
 
-    bool LuminateSelection() const { return luminateSelection_; }
     void SetLuminateSelection(bool value) { luminateSelection_ = value; }
     bool DrawFocusRect() const { return drawFocusRect_; }
     void SetDrawFocusRect(bool value) { drawFocusRect_ = value; }
     // A choice from a filter cell's list applies the filter at once.
     bool FilterEditCloseUpApplyFilter = false;
     // -1 on displays with more than 256 colours.
-    int DisplayColors() const { return displayColors_; }
     bool RichColorDisplay() const { return displayColors_ == -1; }
     virtual void ReadDisplayColors();
 

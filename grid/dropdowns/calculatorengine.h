@@ -31,7 +31,6 @@ public:
 
     const QString& Display() const { return display_; }
     TStatus Status() const { return status_; }
-    QChar PendingOperator() const { return operator_; }
     double Operand() const { return operand_; }
     // 0 in the error state.
     double DisplayValue() const;

@@ -3,6 +3,7 @@
 #include "grid/base/wrappedtext.h"
 #include "grid/buttons/editbuttoncontrolx.h"
 #include "grid/buttons/editbuttonx.h"
+#include "grid/data/numberfields.h"
 #include "grid/dbgrid/columns/columndropdownboxx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"

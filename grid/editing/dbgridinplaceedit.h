@@ -71,7 +71,6 @@ public:
     TMRUListboxX* MRUListBox() const { return mruListBox_; }
 
     // Entry 0 is the default button, then the column's edit buttons.
-    int ButtonCount() const { return int(buttons_.size()); }
     TEditButtonControlX* ButtonAt(int index) const { return buttons_.at(index); }
     int ButtonsWidth() const { return buttonsWidth_; }
     ui::TRect TextRect() const;

@@ -2,6 +2,7 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/data/footertext.h"
+#include "grid/data/numberfields.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
@@ -31,22 +32,6 @@ db::TField* FooterField(const TCustomDBGridX* grid, TColumnX* column, int footer
         return nullptr;
     const QString& name = column->FooterForRow(footerRow)->FieldName();
     return dataSet->FindField(name.isEmpty() ? column->FieldName() : name);
-}
-
-bool IsNumberType(db::TFieldType type) {
-    switch (type) {
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftAutoInc:
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-    case db::ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // A value as fixed-point currency: four decimals, halves to even.
@@ -233,7 +218,7 @@ QString TDBGridXExport::FooterValueText(int footerRow, int position) const {
         return FooterCountText(value, footer->DisplayFormat());
     case fvtSum: {
         const db::TField* field = FooterField(Grid, column, footerRow);
-        if (!field || !IsNumberType(field->DataType()))
+        if (!field || !IsNumberFieldType(field->DataType()))
             return {};
         return FooterNumberText(field, value, footer->DisplayFormat());
     }

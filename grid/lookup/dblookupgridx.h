@@ -63,12 +63,9 @@ public:
     ~TDBLookupGridX() override;
 
     // Data side: the data set whose fields the picked key is written to.
-    db::TDataSource* LookupDataSource() const { return dataLink_->DataSource(); }
     void SetLookupDataSource(db::TDataSource* source);
-    const QString& DataFieldName() const { return dataFieldName_; }
     void SetDataFieldName(const QString& names);
     const QList<db::TField*>& DataFields() const { return dataFields_; }
-    const QList<db::TField*>& DataKeyFields() const { return dataKeyFields_; }
     const QString& DataKeyFieldNames() const { return dataKeyFieldNames_; }
     bool DataReadOnly() const { return dataLink_->ReadOnly(); }
     void SetDataReadOnly(bool readOnly) { dataLink_->SetReadOnly(readOnly); }
@@ -86,7 +83,6 @@ public:
     int ListFieldIndex() const { return listFieldIndex_; }
     void SetListFieldIndex(int index);
     const QList<db::TField*>& KeyFields() const { return keyFields_; }
-    const QList<db::TField*>& ListFields() const { return listFields_; }
     db::TField* DisplayField() const { return displayField_; }
     bool ListActive() const { return listActive_; }
 
@@ -109,12 +105,10 @@ public:
     // The buffer row showing the key, -1 when no shown row has it.
     int KeyRowIndex();
 
-    TDBLookupGridOptionsX LookupOptions() const { return lookupOptions_; }
     void SetLookupOptions(TDBLookupGridOptionsX options);
     // The grid's height follows max(1, min(n, 100)) rows.
     int ListRowCount() const { return listRowCount_; }
     void SetRowCount(int n);
-    bool ShowTitles() const { return showTitles_; }
     void SetShowTitles(bool show);
     void SetUseMultiTitle(bool value);
     bool AutoFitWidths() const { return autoFitWidths_; }

@@ -1172,14 +1172,6 @@ void TDataSet::CancelUpdates() {
     DataEvent(deDataSetChange);
 }
 
-void TDataSet::CommitUpdates() {
-    deleted_.clear();
-    originals_.clear();
-    for (Record& record : records_)
-        record.Status = usUnmodified;
-    RowsChanged();
-}
-
 } // namespace kx::db
 
 #include "moc_dataset.cpp"

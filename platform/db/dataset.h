@@ -124,7 +124,6 @@ public:
     // Raises EDatabaseError "Record not found" for a bookmark of a record
     // that is gone.
     void GotoBookmark(const TBookmark& bookmark);
-    void FreeBookmark(TBookmark& bookmark) const { bookmark.clear(); }
     bool BookmarkValid(const TBookmark& bookmark) const;
     // -1, 0 or 1 by record order; an empty bookmark comes first.
     int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
@@ -184,8 +183,6 @@ public:
     // Writes every cached change in one savepoint: either all of them (less
     // those OnUpdateError skips) reach the database, or none.
     void ApplyUpdates();
-    // Marks the cached changes as written.
-    void CommitUpdates();
     // Drops the cached changes and shows the records as they were read.
     void CancelUpdates();
 

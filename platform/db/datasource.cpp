@@ -39,10 +39,6 @@ void TDataSource::Edit() {
         dataSet_->Edit();
 }
 
-bool TDataSource::IsLinkedTo(const TDataSet* dataSet) const {
-    return dataSet && dataSet_ == dataSet;
-}
-
 void TDataSource::UpdateState() {
     const TDataSetState state = enabled_ && dataSet_ ? dataSet_->State() : dsInactive;
     if (state == state_)

@@ -31,7 +31,6 @@ public:
     void SetEnabled(bool enabled);
     // Puts the data set into edit state when AutoEdit allows it.
     void Edit();
-    bool IsLinkedTo(const TDataSet* dataSet) const;
 
     // Fired on every change of State.
     std::function<void(TDataSource*)> OnStateChange;

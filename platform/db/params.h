@@ -37,7 +37,6 @@ public:
     void SetAsCurrency(double value) { Set(ftCurrency, value); }
     bool AsBoolean() const { return value_.toBool(); }
     void SetAsBoolean(bool value) { Set(ftBoolean, value); }
-    void SetAsDate(const QDate& value) { Set(ftDate, value); }
     void SetAsDateTime(const QDateTime& value) { Set(ftDateTime, value); }
 
     // Binds the value at the statement's position (from 1), in the stored

@@ -212,13 +212,6 @@ void TQuery::SqlChanged() {
         params_.Clear();
 }
 
-void TQuery::SetPrepared(bool prepared) {
-    if (prepared)
-        Prepare();
-    else
-        UnPrepare();
-}
-
 sqlite3_stmt* TQuery::PrepareStatement(sqlite3* db, const QByteArray& sql,
                                        const char** tail) const {
     sqlite3_stmt* statement = nullptr;

@@ -46,7 +46,6 @@ public:
     void SetRequestLive(bool live) { requestLive_ = live; }
 
     bool Prepared() const { return statement_ != nullptr; }
-    void SetPrepared(bool prepared);
     void Prepare();
     void UnPrepare();
 

@@ -20,8 +20,6 @@ public:
 
     explicit TWorkbookWriter(const QString& sheetName);
 
-    const QString& SheetName() const { return sheetName_; }
-
     // textFormat gives the cell the text number format "@", so a spreadsheet
     // program keeps digits as typed. A text beyond the 32,767 characters a
     // cell holds is cut.

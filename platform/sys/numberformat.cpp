@@ -232,13 +232,13 @@ Digits ScientificDigits(const Pattern& p, const Decimal& d) {
                                  static_cast<std::size_t>(p.fractionPlaceholders));
     ChopTrailingZeros(out.fraction, p.minFractionDigits);
     const int exponent = d.IsZero() ? 0 : d.exponent - integerDigits;
-    if (exponent < 0)
-        out.exponent = "-";
-    else if (p.exponentPlus)
-        out.exponent = "+";
     std::string magnitude = std::to_string(std::abs(exponent));
     if (static_cast<int>(magnitude.size()) < p.exponentDigits)
         magnitude.insert(0, p.exponentDigits - magnitude.size(), '0');
+    if (exponent < 0)
+        out.exponent.push_back('-');
+    else if (p.exponentPlus)
+        out.exponent.push_back('+');
     out.exponent += magnitude;
     return out;
 }

@@ -1,6 +1,5 @@
 #include "cashbook/cashbooktables.h"
 #include "cashbook/fieldkinds.h"
-#include "cashbook/fieldslotwrite.h"
 #include "core/datamodule.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/query.h"
@@ -13,6 +12,8 @@
 namespace kx {
 namespace {
 
+using namespace fieldslots;
+
 // A data folder whose slot table holds the records list's first rows.
 class FieldSlotWriteTest : public ::testing::Test {
 protected:
@@ -22,17 +23,18 @@ protected:
         query_.SetRequestLive(true);
     }
 
-    static TFieldSlotEntry Entry(const QString& order, const QString& fieldName,
-                                 const QString& caption, const QString& kind,
-                                 const QString& mode = kDirectInput) {
-        TFieldSlotEntry entry;
+    static TSlotEntry Entry(const QString& order, const QString& fieldName, const QString& caption,
+                            const QString& kind, const QString& mode = kTypedInput) {
+        TSlotEntry entry;
         entry.Order = order;
         entry.FieldName = fieldName;
-        entry.KeySlot = fieldName == "MONEY_ID" || fieldName == "MONEY_TEXT_NOTE";
         entry.Caption = caption;
-        entry.Kind = kind;
+        entry.Category = kind;
         entry.InputMode = mode;
         return entry;
+    }
+    TSlotOutcome ConfirmFieldSlot(db::TQuery& query, const TSlotEntry& entry) {
+        return SaveFieldSlot(RecordFieldSlots(), query, entry);
     }
 
     // "order:column:caption:type:width:display width:find type:sort flag",
@@ -64,25 +66,25 @@ protected:
 };
 
 TEST_F(FieldSlotWriteTest, AssignsAFreeSlotWithItsKindsDefaults) {
-    TFieldSlotEntry entry = Entry("4", "", " 往来单位 ", "2字符字段", kChoiceInput);
-    entry.SortField = true;
-    const TFieldSlotOutcome outcome = ConfirmFieldSlot(query_, entry);
+    TSlotEntry entry = Entry("4", "", " 往来单位 ", "2字符字段", kChosenInput);
+    entry.Sortable = true;
+    const TSlotOutcome outcome = ConfirmFieldSlot(query_, entry);
     ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
-    EXPECT_EQ(outcome.FieldName, "MONEY_TEXT_FIELD2");
-    EXPECT_EQ(outcome.DisplayName, "往来单位");
-    EXPECT_EQ(outcome.FindType, "DT");
+    EXPECT_EQ(outcome.Stored.FieldName, "MONEY_TEXT_FIELD2");
+    EXPECT_EQ(outcome.Stored.DisplayName, "往来单位");
+    EXPECT_EQ(outcome.Stored.FindType, "DT");
     EXPECT_EQ(Row("MONEY_TEXT_FIELD2"), "4:往来单位:String:50:20:DT:是");
     EXPECT_EQ(query_.State(), db::dsBrowse);
 
-    const TFieldSlotOutcome amount =
-        ConfirmFieldSlot(query_, Entry("9", "", "利息", "2数据字段", kChoiceInput));
+    const TSlotOutcome amount =
+        ConfirmFieldSlot(query_, Entry("9", "", "利息", "2数据字段", kChosenInput));
     ASSERT_TRUE(amount.Done);
     EXPECT_EQ(Row("MONEY_NUMBER_FIELD2"), "9:利息:Float:0:10:T:否");
 }
 
 TEST_F(FieldSlotWriteTest, ANewCaptionOnTheSameKindEditsTheRowInPlace) {
     const QString before = Rows();
-    const TFieldSlotOutcome outcome =
+    const TSlotOutcome outcome =
         ConfirmFieldSlot(query_, Entry("3", "MONEY_TEXT_FIELD1", "摘要说明", "1字符字段"));
     ASSERT_TRUE(outcome.Done);
     EXPECT_EQ(Row("MONEY_TEXT_FIELD1"), "3:摘要说明:String:50:20:T:否");
@@ -91,7 +93,7 @@ TEST_F(FieldSlotWriteTest, ANewCaptionOnTheSameKindEditsTheRowInPlace) {
 }
 
 TEST_F(FieldSlotWriteTest, ChangingTheKindMovesTheSlotToTheNewColumnKeepingItsCaption) {
-    const TFieldSlotOutcome outcome =
+    const TSlotOutcome outcome =
         ConfirmFieldSlot(query_, Entry("3", "MONEY_TEXT_FIELD1", "摘要", "1数据字段"));
     ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
     EXPECT_TRUE(Row("MONEY_TEXT_FIELD1").isEmpty());
@@ -99,12 +101,12 @@ TEST_F(FieldSlotWriteTest, ChangingTheKindMovesTheSlotToTheNewColumnKeepingItsCa
 }
 
 TEST_F(FieldSlotWriteTest, ClearingTheCaptionUndefinesTheSlot) {
-    const TFieldSlotOutcome outcome =
+    const TSlotOutcome outcome =
         ConfirmFieldSlot(query_, Entry("8", "MONEY_EMPLOYEE_NAME", "   ", "人员字段"));
     ASSERT_TRUE(outcome.Done);
-    EXPECT_EQ(outcome.DisplayName, "未定义");
-    EXPECT_TRUE(outcome.FieldName.isEmpty());
-    EXPECT_TRUE(outcome.FindType.isEmpty());
+    EXPECT_EQ(outcome.Stored.DisplayName, "未定义");
+    EXPECT_TRUE(outcome.Stored.FieldName.isEmpty());
+    EXPECT_TRUE(outcome.Stored.FindType.isEmpty());
     EXPECT_TRUE(Row("MONEY_EMPLOYEE_NAME").isEmpty());
 
     const QString before = Rows();
@@ -116,33 +118,32 @@ TEST_F(FieldSlotWriteTest, ClearingTheCaptionUndefinesTheSlot) {
 // about to give up.
 TEST_F(FieldSlotWriteTest, EveryRefusalLeavesTheDatabaseFileAsItWas) {
     const struct {
-        TFieldSlotEntry entry;
+        TSlotEntry entry;
         const char* message;
-        TFieldSlotControl focus;
+        TSlotControl focus;
     } cases[] = {
         {Entry("1", "MONEY_ID", "  ", "编号字段"), "该字段是关键字段,必须输入字段名称",
-         TFieldSlotControl::Caption},
+         TSlotControl::Caption},
         {Entry("21", "MONEY_TEXT_NOTE", "", "备注字段"), "该字段是关键字段,必须输入字段名称",
-         TFieldSlotControl::Caption},
-        {Entry("3", "MONEY_TEXT_FIELD1", "摘要", " "), "必须选择一个字段", TFieldSlotControl::Kind},
+         TSlotControl::Caption},
+        {Entry("3", "MONEY_TEXT_FIELD1", "摘要", " "), "必须选择一个字段", TSlotControl::Category},
         {Entry("3", "MONEY_TEXT_FIELD1", "摘要", "1字符字段", ""), "必须选择输入方式",
-         TFieldSlotControl::InputMode},
+         TSlotControl::InputMode},
         {Entry("2", "MONEY_DATE", "编号", "编号字段"), "第一个字段才能是\"编号字段\"",
-         TFieldSlotControl::Kind},
+         TSlotControl::Category},
         {Entry("20", "", "说明", "备注字段"), "最后一个字段才能是\"备注字段\"",
-         TFieldSlotControl::Kind},
+         TSlotControl::Category},
         {Entry("3", "MONEY_TEXT_FIELD1", "资金账号", "1字符字段"), "字段名称重复",
-         TFieldSlotControl::Caption},
-        {Entry("4", "", "记录编号", "3字符字段"), "字段名称重复", TFieldSlotControl::Caption},
+         TSlotControl::Caption},
+        {Entry("4", "", "记录编号", "3字符字段"), "字段名称重复", TSlotControl::Caption},
         {Entry("3", "MONEY_TEXT_FIELD1", "摘要", "资金账号字段"),
-         "该字段已被定义为：资金账号\r\n不能重复定义", TFieldSlotControl::None},
-        {Entry("3", "MONEY_TEXT_FIELD1", "摘要", "9字符字段"), "字段类别错误",
-         TFieldSlotControl::None},
+         "该字段已被定义为：资金账号\r\n不能重复定义", TSlotControl::None},
+        {Entry("3", "MONEY_TEXT_FIELD1", "摘要", "9字符字段"), "字段类别错误", TSlotControl::None},
     };
     const QByteArray before = FileBytes();
     ASSERT_FALSE(before.isEmpty());
     for (const auto& c : cases) {
-        const TFieldSlotOutcome outcome = ConfirmFieldSlot(query_, c.entry);
+        const TSlotOutcome outcome = ConfirmFieldSlot(query_, c.entry);
         EXPECT_FALSE(outcome.Done) << c.message;
         EXPECT_EQ(outcome.Refusal, c.message);
         EXPECT_EQ(outcome.Focus, c.focus) << c.message;
@@ -163,8 +164,7 @@ TEST_F(FieldSlotWriteTest, AFailedWriteRollsBackTheDeletedRow) {
 }
 
 TEST_F(FieldSlotWriteTest, ACaptionWithAQuoteIsSavedAndCompared) {
-    const TFieldSlotOutcome outcome =
-        ConfirmFieldSlot(query_, Entry("4", "", "O'Neil's", "3字符字段"));
+    const TSlotOutcome outcome = ConfirmFieldSlot(query_, Entry("4", "", "O'Neil's", "3字符字段"));
     ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
     EXPECT_EQ(Row("MONEY_TEXT_FIELD3"), "4:O'Neil's:String:50:20:T:否");
     EXPECT_EQ(ConfirmFieldSlot(query_, Entry("9", "", "O'Neil's", "4字符字段")).Refusal,
@@ -189,12 +189,12 @@ TEST_F(FieldSlotWriteTest, ASlotOpenedOnAColumnHeldElsewhereLeavesThatRowAlone) 
     EXPECT_EQ(ConfirmFieldSlot(query_, Entry("2", "MONEY_DATE", "借贷日期", "1日期字段")).Refusal,
               "字段名称重复");
 
-    const TFieldSlotOutcome cleared =
+    const TSlotOutcome cleared =
         ConfirmFieldSlot(query_, Entry("2", "MONEY_DATE", "", "借贷日期字段"));
     EXPECT_TRUE(cleared.Done);
     EXPECT_EQ(Row("MONEY_DATE"), dateRow);
 
-    const TFieldSlotOutcome other =
+    const TSlotOutcome other =
         ConfirmFieldSlot(query_, Entry("2", "MONEY_DATE", "帐款日期", "1日期字段"));
     ASSERT_TRUE(other.Done) << other.Refusal.toStdString();
     EXPECT_EQ(Row("MONEY_DATE"), dateRow);

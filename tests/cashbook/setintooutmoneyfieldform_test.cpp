@@ -104,7 +104,7 @@ TEST_F(SetIntoOutMoneyFieldFormTest, DefiningAFreeSlotCaptionsAndPreviewsIt) {
         EXPECT_TRUE(dialog.SlotFieldName.isEmpty());
         EXPECT_TRUE(dialog.KXEdit1->text().isEmpty());
         EXPECT_TRUE(dialog.KXComboBox1->isEnabled());
-        Define("往来单位", "3字符字段", kChoiceInput)(dialog);
+        Define("往来单位", "3字符字段", fieldslots::kChosenInput)(dialog);
     });
     EXPECT_TRUE(form_.SlotsChanged);
     EXPECT_EQ(Caption(4), "往来单位");
@@ -168,7 +168,7 @@ TEST_F(SetIntoOutMoneyFieldFormTest, ARefusedSlotChangesNothing) {
 
 TEST_F(SetIntoOutMoneyFieldFormTest, RedefiningASlotMovesTheNewControlInAndLeavesTheOldOne) {
     Show();
-    ClickSlot(3, Define("摘要", "1字符字段", kDirectInput));
+    ClickSlot(3, Define("摘要", "1字符字段", fieldslots::kTypedInput));
     EXPECT_EQ(At("KXDBEdit_MONEY_TEXT_FIELD1"), PreviewSlotRect(3));
     EXPECT_EQ(At("KXDBComboEdit_MONEY_TEXT_FIELD1").top(), kOutOfSightTop);
 

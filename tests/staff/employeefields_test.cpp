@@ -9,7 +9,7 @@ namespace kx::staff {
 namespace {
 
 TEST(EmployeeFields, CategoriesMapToColumnsBothWays) {
-    const QStringList& categories = EmployeeFieldCategories();
+    const QStringList categories = EmployeeFieldSlots().Names();
     ASSERT_EQ(categories.size(), 25);
     EXPECT_EQ(categories.first(), "1字符字段");
     EXPECT_EQ(categories[12], "1日期字段");
@@ -26,11 +26,12 @@ TEST(EmployeeFields, CategoriesMapToColumnsBothWays) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CategoryToColumn(QString::fromUtf8(c.category)), c.column) << c.category;
-        EXPECT_EQ(ColumnToCategory(QString::fromLatin1(c.column)), QString::fromUtf8(c.category));
+        EXPECT_EQ(EmployeeFieldSlots().ByColumn(QString::fromLatin1(c.column))->Name,
+                  QString::fromUtf8(c.category));
     }
     for (const char* other : {"13字符字段", "5日期字段", "", "字符字段"})
         EXPECT_TRUE(CategoryToColumn(QString::fromUtf8(other)).isEmpty()) << other;
-    EXPECT_TRUE(ColumnToCategory("COMPANY_DEPT_NAME").isEmpty());
+    EXPECT_EQ(EmployeeFieldSlots().ByColumn("COMPANY_DEPT_NAME"), nullptr);
 }
 
 TEST(EmployeeFields, ColumnDefaults) {
@@ -67,12 +68,15 @@ TEST(EmployeeFields, TypeLettersAndInputModes) {
     EXPECT_EQ(FieldTypeLetter("Float"), "N");
     EXPECT_EQ(FieldTypeLetter("Date"), "D");
     EXPECT_EQ(FieldTypeLetter("Memo"), "C");
-    EXPECT_EQ(InputModeRuleFor("3日期字段"), TInputModeRule::AlwaysChosen);
-    EXPECT_EQ(InputModeRuleFor("2数据字段"), TInputModeRule::AlwaysTyped);
+    using fieldslots::ModeRuleForText;
+    using fieldslots::TModeRule;
+    const fieldslots::TSlotTable& table = EmployeeFieldSlots();
+    EXPECT_EQ(ModeRuleForText(table, "3日期字段"), TModeRule::Chosen);
+    EXPECT_EQ(ModeRuleForText(table, "2数据字段"), TModeRule::Typed);
     for (const char* key : {"编号字段", "名称字段", "备注字段"})
-        EXPECT_EQ(InputModeRuleFor(QString::fromUtf8(key)), TInputModeRule::AlwaysTyped) << key;
-    EXPECT_EQ(InputModeRuleFor("5字符字段"), TInputModeRule::Free);
-    EXPECT_EQ(InputModeRuleFor("随便"), TInputModeRule::Free);
+        EXPECT_EQ(ModeRuleForText(table, QString::fromUtf8(key)), TModeRule::Typed) << key;
+    EXPECT_EQ(ModeRuleForText(table, "5字符字段"), TModeRule::Free);
+    EXPECT_EQ(ModeRuleForText(table, "随便"), TModeRule::Free);
 }
 
 TEST(EmployeeFields, AnEmptyTableIsSeededOnceWithTheFourteenRows) {

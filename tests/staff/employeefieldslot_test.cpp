@@ -3,7 +3,8 @@
 
 #include "core/datamodule.h"
 #include "core/sqlfunctions.h"
-#include "staff/employeefieldslot.h"
+#include "platform/db/query.h"
+#include "staff/employeefields.h"
 #include "tests/core/programfixture.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,15 @@
 namespace kx::staff {
 namespace {
 
+using namespace fieldslots;
+
 class EmployeeFieldSlotTest : public ::testing::Test {
 protected:
-    EmployeeFieldSlotTest() { SeedDefaultEmployeeFields(); }
+    EmployeeFieldSlotTest() {
+        SeedDefaultEmployeeFields();
+        query_.SetDatabaseName(kDatabaseName);
+        query_.SetRequestLive(true);
+    }
 
     static QString Table() {
         return GetSqlFirstValue(kDatabaseName,
@@ -29,17 +36,18 @@ protected:
                            "FIELD_ORDER_TYPE FROM SYS_EMPLOYEE_FIELD_TABLE WHERE FIELD_NAME = " +
                                QuotedStr(column));
     }
-    static TSlotRequest Request(int slot, const char* former, const char* caption,
-                                const char* category, const char* mode, bool sortable = false) {
-        return {slot,
-                QString::fromLatin1(former),
-                QString::fromUtf8(caption),
-                QString::fromUtf8(category),
-                QString::fromUtf8(mode),
-                sortable};
+    static TSlotEntry Request(int slot, const char* former, const char* caption,
+                              const char* category, const char* mode, bool sortable = false) {
+        return {QString::number(slot),      QString::fromLatin1(former),
+                QString::fromUtf8(caption), QString::fromUtf8(category),
+                QString::fromUtf8(mode),    sortable};
+    }
+    TSlotOutcome SaveEmployeeFieldSlot(const TSlotEntry& entry) {
+        return SaveFieldSlot(EmployeeFieldSlots(), query_, entry);
     }
 
     test::OpenDataFolder data_;
+    db::TQuery query_;
 };
 
 TEST_F(EmployeeFieldSlotTest, ClearingTheCaptionRemovesTheSlotsRowOnly) {
@@ -48,8 +56,7 @@ TEST_F(EmployeeFieldSlotTest, ClearingTheCaptionRemovesTheSlotsRowOnly) {
                             "EMPLOYEE_ID, EMPLOYEE_TEXT_FIELD4) VALUES ('001','1','1','工程师')"));
     const TSlotOutcome outcome =
         SaveEmployeeFieldSlot(Request(7, "EMPLOYEE_TEXT_FIELD4", "  ", "4字符字段", "选择输入"));
-    ASSERT_TRUE(outcome.Saved);
-    EXPECT_TRUE(outcome.Removed);
+    ASSERT_TRUE(outcome.Done);
     EXPECT_EQ(outcome.Stored.DisplayName, "未定义");
     EXPECT_TRUE(outcome.Stored.FieldName.isEmpty());
     EXPECT_TRUE(Row("EMPLOYEE_TEXT_FIELD4").isEmpty());
@@ -57,14 +64,14 @@ TEST_F(EmployeeFieldSlotTest, ClearingTheCaptionRemovesTheSlotsRowOnly) {
               "工程师");
     // An undefined slot cleared again removes nothing.
     const QString before = Table();
-    EXPECT_TRUE(SaveEmployeeFieldSlot(Request(15, "", "", "", "")).Saved);
+    EXPECT_TRUE(SaveEmployeeFieldSlot(Request(15, "", "", "", "")).Done);
     EXPECT_EQ(Table(), before);
 }
 
 TEST_F(EmployeeFieldSlotTest, MovingASlotToAnotherColumnKeepsItsCaption) {
     const TSlotOutcome outcome = SaveEmployeeFieldSlot(
         Request(5, "EMPLOYEE_TEXT_FIELD2", "身份证号", "9字符字段", "直接输入"));
-    ASSERT_TRUE(outcome.Saved) << outcome.Message.toStdString();
+    ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
     EXPECT_TRUE(Row("EMPLOYEE_TEXT_FIELD2").isEmpty());
     EXPECT_EQ(Row("EMPLOYEE_TEXT_FIELD9"), "身份证号:String:T:50:20:5:否");
     EXPECT_EQ(outcome.Stored.FieldName, "EMPLOYEE_TEXT_FIELD9");
@@ -95,7 +102,7 @@ TEST_F(EmployeeFieldSlotTest, StoredFindTypeAndSortFlag) {
     for (const auto& c : cases) {
         const TSlotOutcome outcome = SaveEmployeeFieldSlot(
             Request(c.slot, c.former, captions[i++], c.category, c.mode, c.sortable));
-        ASSERT_TRUE(outcome.Saved) << c.column << outcome.Message.toStdString();
+        ASSERT_TRUE(outcome.Done) << c.column << outcome.Refusal.toStdString();
         EXPECT_EQ(Row(QString::fromLatin1(c.column)), QString::fromUtf8(c.row)) << c.column;
     }
 }
@@ -103,37 +110,37 @@ TEST_F(EmployeeFieldSlotTest, StoredFindTypeAndSortFlag) {
 // Every refusal keeps the dialog open and the table as it was.
 TEST_F(EmployeeFieldSlotTest, RefusalsChangeNothing) {
     const struct {
-        TSlotRequest request;
+        TSlotEntry request;
         const char* message;
-        TSlotFocus focus;
+        TSlotControl focus;
     } cases[] = {
         {Request(1, "EMPLOYEE_ID", " ", "编号字段", "直接输入"),
-         "该字段是关键字段,必须输入字段名称", TSlotFocus::Caption},
+         "该字段是关键字段,必须输入字段名称", TSlotControl::Caption},
         {Request(21, "EMPLOYEE_TEXT_NOTE", "", "备注字段", "直接输入"),
-         "该字段是关键字段,必须输入字段名称", TSlotFocus::Caption},
+         "该字段是关键字段,必须输入字段名称", TSlotControl::Caption},
         {Request(9, "EMPLOYEE_DATE_FIELD2", "日期", "", "选择输入"), "必须选择一个字段",
-         TSlotFocus::Category},
+         TSlotControl::Category},
         {Request(9, "EMPLOYEE_DATE_FIELD2", "日期", "2日期字段", ""), "必须选择输入方式",
-         TSlotFocus::InputMode},
+         TSlotControl::InputMode},
         {Request(5, "EMPLOYEE_TEXT_FIELD2", "号码", "编号字段", "直接输入"),
-         "第一个字段才能是\"编号字段\"", TSlotFocus::Category},
+         "第一个字段才能是\"编号字段\"", TSlotControl::Category},
         {Request(5, "EMPLOYEE_TEXT_FIELD2", "号码", "名称字段", "直接输入"),
-         "第二个字段才能是\"名称字段\"", TSlotFocus::Category},
+         "第二个字段才能是\"名称字段\"", TSlotControl::Category},
         {Request(5, "EMPLOYEE_TEXT_FIELD2", "号码", "备注字段", "直接输入"),
-         "最后一个字段才能是\"备注字段\"", TSlotFocus::Category},
+         "最后一个字段才能是\"备注字段\"", TSlotControl::Category},
         {Request(5, "EMPLOYEE_TEXT_FIELD2", "性别", "2字符字段", "直接输入"), "字段名称重复",
-         TSlotFocus::Caption},
+         TSlotControl::Caption},
         {Request(5, "EMPLOYEE_TEXT_FIELD2", "号码", "13字符字段", "直接输入"), "字段类别错误",
-         TSlotFocus::None},
+         TSlotControl::None},
         // Slot 8 holds EMPLOYEE_TEXT_FIELD5 already.
         {Request(5, "EMPLOYEE_TEXT_FIELD2", "号码", "5字符字段", "直接输入"),
-         "该字段已被定义为：工作职务\r\n不能重复定义", TSlotFocus::None},
+         "该字段已被定义为：工作职务\r\n不能重复定义", TSlotControl::None},
     };
     const QString before = Table();
     for (const auto& c : cases) {
         const TSlotOutcome outcome = SaveEmployeeFieldSlot(c.request);
-        EXPECT_FALSE(outcome.Saved) << c.message;
-        EXPECT_EQ(outcome.Message, QString::fromUtf8(c.message));
+        EXPECT_FALSE(outcome.Done) << c.message;
+        EXPECT_EQ(outcome.Refusal, QString::fromUtf8(c.message));
         EXPECT_EQ(outcome.Focus, c.focus) << c.message;
         EXPECT_EQ(Table(), before) << c.message;
     }
@@ -157,7 +164,7 @@ TEST_F(EmployeeFieldSlotTest, KeySlotsTakeNewCaptionsAndKeepTheirOrder) {
     for (const auto& c : cases) {
         const TSlotOutcome outcome = SaveEmployeeFieldSlot(
             Request(c.slot, c.column, captions[i++], c.category, "直接输入", c.slot == 1));
-        ASSERT_TRUE(outcome.Saved) << c.column << outcome.Message.toStdString();
+        ASSERT_TRUE(outcome.Done) << c.column << outcome.Refusal.toStdString();
         EXPECT_EQ(Row(QString::fromLatin1(c.column)), QString::fromUtf8(c.row));
     }
 }
@@ -165,27 +172,27 @@ TEST_F(EmployeeFieldSlotTest, KeySlotsTakeNewCaptionsAndKeepTheirOrder) {
 TEST_F(EmployeeFieldSlotTest, ACaptionWithAQuoteIsStoredAsTyped) {
     const TSlotOutcome outcome =
         SaveEmployeeFieldSlot(Request(16, "", "O'Neil's", "8字符字段", "直接输入"));
-    ASSERT_TRUE(outcome.Saved) << outcome.Message.toStdString();
+    ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
     EXPECT_EQ(Row("EMPLOYEE_TEXT_FIELD8"), "O'Neil's:String:T:50:20:16:否");
     // Renaming a column to its own caption is no duplicate.
     EXPECT_TRUE(SaveEmployeeFieldSlot(
                     Request(16, "EMPLOYEE_TEXT_FIELD8", "O'Neil's", "8字符字段", "直接输入"))
-                    .Saved);
-    EXPECT_EQ(SaveEmployeeFieldSlot(Request(17, "", "O'Neil's", "9字符字段", "直接输入")).Message,
+                    .Done);
+    EXPECT_EQ(SaveEmployeeFieldSlot(Request(17, "", "O'Neil's", "9字符字段", "直接输入")).Refusal,
               "字段名称重复");
 }
 
-// The former row goes only together with the new one being written.
+// The former row goes only together with the new one being written; the
+// error of the write reaches the application's handler.
 TEST_F(EmployeeFieldSlotTest, AFailedWriteKeepsTheFormerRow) {
     ASSERT_TRUE(ExecSqlText(
         kDatabaseName, "CREATE TRIGGER refuse_insert BEFORE INSERT ON SYS_EMPLOYEE_FIELD_TABLE "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QString before = Table();
-    const TSlotOutcome outcome = SaveEmployeeFieldSlot(
-        Request(5, "EMPLOYEE_TEXT_FIELD2", "身份证号", "9字符字段", "直接输入"));
-    EXPECT_FALSE(outcome.Saved);
-    EXPECT_EQ(outcome.Message, "设置保存错误");
+    EXPECT_ANY_THROW(SaveEmployeeFieldSlot(
+        Request(5, "EMPLOYEE_TEXT_FIELD2", "身份证号", "9字符字段", "直接输入")));
     EXPECT_EQ(Table(), before);
+    EXPECT_EQ(query_.State(), db::dsBrowse);
 }
 
 } // namespace

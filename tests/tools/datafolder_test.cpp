@@ -257,8 +257,9 @@ TEST(PrepareDataFolder, TheAliasFolderGetsBooksOnlyWhenItIsThere) {
         SCOPED_TRACE(c.folder);
         const HomeScope home;
         const QString folder = home.Path(c.folder);
-        if (c.present)
+        if (c.present) {
             ASSERT_TRUE(QDir().mkpath(folder));
+        }
         home.PointAliasAt(folder);
         EXPECT_EQ(PrepareDataFolder(SchemaDir()), QString());
         EXPECT_EQ(HasDatabase(folder), c.present);

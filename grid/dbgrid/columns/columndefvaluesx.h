@@ -14,7 +14,6 @@ public:
     // Centred under multi-level titles, else left.
     db::TAlignment Alignment() const;
     void SetAlignment(db::TAlignment value);
-    bool AlignmentAssigned() const { return alignmentAssigned_; }
     // The grid's fixed colour.
     ui::TColor Color() const;
     void SetColor(ui::TColor value);

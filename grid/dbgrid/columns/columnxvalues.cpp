@@ -1,6 +1,7 @@
 // What a column's cells hold and how a new value reaches the field.
 
 #include "grid/buttons/editbuttonx.h"
+#include "grid/data/numberfields.h"
 #include "grid/dbgrid/columns/columndropdownboxx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"

@@ -1,6 +1,7 @@
 #include "grid/dbgrid/drawing/cellvalues.h"
 
 #include "grid/base/drawingshims.h"
+#include "grid/data/numberfields.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
 #include "platform/sys/dateformat.h"
@@ -9,23 +10,6 @@
 namespace kx {
 
 namespace {
-
-bool IsNumberField(db::TFieldType type) {
-    switch (type) {
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftAutoInc:
-    case db::ftLargeint:
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-    case db::ftFMTBcd:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool IsDateTimeField(db::TFieldType type) {
     return type == db::ftDate || type == db::ftTime || type == db::ftDateTime ||
@@ -46,7 +30,7 @@ QString FormatFieldText(const db::TField* field, const QString& format) {
         return field->DisplayText();
     if (field->IsNull())
         return {};
-    if (IsNumberField(field->DataType()))
+    if (IsNumberFieldType(field->DataType()))
         return sys::FormatFloat(format, field->AsFloat());
     if (IsDateTimeField(field->DataType()))
         return sys::FormatDateTime(format, field->AsDateTime());

@@ -171,13 +171,6 @@ void TDBGridXSelectionCols::InvertSelect(TColumnX* column) {
     ShiftSelectedCols.Clear();
 }
 
-void TDBGridXSelectionCols::ChangeColumn(TColumnX* column, bool select) {
-    if (select)
-        AddSorted(column);
-    else
-        Remove(column);
-}
-
 // One index of a Shift walk: select mode spreads the anchor's state over the
 // column, restore mode takes back what this Shift range changed before.
 void TDBGridXSelectionCols::WalkStep(int index, int anchorIndex, bool selectMode,

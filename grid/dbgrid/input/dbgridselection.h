@@ -66,7 +66,6 @@ public:
 
 private:
     TDBGridXSelection& Owner() const;
-    void ChangeColumn(TColumnX* column, bool select);
     void WalkStep(int index, int anchorIndex, bool selectMode, bool anchorSelected);
     void SetKindFromList();
 

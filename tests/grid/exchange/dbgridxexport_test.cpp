@@ -110,6 +110,21 @@ TEST_F(GridExportTest, FootersAreComputedOverTheExportedRecords) {
     EXPECT_TRUE(Export(TGridExportFormat::Text, false).endsWith("3\t5.3\t12,345"));
 }
 
+// A sum over a BIGINT column exports the text its footer shows, as a sum
+// over any other number column does.
+TEST_F(GridExportTest, ALargeIntegerSumExportsAsItsFooterShowsIt) {
+    Exec({"ALTER TABLE IO_TEST ADD COLUMN BIG BIGINT"});
+    Rows({"1, 'a', 0, 0, NULL, 40", "2, 'b', 0, 0, NULL, 2"});
+    OpenGrid(QStringLiteral("NAME, BIG"));
+    ASSERT_EQ(query_.FieldByName(QStringLiteral("BIG"))->DataType(), db::ftLargeint);
+    grid_.SetOptions(grid_.Options() & ~dgTitles);
+    grid_.SetFooterRowCount(1);
+    Col(1)->Footer()->SetValueType(fvtSum);
+    const QString shown = grid_.GetFooterText(0, Col(1));
+    EXPECT_EQ(shown, "42");
+    EXPECT_EQ(Export(TGridExportFormat::Text), QByteArray("a\t40\r\nb\t2\r\n\t42"));
+}
+
 TEST_F(GridExportTest, VCLDBIFOfAnIntegerColumnMatchesItsBytes) {
     Rows({"1, NULL, 0, 5, NULL", "2, NULL, 0, NULL, NULL"});
     OpenGrid(QStringLiteral("QTY"));
