@@ -220,7 +220,7 @@ TBRDatasetList* TBREvaluator::OwnedDatasetList() {
 
 void TBREvaluator::Compile(const QString& text) {
     DropCompiled();
-    GlobalReportEnvironment().CompileAll();
+    GlobalReportNames().CompileAll();
     fifo_ = std::make_unique<TBRFiFo>();
     ParseRelation(text.isEmpty() ? QStringLiteral("' '") : text);
     compiled_ = true;
@@ -231,7 +231,7 @@ void TBREvaluator::DropCompiled() {
         return;
     fifo_.reset();
     compiled_ = false;
-    GlobalReportEnvironment().ReleaseAll();
+    GlobalReportNames().ReleaseAll();
 }
 
 TBREvValue TBREvaluator::ComputeResult() {
@@ -421,7 +421,7 @@ void TBREvaluator::ParseVariable(const QString& text) {
     if (environment_)
         reference = environment_->CreateReferenceElement(text);
     if (!reference || IsErrorElement(*reference))
-        reference = GlobalReportEnvironment().CreateReferenceElement(text);
+        reference = GlobalReportNames().CreateReferenceElement(text);
     Append(std::move(reference));
 }
 

@@ -4,7 +4,7 @@
 // Errors in the text never raise: they compile to error elements whose
 // message becomes the value.
 
-#include "bandreport/brevenvironment.h"
+#include "bandreport/brevnames.h"
 #include "bandreport/brevvalue.h"
 
 #include <QString>
@@ -29,8 +29,8 @@ public:
     // The data-set list, made and owned here when none was assigned.
     TBRDatasetList* OwnedDatasetList();
     TBRDatasetList* Datasets() const { return datasets_; }
-    TBREvEnvironment* Environment() const { return environment_; }
-    void SetEnvironment(TBREvEnvironment* environment) { environment_ = environment; }
+    TBREvNames* Environment() const { return environment_; }
+    void SetEnvironment(TBREvNames* environment) { environment_ = environment; }
 
     // An empty text compiles as the one-blank string "' '".
     void Compile(const QString& text);
@@ -67,7 +67,7 @@ private:
     std::unique_ptr<TBREvElement> FindDataField(const QString& variable) const;
 
     bool compiled_ = false;
-    TBREvEnvironment* environment_ = nullptr;
+    TBREvNames* environment_ = nullptr;
     TBRDatasetList* datasets_ = nullptr;
     std::unique_ptr<TBRDatasetList> ownedDatasets_;
     std::unique_ptr<TBRFiFo> fifo_;

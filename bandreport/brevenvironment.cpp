@@ -169,4 +169,8 @@ TBREvEnvironment& GlobalReportEnvironment() {
     return environment;
 }
 
+TBREvNames& GlobalReportNames() {
+    return GlobalReportEnvironment();
+}
+
 } // namespace kx

@@ -4,9 +4,9 @@
 // engine's global ones. Names are kept in upper case, in the order they were
 // defined.
 
+#include "bandreport/brevnames.h"
 #include "bandreport/brevvalue.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,20 +15,12 @@
 
 namespace kx {
 
-namespace db {
-class TDataSet;
-}
-
-class TBREvElement;
 class TBREvEmbeddedFunction;
 
-// The data sets whose fields an expression sees, searched in order.
-using TBRDatasetList = QList<db::TDataSet*>;
-
-class TBREvEnvironment {
+class TBREvEnvironment : public TBREvNames {
 public:
     TBREvEnvironment();
-    ~TBREvEnvironment();
+    ~TBREvEnvironment() override;
     TBREvEnvironment(const TBREvEnvironment&) = delete;
     TBREvEnvironment& operator=(const TBREvEnvironment&) = delete;
 
@@ -38,8 +30,8 @@ public:
 
     // Compiles every named function on the first call; each call counts, and
     // the functions are dropped when the last ReleaseAll balances them.
-    void CompileAll();
-    void ReleaseAll();
+    void CompileAll() override;
+    void ReleaseAll() override;
     bool IsCompiled() const { return compileCount_ > 0; }
     // The data sets the named functions see (not owned).
     void AssignDatasets(TBRDatasetList* datasets);
@@ -55,9 +47,7 @@ public:
     void Clear();
     // ERROR for an unknown name.
     TBREvValue EvaluateFunction(const QString& name);
-    // A reference to the named function, or the error element "Unknown
-    // function : <name>".
-    std::unique_ptr<TBREvElement> CreateReferenceElement(const QString& name) const;
+    std::unique_ptr<TBREvElement> CreateReferenceElement(const QString& name) const override;
 
     // Named constants: the first compiled element of a named function, which
     // the report rewrites while it runs instead of compiling anew.

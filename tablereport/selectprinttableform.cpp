@@ -4,7 +4,6 @@
 #include "core/datamodule.h"
 #include "core/messages.h"
 #include "core/options.h"
-#include "frame/app/formbuttons.h"
 #include "frame/controls/formimenames.h"
 #include "frame/data/kxdatasource.h"
 #include "frame/data/kxquery.h"

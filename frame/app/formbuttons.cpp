@@ -67,8 +67,4 @@ QString FunctionKeyButton(TFormKind kind, int key) {
     return {};
 }
 
-QString YearMonthPrefixOf(const QString& today) {
-    return today.left(4) + today.mid(5, 2);
-}
-
 } // namespace kx

@@ -1,7 +1,6 @@
 #pragma once
 // What the base forms decide without a window: which buttons the user's
-// rights enable, which button a function key presses, and the date prefixes
-// a window's query numbers its rows with.
+// rights enable and which button a function key presses.
 
 #include <QString>
 
@@ -31,8 +30,5 @@ enum class TFormKind { AppForm, PopEditor, PopList };
 // The object name of the button a key presses on that kind of form; empty
 // for a key the form leaves alone (no key presses the check button).
 QString FunctionKeyButton(TFormKind kind, int key);
-
-// "YYYYMM" of a working date "YYYY-MM-DD".
-QString YearMonthPrefixOf(const QString& today);
 
 } // namespace kx

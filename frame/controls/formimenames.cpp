@@ -2,7 +2,6 @@
 
 #include "core/inputcontrol.h"
 #include "frame/data/windowcontrols.h"
-#include "frame/dialogs/finddialog.h"
 #include "platform/ui/tag.h"
 
 namespace kx {
@@ -19,8 +18,8 @@ void ApplyImeToForm(QObject* form, const QString& imeName) {
             continue;
         if (auto* input = dynamic_cast<TInputControl*>(component))
             input->SetImeName(input->TypesText() ? imeName : QString());
-        else if (auto* dialog = qobject_cast<TFindDialog*>(component))
-            dialog->ImeName = imeName;
+        else if (auto* taker = dynamic_cast<TImeNameTaker*>(component))
+            taker->TakeImeName(imeName);
     }
 }
 

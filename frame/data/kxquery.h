@@ -39,6 +39,10 @@ enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
 // not a date is quoted as it is.
 QString SqlDateLiteral(const QString& dateText);
 
+// "YYYYMM" of a working date "YYYY-MM-DD": the date part a query's
+// counters Y and M number its rows with (YearMonthPrefix).
+QString YearMonthPrefixOf(const QString& today);
+
 // Re-opens a child query on every scroll with conditions made of this
 // query's current values.
 struct TQueryChildOpen {

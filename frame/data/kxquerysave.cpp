@@ -79,6 +79,10 @@ QString SqlDateLiteral(const QString& dateText) {
     return QuotedStr(date.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
+QString YearMonthPrefixOf(const QString& today) {
+    return today.left(4) + today.mid(5, 2);
+}
+
 // ---- Saving -------------------------------------------------------------
 
 void TKXQuery::PostRecord() {

@@ -3,6 +3,7 @@
 // itself, with the colours, input method, dialect and presets it hands to
 // its find window before each showing, and the window's events.
 
+#include "frame/controls/formimenames.h"
 #include "frame/dialogs/dialogfont.h"
 #include "frame/dialogs/findwindow.h"
 #include "platform/ui/colors.h"
@@ -13,10 +14,12 @@
 
 namespace kx {
 
-class TFindDialog : public QObject {
+class TFindDialog : public QObject, public TImeNameTaker {
     Q_OBJECT
 public:
     ~TFindDialog() override;
+
+    void TakeImeName(const QString& imeName) override { ImeName = imeName; }
 
     TPopupWindowEvent PopupWindow;
     TNoSElectSQLEvent SelectSQL;

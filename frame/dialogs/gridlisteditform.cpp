@@ -1,7 +1,6 @@
 #include "frame/dialogs/gridlisteditform.h"
 
 #include "core/messages.h"
-#include "frame/app/formbuttons.h"
 #include "frame/controls/kxdbedit.h"
 #include "frame/controls/kxndbgrid.h"
 #include "frame/data/kxdatasource.h"

@@ -3,6 +3,7 @@
 // table of cases can state kind and value in one string.
 
 #include "bandreport/brevaluator.h"
+#include "bandreport/brevenvironment.h"
 #include "bandreport/brevvalue.h"
 #include "platform/sys/numberformat.h"
 

@@ -72,10 +72,5 @@ TEST(FunctionKeyButton, EachFormKindHasItsOwnKeys) {
             << static_cast<int>(c.kind) << " " << c.key;
 }
 
-TEST(YearMonthPrefixOf, TakesYearAndMonthOfTheWorkingDate) {
-    EXPECT_EQ(YearMonthPrefixOf("2015-03-07"), "201503");
-    EXPECT_EQ(YearMonthPrefixOf("2007-12-31"), "200712");
-}
-
 } // namespace
 } // namespace kx

@@ -476,5 +476,10 @@ TEST_F(KXQueryTest, FootersFollowEveryStep) {
     EXPECT_EQ(query->FieldByName("MONEY_INTO_NUMBER")->AsFloat(), 1e20);
 }
 
+TEST(YearMonthPrefixOf, TakesYearAndMonthOfTheWorkingDate) {
+    EXPECT_EQ(YearMonthPrefixOf("2015-03-07"), "201503");
+    EXPECT_EQ(YearMonthPrefixOf("2007-12-31"), "200712");
+}
+
 } // namespace
 } // namespace kx
