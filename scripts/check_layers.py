@@ -62,8 +62,6 @@ KNOWN_EXCEPTIONS = {
     ("frame/admin/registerwindows.cpp", "frame/app/windowregistry.h"),
     ("frame/admin/userform.h", "frame/app/kxdform.h"),
     ("frame/controls/formimenames.cpp", "frame/data/windowcontrols.h"),
-    ("frame/controls/formimenames.cpp", "frame/dialogs/finddialog.h"),
-    ("frame/dialogs/gridlisteditform.cpp", "frame/app/formbuttons.h"),
 }
 
 # Test, tool, benchmark and fuzz code may use any room; program code may
