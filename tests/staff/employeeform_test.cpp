@@ -352,7 +352,10 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeGroupedAmountsAndRefuseWhatTheyCannotHol
         auto* number = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD1"));
         ASSERT_NE(number, nullptr);
         const auto save = [&](const QString& typed) {
+            // A refused save keeps the box's focus and its text: the user
+            // types the amount anew over it.
             number->setFocus(Qt::TabFocusReason);
+            number->selectAll();
             QTest::keyClicks(number, typed);
             messages_.Clear();
             QTest::keyClick(number, Qt::Key_F8);
