@@ -144,14 +144,16 @@ void TMemTreeDataSet::OpenCursor() {
     if (sqlite3_prepare_v2(connection_, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
         db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(connection_)));
     const auto finish = qScopeGuard([statement] { sqlite3_finalize(statement); });
+    TReadRows rows = StartRows();
     for (const int nodeIndex : view_) {
         const TNode& node = nodes_[static_cast<std::size_t>(nodeIndex)];
         for (int i = 0; i < fieldDefs_.size(); ++i)
             BindValue(statement, i + 1, node.Values.value(i));
         sqlite3_step(statement);
-        AddRow(statement);
+        rows.Add(statement);
         sqlite3_reset(statement);
     }
+    AdoptRows(std::move(rows));
 }
 
 void TMemTreeDataSet::Reload(int currentNodeId) {
