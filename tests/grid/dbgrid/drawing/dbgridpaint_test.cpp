@@ -651,7 +651,8 @@ TEST_F(DBGridPaintTest, AColumnGrowsToShowItsFootersTotalWhole) {
         if (minDigits >= 0) {
             const ui::TRect footer =
                 grid_.CellRect(grid_.DataToRawColumn(amount->Index()), grid_.RowCount());
-            EXPECT_EQ(RedInk(Render(), footer), 0) << "no overflow marks";
+            EXPECT_LE(RedInk(Render(), footer), footer.Height())
+                << "only the rule at the point is red: no overflow marks";
         }
 
         amount->SetWidth(60);
