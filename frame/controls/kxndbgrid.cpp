@@ -289,6 +289,9 @@ void TKXNDBGrid::ApplyLayout() {
         return;
     if (hasRules)
         ApplyRuleLabelsAndHiding();
+    // The stored widths are the user's: a total wider than its column still
+    // shows whole.
+    FitColumnsToFooters();
 }
 
 void TKXNDBGrid::ApplyRules() {
@@ -407,7 +410,7 @@ void TKXNDBGrid::TrackColumns(bool widths) {
 void TKXNDBGrid::ColWidthsChanged() {
     TDBGridX::ColWidthsChanged();
     const db::TDataSet* dataSet = DataLink()->DataSet();
-    if (entries_ && dataSet && dataSet->Active() && setColWidthChange_)
+    if (entries_ && dataSet && dataSet->Active() && setColWidthChange_ && !FittingFooters())
         TrackColumns(true);
 }
 

@@ -215,6 +215,13 @@ public:
     void RebuildSortMarkedColumns();
     void InvalidateFooter();
     virtual QString GetFooterText(int footerRow, TColumnX* column) const;
+    // Widens every column whose sum, average or count footer needs more room
+    // than the column has, so that a total shows whole; whenever the totals
+    // change, and after the columns were laid out. A column at no width
+    // stays hidden.
+    void FitColumnsToFooters();
+    // True while FitColumnsToFooters changes widths: no width of the user's.
+    bool FittingFooters() const { return fittingFooters_; }
     bool CanModifyRecord() const;
     // The tallest title of a node's children, setting each child's height.
     int CalcTitleTreeHeight(THeadTreeNode* node) const;
@@ -748,6 +755,7 @@ private:
     bool rowSizingAllowed_ = false;
 
     TDBGridLayoutLock layoutLock_;
+    bool fittingFooters_ = false;
     bool loading_ = false;
     bool destroying_ = false;
     bool layoutFromLink_ = false;

@@ -2,6 +2,8 @@
 
 #include "platform/sys/exception.h"
 
+#include <QScopeGuard>
+
 #include <exception>
 #include <thread>
 #include <utility>
@@ -46,6 +48,7 @@ bool CanReadLong() {
 void ReadLong(const std::function<void()>& work, const std::function<void()>& cancel) {
     TWaitState& state = State();
     state.Reading = true;
+    const auto done = qScopeGuard([&state] { state.Reading = false; });
     TLongRead read(cancel);
     std::exception_ptr failure;
     std::thread reader([&] {
@@ -64,11 +67,9 @@ void ReadLong(const std::function<void()>& work, const std::function<void()>& ca
     } catch (...) {
         read.Cancel();
         reader.join();
-        state.Reading = false;
         throw;
     }
     reader.join();
-    state.Reading = false;
     if (failure && read.cancelled_)
         Abort();
     if (failure)

@@ -4,7 +4,14 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/cellvalues.h"
+#include "grid/dbgrid/drawing/moneycells.h"
 #include "grid/dbgrid/griddatalinkx.h"
+
+#include <QFontMetrics>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kx {
 
@@ -50,6 +57,43 @@ void TCustomDBGridX::InvalidateFooter() {
 
 void TCustomDBGridX::HandleSumListChanged() {
     InvalidateFooter();
+    FitColumnsToFooters();
+}
+
+void TCustomDBGridX::FitColumnsToFooters() {
+    if (!dataLink_->Active() || fittingFooters_)
+        return;
+    fittingFooters_ = true;
+    const auto done = qScopeGuard([this] { fittingFooters_ = false; });
+    for (int i = 0; i < columns_->Count(); ++i) {
+        TColumnX* column = columns_->GetColumn(i);
+        if (!column->Visible() || column->Width() <= 0 ||
+            FooterLeftEmpty(fieldsData_, column->FieldName()))
+            continue;
+        const bool digitCells =
+            MoneyDigitsOfColumn(fieldsData_, column->FieldName()) != DigitCellsNone;
+        int needed = 0;
+        for (int row = 0; row < footerRowCount_; ++row) {
+            const TColumnFooterX* footer = column->FooterForRow(row);
+            if (footer->ValueType() != fvtSum && footer->ValueType() != fvtAvg &&
+                footer->ValueType() != fvtCount)
+                continue;
+            const QFontMetrics metrics(footer->Font());
+            const QString text =
+                RoundedFooterText(fieldsData_, column->FieldName(), GetFooterText(row, column));
+            needed =
+                std::max(needed, FooterFitWidth(text, digitCells, MoneyCellWidth(footer->Font()),
+                                                [&metrics](const QString& part) {
+                                                    return metrics.horizontalAdvance(part);
+                                                }));
+        }
+        // A column laid out in characters rounds the pixels given to it:
+        // one character more makes up for the rounding.
+        if (column->Width() < needed)
+            column->SetWidth(needed);
+        if (column->Width() < needed)
+            column->SetWidth(needed + static_cast<int>(std::ceil(CharacterWidth(column->Font()))));
+    }
 }
 
 void TCustomDBGridX::HandleSumListRecalcAll() {

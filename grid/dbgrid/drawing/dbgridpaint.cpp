@@ -31,7 +31,6 @@ namespace kx {
 namespace {
 
 constexpr int SortMarkerSpace = 16;
-constexpr int DigitCellsNone = -1;
 
 // The leftmost or rightmost leaf under node.
 THeadTreeNode* EdgeLeaf(THeadTreeNode* node, bool last) {
@@ -43,15 +42,6 @@ THeadTreeNode* EdgeLeaf(THeadTreeNode* node, bool last) {
         }
     }
     return node;
-}
-
-// The digit places a field rule asks of a column, or DigitCellsNone.
-int MoneyDigitsOfColumn(const TFieldsDataArray& rules, const QString& fieldName) {
-    for (const TFieldsData& rule : rules) {
-        if (rule.MoneyCell && rule.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return rule.DigitCount;
-    }
-    return DigitCellsNone;
 }
 
 // One edit button: in a flat grid a line of the cell's colour keeps it off
@@ -76,16 +66,6 @@ void PaintEditButtonFace(ui::TCanvas& canvas, ui::TRect rect, TEditButtonStyleX 
     if (!glyph.isNull())
         canvas.Painter().drawPixmap((rect.Left + rect.Right - glyph.width()) / 2,
                                     (rect.Top + rect.Bottom - glyph.height()) / 2, glyph);
-}
-
-// A footer a rule empties: a plain column whose rule sums another field.
-bool FooterLeftEmpty(const TFieldsDataArray& rules, const QString& fieldName) {
-    for (const TFieldsData& rule : rules) {
-        if (rule.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && !rule.MoneyCell &&
-            !rule.FooterField.isEmpty())
-            return true;
-    }
-    return false;
 }
 
 } // namespace

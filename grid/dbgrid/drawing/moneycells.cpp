@@ -3,6 +3,8 @@
 #include "core/moneytext.h"
 #include "platform/sys/numberformat.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,6 +13,8 @@ namespace kx {
 namespace {
 
 const QChar OverflowMark = u'#';
+// A digit cell's room beside its digit.
+constexpr int CellPadding = 4;
 
 } // namespace
 
@@ -62,6 +66,32 @@ QString RoundedFooterText(const TFieldsDataArray& rules, const QString& fieldNam
     return text;
 }
 
+int MoneyDigitsOfColumn(const TFieldsDataArray& rules, const QString& fieldName) {
+    for (const TFieldsData& rule : rules) {
+        if (rule.MoneyCell && rule.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return rule.DigitCount;
+    }
+    return DigitCellsNone;
+}
+
+bool FooterLeftEmpty(const TFieldsDataArray& rules, const QString& fieldName) {
+    for (const TFieldsData& rule : rules) {
+        if (rule.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0 && !rule.MoneyCell &&
+            !rule.FooterField.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+int FooterFitWidth(const QString& footerText, bool digitCells, int cellWidth,
+                   const std::function<int(const QString&)>& widthOf) {
+    if (digitCells) {
+        const auto digits = MoneyDigitsOf(FooterMoneyText(footerText)).Digits.size();
+        return static_cast<int>(digits) * cellWidth + FooterMargin;
+    }
+    return widthOf(footerText) + FooterMargin;
+}
+
 int MoneyCellCount(int digitCount, int minDigits, int capWidth, int cellWidth) {
     const int count = std::max(digitCount, minDigits);
     return std::max(0, std::min(count, capWidth / std::max(1, cellWidth)));
@@ -84,7 +114,11 @@ ui::TColor MoneyRuleColor(int place) {
 }
 
 int MoneyCellWidth(const ui::TCanvas& canvas) {
-    return canvas.TextWidth(QStringLiteral("0")) + 4;
+    return canvas.TextWidth(QStringLiteral("0")) + CellPadding;
+}
+
+int MoneyCellWidth(const QFont& font) {
+    return QFontMetrics(font).horizontalAdvance(QStringLiteral("0")) + CellPadding;
 }
 
 void DrawMoneyCells(ui::TCanvas& canvas, const ui::TRect& rect, const TMoneyDigits& digits,

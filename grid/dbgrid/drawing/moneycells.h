@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace kx {
 
 // The digits of an amount text with its first "." removed; a leading "-"
@@ -31,14 +33,32 @@ QString FooterMoneyText(const QString& footerText);
 QString RoundedFooterText(const TFieldsDataArray& rules, const QString& fieldName,
                           const QString& text);
 
+// The digit places a field rule asks of a column, or DigitCellsNone for a
+// column without digit cells.
+constexpr int DigitCellsNone = -1;
+int MoneyDigitsOfColumn(const TFieldsDataArray& rules, const QString& fieldName);
+// A footer a rule empties: a plain column whose rule sums another field.
+bool FooterLeftEmpty(const TFieldsDataArray& rules, const QString& fieldName);
+
+// Room a footer cell takes beside its figure: its frame and the text's
+// offset and margin, as the footer is drawn.
+constexpr int FooterMargin = 6;
+// How wide a column must be for its footer's figure to show whole, not as
+// overflow marks: in digit cells one cell of cellWidth per digit, else the
+// text's width (widthOf measures a text in the footer's font); with the
+// footer's margin either way.
+int FooterFitWidth(const QString& footerText, bool digitCells, int cellWidth,
+                   const std::function<int(const QString&)>& widthOf);
+
 // The digit cells of a cell capWidth pixels wide: one per digit, at least
 // minDigits, at most as many whole cells of cellWidth as fit, so that no
 // digit is cut at the cell's left edge.
 int MoneyCellCount(int digitCount, int minDigits, int capWidth, int cellWidth);
 // The rule after digit place i, counted from 1 at the right.
 ui::TColor MoneyRuleColor(int place);
-// Width of one digit cell in the canvas's font.
+// Width of one digit cell in the canvas's font, or in a font.
 int MoneyCellWidth(const ui::TCanvas& canvas);
+int MoneyCellWidth(const QFont& font);
 
 // Fills rect with the brush and draws the digit cells from its right edge,
 // clipped to rect. Digits are red when negative, else in the font colour.

@@ -1,4 +1,5 @@
 #include "grid/buttons/editbuttonx.h"
+#include "grid/data/footertext.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
@@ -96,6 +97,45 @@ TEST(MoneyCells, CellCountFollowsDigitsMinimumAndWidth) {
         EXPECT_EQ(MoneyCellCount(c.digits, c.minDigits, c.width, c.cellWidth), c.cells)
             << c.digits << " digits, min " << c.minDigits << ", width " << c.width << "/"
             << c.cellWidth;
+}
+
+// Measured with fixed metrics, 7 pixels a character and 11 a digit cell:
+// the width a footer's figure asks for, and that at that width the painting
+// draws every digit, in cells or as text, and no overflow marks.
+TEST(MoneyCells, AColumnAsWideAsItsFooterAsksShowsTheWholeFigure) {
+    constexpr int kCellWidth = 11;
+    const auto sevenEach = [](const QString& text) { return 7 * static_cast<int>(text.size()); };
+    struct Case {
+        const char* text;
+        bool digitCells;
+        int width;
+        int digits;
+    };
+    const Case cases[] = {
+        {"1420498063.98", true, 12 * kCellWidth + FooterMargin, 12},
+        {"1234567890123.45", true, 15 * kCellWidth + FooterMargin, 15}, // 15 digits
+        {"-1234567890123.4", true, 15 * kCellWidth + FooterMargin, 15}, // sign drawn in red
+        {"￥1,234.5", true, 6 * kCellWidth + FooterMargin, 6},          // "1234.50"
+        {"0", true, 3 * kCellWidth + FooterMargin, 3},                  // "0.00"
+        {"1234567890123.45", false, 16 * 7 + FooterMargin, 15},
+        {"1000000", false, 7 * 7 + FooterMargin, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        const int width = FooterFitWidth(text, c.digitCells, kCellWidth, sevenEach);
+        EXPECT_EQ(width, c.width);
+        if (c.digitCells) {
+            const int digits = static_cast<int>(MoneyDigitsOf(FooterMoneyText(text)).Digits.size());
+            EXPECT_EQ(digits, c.digits);
+            EXPECT_GE(MoneyCellCount(digits, 11, width, kCellWidth), digits);
+        } else {
+            // The room a plain footer leaves its text: the cell's frame and
+            // margins off the column's width.
+            EXPECT_EQ(FittedNumberText(text, width - FooterMargin, sevenEach), text);
+            EXPECT_NE(FittedNumberText(text, width - FooterMargin - 1, sevenEach), text);
+        }
+    }
 }
 
 TEST(MoneyCells, RulesAreGreenAtGroupsAndRedAtThePoint) {
@@ -578,6 +618,59 @@ TEST_F(DBGridPaintTest, APlainFooterTooNarrowForItsSumShowsTheMark) {
     }
     EXPECT_EQ(inkAtEdge, 0);
     EXPECT_GT(ink, 0) << "the mark shows";
+}
+
+// Totals of up to 15 digits over columns too narrow for them: the column
+// grows to its footer when the totals are made and again when they change
+// after the user narrowed it; a column at no width stays hidden.
+TEST_F(DBGridPaintTest, AColumnGrowsToShowItsFootersTotalWhole) {
+    for (const int minDigits : {11, -1}) {
+        SCOPED_TRACE(minDigits);
+        Exec({"DELETE FROM PAINT_TEST"});
+        Exec({"INSERT INTO PAINT_TEST VALUES (1, 'a', 617283945061.72)",
+              "INSERT INTO PAINT_TEST VALUES (2, 'b', 617283945061.73)"});
+        OpenGrid(minDigits);
+        TColumnX* amount = Column(QStringLiteral("AMOUNT"));
+        amount->SetWidth(60);
+        grid_.SetFooterRowCount(1);
+        amount->Footer()->SetValueType(fvtSum);
+        grid_.SumList()->SetActive(true);
+        grid_.show();
+        const QString total = grid_.GetFooterText(0, amount);
+        EXPECT_EQ(total, "1234567890123.45");
+        const QFontMetrics metrics(amount->Footer()->Font());
+        const auto shownWhole = [&] {
+            if (minDigits < 0)
+                return FittedNumberText(
+                           total, amount->Width() - FooterMargin,
+                           [&](const QString& t) { return metrics.horizontalAdvance(t); }) == total;
+            return MoneyCellCount(15, minDigits, amount->Width(),
+                                  MoneyCellWidth(amount->Footer()->Font())) == 15;
+        };
+        EXPECT_TRUE(shownWhole());
+        if (minDigits >= 0) {
+            const ui::TRect footer =
+                grid_.CellRect(grid_.DataToRawColumn(amount->Index()), grid_.RowCount());
+            EXPECT_LE(RedInk(Render(), footer), footer.Height())
+                << "only the rule at the point is red: no overflow marks";
+        }
+
+        amount->SetWidth(60);
+        query_.Edit();
+        query_.FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(617283945061.75);
+        query_.Post();
+        EXPECT_EQ(grid_.GetFooterText(0, amount), "1234567890123.48");
+        EXPECT_TRUE(shownWhole()) << "grown again when the total changed";
+
+        amount->SetWidth(0);
+        query_.Edit();
+        query_.FieldByName(QStringLiteral("AMOUNT"))->SetAsFloat(617283945061.72);
+        query_.Post();
+        EXPECT_EQ(amount->Width(), 0);
+        query_.Close();
+        grid_.SumList()->SetActive(false);
+        grid_.hide();
+    }
 }
 
 TEST_F(DBGridPaintTest, CellEventsFireInOrderAndMayChangeTheCell) {
