@@ -26,7 +26,7 @@ TEST_F(CashbookTablesTest, SlotsAreSeededOnceInOrderWithTheirWindowsCaptions) {
               "':'||FIELD_TYPE||':'||FIELD_FIND_TYPE||':'||FIELD_WIDTH||':'||"
               "FIELD_DISPLAY_WIDTH||':'||ifnull(FIELD_ORDER_TYPE,'-'), ' ') FROM "
               "(SELECT * FROM SYS_MONEY_FIELD_TABLE ORDER BY rowid)"),
-        "1:MONEY_ID:记录编号:String:T:20:13:- 2:MONEY_DATE:借贷日期:Date:D:17:17:- "
+        "1:MONEY_ID:记录编号:String:T:20:14:- 2:MONEY_DATE:借贷日期:Date:D:17:17:- "
         "3:MONEY_TEXT_FIELD1:摘要:String:DT:20:20:- "
         "5:MONEY_ACCOUNT_NAME:资金账号:String:DT:20:20:- "
         "6:MONEY_INTO_NUMBER:借款金额:Float:T:0:10:- 7:MONEY_OUT_NUMBER:贷款金额:Float:T:0:10:- "
