@@ -49,8 +49,9 @@ bool TBRPrintDialog::RunDialog() {
     Printer->OfferPdfFile();
     QPrintDialog dialog(&device);
     Prepare(dialog);
+    print::ShowWholeOutputFile(dialog);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        dialog.move(CenterDialogWindow(screen->geometry(), dialog.sizeHint()));
+        dialog.move(CenterDialogWindow(screen->geometry(), dialog.size()));
     if (OnShow)
         OnShow();
     const bool accepted = dialog.exec() == QDialog::Accepted;

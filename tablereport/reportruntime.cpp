@@ -76,6 +76,7 @@ bool RunRangeDialog(int pageCount, int& from, int& to) {
                                                 : QAbstractPrintDialog::PrintDialogOptions()));
     dialog.setMinMax(1, pageCount);
     dialog.setFromTo(1, pageCount);
+    print::ShowWholeOutputFile(dialog);
     if (ui::ExecModal(dialog) != QDialog::Accepted)
         return false;
     if (dialog.printRange() == QAbstractPrintDialog::PageRange) {

@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -90,6 +93,19 @@ QString PdfFolder() {
 
 void SetPdfViewer(std::function<void(const QString& fileName)> viewer) {
     PdfViewer() = std::move(viewer);
+}
+
+void ShowWholeOutputFile(QPrintDialog& dialog) {
+    // The file box shares the dialog's width with its label and the button
+    // beside it.
+    constexpr int kBesideTheFile = 240;
+    const QString fileName = dialog.printer()->outputFileName();
+    const QScreen* screen = dialog.screen();
+    const int available = screen ? screen->availableGeometry().width() * 9 / 10 : 1000;
+    const int wanted = QFontMetrics(dialog.font()).horizontalAdvance(fileName) + kBesideTheFile;
+    const QSize hint = dialog.sizeHint();
+    dialog.resize(std::clamp(wanted, hint.width(), std::max(hint.width(), available)),
+                  hint.height());
 }
 
 TPrinter::TPrinter() {

@@ -17,6 +17,7 @@
 #include <memory>
 
 class QPainter;
+class QPrintDialog;
 class QPrinter;
 
 namespace kx::print {
@@ -40,6 +41,10 @@ QStringList InstalledPrinters();
 void SetPdfFolder(const QString& folder);
 QString PdfFolder();
 void SetPdfViewer(std::function<void(const QString& fileName)> viewer);
+
+// Widens a print dialog over the printer so that its output file shows
+// whole: without a queue, the folder and name of the PDF file it writes.
+void ShowWholeOutputFile(QPrintDialog& dialog);
 
 class TPrinter {
 public:

@@ -3,7 +3,6 @@
 #include "platform/ui/programfont.h"
 
 #include <QDialog>
-#include <QWindow>
 #include <QtDebug>
 
 namespace kx::ui {
@@ -64,18 +63,9 @@ void ClearTerminateRequest() {
     TerminateFlag() = false;
 }
 
-void BelongToActiveWindow(QWidget& dialog) {
-    QWidget* active = QApplication::activeWindow();
-    if (dialog.parentWidget() || !active || active == &dialog || !active->windowHandle())
-        return;
-    dialog.winId();
-    dialog.windowHandle()->setTransientParent(active->windowHandle());
-}
-
 int ExecModal(QDialog& dialog) {
     if (TerminateRequested())
         return QDialog::Rejected;
-    BelongToActiveWindow(dialog);
     return dialog.exec();
 }
 

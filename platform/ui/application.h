@@ -76,15 +76,8 @@ void RequestTerminate();
 bool TerminateRequested();
 void ClearTerminateRequest();
 
-// Makes a dialog of no parent belong to the active window. A dialog that
-// belongs to no window belongs to every window of the program, and the
-// window manager raises them all with it, another window over the one the
-// user works in.
-void BelongToActiveWindow(QWidget& dialog);
-
 // QDialog::exec(), except that a pending terminate request closes the dialog
-// at once as cancelled, without showing it. The dialog belongs to the
-// active window.
+// at once as cancelled, without showing it.
 int ExecModal(QDialog& dialog);
 
 // Delivers an event as QApplication does, handing any exception to the handler.

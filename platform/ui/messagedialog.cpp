@@ -1,7 +1,5 @@
 #include "platform/ui/messagedialog.h"
 
-#include "platform/ui/application.h"
-
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -30,7 +28,6 @@ bool ExecBox(const MessageRequest& request) {
                     request.owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
-    BelongToActiveWindow(box);
     if (request.buttons == MessageButtons::Ok) {
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();

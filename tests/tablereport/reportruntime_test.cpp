@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -689,8 +690,8 @@ TEST_F(ReportPrintTest, RangeDialogListsThePdfPrinter) {
     EXPECT_EQ(printers.size(), 1) << printers.join(u',').toStdString();
 }
 
-// The page-range dialog shows the file the print will write, in the PDF
-// folder and named after the report, and the print writes the file the
+// The page-range dialog shows the whole file the print will write, in the
+// PDF folder and named after the report, and the print writes the file the
 // dialog holds when it is accepted: the one shown, or one the user typed.
 TEST_F(ReportPrintTest, RangeDialogShowsTheFileThePrintWrites) {
     filler_.Title = QStringLiteral("资金借贷记录报表");
@@ -702,6 +703,9 @@ TEST_F(ReportPrintTest, RangeDialogShowsTheFileThePrintWrites) {
             auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
             ASSERT_NE(file, nullptr);
             offered = file->text();
+            EXPECT_GE(file->contentsRect().width(),
+                      QFontMetrics(file->font()).horizontalAdvance(offered))
+                << "the file's name shows cut";
             if (!chosen.isEmpty())
                 file->setText(chosen);
             qobject_cast<QDialog*>(dialog)->accept();

@@ -3,11 +3,8 @@
 #include "platform/sys/exception.h"
 
 #include <QDialog>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -31,31 +28,6 @@ protected:
     }
     QStringList caught_;
 };
-
-// A modal dialog of no parent belongs to the window the user works in, so
-// that the window manager raises that one with it and leaves the program's
-// other windows where they are; a dialog with a parent keeps it.
-TEST_F(ApplicationTest, AModalDialogBelongsToTheActiveWindow) {
-    QWidget working;
-    QWidget other;
-    for (QWidget* window : {&other, &working}) {
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
-    }
-    QDialog free;
-    QDialog owned(&other);
-    for (QDialog* dialog : {&free, &owned}) {
-        const QWindow* belongsTo = nullptr;
-        QTimer::singleShot(0, [dialog, &belongsTo] {
-            belongsTo = dialog->windowHandle()->transientParent();
-            dialog->reject();
-        });
-        ExecModal(*dialog);
-        EXPECT_EQ(belongsTo, (dialog == &free ? &working : &other)->windowHandle());
-    }
-}
 
 TEST_F(ApplicationTest, GuardedSlotHandsItsExceptionToTheHandler) {
     QPushButton button;

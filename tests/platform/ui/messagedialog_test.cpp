@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTest>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -69,26 +67,6 @@ TEST(ShowMessageDialog, RealBoxStaysOnTopAndAnswersYesOrNo) {
     EXPECT_TRUE(onTop);
     EXPECT_FALSE(AnswerRealBox(QStringLiteral("否(&N)"), MessageButtons::YesNo, &text, &onTop));
     EXPECT_FALSE(AnswerRealBox(QStringLiteral("确定"), MessageButtons::Ok, &text, &onTop));
-}
-
-// A box of no owner belongs to the window the user works in, so that the
-// window manager raises that one with it and leaves the others in place.
-TEST(ShowMessageDialog, RealBoxOfNoOwnerBelongsToTheActiveWindow) {
-    QWidget working;
-    working.show();
-    working.activateWindow();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&working] { return QGuiApplication::focusWindow() == working.windowHandle(); }));
-    const QWindow* belongsTo = nullptr;
-    QTimer::singleShot(0, [&belongsTo] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        belongsTo = box->windowHandle()->transientParent();
-        box->buttons().first()->click();
-    });
-    ShowMessageDialog(nullptr, QStringLiteral("提示信息"), QStringLiteral("x"),
-                      MessageIcon::Warning, MessageButtons::Ok);
-    EXPECT_EQ(belongsTo, working.windowHandle());
 }
 
 } // namespace
