@@ -1,11 +1,7 @@
 #include "cashbook/cashbooktables.h"
 
 #include "core/datamodule.h"
-#include "core/exceptionhandler.h"
 #include "core/sqlfunctions.h"
-#include "platform/db/database.h"
-#include "platform/db/query.h"
-#include "platform/db/session.h"
 
 namespace kx::cashbook {
 
@@ -64,15 +60,6 @@ QString InsertSlotSql(const TMoneyFieldSlot& slot) {
              QString::number(slot.DisplayWidth), QString::number(slot.Order));
 }
 
-// Raises the database's error, e.g. of a full disk.
-void ExecStatement(const QString& sql) {
-    db::TQuery query;
-    query.SetDatabaseName(kDatabaseName);
-    query.SetParamCheck(false);
-    query.SQL().SetText(sql);
-    query.ExecSQL();
-}
-
 } // namespace
 
 // All eight rows or none: a half-seeded table would never be seeded again.
@@ -80,27 +67,15 @@ bool SeedDefaultFieldSlots(TSlotCaptions captions) {
     if (GetSqlFirstFloat(kDatabaseName,
                          QStringLiteral("SELECT COUNT(FIELD_NAME) FROM SYS_MONEY_FIELD_TABLE")) > 0)
         return false;
-    db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
-    const bool ownTransaction = !database->InTransaction();
-    try {
-        if (ownTransaction)
-            database->StartTransaction();
-        for (const TMoneyFieldSlot& slot : DefaultFieldSlots(captions))
-            ExecStatement(InsertSlotSql(slot));
-        // Layouts kept while the slots were missing, e.g. after an earlier
-        // seeding failed, would hide the slots' columns.
-        for (const char* layouts : {"SYS_MONEY_INTO_OUT_TABLE", "SYS_MONEY_INTO_OUT_QUERY_TABLE",
-                                    "SYS_SHOW_INTO_OUT_MONEY_TABLE"})
-            ExecStatement(QStringLiteral("DELETE FROM ") + QLatin1String(layouts));
-        if (ownTransaction)
-            database->Commit();
-    } catch (...) {
-        if (ownTransaction)
-            database->Rollback();
-        HandleApplicationException(std::current_exception());
-        return false;
-    }
-    return true;
+    QStringList statements;
+    for (const TMoneyFieldSlot& slot : DefaultFieldSlots(captions))
+        statements.append(InsertSlotSql(slot));
+    // Layouts kept while the slots were missing, e.g. after an earlier
+    // seeding failed, would hide the slots' columns.
+    for (const char* layouts : {"SYS_MONEY_INTO_OUT_TABLE", "SYS_MONEY_INTO_OUT_QUERY_TABLE",
+                                "SYS_SHOW_INTO_OUT_MONEY_TABLE"})
+        statements.append(QStringLiteral("DELETE FROM ") + QLatin1String(layouts));
+    return ExecSqlInOneTransaction(kDatabaseName, statements);
 }
 
 } // namespace kx::cashbook

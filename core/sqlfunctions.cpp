@@ -1,9 +1,12 @@
 #include "core/sqlfunctions.h"
 
+#include "core/exceptionhandler.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
+#include "platform/db/database.h"
 #include "platform/db/field.h"
 #include "platform/db/query.h"
+#include "platform/db/session.h"
 #include "platform/db/variants.h"
 #include "platform/sys/numberformat.h"
 
@@ -34,6 +37,25 @@ bool ExecSqlText(const QString& databaseName, const QString& sqlText) {
     } catch (...) {
         return false;
     }
+}
+
+bool ExecSqlInOneTransaction(const QString& databaseName, const QStringList& statements) {
+    db::TDatabase* database = db::TSession::Default().OpenDatabase(databaseName);
+    const bool ownTransaction = !database->InTransaction();
+    try {
+        if (ownTransaction)
+            database->StartTransaction();
+        for (const QString& statement : statements)
+            NewQuery(databaseName, statement)->ExecSQL();
+        if (ownTransaction)
+            database->Commit();
+    } catch (...) {
+        if (ownTransaction)
+            database->Rollback();
+        HandleApplicationException(std::current_exception());
+        return false;
+    }
+    return true;
 }
 
 bool ExecSqlFormat(const QString& databaseName, const QString& format, const QVariantList& args) {

@@ -1,14 +1,10 @@
 #include "staff/employeefields.h"
 
 #include "core/datamodule.h"
-#include "core/exceptionhandler.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
-#include "platform/db/database.h"
 #include "platform/db/dataset.h"
 #include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/session.h"
 
 #include <algorithm>
 
@@ -82,15 +78,6 @@ QString InsertSql(const TEmployeeFieldRow& row) {
              optional(row.FindType), QString::number(row.FieldWidth),
              QString::number(row.DisplayWidth), QString::number(row.Order),
              optional(row.OrderType));
-}
-
-// Raises the database's error, e.g. of a full disk.
-void ExecStatement(const QString& sql) {
-    db::TQuery query;
-    query.SetDatabaseName(kDatabaseName);
-    query.SetParamCheck(false);
-    query.SQL().SetText(sql);
-    query.ExecSQL();
 }
 
 } // namespace
@@ -187,22 +174,10 @@ bool SeedDefaultEmployeeFields() {
                          QStringLiteral("SELECT COUNT(FIELD_NAME) FROM SYS_EMPLOYEE_FIELD_TABLE")) >
         0)
         return false;
-    db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
-    const bool ownTransaction = !database->InTransaction();
-    try {
-        if (ownTransaction)
-            database->StartTransaction();
-        for (const TEmployeeFieldRow& row : DefaultEmployeeFieldRows())
-            ExecStatement(InsertSql(row));
-        if (ownTransaction)
-            database->Commit();
-    } catch (...) {
-        if (ownTransaction)
-            database->Rollback();
-        HandleApplicationException(std::current_exception());
-        return false;
-    }
-    return true;
+    QStringList statements;
+    for (const TEmployeeFieldRow& row : DefaultEmployeeFieldRows())
+        statements.append(InsertSql(row));
+    return ExecSqlInOneTransaction(kDatabaseName, statements);
 }
 
 const TSlotTable& EmployeeFieldSlots() {
