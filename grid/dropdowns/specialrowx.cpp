@@ -1,4 +1,4 @@
-#include "grid/dropdowns/specrowx.h"
+#include "grid/dropdowns/specialrowx.h"
 
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/variants.h"

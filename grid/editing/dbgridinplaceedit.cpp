@@ -17,7 +17,7 @@
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/dropdowns/popupmonthcalendarx.h"
 #include "grid/dropdowns/sizegripx.h"
-#include "grid/dropdowns/specrowx.h"
+#include "grid/dropdowns/specialrowx.h"
 #include "grid/lookup/popupdatagridx.h"
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"

@@ -3,7 +3,7 @@
 // row.
 
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/lookup/gridcolumnspeccellx.h"
+#include "grid/lookup/gridcolumnspecialcellx.h"
 
 namespace kx {
 

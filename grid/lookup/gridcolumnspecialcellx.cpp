@@ -1,4 +1,4 @@
-#include "grid/lookup/gridcolumnspeccellx.h"
+#include "grid/lookup/gridcolumnspecialcellx.h"
 
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/lookup/dblookupgridx.h"

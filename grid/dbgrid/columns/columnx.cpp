@@ -10,7 +10,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/dropdowns/mrulistx.h"
-#include "grid/dropdowns/specrowx.h"
+#include "grid/dropdowns/specialrowx.h"
 
 #include <QFontMetrics>
 #include <QLocale>

@@ -9,7 +9,7 @@
 #include "grid/dbgrid/drawing/cellvalues.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dropdowns/mrulistx.h"
-#include "grid/dropdowns/specrowx.h"
+#include "grid/dropdowns/specialrowx.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/dberrors.h"
 
