@@ -351,8 +351,13 @@ void RowReader::Attach(const std::uint8_t* bytes, int columns) {
 }
 
 void RowReader::FindUpTo(int column) const {
+    // A few columns beyond the one asked for: a reader of every column then
+    // finds them in few passes.
+    constexpr int kAhead = 7;
+    const int last =
+        std::min(std::max(column, found_ + kAhead), static_cast<int>(slots_.size()) - 1);
     const std::uint8_t* at = bytes_ + next_;
-    for (; found_ <= column; ++found_) {
+    for (; found_ <= last; ++found_) {
         const std::uint8_t tag = bytes_[found_];
         std::uint32_t length = tag >> 3;
         if (length == kLongLength)
