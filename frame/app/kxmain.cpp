@@ -127,6 +127,9 @@ void TKXMain::NoteActivation(const QWindow* window) {
         if (form && form->windowHandle() == window) {
             activationOrder_.removeAll(child.FormName);
             activationOrder_.append(child.FormName);
+            // A click into the main window while a dialog blocked it has
+            // raised it over the others.
+            KeepChildrenAbove();
             return;
         }
     }

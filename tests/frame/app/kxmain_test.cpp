@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kx {
 namespace {
 
@@ -141,44 +143,39 @@ TEST_F(KXMainTest, ActivateRestoresAnOpenWindowAndPrunesAVanishedOne) {
 }
 
 // Using the main window (its menu, its tool bar, a dialog of its own that
-// closes) activates or raises it; the working windows stay above it as they
-// were among themselves, the one active last on top, and a minimised one
-// stays down.
-TEST_F(KXMainTest, ActivatingTheMainWindowKeepsTheWorkingWindowsAboveIt) {
+// closes) activates or raises it, and a dialog may have raised it over the
+// working windows by the time another one is active again; the working
+// windows go back above it as they were among themselves, the one active
+// last on top, and a minimised one stays down.
+TEST_F(KXMainTest, TheWorkingWindowsStayAboveTheMainWindow) {
     QList<QWidget*> raised;
     manager_->RaiseChild = [&raised](QWidget* window) { raised.append(window); };
     owner_.show();
     auto* a = Open(new test::TMoneyIntoOutForm(&owner_), "MoneyIntoOutForm", "A");
     auto* b = Open(new test::TIntoOutMoneyAccountForm(&owner_), "IntoOutMoneyAccountForm", "B");
     auto* c = Open(new test::TMoneyAccountForm(&owner_), "MoneyAccountForm", "C");
-    const auto activate = [](QWidget* window) {
+    const auto activate = [&raised](QWidget* window) {
         window->activateWindow();
         EXPECT_TRUE(QTest::qWaitFor(
             [window] { return QGuiApplication::focusWindow() == window->windowHandle(); }));
+        return std::exchange(raised, {});
     };
     activate(c);
-    raised.clear();
-    activate(a);
-    activate(&owner_);
-    EXPECT_EQ(raised, (QList<QWidget*>{b, c, a}));
+    EXPECT_EQ(activate(a), (QList<QWidget*>{b, c, a}));
+    EXPECT_EQ(activate(&owner_), (QList<QWidget*>{b, c, a}));
 
     c->showMinimized();
-    raised.clear();
-    activate(b);
-    activate(&owner_);
-    EXPECT_EQ(raised, (QList<QWidget*>{a, b}));
+    EXPECT_EQ(activate(b), (QList<QWidget*>{a, b}));
+    EXPECT_EQ(activate(&owner_), (QList<QWidget*>{a, b}));
 
     // A click into the main window while it is active raises it too.
-    raised.clear();
     QTest::mouseClick(owner_.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(raised, (QList<QWidget*>{a, b}));
+    EXPECT_EQ(std::exchange(raised, {}), (QList<QWidget*>{a, b}));
 
     b->close();
     QCoreApplication::sendPostedEvents(&owner_);
-    raised.clear();
     activate(a);
-    activate(&owner_);
-    EXPECT_EQ(raised, QList<QWidget*>{a});
+    EXPECT_EQ(activate(&owner_), QList<QWidget*>{a});
     for (QWidget* window : {a, c})
         window->close();
 }
