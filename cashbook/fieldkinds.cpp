@@ -19,16 +19,7 @@ const QString kDated = QStringLiteral("D");
 TSlotCategory Kind(const QString& name, const QString& column, const QString& type, int width,
                    int displayWidth, const QString& findType, TModeRule onChoose = TModeRule::Free,
                    TModeRule onOpen = TModeRule::Free) {
-    return {QString::fromUtf8(name),
-            column,
-            type,
-            width,
-            displayWidth,
-            findType,
-            onChoose,
-            onOpen,
-            0,
-            {}};
+    return {name, column, type, width, displayWidth, findType, onChoose, onOpen, 0, {}};
 }
 
 TSlotTable MakeTable() {
