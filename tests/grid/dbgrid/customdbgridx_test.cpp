@@ -599,6 +599,44 @@ TEST_F(DBGridTest, ScalingKeepsTheTotalWidth) {
     EXPECT_EQ(widths, std::vector<int>({50, 49, 50}));
 }
 
+// The scroll state comes from the bar the grid scrolls with: an attached
+// bar of its own, else the grid's.
+TEST_F(DBGridTest, ScrollInfoAndVisibilityComeFromTheBarInUse) {
+    TDBGridXScrollBar* vertical = grid_.VertScrollBar();
+    QScrollBar* own = grid_.verticalScrollBar();
+    own->setRange(0, 40);
+    own->setPageStep(10);
+    own->setValue(15);
+    TScrollInfoX info;
+    ASSERT_TRUE(vertical->ReadScrollInfo(info));
+    EXPECT_EQ(info.Min, 0);
+    EXPECT_EQ(info.Max, 50); // the range end counts the page in
+    EXPECT_EQ(info.Page, 10);
+    EXPECT_EQ(info.Pos, 15);
+
+    QScrollBar bar;
+    bar.setRange(2, 8);
+    bar.setPageStep(3);
+    bar.setValue(5);
+    vertical->SetExtScrollBar(&bar);
+    ASSERT_TRUE(vertical->ReadScrollInfo(info));
+    EXPECT_EQ(info.Min, 2);
+    EXPECT_EQ(info.Max, 11);
+    EXPECT_EQ(info.Page, 3);
+    EXPECT_EQ(info.Pos, 5);
+    bar.show();
+    EXPECT_TRUE(vertical->IsVisible());
+    bar.hide();
+    EXPECT_FALSE(vertical->IsVisible());
+    vertical->SetExtScrollBar(nullptr);
+
+    // A bar switched off is not visible, whatever its widget shows.
+    grid_.show();
+    own->show();
+    vertical->SetVisible(false);
+    EXPECT_FALSE(vertical->IsVisible());
+}
+
 TEST_F(DBGridTest, ScrollBarSettings) {
     EXPECT_EQ(grid_.VertScrollBar()->VisibleMode(), sbAutoShowX);
     grid_.VertScrollBar()->SetVisible(false);
