@@ -599,6 +599,38 @@ TEST_F(DBGridTest, ScalingKeepsTheTotalWidth) {
     EXPECT_EQ(widths, std::vector<int>({50, 49, 50}));
 }
 
+// Small documented answers of the grid: its data rows, its drawn height,
+// the current column, the fixed colour, a column's best width and clearing
+// every column's filter.
+TEST_F(DBGridTest, SmallAnswersAndSettings) {
+    Rows({"1, 'A', 1, 1, 'Y', 'x'", "2, 'A much longer name', 2, 2, 'N', 'y'"});
+    OpenGrid();
+    EXPECT_EQ(grid_.DataRowCount(), grid_.RowCount() - 1); // one title row
+    grid_.SetOptions(grid_.Options() & ~dgTitles);
+    EXPECT_EQ(grid_.DataRowCount(), grid_.RowCount());
+    EXPECT_GT(grid_.GetGridHeight(), 0);
+    EXPECT_LE(grid_.GetGridHeight(), grid_.height());
+
+    const int nameCol = grid_.DataToRawColumn(1);
+    grid_.SetCurrentGridCol(nameCol);
+    EXPECT_EQ(grid_.Col(), nameCol);
+
+    grid_.SetFixedColor(ui::RGBColor(1, 2, 3));
+    EXPECT_EQ(grid_.FixedColor(), ui::RGBColor(1, 2, 3));
+
+    TColumnX* name = Column(QStringLiteral("NAME"));
+    name->SetWidth(5);
+    name->OptimizeWidth();
+    EXPECT_GE(name->Width(), grid_.fontMetrics().horizontalAdvance(QStringLiteral("A much")));
+
+    for (const char* field : {"NAME", "NOTE"})
+        Column(QString::fromLatin1(field))->STFilter()->SetExpressionText(QStringLiteral("A"));
+    grid_.ClearFilter();
+    for (const char* field : {"NAME", "NOTE"})
+        EXPECT_TRUE(Column(QString::fromLatin1(field))->STFilter()->ExpressionText().isEmpty())
+            << field;
+}
+
 // The scroll state comes from the bar the grid scrolls with: an attached
 // bar of its own, else the grid's.
 TEST_F(DBGridTest, ScrollInfoAndVisibilityComeFromTheBarInUse) {
