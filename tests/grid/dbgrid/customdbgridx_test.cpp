@@ -631,6 +631,39 @@ TEST_F(DBGridTest, SmallAnswersAndSettings) {
             << field;
 }
 
+// A column takes another's settings: what the source assigned, the shown
+// value of the settings that then count as assigned, and plain copies; what
+// the source left at its default returns to the default here.
+TEST_F(DBGridTest, AColumnTakesAnothersSettings) {
+    Rows({"1, 'A', 1, 1, 'Y', 'x'"});
+    OpenGrid();
+    TColumnX* source = Column(QStringLiteral("NAME"));
+    TColumnX* target = Column(QStringLiteral("NOTE"));
+    source->SetColor(ui::RGBColor(10, 20, 30));
+    source->SetWidth(77);
+    source->SetPickList({"甲", "乙"});
+    source->Title()->SetCaption(QStringLiteral("名称"));
+    source->Footer()->SetValueType(fvtCount);
+    source->Tag = 5;
+    QFont bold = target->Font();
+    bold.setBold(true);
+    target->SetFont(bold);
+    ASSERT_TRUE(target->IsAssigned(cvFont));
+
+    target->Assign(*source);
+    EXPECT_EQ(target->FieldName(), "NAME");
+    EXPECT_EQ(target->Color(), ui::RGBColor(10, 20, 30));
+    EXPECT_EQ(target->Width(), 77);
+    EXPECT_EQ(target->PickList(), QStringList({"甲", "乙"}));
+    EXPECT_EQ(target->Title()->Caption(), "名称");
+    EXPECT_EQ(target->Footer()->ValueType(), fvtCount);
+    EXPECT_EQ(target->Tag, 5);
+    EXPECT_FALSE(target->IsAssigned(cvFont));
+    EXPECT_FALSE(target->Font().bold());
+    EXPECT_TRUE(target->IsAssigned(cvEndEllipsis));
+    EXPECT_EQ(target->EndEllipsis(), source->EndEllipsis());
+}
+
 // The scroll state comes from the bar the grid scrolls with: an attached
 // bar of its own, else the grid's.
 TEST_F(DBGridTest, ScrollInfoAndVisibilityComeFromTheBarInUse) {
