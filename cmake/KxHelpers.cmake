@@ -98,26 +98,39 @@ function(kx_test_library name)
   target_precompile_headers(${name} REUSE_FROM kx_test_pch)
 endfunction()
 
-# kx_test(<name> SOURCES ... LIBS ... [ENVIRONMENT <VAR=value>])
+# kx_test(<name> SOURCES ... LIBS ... [ENVIRONMENT <VAR=value>] [SHARDS <n>])
 # One GoogleTest executable; the shared test main gives every run a private
 # configuration folder, the offscreen platform and the schema and fixture
 # folders, so no test touches the user's own settings or needs a display.
 # ENVIRONMENT sets one variable for every test of the executable.
+# The executable is one CTest test that runs all its cases in one process
+# (starting a process per case cost more than most cases do); it prints only
+# the cases that fail, by name, and the totals. SHARDS splits a long one
+# into n tests that run every n-th case each, so that a parallel run does
+# not end waiting on it alone.
 function(kx_test name)
-  cmake_parse_arguments(ARG "" "ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT;SHARDS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kx_testsupport GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM kx_test_pch)
-  set(properties TIMEOUT 300)
-  if(ARG_ENVIRONMENT)
-    list(APPEND properties ENVIRONMENT ${ARG_ENVIRONMENT})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ${properties})
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    set(test ${name})
+    set(environment ${ARG_ENVIRONMENT})
+    if(ARG_SHARDS GREATER 1)
+      set(test ${name}.${shard})
+      list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
+    endif()
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1200)
+    if(environment)
+      set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
+    endif()
+  endforeach()
 endfunction()
 
 # kx_bench(<name> SOURCES ... LIBS ...)

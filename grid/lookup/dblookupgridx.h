@@ -105,6 +105,7 @@ public:
     // The buffer row showing the key, -1 when no shown row has it.
     int KeyRowIndex();
 
+    TDBLookupGridOptionsX LookupOptions() const { return lookupOptions_; }
     void SetLookupOptions(TDBLookupGridOptionsX options);
     // The grid's height follows max(1, min(n, 100)) rows.
     int ListRowCount() const { return listRowCount_; }

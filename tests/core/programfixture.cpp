@@ -77,6 +77,14 @@ void ResetProgramState() {
     AppImeName.clear();
     AppCompanyName = QStringLiteral("岚衡软件有限公司");
     AppFieldCaptions.clear();
+    // What the main window's start sets.
+    AppFinancialFormat = false;
+    AppMainClientHeight = 0;
+    AppMainClientWidth = 0;
+    AppHelpFile = QStringLiteral("岚衡出纳记账管理系统帮助.html");
+    AppDataFolder.clear();
+    AppProgramFolder.clear();
+    AppTempFolder.clear();
     db::TSession::Default().SetActive(true);
 }
 

@@ -47,6 +47,11 @@ TEST_F(SqlFunctionsTest, FirstRowOfSeveralColumnsIsAList) {
     EXPECT_EQ(GetSqlFirstRow(kDatabaseName, "SELECT NAME_ID FROM SYS_ID_TABLE WHERE NAME_ID = 'B'")
                   .toString(),
               "B");
+    EXPECT_EQ(GetSqlFirstRowFormat(kDatabaseName,
+                                   "SELECT NAME_ID, AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = '%s'",
+                                   {"C"})
+                  .toList(),
+              (QVariantList{"C", "x:y"}));
 }
 
 TEST_F(SqlFunctionsTest, ColonInTheTextIsNoParameter) {

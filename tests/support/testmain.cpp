@@ -1,9 +1,10 @@
-// Test entry point: one QApplication for the whole run, private
-// configuration, data, cache and runtime folders (tests never read or write
-// the user's settings, nor clean the program's own folders, nor keep printed
-// files in the user's documents folder) and the schema and fixture folders
-// of the source tree unless given. Lists are read where they are asked for,
-// so that no test meets a busy window it did not ask for however loaded the
+// Test entry point: one QApplication for the whole run; every test gets
+// private configuration, data, cache and runtime folders of its own (tests
+// never read or write the user's settings, nor clean the program's own
+// folders, nor keep printed files in the user's documents folder, and no
+// test sees what an earlier one stored); the schema and fixture folders of
+// the source tree unless given. Lists are read where they are asked for, so
+// that no test meets a busy window it did not ask for however loaded the
 // machine: the tests of long reads ask for them.
 
 #include "platform/db/longread.h"
@@ -16,22 +17,46 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
+
+namespace {
+
+class TPrivateFolders {
+public:
+    TPrivateFolders() {
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+        qputenv("XDG_CACHE_HOME", cache_.path().toUtf8());
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toUtf8());
+        QDir(data_.path()).mkdir(QStringLiteral("Documents"));
+        QFile userDirs(config_.filePath(QStringLiteral("user-dirs.dirs")));
+        if (userDirs.open(QIODevice::WriteOnly))
+            userDirs.write("XDG_DOCUMENTS_DIR=\"" +
+                           data_.filePath(QStringLiteral("Documents")).toUtf8() + "\"\n");
+    }
+
+private:
+    QTemporaryDir config_;
+    QTemporaryDir data_;
+    QTemporaryDir cache_;
+    QTemporaryDir runtime_;
+};
+
+// Fresh folders before each test, removed after it.
+class TFreshFoldersPerTest : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { folders_.emplace(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { folders_.reset(); }
+
+private:
+    std::optional<TPrivateFolders> folders_;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-    QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toUtf8());
-    QTemporaryDir cache;
-    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    QDir(data.path()).mkdir(QStringLiteral("Documents"));
-    QFile userDirs(config.filePath(QStringLiteral("user-dirs.dirs")));
-    if (userDirs.open(QIODevice::WriteOnly))
-        userDirs.write("XDG_DOCUMENTS_DIR=\"" +
-                       data.filePath(QStringLiteral("Documents")).toUtf8() + "\"\n");
-    userDirs.close();
+    // The application starts in folders of its own too.
+    TPrivateFolders startFolders;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("KX_SCHEMA_DIR"))
@@ -40,6 +65,7 @@ int main(int argc, char** argv) {
         qputenv("KX_FIXTURE_DIR", KX_SOURCE_FIXTURE_DIR);
     kx::db::SetLongReadAfter(std::chrono::hours(1));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFoldersPerTest);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

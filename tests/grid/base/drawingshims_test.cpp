@@ -73,6 +73,17 @@ TEST(DrawingShims, ClippedTextStaysInsideItsRectangle) {
     EXPECT_EQ(params.LengthDrawn, 3);
     EXPECT_EQ(height, measured.Height());
     EXPECT_EQ(measured.Width(), 4 + QFontMetrics(again.font()).horizontalAdvance("abc"));
+
+    // The plain form draws the counted characters, or all of them.
+    for (const int count : {2, -1}) {
+        ui::TRect plain{0, 0, 0, 0};
+        ui::TRect expected{0, 0, 0, 0};
+        const QString shown = count < 0 ? QStringLiteral("abcdef") : QStringLiteral("ab");
+        const unsigned format = ui::DT_CALCRECT | ui::DT_SINGLELINE;
+        EXPECT_EQ(DrawTextString(second, QStringLiteral("abcdef"), count, plain, format),
+                  second.DrawText(shown, expected, format));
+        EXPECT_EQ(plain, expected) << count;
+    }
 }
 
 } // namespace

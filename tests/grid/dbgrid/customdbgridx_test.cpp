@@ -599,6 +599,109 @@ TEST_F(DBGridTest, ScalingKeepsTheTotalWidth) {
     EXPECT_EQ(widths, std::vector<int>({50, 49, 50}));
 }
 
+// Small documented answers of the grid: its data rows, its drawn height,
+// the current column, the fixed colour, a column's best width and clearing
+// every column's filter.
+TEST_F(DBGridTest, SmallAnswersAndSettings) {
+    Rows({"1, 'A', 1, 1, 'Y', 'x'", "2, 'A much longer name', 2, 2, 'N', 'y'"});
+    OpenGrid();
+    EXPECT_EQ(grid_.DataRowCount(), grid_.RowCount() - 1); // one title row
+    grid_.SetOptions(grid_.Options() & ~dgTitles);
+    EXPECT_EQ(grid_.DataRowCount(), grid_.RowCount());
+    EXPECT_GT(grid_.GetGridHeight(), 0);
+    EXPECT_LE(grid_.GetGridHeight(), grid_.height());
+
+    const int nameCol = grid_.DataToRawColumn(1);
+    grid_.SetCurrentGridCol(nameCol);
+    EXPECT_EQ(grid_.Col(), nameCol);
+
+    grid_.SetFixedColor(ui::RGBColor(1, 2, 3));
+    EXPECT_EQ(grid_.FixedColor(), ui::RGBColor(1, 2, 3));
+
+    TColumnX* name = Column(QStringLiteral("NAME"));
+    name->SetWidth(5);
+    name->OptimizeWidth();
+    EXPECT_GE(name->Width(), grid_.fontMetrics().horizontalAdvance(QStringLiteral("A much")));
+
+    for (const char* field : {"NAME", "NOTE"})
+        Column(QString::fromLatin1(field))->STFilter()->SetExpressionText(QStringLiteral("A"));
+    grid_.ClearFilter();
+    for (const char* field : {"NAME", "NOTE"})
+        EXPECT_TRUE(Column(QString::fromLatin1(field))->STFilter()->ExpressionText().isEmpty())
+            << field;
+}
+
+// A column takes another's settings: what the source assigned, the shown
+// value of the settings that then count as assigned, and plain copies; what
+// the source left at its default returns to the default here.
+TEST_F(DBGridTest, AColumnTakesAnothersSettings) {
+    Rows({"1, 'A', 1, 1, 'Y', 'x'"});
+    OpenGrid();
+    TColumnX* source = Column(QStringLiteral("NAME"));
+    TColumnX* target = Column(QStringLiteral("NOTE"));
+    source->SetColor(ui::RGBColor(10, 20, 30));
+    source->SetWidth(77);
+    source->SetPickList({"甲", "乙"});
+    source->Title()->SetCaption(QStringLiteral("名称"));
+    source->Footer()->SetValueType(fvtCount);
+    source->Tag = 5;
+    QFont bold = target->Font();
+    bold.setBold(true);
+    target->SetFont(bold);
+    ASSERT_TRUE(target->IsAssigned(cvFont));
+
+    target->Assign(*source);
+    EXPECT_EQ(target->FieldName(), "NAME");
+    EXPECT_EQ(target->Color(), ui::RGBColor(10, 20, 30));
+    EXPECT_EQ(target->Width(), 77);
+    EXPECT_EQ(target->PickList(), QStringList({"甲", "乙"}));
+    EXPECT_EQ(target->Title()->Caption(), "名称");
+    EXPECT_EQ(target->Footer()->ValueType(), fvtCount);
+    EXPECT_EQ(target->Tag, 5);
+    EXPECT_FALSE(target->IsAssigned(cvFont));
+    EXPECT_FALSE(target->Font().bold());
+    EXPECT_TRUE(target->IsAssigned(cvEndEllipsis));
+    EXPECT_EQ(target->EndEllipsis(), source->EndEllipsis());
+}
+
+// The scroll state comes from the bar the grid scrolls with: an attached
+// bar of its own, else the grid's.
+TEST_F(DBGridTest, ScrollInfoAndVisibilityComeFromTheBarInUse) {
+    TDBGridXScrollBar* vertical = grid_.VertScrollBar();
+    QScrollBar* own = grid_.verticalScrollBar();
+    own->setRange(0, 40);
+    own->setPageStep(10);
+    own->setValue(15);
+    TScrollInfoX info;
+    ASSERT_TRUE(vertical->ReadScrollInfo(info));
+    EXPECT_EQ(info.Min, 0);
+    EXPECT_EQ(info.Max, 50); // the range end counts the page in
+    EXPECT_EQ(info.Page, 10);
+    EXPECT_EQ(info.Pos, 15);
+
+    QScrollBar bar;
+    bar.setRange(2, 8);
+    bar.setPageStep(3);
+    bar.setValue(5);
+    vertical->SetExtScrollBar(&bar);
+    ASSERT_TRUE(vertical->ReadScrollInfo(info));
+    EXPECT_EQ(info.Min, 2);
+    EXPECT_EQ(info.Max, 11);
+    EXPECT_EQ(info.Page, 3);
+    EXPECT_EQ(info.Pos, 5);
+    bar.show();
+    EXPECT_TRUE(vertical->IsVisible());
+    bar.hide();
+    EXPECT_FALSE(vertical->IsVisible());
+    vertical->SetExtScrollBar(nullptr);
+
+    // A bar switched off is not visible, whatever its widget shows.
+    grid_.show();
+    own->show();
+    vertical->SetVisible(false);
+    EXPECT_FALSE(vertical->IsVisible());
+}
+
 TEST_F(DBGridTest, ScrollBarSettings) {
     EXPECT_EQ(grid_.VertScrollBar()->VisibleMode(), sbAutoShowX);
     grid_.VertScrollBar()->SetVisible(false);

@@ -123,6 +123,20 @@ TEST(DbGridHelpers, TextOverflowsCellAgainstWidthHeightAndWrap) {
     EXPECT_TRUE(TextOverflowsCell(0, canvas, 0, height, width, true, narrowLow, words, 0));
 }
 
+TEST(DbGridHelpers, TextMeasuresFollowTheCanvasAndTheFont) {
+    QImage image(100, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    ui::TCanvas canvas(painter, QPalette(), QRegion(0, 0, 100, 100));
+    EXPECT_EQ(MeasureTextWidth(canvas, QString()), 0);
+    EXPECT_EQ(MeasureTextWidth(canvas, QStringLiteral("现金")),
+              QFontMetrics(painter.font(), &image).horizontalAdvance(QStringLiteral("现金")));
+    QFont large = painter.font();
+    large.setPixelSize(40);
+    EXPECT_EQ(FontTextHeight(&canvas, large), QFontMetrics(large, &image).height());
+    EXPECT_GT(FontTextHeight(&canvas, large), FontTextHeight(&canvas, painter.font()));
+    EXPECT_EQ(FontTextHeight(nullptr, large), QFontMetrics(large).height());
+}
+
 TEST(DbGridXStyle, BlendColor) {
     const QPalette palette;
     struct Case {

@@ -144,6 +144,22 @@ TEST(PopupListboxX, HeightIsWholeRows) {
     EXPECT_TRUE(list.SizeChanged);
 }
 
+// An owner-drawn list shows the rows of the list it is given, and says
+// which list that is.
+TEST(PopupListboxX, OwnerDrawnRowsComeFromTheirSource) {
+    QWidget owner;
+    TPopupListboxX list(&owner);
+    EXPECT_EQ(OwnerOfPopupList(&list), nullptr);
+    EXPECT_EQ(list.VirtualItemText(0), QString());
+    const QStringList source = {"现金", "银行"};
+    list.SetOwnerDrawSource(&source);
+    EXPECT_EQ(OwnerOfPopupList(&list), &source);
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_EQ(list.VirtualItemText(1), "银行");
+    for (int outside : {-1, 2})
+        EXPECT_EQ(list.VirtualItemText(outside), QString()) << outside;
+}
+
 void Type(QWidget* target, const QString& text) {
     for (QChar ch : text) {
         QKeyEvent event(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));

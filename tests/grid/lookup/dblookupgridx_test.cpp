@@ -63,6 +63,36 @@ TEST(LookupGridMath, KeySteps) {
     EXPECT_EQ(LookupAutoScrollInterval(40), 10); // never a spinning timer
 }
 
+// Each lookup option switches its grid option, on or off, and leaves the
+// others as they are.
+TEST_F(LookupGridTest, LookupOptionsSwitchTheirGridOptions) {
+    TDBLookupGridX grid;
+    SetUpList(grid);
+    const struct {
+        TDBLookupGridOptionsX lookup;
+        TDBGridOptions on;
+        TDBGridOptionsX onX;
+    } cases[] = {
+        {0, 0, 0},
+        {dlgColumnResizeX, dgColumnResize, 0},
+        {dlgColLinesX | dlgRowLinesX, dgColLines | dgRowLines, 0},
+        {dlgAutoSortMarkingX, 0, dghAutoSortMarking},
+        {dlgMultiSortMarkingX | dlgColLinesX, dgColLines, dghMultiSortMarking},
+    };
+    const TDBGridOptions switched = dgColumnResize | dgColLines | dgRowLines;
+    const TDBGridOptionsX switchedX = dghAutoSortMarking | dghMultiSortMarking;
+    const TDBGridOptions others = grid.Options() & ~switched;
+    const TDBGridOptionsX othersX = grid.OptionsX() & ~switchedX;
+    for (const auto& c : cases) {
+        grid.SetLookupOptions(c.lookup);
+        EXPECT_EQ(grid.LookupOptions(), c.lookup);
+        EXPECT_EQ(grid.Options() & switched, c.on) << int(c.lookup);
+        EXPECT_EQ(grid.OptionsX() & switchedX, c.onX) << int(c.lookup);
+        EXPECT_EQ(grid.Options() & ~switched, others) << int(c.lookup);
+        EXPECT_EQ(grid.OptionsX() & ~switchedX, othersX) << int(c.lookup);
+    }
+}
+
 TEST_F(LookupGridTest, HeightFollowsTheRowCount) {
     TDBLookupGridX grid;
     SetUpList(grid);
