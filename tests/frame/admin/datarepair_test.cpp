@@ -353,8 +353,9 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
         EXPECT_EQ(Integrity(), "ok");
         const QList<int> lost = Missing();
         ASSERT_EQ(lost.size(), expectedLost);
-        if (QString(damage.kind) == "overflow")
+        if (QString(damage.kind) == "overflow") {
             EXPECT_EQ(lost, QList<int>{kLongRecord});
+        }
         EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE rowid = "
                         "CAST(MONEY_RECORD_ID AS INTEGER)"),
                   QString::number(kRecords - lost.size()))

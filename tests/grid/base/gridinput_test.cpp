@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizingCase{134, 10, gsNormal, -1}, SizingCase{129, 60, gsNormal, -1},
                       SizingCase{20, 49, gsRowSizing, 1}, SizingCase{80, 49, gsNormal, -1}),
     [](const auto& info) {
-        return "x" + std::to_string(info.param.x) + "y" + std::to_string(info.param.y);
+        return QStringLiteral("x%1y%2").arg(info.param.x).arg(info.param.y).toStdString();
     });
 
 TEST(GridInput, FrozenColumnsAreSizedLikeScrollableOnes) {
