@@ -17,7 +17,19 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <optional>
+
+#include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#include <sanitizer/common_interface_defs.h>
+#define KX_TEST_SANITIZED 1
+#endif
+#endif
 
 namespace {
 
@@ -52,6 +64,43 @@ private:
     std::optional<TPrivateFolders> folders_;
 };
 
+// All cases of an executable run in one process, so a case that crashes it
+// names itself here; gtest's own output would show only the executable.
+char runningCase[512];
+
+void SayWhichCaseCrashed() {
+    static const char head[] = "\n*** the process ended inside test case ";
+    if (runningCase[0] == '\0')
+        return;
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, head, sizeof head - 1);
+    written = write(STDERR_FILENO, runningCase, strlen(runningCase));
+    written = write(STDERR_FILENO, "\n", 1);
+}
+
+void OnFatalSignal(int signal) {
+    SayWhichCaseCrashed();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+class TCrashNamer : public ::testing::EmptyTestEventListener {
+public:
+    TCrashNamer() {
+#ifdef KX_TEST_SANITIZED
+        // The sanitizers report faults themselves and then call this.
+        __sanitizer_set_death_callback(SayWhichCaseCrashed);
+        std::signal(SIGABRT, OnFatalSignal);
+#else
+        for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL})
+            std::signal(signal, OnFatalSignal);
+#endif
+    }
+    void OnTestStart(const ::testing::TestInfo& info) override {
+        snprintf(runningCase, sizeof runningCase, "%s.%s", info.test_suite_name(), info.name());
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override { runningCase[0] = '\0'; }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +115,7 @@ int main(int argc, char** argv) {
     kx::db::SetLongReadAfter(std::chrono::hours(1));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFoldersPerTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TCrashNamer);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
