@@ -75,6 +75,8 @@ void SayWhichCaseCrashed() {
     [[maybe_unused]] ssize_t written = write(STDERR_FILENO, head, sizeof head - 1);
     written = write(STDERR_FILENO, runningCase, strlen(runningCase));
     written = write(STDERR_FILENO, "\n", 1);
+    // A sanitizer's report ends in an abort: say it once.
+    runningCase[0] = '\0';
 }
 
 void OnFatalSignal(int signal) {
