@@ -9,6 +9,8 @@
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database.h"
+#include "platform/db/field.h"
+#include "platform/db/query.h"
 #include "platform/db/session.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/numberformat.h"
@@ -73,26 +75,24 @@ QString DateText(const QVariant& value) {
 // pass. The flags tell whether a month row holds the date and whether the
 // day has its row.
 QString Refusal(const TPosting& p, bool& monthRowFound, bool& dayRowFound) {
-    const int count = static_cast<int>(GetSqlFirstFloat(
-        kDatabaseName, QStringLiteral("SELECT Count(MONEY_ACCOUNT_ID)") + MonthRowsWhere(p)));
+    // One read gives both how many month rows hold the date and the one row
+    // the posting goes on.
+    const std::unique_ptr<db::TQuery> monthRows = OpenSqlQuery(
+        kDatabaseName, QStringLiteral("SELECT MONEY_MONTH,STATUS") + MonthRowsWhere(p));
+    const int count = monthRows->RecordCount();
     if (count >= 2)
         return QStringLiteral("帐款日期:") + p.T + kLfCr + QStringLiteral("资金账号:") + p.N +
                kCrLf + QStringLiteral("该日期包含在 ") + QString::number(count) +
                QStringLiteral(" 个台帐记录里,请先修改这些台帐的起始和结束日期范围");
-    const QVariant monthRow = GetSqlFirstRow(
-        kDatabaseName, QStringLiteral("SELECT MONEY_ACCOUNT_ID,MONEY_MONTH,STATUS,INTO_MONTH_MONEY,"
-                                      "OUT_MONTH_MONEY,TODAY_MONTH_MONEY") +
-                           MonthRowsWhere(p));
-    monthRowFound = !monthRow.isNull();
+    monthRowFound = count == 1;
     if (monthRowFound) {
-        const QVariantList row = monthRow.toList();
-        const QString rowMonth = row.value(1).toString();
+        const QString rowMonth = monthRows->Fields()[0]->Value().toString();
         if (rowMonth != p.M)
             return QStringLiteral("帐款日期:") + p.T + kLfCr + QStringLiteral("资金账号:") + p.N +
                    kCrLf + QStringLiteral("台帐年月:") + p.M + kCrLf +
                    QStringLiteral("该帐款日期在台帐里记录包含在台帐年月 ") + rowMonth +
                    QStringLiteral(" 里") + kCrLf + QStringLiteral("请先修改台帐里的台帐年月");
-        if (row.value(2).toString() == kStatusVerified)
+        if (monthRows->Fields()[1]->Value().toString() == kStatusVerified)
             return QStringLiteral("资金账号:") + p.N + kCrLf + QStringLiteral("台帐年月:") + p.M +
                    kCrLf + kVerifiedRefusal;
     } else if (p.Post) {
@@ -262,14 +262,16 @@ bool PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord) {
 bool PostMoneyToLedgers(const QString& dateText, const QString& accountId,
                         const QString& accountName, const QString& intoText, const QString& outText,
                         bool post, const TStampRecord& stampRecord) {
-    const TPosting posting = PostingOf(dateText, accountId, accountName, intoText, outText, post);
     db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
     const bool ownTransaction = !database->InTransaction();
     if (ownTransaction)
         database->StartTransaction();
     bool done = false;
     try {
-        done = PostInOpenTransaction(posting, stampRecord);
+        // The closing day is read inside the transaction, so that its read
+        // takes no lock of the file of its own.
+        done = PostInOpenTransaction(
+            PostingOf(dateText, accountId, accountName, intoText, outText, post), stampRecord);
     } catch (...) {
         if (ownTransaction)
             database->Rollback();

@@ -4,6 +4,9 @@
 #include "core/datamodule.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
+#include "platform/db/database.h"
+#include "platform/db/session.h"
+#include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
 
 #include <QDate>
@@ -203,6 +206,19 @@ TEST_F(LedgerPostingTest, StampSharesThePostingsTransaction) {
     EXPECT_TRUE(Post("2008-09-10", "10", "0", true, stampVerified(true)));
     EXPECT_EQ(Value("SELECT STATUS FROM KX_INTO_OUT_MONEY_TABLE"), "已审核");
     EXPECT_EQ(DayRow("2008-09-10"), "0.00/10.00/0.00/10.00 未审核");
+}
+
+// The record's date is read inside the posting's transaction: a text that
+// is no date raises without leaving the transaction open or a row written.
+TEST_F(LedgerPostingTest, DateThatIsNoDateRaisesAndLeavesNoTransactionOpen) {
+    const QString before = Ledgers();
+    bool stamped = false;
+    EXPECT_THROW(Post("2008-13-45", "10", "0", true, [&] { return stamped = true; }),
+                 EConvertError);
+    EXPECT_FALSE(db::TSession::Default().OpenDatabase(kDatabaseName)->InTransaction());
+    EXPECT_EQ(Ledgers(), before);
+    EXPECT_FALSE(stamped);
+    EXPECT_TRUE(Post("2008-09-10", "10", "0"));
 }
 
 TEST_F(LedgerPostingTest, QuoteInAccountCodeStaysInsideItsLiteral) {

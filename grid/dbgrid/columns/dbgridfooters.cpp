@@ -81,11 +81,12 @@ void TCustomDBGridX::FitColumnsToFooters() {
             const QFontMetrics metrics(footer->Font());
             const QString text =
                 RoundedFooterText(fieldsData_, column->FieldName(), GetFooterText(row, column));
-            needed =
-                std::max(needed, FooterFitWidth(text, digitCells, MoneyCellWidth(footer->Font()),
-                                                [&metrics](const QString& part) {
-                                                    return metrics.horizontalAdvance(part);
-                                                }));
+            // A digit's cell is measured only where the footer shows cells.
+            const int cellWidth = digitCells ? MoneyCellWidth(footer->Font()) : 0;
+            needed = std::max(needed, FooterFitWidth(text, digitCells, cellWidth,
+                                                     [&metrics](const QString& part) {
+                                                         return metrics.horizontalAdvance(part);
+                                                     }));
         }
         // A column laid out in characters rounds the pixels given to it:
         // one character more makes up for the rounding.
