@@ -14,8 +14,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Qt's dialogs in Chinese, the fonts the program's "宋体" maps to, and the
+# Qt's dialogs in Chinese, the fonts the program's "宋体" maps to, the
+# spreadsheet writing library the program loads when it first writes a
+# workbook (unseen by the package's scan of linked libraries), and the
 # desktop's opener for the help file, PDF files and spreadsheets.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, fonts-wqy-zenhei")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "qt6-translations-l10n, fonts-wqy-zenhei, libxlsxwriter${KX_XLSXWRITER_SOVERSION}")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

@@ -68,12 +68,11 @@ bool ExecFirstWindow(QDialog& window) {
     return ui::ExecModal(window) == QDialog::Accepted;
 }
 
-// The books cannot be changed: every save would fail with a bare engine
-// message, so the log-on says why first.
-void TellWhenBooksTakeNoWrites() {
-    const QString fault = AppDataFolder.isEmpty() ? QString() : DataFolderWriteFault(AppDataFolder);
-    if (!fault.isEmpty())
-        ShowPromptMessage(fault);
+// When the books cannot be changed, every save would fail with a bare engine
+// message, so the log-on says why first. The probe syncs a write to the
+// disk: it runs while the splash shows, not after it.
+QString BooksWriteFault() {
+    return AppDataFolder.isEmpty() ? QString() : DataFolderWriteFault(AppDataFolder);
 }
 
 // The main window and the first window over the books; none when the
@@ -188,11 +187,13 @@ bool Run(int splashMs, TRunningProgram& program) {
             std::rethrow_exception(failure);
         firstWindow = OpenBooks(program);
     }
+    const QString writeFault = firstWindow ? BooksWriteFault() : QString();
     WaitForSplash(*splash);
     splash.reset();
     if (ui::TerminateRequested())
         return false;
-    TellWhenBooksTakeNoWrites();
+    if (!writeFault.isEmpty())
+        ShowPromptMessage(writeFault);
     return ExecFirstWindow(*firstWindow);
 }
 

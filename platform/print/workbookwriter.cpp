@@ -2,14 +2,17 @@
 
 #include "platform/print/writefailure.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace kx::print {
@@ -43,6 +46,46 @@ bool ArchiveComplete(const QString& fileName) {
         return false;
     file.seek(file.size() - kClosingRecord);
     return file.read(4) == QByteArray("PK\x05\x06", 4);
+}
+
+// The writing library and the crypto library it brings in take a while to
+// load, and most runs never write a workbook: they are loaded at the first
+// workbook instead of at every start.
+struct TWorkbookLibrary {
+    decltype(&workbook_new_opt) NewWorkbook = nullptr;
+    decltype(&workbook_add_worksheet) AddWorksheet = nullptr;
+    decltype(&workbook_add_format) AddFormat = nullptr;
+    decltype(&format_set_num_format) SetNumFormat = nullptr;
+    decltype(&worksheet_write_number) WriteNumber = nullptr;
+    decltype(&worksheet_write_string) WriteString = nullptr;
+    decltype(&workbook_close) CloseWorkbook = nullptr;
+};
+
+template <typename Function> bool Resolve(QLibrary& library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(library.resolve(name));
+    return function != nullptr;
+}
+
+std::optional<TWorkbookLibrary> LoadWorkbookLibrary() {
+    QLibrary library(QStringLiteral("xlsxwriter"), KX_XLSXWRITER_SOVERSION);
+    TWorkbookLibrary calls;
+    if (Resolve(library, "workbook_new_opt", calls.NewWorkbook) &&
+        Resolve(library, "workbook_add_worksheet", calls.AddWorksheet) &&
+        Resolve(library, "workbook_add_format", calls.AddFormat) &&
+        Resolve(library, "format_set_num_format", calls.SetNumFormat) &&
+        Resolve(library, "worksheet_write_number", calls.WriteNumber) &&
+        Resolve(library, "worksheet_write_string", calls.WriteString) &&
+        Resolve(library, "workbook_close", calls.CloseWorkbook))
+        return calls;
+    qWarning().noquote() << "The spreadsheet writing library cannot be used:"
+                         << library.errorString();
+    return std::nullopt;
+}
+
+// Loaded once; the library stays loaded for the rest of the run.
+const TWorkbookLibrary* WorkbookLibrary() {
+    static const std::optional<TWorkbookLibrary> library = LoadWorkbookLibrary();
+    return library ? &*library : nullptr;
 }
 
 } // namespace
@@ -108,31 +151,34 @@ bool TWorkbookWriter::Write(const QString& path) const {
 }
 
 bool TWorkbookWriter::WriteWorkbook(const QString& fileName) const {
+    const TWorkbookLibrary* lxw = WorkbookLibrary();
+    if (!lxw)
+        return false;
     // The library's scratch files go beside the workbook, on the disk whose
     // room the caller made sure of.
     QByteArray scratch = QFile::encodeName(QFileInfo(fileName).absolutePath());
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
-    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(fileName).constData(), &options);
+    lxw_workbook* workbook = lxw->NewWorkbook(QFile::encodeName(fileName).constData(), &options);
     if (!workbook)
         return false;
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName_.toUtf8().constData());
-    lxw_format* text = workbook_add_format(workbook);
-    format_set_num_format(text, "@");
+    lxw_worksheet* sheet = lxw->AddWorksheet(workbook, sheetName_.toUtf8().constData());
+    lxw_format* text = lxw->AddFormat(workbook);
+    lxw->SetNumFormat(text, "@");
     bool written = sheet != nullptr;
     for (auto at = cells_.begin(); written && at != cells_.end(); ++at) {
         const auto row = static_cast<lxw_row_t>(at->first.first - 1);
         const auto column = static_cast<lxw_col_t>(at->first.second - 1);
         if (const auto* value = std::get_if<double>(&at->second)) {
-            written = worksheet_write_number(sheet, row, column, *value, nullptr) == LXW_NO_ERROR;
+            written = lxw->WriteNumber(sheet, row, column, *value, nullptr) == LXW_NO_ERROR;
         } else {
             const auto& cell = std::get<TextCell>(at->second);
-            written = worksheet_write_string(sheet, row, column, cell.Text.toUtf8().constData(),
-                                             cell.TextFormat ? text : nullptr) == LXW_NO_ERROR;
+            written = lxw->WriteString(sheet, row, column, cell.Text.toUtf8().constData(),
+                                       cell.TextFormat ? text : nullptr) == LXW_NO_ERROR;
         }
     }
     // Closing also frees the workbook, so it runs after a failed cell too.
-    return workbook_close(workbook) == LXW_NO_ERROR && written;
+    return lxw->CloseWorkbook(workbook) == LXW_NO_ERROR && written;
 }
 
 } // namespace kx::print
