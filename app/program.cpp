@@ -9,7 +9,7 @@
 #include "platform/sys/files.h"
 #include "platform/ui/programlanguage.h"
 #include "staff/registerwindows.h"
-#include "tablereport/userlistreport.h"
+#include "tablereport/lists/userlistreport.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "bench/benchdata.h"
 
-#include "platform/db/collation.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/sql/collation.h"
 #include "platform/sys/configstore.h"
 #include "tools/mkdatafolder/datafolder.h"
 

@@ -7,7 +7,7 @@
 //                       temporary tree (checked before timing).
 
 #include "bench/benchdata.h"
-#include "platform/db/collation.h"
+#include "platform/db/sql/collation.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -14,10 +14,10 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "platform/db/collation.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/sql/collation.h"
 #include "platform/sys/configstore.h"
 
 #include <QCoreApplication>

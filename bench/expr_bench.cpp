@@ -6,12 +6,12 @@
 //                the same fields, the two passes taking turns;
 // and, apart, the rows per second through the expression.
 
-#include "bandreport/brevaluator.h"
+#include "bandreport/expressions/brevaluator.h"
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 
 #include <QCoreApplication>
 

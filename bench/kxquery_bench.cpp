@@ -20,10 +20,10 @@
 #include "frame/data/kxquery.h"
 #include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/gridlayouthooks.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/updatesql.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/updatesql.h"
 
 #include <QApplication>
 #include <QDateTime>

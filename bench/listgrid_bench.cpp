@@ -17,13 +17,13 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "frame/controls/kxndbgrid.h"
+#include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "grid/gridunit.h"
-#include "platform/db/database.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/configstore.h"
 
 #include <QAbstractTableModel>

@@ -20,15 +20,15 @@
 //                          query, against a bare Qt process that reads it
 //                          with SQLite and draws it with QPdfWriter (bare_pdf).
 
-#include "bandreport/bandrep.h"
-#include "bandreport/brpreview.h"
-#include "bandreport/brprintable.h"
-#include "bandreport/brprinter.h"
+#include "bandreport/engine/bandrep.h"
+#include "bandreport/engine/brpreview.h"
+#include "bandreport/engine/brprintable.h"
+#include "bandreport/engine/brprinter.h"
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "platform/print/printer.h"
 
 #include <QApplication>

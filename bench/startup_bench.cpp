@@ -12,7 +12,7 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "platform/db/collation.h"
+#include "platform/db/sql/collation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -18,16 +18,16 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "cashbook/moneyintooutqueryform.h"
+#include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
-#include "frame/controls/kxndbgrid.h"
+#include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "grid/gridunit.h"
-#include "platform/db/collation.h"
-#include "platform/db/database.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/database/database.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/sql/collation.h"
 
 #include <QApplication>
 #include <QDate>

@@ -8,12 +8,12 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
-#include "platform/db/database.h"
-#include "platform/db/query.h"
-#include "tablereport/printerdevmode.h"
-#include "tablereport/qttextmeasurer.h"
-#include "tablereport/reportruntime.h"
-#include "tablereport/templatestream.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "tablereport/model/qttextmeasurer.h"
+#include "tablereport/model/templatestream.h"
+#include "tablereport/runtime/printerdevmode.h"
+#include "tablereport/runtime/reportruntime.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,12 +1,12 @@
 #include "cashbook/registerwindows.h"
 
-#include "cashbook/intooutmoneyaccountform.h"
-#include "cashbook/moneyaccountform.h"
-#include "cashbook/moneyintooutform.h"
-#include "cashbook/moneyintooutqueryform.h"
-#include "cashbook/moneyintoouttypeform.h"
-#include "frame/app/kxformevents.h"
-#include "frame/app/windowregistry.h"
+#include "cashbook/ledgers/intooutmoneyaccountform.h"
+#include "cashbook/recordlist/moneyintooutform.h"
+#include "cashbook/statistics/moneyintooutqueryform.h"
+#include "cashbook/subjects/moneyaccountform.h"
+#include "cashbook/subjects/moneyintoouttypeform.h"
+#include "frame/forms/kxformevents.h"
+#include "frame/forms/windowregistry.h"
 
 namespace kx::cashbook {
 

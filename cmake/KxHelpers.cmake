@@ -33,20 +33,20 @@ kx_pch_target(kx_test_pch
 # of the batches (paths relative to the source root).
 option(KX_UNITY_BUILD "Compile the libraries as unity batches" OFF)
 set(KX_UNITY_APART
-  bandreport/brstandardpreview.cpp
-  cashbook/editintooutmoneyform.cpp
-  cashbook/moneyaccountform.cpp
-  cashbook/moneyintooutqueryform.cpp
-  cashbook/recordentryrules.cpp
-  cashbook/selectmoneytypeform.cpp
+  bandreport/engine/brstandardpreview.cpp
+  cashbook/recordlist/editintooutmoneyform.cpp
+  cashbook/subjects/moneyaccountform.cpp
+  cashbook/statistics/moneyintooutqueryform.cpp
+  cashbook/records/recordentryrules.cpp
+  cashbook/subjects/selectmoneytypeform.cpp
   frame/admin/datarebuildform.cpp
   frame/admin/kxbackupfile.cpp
   frame/admin/userformrules.cpp
   frame/admin/userrightsboxes.cpp
   platform/sys/numberformat.cpp
-  tablereport/excelplacement.cpp
-  tablereport/reportcontrol.cpp
-  tablereport/saveprinttableform.cpp)
+  tablereport/export/excelplacement.cpp
+  tablereport/model/reportcontrol.cpp
+  tablereport/catalogue/saveprinttableform.cpp)
 
 function(kx_unity_batches name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)

@@ -2,7 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/messages.h"
-#include "platform/db/session.h"
+#include "platform/db/database/session.h"
 
 namespace kx {
 namespace {

@@ -2,7 +2,7 @@
 // The data module: the program's one database connection, checked against
 // its alias at creation. The connection itself is made by the main window.
 
-#include "platform/db/database.h"
+#include "platform/db/database/database.h"
 
 #include <QObject>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "platform/db/dberrors.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/print/writefailure.h"
 #include "platform/sys/dateformat.h"
 

@@ -8,7 +8,7 @@
 // or a save is heard at once, and the query's own writes (widths,
 // visibility, old values) reach the window and the grid.
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QPointer>
 #include <QString>

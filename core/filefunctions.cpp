@@ -1,8 +1,8 @@
 #include "core/filefunctions.h"
 
 #include "core/datamodule.h"
-#include "platform/db/database.h"
-#include "platform/db/tablemaintenance.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/files.h"
 

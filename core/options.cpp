@@ -5,8 +5,8 @@
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 
 #include <QDate>
 #include <QSet>

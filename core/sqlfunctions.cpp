@@ -3,11 +3,11 @@
 #include "core/exceptionhandler.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/session.h"
-#include "platform/db/variants.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/database/session.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/sys/numberformat.h"
 
 #include <QComboBox>

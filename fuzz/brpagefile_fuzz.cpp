@@ -2,8 +2,8 @@
 // and give back every page it counts, or be refused with EBRError; never a
 // crash, a hang or a read past a buffer.
 
-#include "bandreport/brerror.h"
-#include "bandreport/brpagelist.h"
+#include "bandreport/pages/brerror.h"
+#include "bandreport/pages/brpagelist.h"
 
 #include <QFile>
 #include <QTemporaryFile>

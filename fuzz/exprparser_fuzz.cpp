@@ -2,8 +2,8 @@
 // result plainly and with aggregates: every text must compile to a value
 // (an ERROR value at worst), never crash or hang.
 
-#include "bandreport/brevaluator.h"
-#include "bandreport/brevenvironment.h"
+#include "bandreport/expressions/brevaluator.h"
+#include "bandreport/expressions/brevenvironment.h"
 
 #include <cstddef>
 #include <cstdint>

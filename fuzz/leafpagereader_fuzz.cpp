@@ -4,8 +4,8 @@
 // crash, hang or read past a buffer, and every row handed on must have
 // values.
 
-#include "platform/db/leafpagereader.h"
-#include "platform/db/tablesalvage.h"
+#include "platform/db/database/leafpagereader.h"
+#include "platform/db/database/tablesalvage.h"
 
 #include <QBuffer>
 

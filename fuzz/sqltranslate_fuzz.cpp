@@ -4,7 +4,7 @@
 // never crash, hang or read past a buffer; a text without quotes, keywords
 // or dates that the translation knows comes back as it went in.
 
-#include "platform/db/sqltranslate.h"
+#include "platform/db/sql/sqltranslate.h"
 
 #include "platform/sys/exception.h"
 

@@ -2,9 +2,9 @@
 // reader's refusal, never a crash, a read past the buffer, an overflow or an
 // allocation driven by a count. What was read is written and read again.
 
-#include "tablereport/reportcontrol.h"
-#include "tablereport/templatestream.h"
-#include "tablereport/textmeasurer.h"
+#include "tablereport/model/reportcontrol.h"
+#include "tablereport/model/templatestream.h"
+#include "tablereport/model/textmeasurer.h"
 
 #include <cstddef>
 #include <cstdint>

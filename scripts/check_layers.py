@@ -25,7 +25,10 @@ import sys
 # Lowest first.
 ROOMS = [
     ["platform/sys"],
-    ["platform/db", "platform/ui"],
+    ["platform/db/sql"],
+    ["platform/db/datasets"],
+    ["platform/db/database"],
+    ["platform/ui"],
     ["platform/print"],
     ["core"],
     ["grid/base"],
@@ -40,29 +43,51 @@ ROOMS = [
     ["grid/exchange"],
     ["grid/find"],
     ["grid"],
+    ["frame/controls/panels"],
+    ["frame/controls/input"],
+    ["frame/controls/dataaware"],
+    ["frame/controls/grids"],
     ["frame/controls"],
     ["frame/data"],
-    ["frame/dialogs"],
+    ["frame/dialogs/busy"],
+    ["frame/dialogs/pickers"],
+    ["frame/dialogs/pictures"],
+    ["frame/dialogs/finders"],
     ["frame/slots"],
+    ["frame/forms"],
     ["frame/admin"],
     ["frame/app"],
-    ["bandreport"],
-    ["tablereport"],
-    ["cashbook", "staff"],
+    ["bandreport/expressions"],
+    ["bandreport/pages"],
+    ["bandreport/engine"],
+    ["bandreport/editors"],
+    ["tablereport/model"],
+    ["tablereport/export"],
+    ["tablereport/preview"],
+    ["tablereport/lists"],
+    ["tablereport/runtime"],
+    ["tablereport/catalogue"],
+    ["tablereport/designer"],
+    ["tablereport/chooser"],
+    ["cashbook/base"],
+    ["cashbook/subjects"],
+    ["cashbook/records"],
+    ["cashbook/slots"],
+    ["cashbook/ledgers"],
+    ["cashbook/statistics"],
+    ["cashbook/recordlist"],
+    ["cashbook"],
+    ["staff/departments"],
+    ["staff/attachments"],
+    ["staff/slots"],
+    ["staff/employees"],
+    ["staff"],
     ["app"],
 ]
 
-# Includes that run against the order today, as (including file, included
-# file). frame/app still holds the base forms beside start-up and the main
-# window, and a few helpers sit in a room above their users; each entry goes
-# when its include does, and one that no longer occurs is reported.
-KNOWN_EXCEPTIONS = {
-    ("frame/admin/deletedataform.h", "frame/app/kxbaseform.h"),
-    ("frame/admin/passwordchangeform.h", "frame/app/kxbaseform.h"),
-    ("frame/admin/registerwindows.cpp", "frame/app/windowregistry.h"),
-    ("frame/admin/userform.h", "frame/app/kxdform.h"),
-    ("frame/controls/formimenames.cpp", "frame/data/windowcontrols.h"),
-}
+# Includes that may run against the order, as (including file, included
+# file); one that no longer occurs is reported.
+KNOWN_EXCEPTIONS = set()
 
 # Test, tool, benchmark and fuzz code may use any room; program code may
 # include none of them.

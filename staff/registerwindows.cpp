@@ -1,9 +1,9 @@
 #include "staff/registerwindows.h"
 
-#include "frame/app/kxformevents.h"
-#include "frame/app/windowregistry.h"
-#include "staff/deptform.h"
-#include "staff/employeeform.h"
+#include "frame/forms/kxformevents.h"
+#include "frame/forms/windowregistry.h"
+#include "staff/departments/deptform.h"
+#include "staff/employees/employeeform.h"
 
 namespace kx::staff {
 

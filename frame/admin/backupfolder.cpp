@@ -2,8 +2,8 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "frame/dialogs/diropenform.h"
-#include "frame/dialogs/opendirdialog.h"
+#include "frame/dialogs/pickers/diropenform.h"
+#include "frame/dialogs/pickers/opendirdialog.h"
 #include "platform/sys/configstore.h"
 
 #include <optional>

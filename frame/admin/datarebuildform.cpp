@@ -3,8 +3,8 @@
 #include "core/filefunctions.h"
 #include "core/messages.h"
 #include "frame/admin/errormsgform.h"
-#include "frame/dialogs/opendirdialog.h"
-#include "platform/db/database.h"
+#include "frame/dialogs/pickers/opendirdialog.h"
+#include "platform/db/database/database.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screencursor.h"
 

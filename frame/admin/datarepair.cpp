@@ -1,11 +1,11 @@
 #include "frame/admin/datarepair.h"
 
 #include "core/sqlfunctions.h"
-#include "platform/db/database.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/tablemaintenance.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/database/tablemaintenance.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/sys/exception.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // employees. While it is open it is the only working window.
 
 #include "frame/admin/outdateddeletion.h"
-#include "frame/app/kxbaseform.h"
+#include "frame/forms/kxbaseform.h"
 
 #include <functional>
 

@@ -3,11 +3,11 @@
 #include "core/filefunctions.h"
 #include "core/runaside.h"
 #include "frame/admin/kxbackupfile.h"
-#include "platform/db/database.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/session.h"
-#include "platform/db/table.h"
-#include "platform/db/tablemaintenance.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/session.h"
+#include "platform/db/database/table.h"
+#include "platform/db/database/tablemaintenance.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/sys/files.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #include "frame/admin/outdateddeletion.h"
 
 #include "core/sqlfunctions.h"
-#include "platform/db/database.h"
+#include "platform/db/database/database.h"
 
 #include <QRegularExpression>
 

@@ -5,8 +5,8 @@
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/passwordchange.h"
-#include "frame/controls/kxedit.h"
-#include "platform/db/query.h"
+#include "frame/controls/input/kxedit.h"
+#include "platform/db/database/query.h"
 #include "platform/ui/keypreview.h"
 #include "platform/ui/passwordecho.h"
 

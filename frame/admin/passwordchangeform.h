@@ -2,7 +2,7 @@
 // The logged-on user changes his own password: the old one, the new one
 // and the new one again.
 
-#include "frame/app/kxbaseform.h"
+#include "frame/forms/kxbaseform.h"
 
 class QPushButton;
 

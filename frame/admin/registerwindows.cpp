@@ -3,7 +3,7 @@
 #include "frame/admin/deletedataform.h"
 #include "frame/admin/passwordchangeform.h"
 #include "frame/admin/userform.h"
-#include "frame/app/windowregistry.h"
+#include "frame/forms/windowregistry.h"
 
 namespace kx::admin {
 

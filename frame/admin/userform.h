@@ -5,7 +5,7 @@
 // program installs where the report engine is at hand.
 
 #include "frame/admin/userrightsboxes.h"
-#include "frame/app/kxdform.h"
+#include "frame/forms/kxdform.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 #include "core/appstate.h"
 #include "core/messages.h"
 #include "frame/admin/outdateddeletion.h"
-#include "frame/controls/kxedit.h"
+#include "frame/controls/input/kxedit.h"
 #include "platform/ui/keypreview.h"
 
 #include <QApplication>

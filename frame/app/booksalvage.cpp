@@ -1,9 +1,9 @@
 #include "frame/app/booksalvage.h"
 
 #include "frame/admin/datarepair.h"
-#include "platform/db/databasesalvage.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/newdatabase.h"
+#include "platform/db/database/databasesalvage.h"
+#include "platform/db/database/newdatabase.h"
+#include "platform/db/sql/dberrors.h"
 
 #include <QDir>
 #include <QFileInfo>

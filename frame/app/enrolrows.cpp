@@ -2,8 +2,8 @@
 
 #include "core/sqlfunctions.h"
 #include "frame/data/kxquery.h"
-#include "platform/db/database.h"
-#include "platform/db/session.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/session.h"
 
 namespace kx {
 namespace {

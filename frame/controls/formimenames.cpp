@@ -1,7 +1,7 @@
 #include "frame/controls/formimenames.h"
 
 #include "core/inputcontrol.h"
-#include "frame/data/windowcontrols.h"
+#include "frame/controls/windowcontrols.h"
 #include "platform/ui/tag.h"
 
 namespace kx {

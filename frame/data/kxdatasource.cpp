@@ -1,6 +1,6 @@
 #include "frame/data/kxdatasource.h"
 
-#include "frame/data/windowcontrols.h"
+#include "frame/controls/windowcontrols.h"
 #include "grid/dbgrid/gridlayouthooks.h"
 #include "platform/ui/tag.h"
 

@@ -12,8 +12,8 @@
 // data-aware edit read-only); 6 and 7 keep a button edit's button for
 // browsing. A detail window (IS_DETAIL_CHANGE) reads 502 to 507 as 2 to 7.
 
-#include "frame/data/windowcontrols.h"
-#include "platform/db/datasource.h"
+#include "frame/controls/windowcontrols.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/ui/colors.h"
 
 #include <QPointer>

@@ -15,7 +15,7 @@
 
 #include "core/fieldsdata.h"
 #include "frame/data/kxdatasource.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
 #include "platform/ui/colors.h"
 
 #include <QPointer>

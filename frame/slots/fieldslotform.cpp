@@ -3,9 +3,9 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
-#include "frame/controls/kxcombobox.h"
-#include "frame/controls/kxedit.h"
-#include "platform/db/query.h"
+#include "frame/controls/input/kxcombobox.h"
+#include "frame/controls/input/kxedit.h"
+#include "platform/db/database/query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 

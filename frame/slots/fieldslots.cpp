@@ -3,9 +3,9 @@
 #include "core/datamodule.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "grid/base/drawingshims.h"
 
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QCollator>
 #include <QLocale>

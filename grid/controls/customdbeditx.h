@@ -17,7 +17,7 @@
 #include "grid/dropdowns/dropdownownerx.h"
 #include "grid/dropdowns/mrudropdownx.h"
 #include "grid/dropdowns/mrulistx.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/exception.h"
 #include "platform/ui/maskedit.h"
 

@@ -9,9 +9,9 @@
 #include "grid/paint/cellbuttonfaces.h"
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "grid/controls/dbcheckboxx.h"
 
 #include "grid/base/drawingshims.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/ui/application.h"
 
 #include <QKeyEvent>

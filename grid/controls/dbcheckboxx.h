@@ -11,7 +11,7 @@
 
 #include "grid/controls/fielddatalinkx.h"
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/ui/canvas.h"
 
 #include <QWidget>

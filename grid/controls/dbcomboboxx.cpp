@@ -4,8 +4,8 @@
 #include "grid/dropdowns/dropdownplacement.h"
 #include "grid/dropdowns/sizegripx.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/dataset.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "grid/controls/fielddatalinkx.h"
 
-#include "platform/db/dberrors.h"
-#include "platform/db/field.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
+#include "platform/db/sql/dberrors.h"
 
 namespace kx {
 

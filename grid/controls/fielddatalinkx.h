@@ -6,8 +6,8 @@
 // the link decides where they go.
 
 #include "grid/controls/fieldnamelists.h"
-#include "platform/db/datalink.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/datalink.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "grid/controls/fieldnamelists.h"
 
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/dataset.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/field.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
+#include "platform/db/sql/dberrors.h"
 
 #include <QObject>
 

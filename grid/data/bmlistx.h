@@ -3,7 +3,7 @@
 // binary search that remembers its last answer; the grid's selected records
 // are one.
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QByteArray>
 #include <QList>

@@ -2,8 +2,8 @@
 // A data link that hands every data event to whoever watches, so that an
 // object can follow a data set without a link class of its own.
 
-#include "platform/db/datalink.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/datalink.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <functional>
 

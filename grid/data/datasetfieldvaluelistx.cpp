@@ -1,7 +1,7 @@
 #include "grid/data/datasetfieldvaluelistx.h"
 
 #include "grid/base/drawingshims.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 #include <algorithm>
 

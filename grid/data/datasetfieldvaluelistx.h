@@ -4,7 +4,7 @@
 // changed. A column's filter drop-down offers them.
 
 #include "grid/data/datalinkx.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "grid/data/dbsumlist.h"
 
 #include "grid/data/numberfields.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
 

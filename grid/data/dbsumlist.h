@@ -10,7 +10,7 @@
 // take back (someone chained in front of it since) stays as a plain
 // pass-through, so no event ever reaches a producer that is gone.
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QObject>
 #include <QPointer>

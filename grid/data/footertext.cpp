@@ -1,6 +1,6 @@
 #include "grid/data/footertext.h"
 
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/numberformat.h"
 
 #include <QRegularExpression>

@@ -5,7 +5,7 @@
 // with a dynamic_cast; no data set of the program offers it.
 
 #include "grid/data/datasetfieldvaluelistx.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QList>
 #include <QString>

@@ -2,7 +2,7 @@
 // Which kinds of field hold numbers: the grid sums, formats, aligns and
 // exports their values as numbers.
 
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 namespace kx {
 

@@ -15,7 +15,7 @@
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "grid/dbgrid/datasetfeaturesx.h"
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QMetaObject>
 

@@ -8,7 +8,7 @@
 #include "grid/dbgrid/dbgridhelpers.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
 

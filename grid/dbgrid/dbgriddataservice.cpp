@@ -6,7 +6,7 @@
 #include "grid/base/drawingshims.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/datasetfeaturesx.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
 

@@ -7,7 +7,7 @@
 // column, the find dialog is the library's, and filtering, sorting and
 // moving do nothing unless a handler is set.
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/base/invalidgridoperationx.h"
-#include "platform/db/dataset.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/field.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>

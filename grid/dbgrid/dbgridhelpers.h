@@ -4,7 +4,7 @@
 // search, keyboard state and right-to-left mirroring.
 
 #include "grid/base/customgridx.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/customcontrol.h"
 

@@ -7,7 +7,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "grid/base/invalidgridoperationx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 #include <QScopeGuard>
 

@@ -4,7 +4,7 @@
 // data set passed on to the grid. It also knows whether the in-place editor
 // holds text not yet written to the field.
 
-#include "platform/db/datalink.h"
+#include "platform/db/datasets/datalink.h"
 
 #include <QString>
 

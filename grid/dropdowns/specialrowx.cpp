@@ -1,7 +1,7 @@
 #include "grid/dropdowns/specialrowx.h"
 
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/ui/customcontrol.h"
 
 #include <QWidget>

@@ -24,7 +24,7 @@
 #include "grid/lookup/popupdatagridx.h"
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/sys/numberformat.h"
 #include "platform/ui/application.h"
 

@@ -1,6 +1,6 @@
 #include "grid/exchange/dbgridxexportasvcldbif.h"
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 #include "platform/sys/cp936.h"
 
 #include <QtEndian>

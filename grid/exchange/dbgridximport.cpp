@@ -6,8 +6,8 @@
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridximportastext.h"
 #include "grid/exchange/dbgridximportasvcldbif.h"
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/sys/exception.h"
 
 #include <QFile>

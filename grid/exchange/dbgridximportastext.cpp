@@ -1,6 +1,6 @@
 #include "grid/exchange/dbgridximportastext.h"
 
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/exception.h"
 

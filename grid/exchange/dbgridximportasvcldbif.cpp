@@ -1,7 +1,7 @@
 #include "grid/exchange/dbgridximportasvcldbif.h"
 
 #include "grid/exchange/dbgridxexportasvcldbif.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/exception.h"
 

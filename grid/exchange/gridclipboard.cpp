@@ -6,8 +6,8 @@
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "grid/exchange/dbgridximport.h"
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/sys/cp936.h"
 #include "platform/ui/messagedialog.h"
 

@@ -5,7 +5,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>

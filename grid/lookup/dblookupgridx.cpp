@@ -6,10 +6,10 @@
 
 #include "grid/controls/fieldnamelists.h"
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/ui/application.h"
 
 #include <QDateTime>

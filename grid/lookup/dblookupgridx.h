@@ -15,7 +15,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dropdowns/specialrowx.h"
 #include "grid/lookup/lookupgridmath.h"
-#include "platform/db/datalink.h"
+#include "platform/db/datasets/datalink.h"
 
 #include <QList>
 #include <QString>

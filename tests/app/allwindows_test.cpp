@@ -6,10 +6,10 @@
 
 #include "core/appstate.h"
 #include "core/sqlfunctions.h"
-#include "frame/app/kxmain.h"
 #include "frame/app/mainform.h"
-#include "frame/app/windowregistry.h"
-#include "frame/dialogs/findwindow.h"
+#include "frame/dialogs/finders/findwindow.h"
+#include "frame/forms/kxmain.h"
+#include "frame/forms/windowregistry.h"
 #include "grid/gridunit.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"

@@ -5,7 +5,7 @@
 #include "app/program.h"
 
 #include "frame/admin/databackup.h"
-#include "frame/dialogs/dateform.h"
+#include "frame/dialogs/pickers/dateform.h"
 #include "platform/print/printer.h"
 #include "tests/support/modal.h"
 

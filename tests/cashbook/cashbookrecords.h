@@ -4,7 +4,7 @@
 // accounts, and records written straight into the database or verified
 // through the ledger posting so that day and month ledger rows exist.
 
-#include "cashbook/ledgerposting.h"
+#include "cashbook/ledgers/ledgerposting.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/sqlfunctions.h"

@@ -1,13 +1,13 @@
 #include "tests/cashbook/entryformfixture.h"
 
-#include "cashbook/cashbooktables.h"
-#include "cashbook/recordcolumns.h"
-#include "cashbook/selectmoneytypeform.h"
+#include "cashbook/base/cashbooktables.h"
+#include "cashbook/records/recordcolumns.h"
+#include "cashbook/subjects/selectmoneytypeform.h"
 #include "core/sqlfunctions.h"
-#include "frame/app/kxformevents.h"
 #include "frame/data/kxquery.h"
-#include "platform/db/fieldtypes.h"
-#include "platform/db/updatesql.h"
+#include "frame/forms/kxformevents.h"
+#include "platform/db/datasets/fieldtypes.h"
+#include "platform/db/datasets/updatesql.h"
 
 #include <QLineEdit>
 

@@ -5,7 +5,7 @@
 // and fund accounts. The test plays the list: it sets the window's fields
 // and shows it.
 
-#include "cashbook/editintooutmoneyform.h"
+#include "cashbook/recordlist/editintooutmoneyform.h"
 #include "tests/frame/dialogs/pickerfixture.h"
 
 #include <memory>

@@ -3,16 +3,16 @@
 // the report's title, the window's records and their amounts, no tag is
 // left unfilled, the preview has pages, and the list keeps its record.
 
-#include "cashbook/intooutmoneyaccountform.h"
-#include "cashbook/moneyintooutform.h"
-#include "cashbook/moneyintooutqueryform.h"
+#include "cashbook/ledgers/intooutmoneyaccountform.h"
+#include "cashbook/recordlist/moneyintooutform.h"
 #include "cashbook/registerwindows.h"
+#include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
-#include "frame/app/kxmain.h"
 #include "frame/app/mainform.h"
-#include "frame/app/windowregistry.h"
 #include "frame/data/kxquery.h"
-#include "frame/dialogs/findwindow.h"
+#include "frame/dialogs/finders/findwindow.h"
+#include "frame/forms/kxmain.h"
+#include "frame/forms/windowregistry.h"
 #include "platform/print/printer.h"
 #include "tests/cashbook/cashbookrecords.h"
 #include "tests/frame/controlsfixture.h"

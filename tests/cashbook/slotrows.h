@@ -2,7 +2,7 @@
 // Slot rows as the records list writes them into an empty slot table, and
 // a short way to write others.
 
-#include "cashbook/recordcolumns.h"
+#include "cashbook/records/recordcolumns.h"
 
 namespace kx::test {
 

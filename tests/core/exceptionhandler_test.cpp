@@ -1,6 +1,6 @@
 #include "core/exceptionhandler.h"
 
-#include "platform/db/dberrors.h"
+#include "platform/db/sql/dberrors.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/filesizelimit.h"
 

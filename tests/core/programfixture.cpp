@@ -2,8 +2,8 @@
 
 #include "core/appstate.h"
 #include "core/exceptionhandler.h"
-#include "platform/db/collation.h"
-#include "platform/db/session.h"
+#include "platform/db/database/session.h"
+#include "platform/db/sql/collation.h"
 #include "platform/ui/application.h"
 
 #include <QFile>

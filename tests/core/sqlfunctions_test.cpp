@@ -1,7 +1,7 @@
 #include "core/sqlfunctions.h"
 
-#include "platform/db/query.h"
-#include "platform/db/variants.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/variants.h"
 #include "tests/core/programfixture.h"
 
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // message boxes, an active window to drive the focus with, and a fresh data
 // folder with the database "RUReravezDataBase".
 
-#include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
 #include "platform/ui/messagedialog.h"
 #include "tests/support/datafolder.h"
 #include "tests/support/modal.h"

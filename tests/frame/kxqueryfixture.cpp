@@ -1,7 +1,7 @@
 #include "tests/frame/kxqueryfixture.h"
 
 #include "core/sqlfunctions.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "frame/data/kxquery.h"
 #include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/gridlayouthooks.h"
-#include "platform/db/updatesql.h"
+#include "platform/db/datasets/updatesql.h"
 #include "tests/core/programfixture.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // Acts on the banded-report preview window while its report waits for it:
 // the preview runs its own event loop, so the action runs from a timer.
 
-#include "tablereport/prevform.h"
+#include "tablereport/preview/prevform.h"
 
 #include <QCoreApplication>
 #include <QPointer>

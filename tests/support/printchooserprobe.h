@@ -2,10 +2,10 @@
 // What a window hands the print template chooser: the next chooser shown
 // modally is read and closed, and the test asserts on the copy.
 
-#include "platform/db/dataset.h"
-#include "tablereport/kxexcel.h"
-#include "tablereport/previewform.h"
-#include "tablereport/selectprinttableform.h"
+#include "platform/db/datasets/dataset.h"
+#include "tablereport/chooser/selectprinttableform.h"
+#include "tablereport/export/kxexcel.h"
+#include "tablereport/preview/previewform.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 // that no test meets a busy window it did not ask for however loaded the
 // machine: the tests of long reads ask for them.
 
-#include "platform/db/longread.h"
+#include "platform/db/database/longread.h"
 
 #include <QApplication>
 #include <QDir>
@@ -100,7 +100,9 @@ public:
     void OnTestStart(const ::testing::TestInfo& info) override {
         snprintf(runningCase, sizeof runningCase, "%s.%s", info.test_suite_name(), info.name());
     }
-    void OnTestEnd(const ::testing::TestInfo&) override { runningCase[0] = '\0'; }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        runningCase[0] = '\0';
+    }
 };
 
 } // namespace

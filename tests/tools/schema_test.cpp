@@ -1,4 +1,4 @@
-#include "platform/db/collation.h"
+#include "platform/db/sql/collation.h"
 
 #include "tests/support/datafolder.h"
 

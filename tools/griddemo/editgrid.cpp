@@ -3,7 +3,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/exchange/gridclipboard.h"
 #include "grid/lookup/dblookupgridx.h"
-#include "platform/db/fieldtypes.h"
+#include "platform/db/datasets/fieldtypes.h"
 #include "platform/sys/configstore.h"
 #include "platform/ui/application.h"
 

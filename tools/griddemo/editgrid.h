@@ -6,9 +6,9 @@
 
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/exchange/dbgridxexport.h"
-#include "platform/db/database.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QLabel>
 #include <QWidget>

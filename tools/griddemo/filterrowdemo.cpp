@@ -2,7 +2,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 #include <QRegularExpression>
 #include <QVBoxLayout>

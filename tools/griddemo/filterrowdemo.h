@@ -5,7 +5,7 @@
 
 #include "grid/base/filterexpressionparser.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 #include "tools/griddemo/memtreedataset.h"
 
 #include <QWidget>

@@ -2,8 +2,8 @@
 
 #include "core/appstate.h"
 #include "core/sqlfunctions.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/configstore.h"
 
 #include <QVBoxLayout>

@@ -6,10 +6,10 @@
 // that sizing, moving, closing and opening again can be tried by hand; a
 // right click restores the defaults.
 
-#include "frame/controls/kxndbgrid.h"
+#include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
-#include "platform/db/database.h"
-#include "platform/db/datasource.h"
+#include "platform/db/database/database.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QWidget>
 

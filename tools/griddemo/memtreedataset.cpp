@@ -1,7 +1,7 @@
 #include "tools/griddemo/memtreedataset.h"
 
-#include "platform/db/field.h"
-#include "platform/db/fieldtypes.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/fieldtypes.h"
 
 #include <QScopeGuard>
 

@@ -7,8 +7,8 @@
 // It is read-only; the grid demo and the tests use it.
 
 #include "grid/data/memtablex.h"
-#include "platform/db/datalink.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datalink.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "tools/griddemo/moneygrid.h"
 
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/configstore.h"
 
 #include <QVBoxLayout>

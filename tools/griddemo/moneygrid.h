@@ -5,8 +5,8 @@
 
 #include "frame/data/kxquery.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "platform/db/database.h"
-#include "platform/db/datasource.h"
+#include "platform/db/database/database.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "tools/griddemo/treedemo.h"
 
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 #include <QVBoxLayout>
 

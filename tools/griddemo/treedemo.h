@@ -5,7 +5,7 @@
 // place and level; cut texts show whole in tool tips.
 
 #include "grid/dbgrid/customdbgridx.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 #include "tools/griddemo/memtreedataset.h"
 
 #include <QWidget>

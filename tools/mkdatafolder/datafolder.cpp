@@ -1,6 +1,6 @@
 #include "tools/mkdatafolder/datafolder.h"
 
-#include "platform/db/newdatabase.h"
+#include "platform/db/database/newdatabase.h"
 #include "platform/sys/configstore.h"
 
 #include <QDir>

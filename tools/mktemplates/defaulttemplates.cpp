@@ -3,8 +3,8 @@
 #include "platform/print/printer.h"
 #include "platform/print/writefailure.h"
 #include "platform/sys/exception.h"
-#include "tablereport/reportcontrol.h"
-#include "tablereport/templatestream.h"
+#include "tablereport/model/reportcontrol.h"
+#include "tablereport/model/templatestream.h"
 #include "tools/mktemplates/windowprintfields.h"
 
 #include <QDir>

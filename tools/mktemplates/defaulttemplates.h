@@ -6,7 +6,7 @@
 // one detail line of the window's printable fields, page and report sums
 // under the amounts and the page number.
 
-#include "tablereport/printfields.h"
+#include "tablereport/runtime/printfields.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,9 +4,9 @@
 // as <PRINT_ID>. The schema's templates/ folder is where they ship from.
 
 #include "core/datamodule.h"
-#include "platform/db/database.h"
+#include "platform/db/database/database.h"
 #include "platform/sys/configstore.h"
-#include "tablereport/qttextmeasurer.h"
+#include "tablereport/model/qttextmeasurer.h"
 #include "tools/mkdatafolder/datafolder.h"
 #include "tools/mktemplates/defaulttemplates.h"
 

@@ -1,12 +1,12 @@
 #include "tools/mktemplates/windowprintfields.h"
 
-#include "cashbook/cashbooktables.h"
-#include "cashbook/ledgerviews.h"
-#include "cashbook/recordcolumns.h"
+#include "cashbook/base/cashbooktables.h"
+#include "cashbook/ledgers/ledgerviews.h"
+#include "cashbook/records/recordcolumns.h"
 #include "core/datamodule.h"
-#include "platform/db/query.h"
-#include "staff/employeefields.h"
-#include "staff/employeelist.h"
+#include "platform/db/database/query.h"
+#include "staff/employees/employeelist.h"
+#include "staff/slots/employeefields.h"
 
 namespace kx::tools {
 namespace {

@@ -4,7 +4,7 @@
 // the window has first opened on it (an empty slot table is seeded as the
 // window seeds it). Needs the database "RUReravezDataBase" to be reachable.
 
-#include "tablereport/printfields.h"
+#include "tablereport/runtime/printfields.h"
 
 namespace kx::tools {
 

@@ -1,6 +1,6 @@
 #include "tools/moneygen/moneygenerator.h"
 
-#include "platform/db/collation.h"
+#include "platform/db/sql/collation.h"
 
 #include <QDate>
 #include <QFile>

@@ -6,12 +6,12 @@
 // band with the first fields, a summary with the row count and a page
 // footer with the page number.
 
-#include "bandreport/bandrep.h"
-#include "bandreport/brprintable.h"
-#include "bandreport/brprinter.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "bandreport/engine/bandrep.h"
+#include "bandreport/engine/brprintable.h"
+#include "bandreport/engine/brprinter.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "platform/print/printer.h"
 #include "platform/sys/configstore.h"
 

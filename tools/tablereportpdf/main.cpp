@@ -7,14 +7,14 @@
 // detail tags name the data set "D". With --png it also saves the first
 // page as it prints, at 96 dots per inch.
 
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/configstore.h"
-#include "tablereport/printerdevmode.h"
-#include "tablereport/qttextmeasurer.h"
-#include "tablereport/reportruntime.h"
-#include "tablereport/templatestream.h"
+#include "tablereport/model/qttextmeasurer.h"
+#include "tablereport/model/templatestream.h"
+#include "tablereport/runtime/printerdevmode.h"
+#include "tablereport/runtime/reportruntime.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,7 +1,7 @@
 #pragma once
 // The look of the lookup list a lookup column drops down from its editor.
 
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QPointer>
 

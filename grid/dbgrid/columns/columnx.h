@@ -10,7 +10,7 @@
 // field.
 
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/ui/canvas.h"
 
 #include <QFont>

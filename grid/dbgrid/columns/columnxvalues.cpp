@@ -11,7 +11,7 @@
 #include "grid/dropdowns/mrulistx.h"
 #include "grid/dropdowns/specialrowx.h"
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/dberrors.h"
+#include "platform/db/sql/dberrors.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -2,8 +2,8 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/data/numberfields.h"
-#include "platform/db/dataset.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/numberformat.h"
 

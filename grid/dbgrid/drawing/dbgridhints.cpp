@@ -10,7 +10,7 @@
 #include "grid/dbgrid/drawing/tooltipswindow.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>

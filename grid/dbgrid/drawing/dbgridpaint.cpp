@@ -16,7 +16,7 @@
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 #include "platform/ui/application.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "grid/dbgrid/drawing/tooltipplacement.h"
 
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 #include <QFontMetrics>
 

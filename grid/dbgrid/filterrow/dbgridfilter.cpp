@@ -4,8 +4,8 @@
 
 #include "grid/data/datasetfieldvaluelistx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "platform/db/dataset.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/numberformat.h"
 

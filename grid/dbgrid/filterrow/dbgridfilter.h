@@ -4,7 +4,7 @@
 // show a looked-up text, the key values that text stands for.
 
 #include "grid/base/filterexpressionparser.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QPointer>
 #include <QString>

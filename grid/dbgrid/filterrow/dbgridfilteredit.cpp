@@ -12,8 +12,8 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/cellbuttons.h"
-#include "platform/db/dataset.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/ui/colors.h"
 
 #include <QApplication>

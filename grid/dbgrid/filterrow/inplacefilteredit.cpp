@@ -1,6 +1,6 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 
-#include "platform/db/variants.h"
+#include "platform/db/datasets/variants.h"
 
 #include <QWheelEvent>
 

@@ -10,7 +10,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/treesigns.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 #include "platform/ui/application.h"
 
 #include <QKeyEvent>

@@ -9,8 +9,8 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
-#include "platform/db/dataset.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/dataset.h"
+#include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
 
 #include <QClipboard>

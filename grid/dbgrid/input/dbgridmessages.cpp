@@ -11,7 +11,7 @@
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>
 #include <QCursor>

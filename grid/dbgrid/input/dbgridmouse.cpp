@@ -8,7 +8,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QFontMetrics>
 #include <QScopeGuard>

@@ -7,7 +7,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/recordmoving.h"
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
 #include <QScopeGuard>
 

@@ -7,7 +7,7 @@
 #include "grid/base/invalidgridoperationx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
-#include "platform/db/datasource.h"
+#include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
 

@@ -1,7 +1,7 @@
 #include "frame/admin/backupfolder.h"
 
-#include "frame/dialogs/diropenform.h"
-#include "frame/dialogs/opendirdialog.h"
+#include "frame/dialogs/pickers/diropenform.h"
+#include "frame/dialogs/pickers/opendirdialog.h"
 #include "platform/sys/configstore.h"
 #include "tests/frame/controlsfixture.h"
 

@@ -3,8 +3,8 @@
 #include "frame/admin/errormsgform.h"
 #include "frame/admin/kxpacktable.h"
 
-#include "platform/db/dberrors.h"
-#include "platform/db/table.h"
+#include "platform/db/database/table.h"
+#include "platform/db/sql/dberrors.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/damagedpage.h"
 

@@ -7,12 +7,12 @@
 
 #include "core/appstate.h"
 #include "core/sqlfunctions.h"
-#include "frame/app/kxmain.h"
 #include "frame/app/logonform.h"
 #include "frame/app/mainform.h"
-#include "frame/app/windowregistry.h"
-#include "frame/controls/kxcombobox.h"
-#include "frame/controls/kxedit.h"
+#include "frame/controls/input/kxcombobox.h"
+#include "frame/controls/input/kxedit.h"
+#include "frame/forms/kxmain.h"
+#include "frame/forms/windowregistry.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/admin/windowpicture.h"
 

@@ -1,6 +1,6 @@
 #include "frame/app/booksalvage.h"
 
-#include "platform/db/collation.h"
+#include "platform/db/sql/collation.h"
 #include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"

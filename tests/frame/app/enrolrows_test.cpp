@@ -2,8 +2,8 @@
 
 #include "core/datamodule.h"
 #include "core/sqlfunctions.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "tests/core/programfixture.h"
 
 #include <gtest/gtest.h>

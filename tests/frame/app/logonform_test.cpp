@@ -1,8 +1,8 @@
 #include "frame/app/logonform.h"
 
 #include "core/appstate.h"
-#include "frame/controls/kxcombobox.h"
-#include "frame/controls/kxedit.h"
+#include "frame/controls/input/kxcombobox.h"
+#include "frame/controls/input/kxedit.h"
 #include "tests/core/programfixture.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 
 #include "core/appstate.h"
 #include "core/filefunctions.h"
-#include "frame/app/kxmain.h"
-#include "frame/controls/kxcombobox.h"
-#include "frame/dialogs/selectimesform.h"
+#include "frame/controls/input/kxcombobox.h"
+#include "frame/dialogs/pickers/selectimesform.h"
+#include "frame/forms/kxmain.h"
 #include "platform/sys/configstore.h"
 #include "platform/ui/colors.h"
 #include "tests/core/programfixture.h"

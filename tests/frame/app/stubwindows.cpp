@@ -1,6 +1,6 @@
 #include "tests/frame/app/stubwindows.h"
 
-#include "frame/app/kxmain.h"
+#include "frame/forms/kxmain.h"
 #include "platform/ui/windowmessage.h"
 
 #include <QCloseEvent>

@@ -4,7 +4,7 @@
 // itself where asked, reports show and close to the main window and frees
 // itself when closed.
 
-#include "frame/app/windowregistry.h"
+#include "frame/forms/windowregistry.h"
 
 #include <QWidget>
 

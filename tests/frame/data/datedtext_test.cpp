@@ -1,7 +1,7 @@
 // Text that happens to read like a month/day/year date is saved, checked and
 // found again as the text it is.
 
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "tests/frame/kxqueryfixture.h"
 
 namespace kx::test {

@@ -1,9 +1,9 @@
 #include "frame/data/kxquery.h"
 
 #include "core/sqlfunctions.h"
-#include "platform/db/field.h"
-#include "platform/db/fieldtypes.h"
-#include "platform/db/longread.h"
+#include "platform/db/database/longread.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/fieldtypes.h"
 #include "platform/sys/exception.h"
 #include "tests/frame/kxqueryfixture.h"
 

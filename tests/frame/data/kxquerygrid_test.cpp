@@ -5,8 +5,8 @@
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/gridunit.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
 #include "tests/frame/kxqueryfixture.h"
 
 #include <QFontMetrics>

@@ -1,5 +1,5 @@
 #include "core/sqlfunctions.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/exception.h"
 #include "tests/frame/kxqueryfixture.h"
 #include "tests/support/writeprotect.h"

@@ -1,10 +1,10 @@
 #include "grid/controls/customdbeditx.h"
 
 #include "grid/paint/gridpictures.h"
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/variants.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/ui/application.h"
 #include "tests/platform/db/dbfixture.h"
 

@@ -1,8 +1,8 @@
 #include "grid/controls/dbcheckboxx.h"
 
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
-#include "platform/db/variants.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/sys/exception.h"
 #include "tests/platform/db/dbfixture.h"
 

@@ -1,9 +1,9 @@
 #include "grid/controls/dbcomboboxx.h"
 
-#include "platform/db/datasource.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/variants.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <QApplication>

@@ -1,11 +1,11 @@
 #include "grid/controls/fielddatalinkx.h"
 
-#include "platform/db/database.h"
-#include "platform/db/datasource.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/variants.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
+#include "platform/db/sql/dberrors.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "grid/data/bmlistx.h"
 #include "grid/data/datasetfieldvaluelistx.h"
 
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "platform/sys/exception.h"
 #include "tests/platform/db/dbfixture.h"
 

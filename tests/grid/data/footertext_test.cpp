@@ -1,9 +1,9 @@
 #include "grid/data/footertext.h"
 
 #include "grid/data/dbsumlist.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "grid/data/numberfields.h"
 
-#include "platform/db/fieldtypes.h"
+#include "platform/db/datasets/fieldtypes.h"
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 #include "grid/base/invalidgridoperationx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridxstyle.h"
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "tools/griddemo/filterrowdemo.h"
 #include "tools/griddemo/treedemo.h"
 

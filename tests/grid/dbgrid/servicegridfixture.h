@@ -5,8 +5,8 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <gtest/gtest.h>

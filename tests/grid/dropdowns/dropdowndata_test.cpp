@@ -2,11 +2,11 @@
 #include "grid/dropdowns/mrulistx.h"
 #include "grid/dropdowns/specialrowx.h"
 
-#include "platform/db/database.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
-#include "platform/db/variants.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
+#include "platform/db/sql/dberrors.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <QWidget>

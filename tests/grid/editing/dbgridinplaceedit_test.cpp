@@ -16,9 +16,9 @@
 #include "grid/gridunit.h"
 #include "grid/lookup/popupdatagridx.h"
 #include "grid/paint/gridpictures.h"
-#include "platform/db/datasource.h"
-#include "platform/db/fieldtypes.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
+#include "platform/db/datasets/fieldtypes.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "grid/gridunit.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "grid/lookup/dblookupgridcolumnx.h"
 #include "grid/lookup/dblookupgridx.h"
 #include "grid/lookup/lookupgridmath.h"
-#include "platform/db/dberrors.h"
-#include "platform/db/fieldtypes.h"
+#include "platform/db/datasets/fieldtypes.h"
+#include "platform/db/sql/dberrors.h"
 #include "tests/grid/lookup/lookupgridfixture.h"
 
 #include <QTest>

@@ -4,8 +4,8 @@
 
 #include "grid/gridunit.h"
 #include "grid/lookup/dblookupgridx.h"
-#include "platform/db/datasource.h"
-#include "platform/db/query.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/datasource.h"
 #include "tests/platform/db/dbfixture.h"
 
 namespace kx::test {

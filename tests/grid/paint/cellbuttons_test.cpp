@@ -1,7 +1,7 @@
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/treesigns.h"
 
-#include "platform/db/variants.h"
+#include "platform/db/datasets/variants.h"
 
 #include <QCoreApplication>
 #include <QDir>

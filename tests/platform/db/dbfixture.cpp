@@ -1,6 +1,6 @@
 #include "tests/platform/db/dbfixture.h"
 
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 
 namespace kx::db::test {
 

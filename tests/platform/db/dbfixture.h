@@ -2,8 +2,8 @@
 // A fresh data folder with the database "RUReravezDataBase" over it, and a
 // few helpers to set up rows and read them back with plain SQL.
 
-#include "platform/db/database.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
 #include "tests/support/datafolder.h"
 
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "platform/db/dataset.h"
+#include "platform/db/datasets/dataset.h"
 
-#include "platform/db/collation.h"
+#include "platform/db/sql/collation.h"
 
-#include "platform/db/field.h"
-#include "platform/db/updatesql.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/updatesql.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <sqlite3.h>

@@ -1,8 +1,8 @@
 #include "grid/dbgrid/drawing/cellvalues.h"
 
-#include "platform/db/database.h"
-#include "platform/db/field.h"
-#include "platform/db/query.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "tests/platform/db/dbfixture.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
-#include "platform/db/field.h"
-#include "platform/db/variants.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/datasets/variants.h"
 #include "tools/griddemo/filterrowdemo.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // return over the cells stops it. Ticks are run by hand.
 
 #include "grid/paint/gridpictures.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"
 
 #include <QApplication>

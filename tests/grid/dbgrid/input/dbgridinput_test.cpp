@@ -2,7 +2,7 @@
 
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "platform/db/field.h"
+#include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"
 

@@ -1,0 +1,133 @@
+#include "bandreport/pages/brpageink.h"
+
+#include <QPaintDevice>
+
+#include <algorithm>
+#include <limits>
+
+namespace kx {
+
+namespace {
+
+// At least one pixel each way: a fill of no width may still mark a pixel.
+QRect Solid(const QRect& area) {
+    const QRect normal = area.normalized();
+    return QRect(normal.topLeft(),
+                 QSize(std::max(normal.width(), 1), std::max(normal.height(), 1)));
+}
+
+} // namespace
+
+void TBRPageInk::Clear() {
+    drawn_.clear();
+    all_ = false;
+}
+
+void TBRPageInk::Mark(const QRect& area) {
+    const QRect solid = Solid(area);
+    const int lowest =
+        drawn_.empty() ? solid.bottom() : std::max(drawn_.back().LowestSoFar, solid.bottom());
+    drawn_.push_back({solid, lowest});
+}
+
+void TBRPageInk::MarkAll() {
+    all_ = true;
+}
+
+bool TBRPageInk::Blank(const QRect& area) const {
+    if (all_)
+        return false;
+    const QRect solid = Solid(area);
+    for (auto drawn = drawn_.rbegin(); drawn != drawn_.rend(); ++drawn) {
+        if (drawn->LowestSoFar < solid.top())
+            return true;
+        if (drawn->Area.intersects(solid))
+            return false;
+    }
+    return true;
+}
+
+void TBRPageInk::Cover(const QRect& area) {
+    const QRect solid = Solid(area);
+    const auto gone = std::remove_if(drawn_.begin(), drawn_.end(), [&](const TDrawn& drawn) {
+        return solid.contains(drawn.Area);
+    });
+    if (gone == drawn_.end())
+        return;
+    drawn_.erase(gone, drawn_.end());
+    Relink();
+}
+
+void TBRPageInk::Relink() {
+    for (std::size_t i = 0; i < drawn_.size(); ++i)
+        drawn_[i].LowestSoFar = i == 0
+                                    ? drawn_[i].Area.bottom()
+                                    : std::max(drawn_[i - 1].LowestSoFar, drawn_[i].Area.bottom());
+}
+
+TBRTextInk::TBRTextInk(const QFont& font, const QPaintDevice* device)
+    : metrics_(font, device), height_(metrics_.height()), ascent_(metrics_.ascent()),
+      slack_(std::max(1, metrics_.height() / 8)),
+      plain_(font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
+             font.capitalization() == QFont::MixedCase &&
+             (font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched)) {}
+
+const TBRTextInk::TGlyph& TBRTextInk::Glyph(QChar character) {
+    std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
+    if (!block)
+        block = std::make_unique<TBlock>();
+    TGlyph& glyph = (*block)[character.unicode() & 0xFF];
+    if (glyph.Kind != TKind::Unknown)
+        return glyph;
+    const char16_t code = character.unicode();
+    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0xAD;
+    if (character.isMark() || character.isSurrogate() || control)
+        glyph.Kind = TKind::Other;
+    else if (code <= 0x024F)
+        glyph.Kind = TKind::Latin;
+    else if (character.script() == QChar::Script_Han)
+        glyph.Kind = TKind::Han;
+    else
+        glyph.Kind = TKind::Other;
+    if (glyph.Kind != TKind::Other) {
+        glyph.Advance = metrics_.horizontalAdvance(character);
+        glyph.Box = metrics_.boundingRect(character);
+    }
+    return glyph;
+}
+
+QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {
+    if (!plain_ || line.isEmpty())
+        return ShapedArea(origin, line);
+    const TKind kind = Glyph(line.front()).Kind;
+    int pen = 0;
+    QRect box;
+    for (QChar character : line) {
+        const TGlyph& glyph = Glyph(character);
+        if (glyph.Kind != kind || kind == TKind::Other)
+            return ShapedArea(origin, line);
+        if (!glyph.Box.isEmpty())
+            box |= glyph.Box.translated(pen, 0);
+        pen += glyph.Advance;
+    }
+    // Kerning may move each glyph a little either way.
+    const int shift = int(line.size()) * slack_ + 1;
+    return box.translated(origin).adjusted(-shift, -1, shift, 1);
+}
+
+QRect TBRTextInk::ShapedArea(QPoint origin, const QString& line) const {
+    const int margin = slack_ + 1;
+    const QRect area =
+        metrics_.boundingRect(line).translated(origin).adjusted(-margin, -margin, margin, margin);
+    // A tab or other control character moves what follows by more than
+    // the measure says: the area runs across the whole width.
+    const bool controls = std::any_of(line.begin(), line.end(), [](QChar character) {
+        return character.category() == QChar::Other_Control;
+    });
+    if (!controls)
+        return area;
+    constexpr int kFar = std::numeric_limits<int>::max() / 4;
+    return QRect(QPoint(-kFar, area.top()), QPoint(kFar, area.bottom()));
+}
+
+} // namespace kx

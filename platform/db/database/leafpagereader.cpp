@@ -1,0 +1,397 @@
+#include "platform/db/database/leafpagereader.h"
+
+#include <QSet>
+#include <QString>
+
+#include <algorithm>
+#include <cstring>
+
+namespace kx::db {
+namespace {
+
+constexpr int kFileHeaderSize = 100;
+constexpr char kMagic[] = "SQLite format 3";
+constexpr quint8 kIndexInteriorType = 2;
+constexpr quint8 kTableInteriorType = 5;
+constexpr quint8 kIndexLeafType = 10;
+constexpr quint8 kTableLeafType = 13;
+constexpr int kSmallestPage = 512;
+constexpr int kLargestPage = 65536;
+// The page that holds the file's locking bytes belongs to no tree.
+constexpr qint64 kLockingBytesAt = 0x40000000;
+// No stored value is longer (SQLite's own limit).
+constexpr quint64 kLongestPayload = 1000000000;
+// A guessed page size is judged by the pages of the file's first bytes.
+constexpr qint64 kGuessFromBytes = 4 * 1024 * 1024;
+
+quint32 BigEndian(const uchar* at, int size) {
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | at[i];
+    return value;
+}
+
+// A variable-length integer at `at`, not read past `end`.
+bool ReadVarint(const uchar*& at, const uchar* end, quint64& value) {
+    value = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (at >= end)
+            return false;
+        const uchar byte = *at++;
+        if (i == 8) {
+            value = value << 8 | byte;
+            return true;
+        }
+        value = value << 7 | (byte & 0x7f);
+        if (!(byte & 0x80))
+            return true;
+    }
+    return false;
+}
+
+qint64 SignedInteger(const uchar* at, int size) {
+    quint64 value = at[0] & 0x80 ? ~quint64(0) : 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | at[i];
+    return static_cast<qint64>(value);
+}
+
+// The bytes a value of the serial type takes; nullopt for the reserved types.
+std::optional<quint64> ContentSize(quint64 type) {
+    static constexpr int kFixed[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
+    if (type < 10)
+        return kFixed[type];
+    if (type < 12)
+        return std::nullopt;
+    return (type - 12) / 2;
+}
+
+// How much of a payload of `size` bytes a cell keeps on its page.
+qint64 LocalPayload(quint64 size, int usable, bool tableLeaf) {
+    const qint64 most = tableLeaf ? usable - 35 : (usable - 12) * 64 / 255 - 23;
+    if (size <= quint64(most))
+        return qint64(size);
+    const qint64 least = (usable - 12) * 32 / 255 - 23;
+    const qint64 kept = least + qint64((size - quint64(least)) % quint64(usable - 4));
+    return kept <= most ? kept : least;
+}
+
+} // namespace
+
+TLeafPageReader::TLeafPageReader(QIODevice& file) : file_(file) {
+    if (!ReadHeader())
+        GuessPageSize();
+}
+
+bool TLeafPageReader::ReadHeader() {
+    if (!file_.seek(0))
+        return false;
+    const QByteArray header = file_.read(kFileHeaderSize);
+    if (header.size() != kFileHeaderSize || std::memcmp(header.constData(), kMagic, 16) != 0)
+        return false;
+    const auto* bytes = reinterpret_cast<const uchar*>(header.constData());
+    const quint32 size = BigEndian(bytes + 16, 2);
+    const int pageSize = size == 1 ? kLargestPage : int(size);
+    const int reserved = bytes[20];
+    // The payload fractions are fixed by the format: other values mean the
+    // header is not what it seems.
+    if (pageSize < kSmallestPage || pageSize > kLargestPage || (pageSize & (pageSize - 1)) != 0 ||
+        pageSize - reserved < 480 || bytes[21] != 64 || bytes[22] != 32 || bytes[23] != 32)
+        return false;
+    pageSize_ = pageSize;
+    usable_ = pageSize - reserved;
+    pageCount_ = quint32(std::min<qint64>(file_.size() / pageSize, 0xffffffffLL));
+    firstFreeTrunk_ = BigEndian(bytes + 32, 4);
+    pointerMaps_ = BigEndian(bytes + 52, 4) != 0;
+    const quint32 encoding = BigEndian(bytes + 56, 4);
+    encoding_ = encoding == 2   ? TEncoding::Utf16Le
+                : encoding == 3 ? TEncoding::Utf16Be
+                                : TEncoding::Utf8;
+    headerReadable_ = true;
+    return true;
+}
+
+// The page size under which the most bytes of the file read as b-tree
+// pages; a larger size that reads as well only skips pages, so the smallest
+// of those that come close wins.
+void TLeafPageReader::GuessPageSize() {
+    const qint64 fileSize = file_.size();
+    struct Reading {
+        int size;
+        qint64 covered;
+    };
+    QList<Reading> readings;
+    qint64 best = 0;
+    for (int size = kSmallestPage; size <= kLargestPage; size *= 2) {
+        pageSize_ = usable_ = size;
+        pageCount_ = quint32(std::min<qint64>(fileSize / size, 0xffffffffLL));
+        const quint32 last = quint32(std::min<qint64>(pageCount_, kGuessFromBytes / size));
+        qint64 readable = 0;
+        for (quint32 page = 2; page <= last; ++page)
+            readable += ReadTreePage(page) ? 1 : 0;
+        readings.append({size, readable * size});
+        best = std::max(best, readable * size);
+    }
+    int chosen = 4096;
+    for (const Reading& reading : readings) {
+        if (best > 0 && reading.covered * 10 >= best * 9) {
+            chosen = reading.size;
+            break;
+        }
+    }
+    pageSize_ = usable_ = chosen;
+    pageCount_ = quint32(std::min<qint64>(fileSize / chosen, 0xffffffffLL));
+}
+
+QByteArray TLeafPageReader::Page(quint32 page) {
+    if (!ValidPage(page) || !file_.seek(qint64(page - 1) * pageSize_))
+        return {};
+    QByteArray bytes = file_.read(pageSize_);
+    return bytes.size() == pageSize_ ? bytes : QByteArray();
+}
+
+QList<quint32> TLeafPageReader::FreePages() {
+    QList<quint32> pages;
+    if (!headerReadable_)
+        return pages;
+    QSet<quint32> trunks;
+    const qint64 mostLeaves = usable_ / 4 - 2;
+    for (quint32 trunk = firstFreeTrunk_; ValidPage(trunk) && !trunks.contains(trunk);) {
+        const QByteArray bytes = Page(trunk);
+        if (bytes.isEmpty())
+            break;
+        trunks.insert(trunk);
+        pages.append(trunk);
+        const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+        const quint32 leaves = BigEndian(data + 4, 4);
+        if (leaves > mostLeaves)
+            break;
+        for (quint32 i = 0; i < leaves; ++i) {
+            const quint32 leaf = BigEndian(data + 8 + 4 * i, 4);
+            if (ValidPage(leaf))
+                pages.append(leaf);
+        }
+        trunk = BigEndian(data, 4);
+    }
+    return pages;
+}
+
+QList<quint32> TLeafPageReader::LayoutPages() const {
+    QList<quint32> pages;
+    const quint32 locking = quint32(kLockingBytesAt / pageSize_ + 1);
+    if (locking <= pageCount_)
+        pages.append(locking);
+    if (!pointerMaps_)
+        return pages;
+    const quint32 perMap = quint32(usable_ / 5 + 1);
+    for (quint64 map = 2; map <= pageCount_; map += perMap)
+        pages.append(quint32(map) == locking ? quint32(map + 1) : quint32(map));
+    return pages;
+}
+
+// Follows an overflow chain for `bytes` more payload bytes, appending them
+// to payload when one is given: the pages, or nullopt when a page number is
+// out of the file, a page comes twice, or the last page points further.
+std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint64 bytes,
+                                                             QByteArray* payload) {
+    const qint64 perPage = usable_ - 4;
+    const qint64 needed = (bytes + perPage - 1) / perPage;
+    if (needed > qint64(pageCount_))
+        return std::nullopt;
+    QList<quint32> chain;
+    QSet<quint32> seen;
+    quint32 page = first;
+    for (qint64 i = 0; i < needed; ++i) {
+        if (page < 2 || seen.contains(page))
+            return std::nullopt;
+        seen.insert(page);
+        const QByteArray content = Page(page);
+        if (content.isEmpty())
+            return std::nullopt;
+        const qint64 taken = std::min(perPage, bytes);
+        if (payload)
+            payload->append(content.constData() + 4, taken);
+        bytes -= taken;
+        chain.append(page);
+        page = BigEndian(reinterpret_cast<const uchar*>(content.constData()), 4);
+    }
+    if (page != 0)
+        return std::nullopt;
+    return chain;
+}
+
+std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArray& payload) const {
+    const auto* begin = reinterpret_cast<const uchar*>(payload.constData());
+    const uchar* end = begin + payload.size();
+    const uchar* at = begin;
+    quint64 headerSize = 0;
+    if (!ReadVarint(at, end, headerSize) || headerSize < quint64(at - begin) ||
+        headerSize > quint64(payload.size()))
+        return std::nullopt;
+    const uchar* headerEnd = begin + headerSize;
+    QList<quint64> types;
+    while (at < headerEnd) {
+        quint64 type = 0;
+        if (!ReadVarint(at, headerEnd, type))
+            return std::nullopt;
+        types.append(type);
+    }
+    QList<TStoredValue> values;
+    values.reserve(types.size());
+    const uchar* body = headerEnd;
+    for (const quint64 type : types) {
+        const std::optional<quint64> size = ContentSize(type);
+        if (!size || *size > quint64(end - body))
+            return std::nullopt;
+        TStoredValue value;
+        if (type >= 1 && type <= 6) {
+            value.Kind = TStoredValue::TKind::Integer;
+            value.Integer = SignedInteger(body, int(*size));
+        } else if (type == 7) {
+            value.Kind = TStoredValue::TKind::Real;
+            const quint64 bits = quint64(BigEndian(body, 4)) << 32 | BigEndian(body + 4, 4);
+            std::memcpy(&value.Real, &bits, sizeof bits);
+        } else if (type == 8 || type == 9) {
+            value.Kind = TStoredValue::TKind::Integer;
+            value.Integer = type == 9 ? 1 : 0;
+        } else if (type >= 12) {
+            const QByteArray bytes(reinterpret_cast<const char*>(body), qsizetype(*size));
+            if (type % 2 == 0) {
+                value.Kind = TStoredValue::TKind::Blob;
+                value.Bytes = bytes;
+            } else if (encoding_ == TEncoding::Utf8) {
+                // Text that is no UTF-8 was not written by SQLite's callers:
+                // the bytes are damaged.
+                if (!bytes.isValidUtf8())
+                    return std::nullopt;
+                value.Kind = TStoredValue::TKind::Text;
+                value.Bytes = bytes;
+            } else {
+                if (bytes.size() % 2 != 0)
+                    return std::nullopt;
+                QString text(bytes.size() / 2, Qt::Uninitialized);
+                for (qsizetype i = 0; i < text.size(); ++i) {
+                    const auto high = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Le)]);
+                    const auto low = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Be)]);
+                    text[i] = QChar(char16_t(high << 8 | low));
+                }
+                value.Kind = TStoredValue::TKind::Text;
+                value.Bytes = text.toUtf8();
+            }
+        }
+        body += *size;
+        values.append(std::move(value));
+    }
+    if (body != end)
+        return std::nullopt;
+    return values;
+}
+
+std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
+    const QByteArray bytes = Page(page);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const uchar* usableEnd = data + usable_;
+    const int start = page == 1 ? kFileHeaderSize : 0;
+    if (start + 12 > usable_)
+        return std::nullopt;
+    const quint8 type = data[start];
+    const bool interior = type == kIndexInteriorType || type == kTableInteriorType;
+    if (!interior && type != kIndexLeafType && type != kTableLeafType)
+        return std::nullopt;
+    TTreePage result;
+    result.Kind = type == kTableInteriorType ? TPageKind::TableInterior
+                  : type == kTableLeafType   ? TPageKind::TableLeaf
+                  : type == kIndexLeafType   ? TPageKind::IndexLeaf
+                                             : TPageKind::IndexInterior;
+    const int cells = int(BigEndian(data + start + 3, 2));
+    const quint32 storedStart = BigEndian(data + start + 5, 2);
+    const qint64 contentStart = storedStart == 0 ? kLargestPage : storedStart;
+    const int pointers = start + (interior ? 12 : 8);
+    if (pointers + 2 * cells > usable_ || contentStart < pointers + 2 * cells ||
+        contentStart > usable_)
+        return std::nullopt;
+    QSet<quint32> children;
+    const auto addChild = [&](quint32 child, std::optional<qint64> upTo) {
+        if (child < 2 || !ValidPage(child) || child == page || children.contains(child))
+            return false;
+        children.insert(child);
+        result.Children.append({child, upTo});
+        return true;
+    };
+    std::optional<qint64> lastKey;
+    for (int i = 0; i < cells; ++i) {
+        const quint32 offset = BigEndian(data + pointers + 2 * i, 2);
+        if (offset < contentStart || offset >= quint32(usable_))
+            return std::nullopt;
+        const uchar* at = data + offset;
+        quint32 child = 0;
+        if (interior) {
+            if (usableEnd - at < 4)
+                return std::nullopt;
+            child = BigEndian(at, 4);
+            at += 4;
+        }
+        quint64 size = 0;
+        if (!ReadVarint(at, usableEnd, size))
+            return std::nullopt;
+        if (type == kTableInteriorType) {
+            // A table's interior cell holds a key, no payload.
+            const auto key = static_cast<qint64>(size);
+            if ((lastKey && key <= *lastKey) || !addChild(child, key))
+                return std::nullopt;
+            lastKey = key;
+            continue;
+        }
+        quint64 rowId = 0;
+        if (type == kTableLeafType && !ReadVarint(at, usableEnd, rowId))
+            return std::nullopt;
+        if (size > kLongestPayload || size > quint64(pageCount_) * quint64(usable_))
+            return std::nullopt;
+        const qint64 local = LocalPayload(size, usable_, type == kTableLeafType);
+        const bool overflows = quint64(local) < size;
+        if (usableEnd - at < local + (overflows ? 4 : 0))
+            return std::nullopt;
+        if (type == kIndexInteriorType && !addChild(child, std::nullopt))
+            return std::nullopt;
+        const quint32 firstOverflow = overflows ? BigEndian(at + local, 4) : 0;
+        if (type != kTableLeafType) {
+            // Only the pages an index's chains take are wanted.
+            if (overflows) {
+                if (const auto chain = OverflowChain(firstOverflow, qint64(size) - local, nullptr))
+                    result.OverflowPages += *chain;
+            }
+            continue;
+        }
+        const auto id = static_cast<qint64>(rowId);
+        if (lastKey && id <= *lastKey)
+            return std::nullopt;
+        lastKey = id;
+        QByteArray payload(reinterpret_cast<const char*>(at), local);
+        std::optional<QList<quint32>> chain;
+        if (overflows) {
+            chain = OverflowChain(firstOverflow, qint64(size) - local, &payload);
+            if (!chain) {
+                result.BrokenRows.append(id);
+                continue;
+            }
+        }
+        std::optional<QList<TStoredValue>> values = DecodeRecord(payload);
+        if (!values) {
+            // A record that spills over may be damaged in its chain alone.
+            if (!overflows)
+                return std::nullopt;
+            result.BrokenRows.append(id);
+            continue;
+        }
+        if (chain)
+            result.OverflowPages += *chain;
+        result.Rows.append({id, std::move(*values)});
+    }
+    if (interior && !addChild(BigEndian(data + start + 8, 4), std::nullopt))
+        return std::nullopt;
+    return result;
+}
+
+} // namespace kx::db

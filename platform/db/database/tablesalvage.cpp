@@ -1,0 +1,611 @@
+#include "platform/db/database/tablesalvage.h"
+
+#include "platform/db/sql/dberrors.h"
+
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+namespace kx::db {
+namespace {
+
+constexpr qint32 kUnknown = -1;
+// Pages of the other trees, overflow chains, the free list and the layout.
+constexpr qint32 kOther = -2;
+constexpr qint32 kGrouped = -3;
+
+using TKind = TStoredValue::TKind;
+
+constexpr quint8 Bit(TKind kind) {
+    return quint8(kind);
+}
+
+constexpr quint8 kAnyKind =
+    Bit(TKind::Null) | Bit(TKind::Integer) | Bit(TKind::Real) | Bit(TKind::Text) | Bit(TKind::Blob);
+
+// The kinds a column can hold by its declared type: a column of text
+// affinity turns every number into text before it is stored, the others
+// keep what they are given. Strictly, an integer or real column holds
+// numbers only, as every value the program writes there is one.
+quint8 AllowedKinds(const QString& declared, bool strictly) {
+    const QString type = declared.toUpper();
+    const bool integer = type.contains(QLatin1String("INT"));
+    if (!integer && (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB")) ||
+                     type.contains(QLatin1String("TEXT"))))
+        return Bit(TKind::Null) | Bit(TKind::Text) | Bit(TKind::Blob);
+    const bool real = type.contains(QLatin1String("REAL")) ||
+                      type.contains(QLatin1String("FLOA")) || type.contains(QLatin1String("DOUB"));
+    if (strictly && (integer || real))
+        return Bit(TKind::Null) | Bit(TKind::Integer) | Bit(TKind::Real);
+    return kAnyKind;
+}
+
+// Row ids of SQLite's own choosing start at 1.
+constexpr qint64 kFirstRowId = 1;
+constexpr qint64 kLastRowId = std::numeric_limits<qint64>::max();
+
+void Call(const std::function<void()>& step) {
+    if (step)
+        step();
+}
+
+bool Overlap(qint64 first, qint64 last, qint64 otherFirst, qint64 otherLast) {
+    return first <= otherLast && otherFirst <= last;
+}
+
+bool WithinBounds(const TTreePage& page, std::optional<qint64> after, std::optional<qint64> upTo) {
+    const auto inside = [&](qint64 id) {
+        return (!after || id > *after) && (!upTo || id <= *upTo);
+    };
+    for (const TStoredRow& row : page.Rows) {
+        if (!inside(row.RowId))
+            return false;
+    }
+    for (const qint64 id : page.BrokenRows) {
+        if (!inside(id))
+            return false;
+    }
+    if (page.Kind == TPageKind::TableInterior) {
+        for (const TChildPage& child : page.Children) {
+            if (child.UpTo && !inside(*child.UpTo))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool IsTablePage(const TTreePage& page) {
+    return page.Kind == TPageKind::TableInterior || page.Kind == TPageKind::TableLeaf;
+}
+
+// The smallest and largest row id on a table leaf, rows that do not read
+// included; nullopt for a leaf without rows.
+std::optional<std::pair<qint64, qint64>> RowIdSpan(const TTreePage& page) {
+    QList<qint64> ids = page.BrokenRows;
+    for (const TStoredRow& row : page.Rows)
+        ids.append(row.RowId);
+    if (ids.isEmpty())
+        return std::nullopt;
+    const auto [first, last] = std::minmax_element(ids.cbegin(), ids.cend());
+    return std::make_pair(*first, *last);
+}
+
+} // namespace
+
+void BindStoredValue(sqlite3_stmt* statement, int index, const TStoredValue& value) {
+    switch (value.Kind) {
+    case TKind::Null:
+        sqlite3_bind_null(statement, index);
+        break;
+    case TKind::Integer:
+        sqlite3_bind_int64(statement, index, value.Integer);
+        break;
+    case TKind::Real:
+        sqlite3_bind_double(statement, index, value.Real);
+        break;
+    case TKind::Text:
+        sqlite3_bind_text(statement, index, value.Bytes.constData(), int(value.Bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    case TKind::Blob:
+        sqlite3_bind_blob(statement, index, value.Bytes.constData(), int(value.Bytes.size()),
+                          SQLITE_TRANSIENT);
+        break;
+    }
+}
+
+QList<TSalvageTable> SalvageTablesOf(sqlite3* db) {
+    const char* tablesSql =
+        "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND rootpage > 0";
+    const char* columnsSql = "SELECT type, pk FROM pragma_table_info(?) ORDER BY cid";
+    sqlite3_stmt* tables = nullptr;
+    sqlite3_stmt* columns = nullptr;
+    int rc = sqlite3_prepare_v2(db, tablesSql, -1, &tables, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, columnsSql, -1, &columns, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> tablesGuard(tables,
+                                                                            sqlite3_finalize);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> columnsGuard(columns,
+                                                                             sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw SqliteError(db, rc, QString::fromLatin1(columnsSql));
+    QList<TSalvageTable> found;
+    while ((rc = sqlite3_step(tables)) == SQLITE_ROW) {
+        TSalvageTable table;
+        table.Name = QString::fromUtf8(sqlite3_column_text(tables, 0));
+        table.Root = quint32(sqlite3_column_int64(tables, 1));
+        sqlite3_reset(columns);
+        const QByteArray name = table.Name.toUtf8();
+        sqlite3_bind_text(columns, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        QList<int> keyColumns;
+        bool integerKey = false;
+        while ((rc = sqlite3_step(columns)) == SQLITE_ROW) {
+            const QString type = QString::fromUtf8(sqlite3_column_text(columns, 0));
+            if (sqlite3_column_int(columns, 1) > 0) {
+                keyColumns.append(int(table.DeclaredTypes.size()));
+                integerKey = type.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            }
+            table.DeclaredTypes.append(type);
+        }
+        if (rc != SQLITE_DONE)
+            throw SqliteError(db, rc, QString::fromLatin1(columnsSql));
+        // A lone INTEGER key is the row id itself, stored as no value.
+        if (keyColumns.size() == 1 && integerKey)
+            table.RowIdColumn = keyColumns.first();
+        found.append(table);
+    }
+    if (rc != SQLITE_DONE)
+        throw SqliteError(db, rc, QString::fromLatin1(tablesSql));
+    return found;
+}
+
+namespace {
+
+bool IsText(const TStoredValue& value) {
+    return value.Kind == TKind::Text;
+}
+
+std::optional<TSchemaEntry> SchemaEntry(const TStoredRow& row) {
+    static const QSet<QByteArray> kTypes{"table", "index", "view", "trigger"};
+    const QList<TStoredValue>& values = row.Values;
+    if (values.size() != 5 || !IsText(values[0]) || !kTypes.contains(values[0].Bytes) ||
+        !IsText(values[1]) || !IsText(values[2]) || values[3].Kind != TKind::Integer ||
+        values[3].Integer < 0 || values[3].Integer > std::numeric_limits<quint32>::max() ||
+        !(IsText(values[4]) || values[4].Kind == TKind::Null))
+        return std::nullopt;
+    return TSchemaEntry{QString::fromUtf8(values[0].Bytes), QString::fromUtf8(values[1].Bytes),
+                        quint32(values[3].Integer)};
+}
+
+} // namespace
+
+TFileSchema ReadFileSchema(TLeafPageReader& reader, const std::function<void()>& step) {
+    TFileSchema schema;
+    QSet<QString> names;
+    for (quint32 page = 1; page <= reader.PageCount(); ++page) {
+        Call(step);
+        const std::optional<TTreePage> read = reader.ReadTreePage(page);
+        if (!read || read->Kind != TPageKind::TableLeaf || read->Rows.isEmpty())
+            continue;
+        QList<TSchemaEntry> entries;
+        for (const TStoredRow& row : read->Rows) {
+            const std::optional<TSchemaEntry> entry = SchemaEntry(row);
+            if (!entry)
+                break;
+            entries.append(*entry);
+        }
+        if (entries.size() != read->Rows.size())
+            continue;
+        schema.Pages.append(page);
+        for (const TSchemaEntry& entry : std::as_const(entries)) {
+            if (!names.contains(entry.Name.toUpper())) {
+                names.insert(entry.Name.toUpper());
+                schema.Entries.append(entry);
+            }
+        }
+    }
+    return schema;
+}
+
+bool TTableSalvage::Hole::Contains(qint64 first, qint64 last) const {
+    return (!After || first > *After) && (!UpTo || last <= *UpTo);
+}
+
+void TTableSalvage::Shape::Add(const TStoredRow& row) {
+    const int count = int(row.Values.size());
+    FewestValues = Rows == 0 ? count : std::min(FewestValues, count);
+    MostValues = Rows == 0 ? count : std::max(MostValues, count);
+    ++Rows;
+    if (Kinds.size() < count)
+        Kinds.resize(count, 0);
+    for (int i = 0; i < count; ++i)
+        Kinds[i] |= Bit(row.Values[i].Kind);
+}
+
+void TTableSalvage::Shape::Merge(const Shape& other) {
+    if (other.Rows == 0)
+        return;
+    FewestValues = Rows == 0 ? other.FewestValues : std::min(FewestValues, other.FewestValues);
+    MostValues = Rows == 0 ? other.MostValues : std::max(MostValues, other.MostValues);
+    Rows += other.Rows;
+    if (Kinds.size() < other.Kinds.size())
+        Kinds.resize(other.Kinds.size(), 0);
+    for (qsizetype i = 0; i < other.Kinds.size(); ++i)
+        Kinds[i] |= other.Kinds[i];
+}
+
+TTableSalvage::TTableSalvage(TLeafPageReader& reader, QList<TSalvageTable> tables,
+                             QList<quint32> otherRoots)
+    : reader_(reader), tables_(std::move(tables)), otherRoots_(std::move(otherRoots)) {}
+
+void TTableSalvage::Survey(const std::function<void()>& step) {
+    owners_.assign(reader_.PageCount(), kUnknown);
+    states_ = QList<TableState>(tables_.size());
+    for (int table = 0; table < tables_.size(); ++table) {
+        if (tables_[table].Root)
+            Walk(*tables_[table].Root, table, step);
+        else
+            states_[table].Holes.append(Hole{});
+    }
+    for (const quint32 root : otherRoots_)
+        Walk(root, kOther, step);
+    MarkOverflow(reader_.FreePages());
+    MarkOverflow(reader_.LayoutPages());
+    FindOrphans(step);
+    GroupOrphans();
+    Place();
+}
+
+// Walks one tree from its root. A table's page that does not read, reads as
+// another kind, or holds row ids outside the stretch its parent gives it
+// leaves that stretch as a hole; only a page that does not read at all is
+// taken as the tree's, so that a page reached by a damaged pointer stays
+// free for its true tree.
+void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& step) {
+    const bool table = owner >= 0;
+    struct Visit {
+        quint32 Page;
+        std::optional<qint64> After;
+        std::optional<qint64> UpTo;
+    };
+    std::vector<Visit> pending{{root, std::nullopt, std::nullopt}};
+    std::optional<bool> tableTree;
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        Call(step);
+        const auto hole = [&] {
+            if (table)
+                states_[owner].Holes.append({visit.After, visit.UpTo});
+        };
+        if (visit.Page < 1 || visit.Page > reader_.PageCount() || OwnerOf(visit.Page) != kUnknown) {
+            hole();
+            continue;
+        }
+        const std::optional<TTreePage> page = reader_.ReadTreePage(visit.Page);
+        if (!page) {
+            OwnerOf(visit.Page) = table ? owner : kOther;
+            hole();
+            continue;
+        }
+        const bool tablePage = IsTablePage(*page);
+        if (!tableTree)
+            tableTree = table || tablePage;
+        if (tablePage != *tableTree || !WithinBounds(*page, visit.After, visit.UpTo)) {
+            hole();
+            continue;
+        }
+        OwnerOf(visit.Page) = table ? owner : kOther;
+        MarkOverflow(page->OverflowPages);
+        std::optional<qint64> after = visit.After;
+        QList<Visit> children;
+        for (const TChildPage& child : page->Children) {
+            children.append({child.Page, after, child.UpTo ? child.UpTo : visit.UpTo});
+            after = child.UpTo;
+        }
+        std::for_each(children.crbegin(), children.crend(),
+                      [&](const Visit& child) { pending.push_back(child); });
+        if (!table || page->Kind != TPageKind::TableLeaf)
+            continue;
+        if (const auto span = RowIdSpan(*page))
+            states_[owner].Leaves.append({visit.Page, span->first, span->second});
+    }
+}
+
+void TTableSalvage::MarkOverflow(const QList<quint32>& pages) {
+    for (const quint32 page : pages) {
+        if (page >= 1 && page <= reader_.PageCount() && OwnerOf(page) == kUnknown)
+            OwnerOf(page) = kOther;
+    }
+}
+
+void TTableSalvage::FindOrphans(const std::function<void()>& step) {
+    QList<quint32> unreadable;
+    for (quint32 page = 1; page <= reader_.PageCount(); ++page) {
+        if (OwnerOf(page) != kUnknown)
+            continue;
+        Call(step);
+        const std::optional<TTreePage> read = reader_.ReadTreePage(page);
+        if (!read) {
+            unreadable.append(page);
+            continue;
+        }
+        MarkOverflow(read->OverflowPages);
+        if (!IsTablePage(*read)) {
+            OwnerOf(page) = kOther;
+            continue;
+        }
+        Orphan orphan;
+        orphan.Interior = read->Kind == TPageKind::TableInterior;
+        orphan.Children = read->Children;
+        for (const TStoredRow& row : read->Rows)
+            orphan.Kinds.Add(row);
+        if (const auto span = RowIdSpan(*read))
+            orphan.Rows = Leaf{page, span->first, span->second};
+        orphans_.insert(page, orphan);
+    }
+    // A page that reads as nothing and is no overflow page of a row that was
+    // read may have held rows.
+    for (const quint32 page : unreadable)
+        rowsMayBeMissing_ |= OwnerOf(page) == kUnknown;
+}
+
+void TTableSalvage::GroupOrphans() {
+    QSet<quint32> children;
+    for (const Orphan& orphan : std::as_const(orphans_)) {
+        for (const TChildPage& child : orphan.Children)
+            children.insert(child.Page);
+    }
+    QList<quint32> tops = orphans_.keys();
+    std::sort(tops.begin(), tops.end());
+    // Pages under no other orphan first; pages whose pointers go round in a
+    // ring have no top, and start groups of their own after them.
+    std::stable_partition(tops.begin(), tops.end(),
+                          [&](quint32 page) { return !children.contains(page); });
+    for (const quint32 top : std::as_const(tops)) {
+        if (OwnerOf(top) == kUnknown)
+            groups_.append(GroupFrom(top));
+    }
+}
+
+// The orphans under one top, with the stretches of row ids that their
+// interior pages point to but that are not there.
+TTableSalvage::Group TTableSalvage::GroupFrom(quint32 top) {
+    Group group;
+    group.Top = top;
+    struct Visit {
+        quint32 Page;
+        std::optional<qint64> After;
+        std::optional<qint64> UpTo;
+    };
+    std::vector<Visit> pending{{top, std::nullopt, std::nullopt}};
+    while (!pending.empty()) {
+        const Visit visit = pending.back();
+        pending.pop_back();
+        const auto found = orphans_.constFind(visit.Page);
+        if (found == orphans_.cend() || OwnerOf(visit.Page) != kUnknown) {
+            group.Holes.append({visit.After, visit.UpTo});
+            continue;
+        }
+        OwnerOf(visit.Page) = kGrouped;
+        std::optional<qint64> after = visit.After;
+        for (const TChildPage& child : found->Children) {
+            pending.push_back({child.Page, after, child.UpTo ? child.UpTo : visit.UpTo});
+            after = child.UpTo;
+        }
+        if (!found->Rows)
+            continue;
+        const Leaf& leaf = *found->Rows;
+        group.First = group.Leaves.isEmpty() ? leaf.First : std::min(group.First, leaf.First);
+        group.Last = group.Leaves.isEmpty() ? leaf.Last : std::max(group.Last, leaf.Last);
+        group.Leaves.append(leaf);
+        group.Rows.Merge(found->Kinds);
+    }
+    return group;
+}
+
+void TTableSalvage::Place() {
+    for (int index = 0; index < groups_.size(); ++index) {
+        const Group& group = groups_[index];
+        if (group.Leaves.isEmpty())
+            continue;
+        QList<int> candidates;
+        for (int table = 0; table < tables_.size() && group.Rows.Rows > 0; ++table) {
+            if (Fits(table, group.Rows, false) && HasRoom(table, group))
+                candidates.append(table);
+        }
+        // Of tables alike, the one whose columns hold the kinds the program
+        // writes there.
+        if (candidates.size() > 1)
+            candidates.removeIf([&](int table) { return !Fits(table, group.Rows, true); });
+        if (candidates.size() != 1) {
+            unplaced_.append(index);
+            rowsMayBeMissing_ = true;
+            continue;
+        }
+        TableState& state = states_[candidates.first()];
+        state.Groups.append(index);
+        state.Holes += group.Holes;
+    }
+}
+
+bool TTableSalvage::Fits(int table, const Shape& shape, bool strictly) const {
+    const QStringList& types = tables_[table].DeclaredTypes;
+    if (shape.Rows == 0 || shape.FewestValues != types.size() || shape.MostValues != types.size())
+        return false;
+    for (int i = 0; i < types.size(); ++i) {
+        if (shape.Kinds[i] & ~AllowedKinds(types[i], strictly))
+            return false;
+    }
+    return true;
+}
+
+// The group's row ids lie in one of the table's holes and clash with none
+// of the rows it has.
+bool TTableSalvage::HasRoom(int table, const Group& group) const {
+    const TableState& state = states_[table];
+    const bool inHole =
+        std::any_of(state.Holes.cbegin(), state.Holes.cend(),
+                    [&](const Hole& hole) { return hole.Contains(group.First, group.Last); });
+    if (!inHole)
+        return false;
+    for (const Leaf& leaf : state.Leaves) {
+        if (Overlap(leaf.First, leaf.Last, group.First, group.Last))
+            return false;
+    }
+    for (const int other : state.Groups) {
+        if (Overlap(groups_[other].First, groups_[other].Last, group.First, group.Last))
+            return false;
+    }
+    return true;
+}
+
+QStringList TTableSalvage::FittingTables(const Group& group) const {
+    QStringList names;
+    for (int table = 0; table < tables_.size(); ++table) {
+        if (Fits(table, group.Rows, false))
+            names.append(tables_[table].Name);
+    }
+    return names;
+}
+
+QList<quint32> TTableSalvage::Pages(int table) const {
+    QList<quint32> pages;
+    for (const Leaf& leaf : states_[table].Leaves)
+        pages.append(leaf.Page);
+    for (const int group : states_[table].Groups) {
+        for (const Leaf& leaf : groups_[group].Leaves)
+            pages.append(leaf.Page);
+    }
+    return pages;
+}
+
+TSalvagedRows TTableSalvage::ReadRows(int table, const std::function<bool(const TStoredRow&)>& take,
+                                      const std::function<void()>& step) {
+    const TSalvageTable& definition = tables_[table];
+    const qsizetype columns = definition.DeclaredTypes.size();
+    std::vector<qint64> kept;
+    QList<qint64> lost;
+    for (const quint32 page : Pages(table)) {
+        Call(step);
+        std::optional<TTreePage> read = reader_.ReadTreePage(page);
+        if (!read)
+            continue;
+        for (TStoredRow& row : read->Rows) {
+            if (row.Values.isEmpty() || row.Values.size() > columns) {
+                lost.append(row.RowId);
+                continue;
+            }
+            const int rowIdColumn = definition.RowIdColumn;
+            if (rowIdColumn >= 0 && rowIdColumn < row.Values.size() &&
+                row.Values[rowIdColumn].Kind == TKind::Null)
+                row.Values[rowIdColumn] = {TKind::Integer, row.RowId, 0, {}};
+            if (take(row))
+                kept.push_back(row.RowId);
+            else
+                lost.append(row.RowId);
+        }
+        lost += read->BrokenRows;
+    }
+    std::sort(kept.begin(), kept.end());
+    TSalvagedRows result;
+    result.Kept = qint64(kept.size());
+    result.Whole = definition.Root && states_[table].Holes.isEmpty() && lost.isEmpty();
+    result.NotFound = !definition.Root && kept.empty() && lost.isEmpty() && rowsMayBeMissing_;
+    if (!result.NotFound)
+        result.Lost = LostRows(table, lost, kept);
+    return result;
+}
+
+// Stretches of row ids that may have held rows: single rows that did not
+// read, holes that no page filled, and, where some page may have held rows,
+// whatever of a hole its pages do not cover. Each is named by the kept rows
+// around it.
+QList<TUnreadableRows> TTableSalvage::LostRows(int table, QList<qint64> lost,
+                                               const std::vector<qint64>& kept) const {
+    struct Stretch {
+        qint64 From;
+        qint64 To;
+    };
+    QList<Stretch> stretches;
+    for (const qint64 id : lost)
+        stretches.append({id, id});
+    const TableState& state = states_[table];
+    for (const Hole& hole : state.Holes) {
+        if (hole.After && *hole.After == kLastRowId)
+            continue;
+        const qint64 from = hole.After ? *hole.After + 1 : kFirstRowId;
+        const qint64 to = hole.UpTo.value_or(kLastRowId);
+        QList<const Group*> inside;
+        for (const int index : state.Groups) {
+            if (hole.Contains(groups_[index].First, groups_[index].Last))
+                inside.append(&groups_[index]);
+        }
+        // A hole of a table whose root is unknown is no sign of damage.
+        const bool known = tables_[table].Root.has_value() || hole.After || hole.UpTo;
+        if (inside.isEmpty() && known) {
+            stretches.append({from, to});
+            continue;
+        }
+        if (!rowsMayBeMissing_)
+            continue;
+        std::sort(inside.begin(), inside.end(),
+                  [](const Group* a, const Group* b) { return a->First < b->First; });
+        qint64 next = from;
+        bool done = false;
+        for (const Group* group : inside) {
+            if (group->First > next)
+                stretches.append({next, group->First - 1});
+            if (group->Last == kLastRowId) {
+                done = true;
+                break;
+            }
+            next = std::max(next, group->Last + 1);
+        }
+        if (!done && next <= to)
+            stretches.append({next, to});
+    }
+    std::sort(stretches.begin(), stretches.end(),
+              [](const Stretch& a, const Stretch& b) { return a.From < b.From; });
+    QList<TUnreadableRows> rows;
+    for (const Stretch& stretch : std::as_const(stretches)) {
+        if (stretch.From > stretch.To)
+            continue;
+        TUnreadableRows named;
+        const auto before = std::lower_bound(kept.cbegin(), kept.cend(), stretch.From);
+        if (before != kept.cbegin())
+            named.After = *std::prev(before);
+        const auto after = std::upper_bound(kept.cbegin(), kept.cend(), stretch.To);
+        if (after != kept.cend())
+            named.Before = *after;
+        if (!rows.isEmpty() && rows.last().After == named.After &&
+            rows.last().Before == named.Before)
+            continue;
+        rows.append(named);
+    }
+    return rows;
+}
+
+QList<TUnplacedRows> TTableSalvage::Unplaced(const std::function<void()>& step) {
+    QList<TUnplacedRows> unplaced;
+    for (const int index : std::as_const(unplaced_)) {
+        const Group& group = groups_[index];
+        TUnplacedRows rows;
+        rows.Page = group.Top;
+        rows.Tables = FittingTables(group);
+        for (const Leaf& leaf : group.Leaves) {
+            Call(step);
+            if (const std::optional<TTreePage> read = reader_.ReadTreePage(leaf.Page))
+                rows.Rows += read->Rows;
+        }
+        if (!rows.Rows.isEmpty())
+            unplaced.append(rows);
+    }
+    return unplaced;
+}
+
+} // namespace kx::db

@@ -1,0 +1,175 @@
+#pragma once
+// Collects the rows of tables from a database file whose trees may be
+// damaged, page by page through TLeafPageReader. Each tree is walked from
+// its root as far as it reads; a damaged page leaves a stretch of row ids
+// (a hole) that the walk cannot reach. The table leaf pages that no
+// readable tree reaches are then given to a table with a hole they fit:
+// their rows have the table's column count and value kinds, their row ids
+// lie inside one of its holes and clash with none of its rows. Pages that
+// fit no such table, or several alike, are kept aside rather than guessed.
+
+#include "platform/db/database/leafpagereader.h"
+#include "platform/db/database/tablemaintenance.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kx::db {
+
+// Binds a value read from the file with the kind it was stored as.
+void BindStoredValue(sqlite3_stmt* statement, int index, const TStoredValue& value);
+
+struct TSalvageTable {
+    QString Name;
+    // One per column, as the table's definition declares them.
+    QStringList DeclaredTypes;
+    // The column that stands for the row id, -1 when none does.
+    int RowIdColumn = -1;
+    // Unknown when the file's schema no longer tells it.
+    std::optional<quint32> Root;
+};
+
+// Readable rows that no table could be told to own: those of one leaf
+// page, or of the pages under a readable interior page.
+struct TUnplacedRows {
+    quint32 Page = 0;
+    // The tables whose shape they fit, when several do.
+    QStringList Tables;
+    QList<TStoredRow> Rows;
+};
+
+struct TSalvagedRows {
+    qint64 Kept = 0;
+    QList<TUnreadableRows> Lost;
+    // The table's tree read whole from its root.
+    bool Whole = false;
+    // The table's root is unknown and no rows were found for it, while some
+    // page that may have held rows did not read or found no table: whether
+    // the table had rows cannot be told.
+    bool NotFound = false;
+};
+
+// Every table of the database with its columns' declared types, the column
+// that stands for the row id and the root page, as its schema gives them.
+// Raises SQLite's error.
+QList<TSalvageTable> SalvageTablesOf(sqlite3* db);
+
+// A row of a file's schema table.
+struct TSchemaEntry {
+    QString Type;
+    QString Name;
+    quint32 Root = 0;
+};
+
+struct TFileSchema {
+    QList<TSchemaEntry> Entries;
+    // The leaf pages the entries were read from.
+    QList<quint32> Pages;
+};
+
+// The file's schema rows from every leaf page whose rows all read as such
+// (a type, a name, a table name, a root page and a statement), so that
+// they are found even where the tree above them, on the first page, is
+// damaged. A name found twice counts once.
+TFileSchema ReadFileSchema(TLeafPageReader& reader, const std::function<void()>& step);
+
+class TTableSalvage {
+public:
+    // otherRoots are the roots of the file's other trees (its indexes, its
+    // schema), whose pages belong to none of the tables.
+    TTableSalvage(TLeafPageReader& reader, QList<TSalvageTable> tables, QList<quint32> otherRoots);
+
+    // Reads every page of the file once and gives the pages that no
+    // readable tree reaches to their tables. step runs between pages; an
+    // exception it raises stops the work.
+    void Survey(const std::function<void()>& step);
+
+    // Hands every row of the table to take, page by page, with as many
+    // values as the row holds (the row-id column filled in), and tells which
+    // rows could not be read; a row that take refuses is one of them.
+    TSalvagedRows ReadRows(int table, const std::function<bool(const TStoredRow&)>& take,
+                           const std::function<void()>& step);
+
+    QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
+
+    // The leaf pages the table's rows are read from.
+    QList<quint32> Pages(int table) const;
+
+private:
+    struct Leaf {
+        quint32 Page = 0;
+        qint64 First = 0;
+        qint64 Last = 0;
+    };
+    // Rows with ids above After (when known) up to UpTo (when known).
+    struct Hole {
+        std::optional<qint64> After;
+        std::optional<qint64> UpTo;
+        bool Contains(qint64 first, qint64 last) const;
+    };
+    // The value counts of rows and the kinds each column holds.
+    struct Shape {
+        qint64 Rows = 0;
+        int FewestValues = 0;
+        int MostValues = 0;
+        QList<quint8> Kinds;
+        void Add(const TStoredRow& row);
+        void Merge(const Shape& other);
+    };
+    struct Group {
+        quint32 Top = 0;
+        QList<Leaf> Leaves;
+        QList<Hole> Holes;
+        Shape Rows;
+        qint64 First = 0;
+        qint64 Last = 0;
+    };
+    struct TableState {
+        QList<Leaf> Leaves;
+        QList<Hole> Holes;
+        QList<int> Groups;
+    };
+    struct Orphan {
+        bool Interior = false;
+        QList<TChildPage> Children;
+        // A leaf with rows, those that do not read included.
+        std::optional<Leaf> Rows;
+        Shape Kinds;
+    };
+
+    void Walk(quint32 root, int owner, const std::function<void()>& step);
+    void MarkOverflow(const QList<quint32>& pages);
+    void FindOrphans(const std::function<void()>& step);
+    void GroupOrphans();
+    Group GroupFrom(quint32 top);
+    void Place();
+    QStringList FittingTables(const Group& group) const;
+    bool HasRoom(int table, const Group& group) const;
+    bool Fits(int table, const Shape& shape, bool strictly) const;
+    QList<TUnreadableRows> LostRows(int table, QList<qint64> lost,
+                                    const std::vector<qint64>& kept) const;
+
+    qint32& OwnerOf(quint32 page) { return owners_[page - 1]; }
+
+    TLeafPageReader& reader_;
+    QList<TSalvageTable> tables_;
+    QList<quint32> otherRoots_;
+    std::vector<qint32> owners_;
+    QList<TableState> states_;
+    QHash<quint32, Orphan> orphans_;
+    QList<Group> groups_;
+    QList<int> unplaced_;
+    // Some page that could have held rows did not read, or read without a
+    // table to go to: rows may be missing wherever a table's tree is
+    // damaged, not only under its damaged pages.
+    bool rowsMayBeMissing_ = false;
+};
+
+} // namespace kx::db

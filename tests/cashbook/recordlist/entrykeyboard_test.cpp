@@ -1,0 +1,284 @@
+// A record entered with the keyboard alone, as a cashier does it: the
+// records list opened from the main window's command, F5 for the entry
+// window, Enter from box to box, Alt+Down for the pick lists, F8 to save.
+// Every key goes to the focused control through the windows' own key
+// handling, and the stored row is read back from the table.
+
+#include "cashbook/recordlist/editintooutmoneyform.h"
+#include "cashbook/recordlist/moneyintooutform.h"
+#include "cashbook/registerwindows.h"
+#include "core/appstate.h"
+#include "core/exceptionhandler.h"
+#include "core/sqlfunctions.h"
+#include "frame/app/mainform.h"
+#include "frame/controls/dataaware/kxdbcomboedit.h"
+#include "frame/controls/dataaware/kxdbedit.h"
+#include "frame/data/kxquery.h"
+#include "frame/dialogs/finders/findwindow.h"
+#include "frame/dialogs/pickers/selecteditform.h"
+#include "frame/dialogs/pickers/selectform.h"
+#include "frame/forms/kxmain.h"
+#include "frame/forms/windowregistry.h"
+#include "tests/core/programfixture.h"
+#include "tests/support/closewindow.h"
+#include "tests/support/modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace kx::cashbook {
+namespace {
+
+using test::OnNextModal;
+
+QWidget* Focused() {
+    return QApplication::focusWidget();
+}
+
+QString FocusedName() {
+    return Focused() ? Focused()->objectName() : QString();
+}
+
+void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(Focused(), Qt::Key(key), modifiers);
+}
+
+// The offscreen platform gives no window back the activation a closed
+// picker had: the entry window is made active again, as a window manager
+// does.
+void BackTo(QWidget* window) {
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
+void Typed(const QString& text) {
+    QTest::keyClicks(Focused(), text);
+}
+
+class EntryKeyboardTest : public ::testing::Test {
+protected:
+    EntryKeyboardTest() {
+        test::ResetProgramState();
+        ui::SetExceptionHandler(HandleApplicationException);
+        messages_.answer = true;
+        AppUserId = QStringLiteral("U01");
+        AppUserName = QStringLiteral("张三");
+        AppToday = QStringLiteral("2026-12-01");
+        RegisterWindows();
+        Exec("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, ADD_RIGHT, EDIT_RIGHT, "
+             "BROWSE_RIGHT, PRINT_RIGHT, VERIFY_RIGHT) VALUES ('U01', 1, 1, '是', '是', '是', "
+             "'是', '是')");
+        Exec("INSERT INTO KX_MONEY_INTO_OUT_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, "
+             "ORDER_ID) VALUES ('001', 'G001', '收入', 1)");
+        Exec("INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME, "
+             "ORDER_ID) VALUES ('001', 'G001', '现金', 1), ('002', 'G001', '银行', 2)");
+        Exec(
+            "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) VALUES ('货款'), ('房租')");
+    }
+    ~EntryKeyboardTest() override {
+        if (list_)
+            test::CloseAndFree(list_);
+        main_.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TWindowRegistry::Unregister(TMoneyIntoOutForm::kFormName);
+        ui::SetExceptionHandler({});
+        test::ResetProgramState();
+    }
+
+    void Exec(const QString& sql) {
+        ASSERT_TRUE(ExecSqlText(kDatabaseName, sql)) << sql.toStdString();
+    }
+    QString Value(const QString& sql) { return GetSqlFirstValue(kDatabaseName, sql); }
+    QString Stored(const QString& moneyId) {
+        return Value("SELECT MONEY_DATE||'|'||MONEY_TEXT_FIELD1||'|'||MONEY_ACCOUNT_ID||'|'||"
+                     "MONEY_INTO_NUMBER FROM KX_INTO_OUT_MONEY_TABLE "
+                     "WHERE MONEY_ID = '" +
+                     moneyId + "'");
+    }
+
+    // The records list from the main window's command, subject 001
+    // selected in its tree.
+    TMoneyIntoOutForm* OpenList() {
+        if (list_)
+            return list_;
+        main_ = std::make_unique<TMainForm>();
+        OnNextModal(
+            [](QWidget* dialog) { qobject_cast<TFindWindow*>(dialog)->AllDataButton->click(); });
+        main_->MenuItem("N13")->trigger();
+        QCoreApplication::sendPostedEvents();
+        auto* list =
+            qobject_cast<TMoneyIntoOutForm*>(FindWorkingWindow(TMoneyIntoOutForm::kFormName));
+        if (!list)
+            return nullptr;
+        QApplication::setActiveWindow(list);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(list));
+        for (QTreeWidgetItemIterator it(list->KXTreeView); *it; ++it)
+            if (list->KXTreeView->GetNodeID(*it) == "001")
+                list->KXTreeView->setCurrentItem(*it);
+        list_ = list;
+        return list;
+    }
+
+    // F5 in the list opens the entry window adding; entry runs in it by
+    // keyboard, then the window is closed.
+    void AddByKeyboard(const std::function<void(TEditIntoOutMoneyForm*)>& entry) {
+        TMoneyIntoOutForm* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        BackTo(list);
+        list->KXTreeView->setFocus();
+        bool ran = false;
+        OnNextModal([&](QWidget* dialog) {
+            auto* form = qobject_cast<TEditIntoOutMoneyForm*>(dialog);
+            ran = form != nullptr;
+            if (form)
+                entry(form);
+            if (form && form->ListQuery->State() != db::dsBrowse)
+                form->button_cancel->click();
+            dialog->close();
+        });
+        Key(Qt::Key_F5);
+        EXPECT_TRUE(ran);
+    }
+
+    // Enter from the record number to the first amount of the first-run
+    // layout, typing the number and the date, picking the summary and the
+    // account with Alt+Down.
+    void FillUpToAmount(TEditIntoOutMoneyForm* form, const QString& moneyId) {
+        EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_ID");
+        Typed(moneyId);
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FocusedName(), "KXDBComboEdit_MONEY_DATE");
+        Typed("2026-12-20");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FocusedName(), "KXDBComboEdit_MONEY_TEXT_FIELD1");
+        QString codeList;
+        OnNextModal([&](QWidget* picker) {
+            codeList = picker->windowTitle();
+            EXPECT_NE(qobject_cast<TSelectEditForm*>(picker), nullptr);
+            Key(Qt::Key_F3);
+        });
+        Key(Qt::Key_Down, Qt::AltModifier);
+        BackTo(form);
+        EXPECT_TRUE(codeList.endsWith("数据选择编辑窗口")) << codeList.toStdString();
+        EXPECT_EQ(FocusedName(), "KXDBComboEdit_MONEY_TEXT_FIELD1");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FocusedName(), "KXDBComboEdit_MONEY_ACCOUNT_NAME");
+        QString accountList;
+        OnNextModal([&](QWidget* picker) {
+            accountList = picker->windowTitle();
+            EXPECT_NE(qobject_cast<TSelectForm*>(picker), nullptr);
+            Key(Qt::Key_Down);
+            Key(Qt::Key_Return);
+        });
+        Key(Qt::Key_Down, Qt::AltModifier);
+        BackTo(form);
+        EXPECT_EQ(accountList, "数据选择窗口");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_INTO_NUMBER");
+    }
+
+    test::OpenDataFolder data_;
+    test::MessageRecorder messages_;
+    std::unique_ptr<TMainForm> main_;
+    TMoneyIntoOutForm* list_ = nullptr;
+};
+
+TEST_F(EntryKeyboardTest, WholeRecordByKeyboardStoresWhatWasTyped) {
+    AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+        FillUpToAmount(form, "K0001");
+        Typed("12,345,678.91");
+        Key(Qt::Key_Return);
+        EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_OUT_NUMBER");
+        Key(Qt::Key_F8);
+    });
+    EXPECT_EQ(messages_.Texts(), QStringList());
+    EXPECT_EQ(Stored("K0001"), "2026-12-20|房租|002|12345678.91");
+}
+
+// The amount is read the same way whether the save comes from inside the
+// box or after leaving it; a figure the box cannot hold is refused by name
+// and nothing is stored.
+TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
+    const struct {
+        const char* typed;
+        bool leaveFirst;
+        const char* stored; // empty: refused
+    } cases[] = {
+        {"1,234.5", false, "1234.5"},
+        {"1,234.5", true, "1234.5"},
+        {"12,345,678.91", false, "12345678.91"},
+        {"99,999,999,999.99", false, ""},
+        {"99,999,999,999.99", true, ""},
+        {"1,234,567,890,123", false, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString moneyId = QStringLiteral("K%1").arg(++n);
+        messages_.Clear();
+        AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+            FillUpToAmount(form, moneyId);
+            Typed(c.typed);
+            if (c.leaveFirst)
+                Key(Qt::Key_Return);
+            QCoreApplication::processEvents();
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            if (!*c.stored) {
+                // A second save says why again.
+                Key(Qt::Key_F8);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_INTO_NUMBER") << c.typed;
+                const auto* box = qobject_cast<QLineEdit*>(Focused());
+                EXPECT_TRUE(box && box->selectedText() == box->text()) << c.typed;
+            }
+            EXPECT_EQ(form->ListQuery->State() == db::dsBrowse, *c.stored != 0) << c.typed;
+        });
+        const QString refusal = "借入金额是错误的数据：最多12位数字和小数点";
+        if (*c.stored) {
+            EXPECT_EQ(messages_.Texts(), QStringList()) << c.typed;
+            // The internal number is a stamp of whole seconds.
+            QTest::qWait(1000);
+            EXPECT_EQ(Value("SELECT MONEY_INTO_NUMBER FROM KX_INTO_OUT_MONEY_TABLE WHERE "
+                            "MONEY_ID = '" +
+                            moneyId + "'"),
+                      c.stored)
+                << c.typed;
+        } else {
+            // Leaving the box refuses it once more.
+            const QStringList refusals(c.leaveFirst ? 3 : 2, refusal);
+            EXPECT_EQ(messages_.Texts(), refusals) << c.typed;
+            EXPECT_EQ(Stored(moneyId), QString()) << c.typed;
+        }
+    }
+}
+
+// A box entered by Enter has its text selected: the first key replaces the
+// working date or the generated number instead of being dropped by the
+// full box.
+TEST_F(EntryKeyboardTest, EnteredBoxesAreReplacedByTyping) {
+    AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+        Typed("K7");
+        Key(Qt::Key_Return);
+        const auto* date = qobject_cast<QLineEdit*>(Focused());
+        ASSERT_NE(date, nullptr);
+        EXPECT_EQ(date->text(), AppToday);
+        EXPECT_EQ(date->selectedText(), AppToday);
+        Typed("2026-12-20");
+        EXPECT_EQ(date->text(), "2026-12-20");
+        // Plain Up and Down still move between the boxes.
+        Key(Qt::Key_Up);
+        EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_ID");
+        EXPECT_EQ(form->KXDBEdit_MONEY_ID()->selectedText(), "K7");
+        Key(Qt::Key_Down);
+        EXPECT_EQ(FocusedName(), "KXDBComboEdit_MONEY_DATE");
+    });
+}
+
+} // namespace
+} // namespace kx::cashbook

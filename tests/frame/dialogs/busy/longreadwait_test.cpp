@@ -1,0 +1,128 @@
+// A list that takes long to read: the busy window shows while the rows come
+// in, the only window that takes input, and goes when they are in; its
+// "停止" stops the reading; a busy window that the work opened before
+// serves the reading too.
+
+#include "frame/dialogs/busy/longreadwait.h"
+
+#include "core/datamodule.h"
+#include "frame/dialogs/busy/kxthread.h"
+#include "platform/db/database/longread.h"
+#include "platform/db/database/query.h"
+#include "platform/sys/exception.h"
+#include "tests/core/programfixture.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+namespace kx {
+namespace {
+
+using namespace std::chrono_literals;
+
+// One row after a first step that takes seconds: the reading is still going
+// on when the busy window has come up.
+const QString kLongList = QStringLiteral(
+    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3000000) "
+    "SELECT COUNT(*) FROM N");
+
+QList<TThreadForm*> ShownBusyWindows() {
+    QList<TThreadForm*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* busy = qobject_cast<TThreadForm*>(window); busy && busy->isVisible())
+            shown.append(busy);
+    }
+    return shown;
+}
+
+class LongReadWaitTest : public ::testing::Test {
+protected:
+    LongReadWaitTest() {
+        InstallLongReadWait();
+        db::SetLongReadAfter(0ms);
+        query_.SetDatabaseName(kDatabaseName);
+        query_.SetParamCheck(false);
+        query_.SQL().SetText(kLongList);
+    }
+    ~LongReadWaitTest() override {
+        db::SetLongReadWait({});
+        db::SetLongReadAfter(1h);
+    }
+
+    // Runs look every few milliseconds while the program handles events,
+    // until it answers true.
+    void WhileReading(std::function<bool()> look) {
+        auto* timer = new QTimer(&query_);
+        QObject::connect(timer, &QTimer::timeout, [timer, look] {
+            if (look())
+                timer->stop();
+        });
+        timer->start(5);
+    }
+
+    test::OpenDataFolder data_;
+    db::TQuery query_;
+};
+
+TEST_F(LongReadWaitTest, TheBusyWindowAloneTakesInputWhileTheListIsRead) {
+    QString title;
+    bool alone = false;
+    WhileReading([&] {
+        const QList<TThreadForm*> shown = ShownBusyWindows();
+        if (shown.isEmpty())
+            return false;
+        title = shown.first()->windowTitle();
+        alone = shown.size() == 1 && QApplication::activeModalWidget() == shown.first();
+        return true;
+    });
+    query_.Open();
+    EXPECT_EQ(query_.Fields()[0]->AsString(), "3000000");
+    EXPECT_EQ(title, "正在读取数据，请稍候.....");
+    EXPECT_TRUE(alone);
+    EXPECT_TRUE(ShownBusyWindows().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(LongReadWaitTest, StopEndsTheReadingAndLeavesTheListClosed) {
+    WhileReading([] {
+        const QList<TThreadForm*> shown = ShownBusyWindows();
+        if (shown.isEmpty())
+            return false;
+        for (QPushButton* button : shown.first()->findChildren<QPushButton*>()) {
+            if (button->text() == QStringLiteral("停止"))
+                button->click();
+        }
+        return true;
+    });
+    EXPECT_THROW(query_.Open(), EAbort);
+    EXPECT_FALSE(query_.Active());
+    EXPECT_TRUE(ShownBusyWindows().isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(LongReadWaitTest, ABusyWindowTheWorkOpenedServesTheReading) {
+    TKXThread work;
+    work.Start();
+    int mostShown = 0;
+    WhileReading([&] {
+        mostShown = std::max(mostShown, static_cast<int>(ShownBusyWindows().size()));
+        return false;
+    });
+    query_.Open();
+    EXPECT_EQ(query_.Fields()[0]->AsString(), "3000000");
+    EXPECT_EQ(mostShown, 1);
+    EXPECT_TRUE(work.Window()->isVisible());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    work.Stop();
+}
+
+} // namespace
+} // namespace kx

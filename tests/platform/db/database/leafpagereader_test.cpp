@@ -1,0 +1,538 @@
+#include "platform/db/database/leafpagereader.h"
+#include "platform/db/database/tablesalvage.h"
+
+#include "platform/db/sql/collation.h"
+#include "tests/support/damagedpage.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace kx::db {
+
+bool operator==(const TStoredValue& a, const TStoredValue& b) {
+    return a.Kind == b.Kind && a.Integer == b.Integer &&
+           (a.Real == b.Real || (std::isnan(a.Real) && std::isnan(b.Real))) && a.Bytes == b.Bytes;
+}
+
+bool operator==(const TStoredRow& a, const TStoredRow& b) {
+    return a.RowId == b.RowId && a.Values == b.Values;
+}
+
+void PrintTo(const TStoredRow& row, std::ostream* out) {
+    *out << "row " << row.RowId << " with " << row.Values.size() << " values";
+}
+
+namespace {
+
+using TKind = TStoredValue::TKind;
+
+// A database file made by SQLite in a temporary folder.
+class PageFile {
+public:
+    explicit PageFile(int pageSize = 1024, int reserved = 0, const char* encoding = "UTF-8") {
+        path_ = dir_.filePath("pages.sqlite");
+        sqlite3_open(QFile::encodeName(path_).constData(), &db_);
+        Exec(QStringLiteral("PRAGMA page_size=%1; PRAGMA encoding='%2'")
+                 .arg(pageSize)
+                 .arg(QLatin1String(encoding)));
+        if (reserved > 0) {
+            int bytes = reserved;
+            sqlite3_file_control(db_, "main", SQLITE_FCNTL_RESERVE_BYTES, &bytes);
+        }
+    }
+    ~PageFile() { sqlite3_close(db_); }
+    PageFile(const PageFile&) = delete;
+    PageFile& operator=(const PageFile&) = delete;
+
+    void Exec(const QString& sql) {
+        char* error = nullptr;
+        sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &error);
+        ASSERT_EQ(error, nullptr) << error << " in " << sql.toStdString();
+    }
+    // The table's rows as SQLite reads them.
+    QList<TStoredRow> Rows(const QString& table) {
+        QList<TStoredRow> rows;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, QStringLiteral("SELECT rowid, * FROM %1").arg(table).toUtf8(), -1,
+                           &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            TStoredRow row;
+            row.RowId = sqlite3_column_int64(statement, 0);
+            for (int i = 1; i < sqlite3_column_count(statement); ++i) {
+                TStoredValue value;
+                switch (sqlite3_column_type(statement, i)) {
+                case SQLITE_INTEGER:
+                    value = {TKind::Integer, sqlite3_column_int64(statement, i), 0, {}};
+                    break;
+                case SQLITE_FLOAT:
+                    value = {TKind::Real, 0, sqlite3_column_double(statement, i), {}};
+                    break;
+                case SQLITE_TEXT:
+                    value = {
+                        TKind::Text, 0, 0,
+                        QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                   sqlite3_column_bytes(statement, i))};
+                    break;
+                case SQLITE_BLOB:
+                    value = {TKind::Blob, 0, 0,
+                             QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                                        sqlite3_column_bytes(statement, i))};
+                    break;
+                default:
+                    break;
+                }
+                row.Values.append(value);
+            }
+            rows.append(row);
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+    quint32 Root(const QString& table) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT rootpage FROM sqlite_master WHERE name = ?", -1, &statement,
+                           nullptr);
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), int(name.size()), SQLITE_STATIC);
+        const quint32 root =
+            sqlite3_step(statement) == SQLITE_ROW ? quint32(sqlite3_column_int64(statement, 0)) : 0;
+        sqlite3_finalize(statement);
+        return root;
+    }
+    // Closes the connection, so that the file can be read and spoilt.
+    QByteArray Bytes() {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        QFile file(path_);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    const QString& Path() const { return path_; }
+
+private:
+    QTemporaryDir dir_;
+    QString path_;
+    sqlite3* db_ = nullptr;
+};
+
+// The rows under a page, read by walking down from it.
+QList<TStoredRow> RowsUnder(TLeafPageReader& reader, quint32 page) {
+    const std::optional<TTreePage> read = reader.ReadTreePage(page);
+    if (!read)
+        return {};
+    QList<TStoredRow> rows = read->Rows;
+    for (const TChildPage& child : read->Children)
+        rows += RowsUnder(reader, child.Page);
+    return rows;
+}
+
+struct OpenBytes {
+    explicit OpenBytes(QByteArray bytes) : data(std::move(bytes)), buffer(&data) {
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QByteArray data;
+    QBuffer buffer;
+};
+
+const QString kLong = QString(u'长').repeated(3000) + "end";
+
+void FillValues(PageFile& file) {
+    file.Exec("CREATE TABLE t (a, b, c)");
+    file.Exec("INSERT INTO t VALUES (0, 1, -1), (127, 128, -129), (32767, 32768, -32769), "
+              "(8388607, 8388608, -8388609), (2147483647, 2147483648, -2147483649), "
+              "(140737488355327, 140737488355328, -140737488355329), "
+              "(9223372036854775807, -9223372036854775808, NULL), "
+              "(1.5, -0.25, 1e300), ('', x'', '中文 text'), (x'00ff10', 'it''s', NULL)");
+    file.Exec("INSERT INTO t VALUES ('" + kLong + "', 2, x'" + QString("ab").repeated(5000) + "')");
+    file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+              "INSERT INTO t SELECT i, printf('row %d', i), i * 0.5 FROM n");
+}
+
+// Every value kind and size, in rows that stay on their page and rows that
+// spill over several overflow pages, on pages of several sizes, with room
+// reserved at the end of each page and in each text encoding.
+TEST(LeafPageReaderTest, ReadsEveryRowAsSQLiteDoes) {
+    const struct {
+        int pageSize;
+        int reserved;
+        const char* encoding;
+    } files[] = {
+        {512, 0, "UTF-8"},   {1024, 0, "UTF-8"},    {4096, 0, "UTF-8"},    {4096, 40, "UTF-8"},
+        {65536, 0, "UTF-8"}, {1024, 0, "UTF-16le"}, {1024, 0, "UTF-16be"},
+    };
+    for (const auto& made : files) {
+        SCOPED_TRACE(testing::Message()
+                     << made.pageSize << " " << made.reserved << " " << made.encoding);
+        PageFile file(made.pageSize, made.reserved, made.encoding);
+        FillValues(file);
+        const QList<TStoredRow> expected = file.Rows("t");
+        const quint32 root = file.Root("t");
+        OpenBytes bytes(file.Bytes());
+        TLeafPageReader reader(bytes.buffer);
+        EXPECT_TRUE(reader.HeaderReadable());
+        EXPECT_EQ(reader.PageSize(), made.pageSize);
+        ASSERT_EQ(expected.size(), 311);
+        EXPECT_EQ(RowsUnder(reader, root), expected);
+    }
+}
+
+// Where in a page file the first cell of a leaf page lies, and its record.
+struct CellPlace {
+    int page = 0;
+    int pageSize = 0;
+    int cellCount = 0;
+    int firstCell = 0;
+    int recordHeader = 0;
+};
+
+CellPlace FirstLeafCell(const QByteArray& bytes, int page, int pageSize) {
+    CellPlace place{page, pageSize};
+    const qsizetype at = qsizetype(page - 1) * pageSize;
+    const auto byte = [&](qsizetype offset) { return int(quint8(bytes[at + offset])); };
+    place.cellCount = byte(3) << 8 | byte(4);
+    place.firstCell = byte(8) << 8 | byte(9);
+    // Short rows: one byte each for the payload size and the row id.
+    place.recordHeader = place.firstCell + 2;
+    return place;
+}
+
+TEST(LeafPageReaderTest, APageThatDoesNotReadWholeIsUnreadable) {
+    PageFile file(1024);
+    file.Exec("CREATE TABLE t (a, b)");
+    file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+              "INSERT INTO t SELECT i, 'x' FROM n");
+    const QString path = file.Path();
+    const QByteArray sound = file.Bytes();
+    const int leaf = test::PagesOf(path, "t", "leaf").at(1);
+    const CellPlace cell = FirstLeafCell(sound, leaf, 1024);
+    ASSERT_GT(cell.cellCount, 2);
+    const qsizetype at = qsizetype(leaf - 1) * 1024;
+    const struct {
+        const char* what;
+        qsizetype offset;
+        QByteArray bytes;
+    } damages[] = {
+        {"no page kind", 0, QByteArray(1, '\x00')},
+        {"a page kind that does not exist", 0, QByteArray(1, '\x07')},
+        {"more cells than the page holds", 3, QByteArray("\xff\xff", 2)},
+        {"cell content inside the pointer array", 5, QByteArray("\x00\x09", 2)},
+        {"a cell beyond the page", 8, QByteArray("\x04\x00", 2)},
+        {"a cell inside the pointer array", 8, QByteArray("\x00\x0a", 2)},
+        {"row ids out of order", 8, sound.mid(at + 10, 2) + sound.mid(at + 8, 2)},
+        {"a reserved serial type", cell.recordHeader + 1, QByteArray(1, '\x0a')},
+        {"a record header longer than its record", cell.recordHeader, QByteArray(1, '\x7f')},
+        {"a record body shorter than its types", cell.recordHeader + 2, QByteArray(1, '\x7f')},
+        {"text that is no UTF-8", cell.recordHeader + 4, QByteArray(1, '\xff')},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        QByteArray damaged = sound;
+        damaged.replace(at + damage.offset, damage.bytes.size(), damage.bytes);
+        OpenBytes bytes(damaged);
+        TLeafPageReader reader(bytes.buffer);
+        EXPECT_FALSE(reader.ReadTreePage(quint32(leaf)));
+        EXPECT_TRUE(reader.ReadTreePage(quint32(test::PagesOf(path, "t", "leaf").at(0))))
+            << "the other pages still read";
+    }
+    OpenBytes cut(sound.left(at + 512));
+    TLeafPageReader reader(cut.buffer);
+    EXPECT_FALSE(reader.ReadTreePage(quint32(leaf))) << "a page cut short by the file's end";
+    EXPECT_FALSE(reader.ReadTreePage(0));
+}
+
+// A row whose overflow chain does not read is lost on its own: the page's
+// other rows read, and the lost row is known by its id.
+TEST(LeafPageReaderTest, ABrokenOverflowChainLosesOnlyItsRow) {
+    PageFile file(1024);
+    file.Exec("CREATE TABLE t (a, b)");
+    file.Exec("INSERT INTO t VALUES (1, 'a'), (2, '" + QString("x").repeated(4000) +
+              "'), (3, 'c')");
+    const QString path = file.Path();
+    const QByteArray sound = file.Bytes();
+    const QList<int> chain = test::PagesOf(path, "t", "overflow");
+    ASSERT_EQ(chain.size(), 3);
+    const int leaf = test::PagesOf(path, "t", "root").at(0);
+    const auto pointer = [](int page) {
+        return QByteArray(1, '\0') + QByteArray(1, '\0') + QByteArray(1, char(page >> 8)) +
+               QByteArray(1, char(page & 0xff));
+    };
+    const struct {
+        const char* what;
+        int page;
+        QByteArray bytes;
+    } damages[] = {
+        {"the first page overwritten", chain[0], QByteArray(1024, '\xff')},
+        {"a page beyond the file", chain[1], QByteArray("\x00\x00\x7f\x00", 4)},
+        {"a chain that comes back on itself", chain[1], pointer(chain[0])},
+        {"a last page that points further", chain[2], pointer(chain[0])},
+        {"a chain that ends too soon", chain[1], QByteArray(4, '\0')},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        QByteArray damaged = sound;
+        damaged.replace(qsizetype(damage.page - 1) * 1024, damage.bytes.size(), damage.bytes);
+        OpenBytes bytes(damaged);
+        TLeafPageReader reader(bytes.buffer);
+        const std::optional<TTreePage> page = reader.ReadTreePage(quint32(leaf));
+        ASSERT_TRUE(page);
+        ASSERT_EQ(page->Rows.size(), 2);
+        EXPECT_EQ(page->Rows[0].RowId, 1);
+        EXPECT_EQ(page->Rows[1].RowId, 3);
+        EXPECT_EQ(page->BrokenRows, QList<qint64>{2});
+        EXPECT_TRUE(page->OverflowPages.isEmpty());
+    }
+    OpenBytes bytes(sound);
+    TLeafPageReader reader(bytes.buffer);
+    const std::optional<TTreePage> page = reader.ReadTreePage(quint32(leaf));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->OverflowPages,
+              (QList<quint32>{quint32(chain[0]), quint32(chain[1]), quint32(chain[2])}));
+}
+
+// Without the header the page size is taken from the pages: the size under
+// which most of the file reads as pages, not a multiple that skips some.
+TEST(LeafPageReaderTest, AFileWithoutItsHeaderIsReadWithTheSizeItsPagesHave) {
+    for (const int pageSize : {512, 1024, 4096, 8192}) {
+        SCOPED_TRACE(pageSize);
+        PageFile file(pageSize);
+        FillValues(file);
+        const QList<TStoredRow> expected = file.Rows("t");
+        const quint32 root = file.Root("t");
+        QByteArray damaged = file.Bytes();
+        damaged.replace(0, 100, QByteArray(100, 'x'));
+        OpenBytes bytes(damaged);
+        TLeafPageReader reader(bytes.buffer);
+        EXPECT_FALSE(reader.HeaderReadable());
+        EXPECT_EQ(reader.PageSize(), pageSize);
+        EXPECT_EQ(RowsUnder(reader, root), expected);
+        EXPECT_TRUE(reader.FreePages().isEmpty());
+    }
+}
+
+TEST(LeafPageReaderTest, TheFreeListAndTheLayoutPagesAreKnown) {
+    PageFile file(1024);
+    FillValues(file);
+    file.Exec("DELETE FROM t WHERE rowid > 20");
+    const QByteArray bytes = file.Bytes();
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(file.Path()).constData(), &db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA freelist_count", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const int freeCount = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    OpenBytes open(bytes);
+    TLeafPageReader reader(open.buffer);
+    QList<quint32> pages = reader.FreePages();
+    ASSERT_GT(freeCount, 3);
+    EXPECT_EQ(pages.size(), freeCount);
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(std::unique(pages.begin(), pages.end()), pages.end());
+    EXPECT_TRUE(reader.LayoutPages().isEmpty()) << "a small file without pointer maps";
+}
+
+// ---------------------------------------------------------------------------
+
+QList<TSalvageTable> Tables(PageFile& file, const QStringList& names, bool rootsKnown = true) {
+    QList<TSalvageTable> tables;
+    for (const QString& name : names) {
+        TSalvageTable table{name, {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)"}, -1, std::nullopt};
+        if (name == "codes")
+            table.DeclaredTypes = {"VARCHAR(20)"};
+        if (rootsKnown)
+            table.Root = file.Root(name);
+        tables.append(table);
+    }
+    return tables;
+}
+
+struct Salvaged {
+    QList<TStoredRow> Rows;
+    TSalvagedRows Result;
+};
+
+Salvaged ReadTable(TTableSalvage& salvage, int table) {
+    Salvaged salvaged;
+    salvaged.Result = salvage.ReadRows(table,
+                                       [&](const TStoredRow& row) {
+                                           salvaged.Rows.append(row);
+                                           return true;
+                                       },
+                                       {});
+    std::sort(salvaged.Rows.begin(), salvaged.Rows.end(),
+              [](const TStoredRow& a, const TStoredRow& b) { return a.RowId < b.RowId; });
+    return salvaged;
+}
+
+// Two tables of one shape and one of another; "one" and "two" deep enough
+// to have interior pages below their roots.
+class SalvageTest : public ::testing::Test {
+protected:
+    SalvageTest() {
+        for (const char* name : {"one", "two"}) {
+            file_.Exec(QStringLiteral("CREATE TABLE %1 (a VARCHAR(10), b NUMERIC, c VARCHAR(200))")
+                           .arg(QLatin1String(name)));
+            file_.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                      "FROM n WHERE i < 3000) INSERT INTO %1 SELECT '%1' || i, "
+                                      "i * 1.5, hex(randomblob(40)) FROM n")
+                           .arg(QLatin1String(name)));
+        }
+        file_.Exec("CREATE TABLE codes (a VARCHAR(20))");
+        file_.Exec("INSERT INTO codes VALUES ('现金'), ('银行')");
+        file_.Exec("CREATE INDEX one_a ON one (a)");
+        one_ = file_.Rows("one");
+        two_ = file_.Rows("two");
+        tables_ = Tables(file_, {"one", "two", "codes"});
+        otherRoots_ = {1, file_.Root("one_a")};
+        bytes_ = file_.Bytes();
+    }
+
+    void Damage(const QString& name, const QString& kind, int index = 0) {
+        const int page = test::PagesOf(file_.Path(), name, kind).at(index);
+        bytes_.replace(qsizetype(page - 1) * 1024 + 8, 1024 - 8, QByteArray(1024 - 8, '\xff'));
+    }
+    // The rows of a damaged leaf: those SQLite reads from it before.
+    QList<qint64> LeafRowIds(const QString& name, int index) {
+        OpenBytes open(file_.Bytes());
+        TLeafPageReader reader(open.buffer);
+        const std::optional<TTreePage> page =
+            reader.ReadTreePage(quint32(test::PagesOf(file_.Path(), name, "leaf").at(index)));
+        QList<qint64> ids;
+        for (const TStoredRow& row : page->Rows)
+            ids.append(row.RowId);
+        return ids;
+    }
+
+    PageFile file_;
+    QList<TStoredRow> one_;
+    QList<TStoredRow> two_;
+    QList<TSalvageTable> tables_;
+    QList<quint32> otherRoots_;
+    QByteArray bytes_;
+};
+
+TEST_F(SalvageTest, RowsUnderADamagedRootOrInteriorPageAreAllFound) {
+    for (const QString kind : {"root", "internal"}) {
+        SCOPED_TRACE(kind.toStdString());
+        const QByteArray sound = bytes_;
+        Damage("one", kind);
+        OpenBytes open(bytes_);
+        bytes_ = sound;
+        TLeafPageReader reader(open.buffer);
+        TTableSalvage salvage(reader, tables_, otherRoots_);
+        salvage.Survey({});
+        const Salvaged one = ReadTable(salvage, 0);
+        EXPECT_EQ(one.Rows, one_);
+        EXPECT_TRUE(one.Result.Lost.isEmpty());
+        EXPECT_FALSE(one.Result.Whole);
+        const Salvaged two = ReadTable(salvage, 1);
+        EXPECT_EQ(two.Rows, two_) << "the table of the same shape keeps its own rows only";
+        EXPECT_TRUE(two.Result.Whole);
+        EXPECT_EQ(ReadTable(salvage, 2).Result.Kept, 2);
+        EXPECT_TRUE(salvage.Unplaced({}).isEmpty());
+    }
+}
+
+// Under a damaged interior page, a damaged leaf loses its own rows, named
+// by the rows kept on either side.
+TEST_F(SalvageTest, ADamagedLeafUnderADamagedInteriorPageLosesOnlyItsRows) {
+    const QList<qint64> lost = LeafRowIds("one", 5);
+    ASSERT_GT(lost.size(), 5);
+    Damage("one", "internal");
+    Damage("one", "leaf", 5);
+    OpenBytes open(bytes_);
+    TLeafPageReader reader(open.buffer);
+    TTableSalvage salvage(reader, tables_, otherRoots_);
+    salvage.Survey({});
+    const Salvaged one = ReadTable(salvage, 0);
+    EXPECT_EQ(one.Result.Kept, one_.size() - lost.size());
+    ASSERT_EQ(one.Result.Lost.size(), 1);
+    EXPECT_EQ(one.Result.Lost[0].After, lost.first() - 1);
+    EXPECT_EQ(one.Result.Lost[0].Before, lost.last() + 1);
+    for (const TStoredRow& row : one.Rows)
+        EXPECT_FALSE(lost.contains(row.RowId));
+}
+
+// With both roots of one shape lost, neither table can be told to own the
+// pages: they are kept aside, naming both, and both tables say so.
+TEST_F(SalvageTest, PagesThatFitTwoDamagedTablesAreKeptAside) {
+    Damage("one", "root");
+    Damage("two", "root");
+    OpenBytes open(bytes_);
+    TLeafPageReader reader(open.buffer);
+    TTableSalvage salvage(reader, tables_, otherRoots_);
+    salvage.Survey({});
+    for (const int table : {0, 1}) {
+        const Salvaged salvaged = ReadTable(salvage, table);
+        EXPECT_EQ(salvaged.Result.Kept, 0);
+        ASSERT_EQ(salvaged.Result.Lost.size(), 1);
+        EXPECT_FALSE(salvaged.Result.Lost[0].After);
+        EXPECT_FALSE(salvaged.Result.Lost[0].Before);
+    }
+    QList<TStoredRow> aside;
+    for (const TUnplacedRows& unplaced : salvage.Unplaced({})) {
+        EXPECT_EQ(unplaced.Tables, (QStringList{"one", "two"}));
+        aside += unplaced.Rows;
+    }
+    EXPECT_EQ(aside.size(), one_.size() + two_.size());
+    EXPECT_EQ(ReadTable(salvage, 2).Result.Kept, 2);
+}
+
+// Without the schema the roots are unknown: each readable tree goes to the
+// one table of its shape; trees that fit several stay aside, and whether a
+// table that got nothing had rows cannot be told.
+TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
+    QList<TSalvageTable> tables = Tables(file_, {"one", "two", "codes"}, false);
+    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt});
+    OpenBytes open(bytes_);
+    TLeafPageReader reader(open.buffer);
+    TTableSalvage salvage(reader, tables, {1});
+    salvage.Survey({});
+    const QList<TUnplacedRows> unplaced = salvage.Unplaced({});
+    ASSERT_EQ(unplaced.size(), 2);
+    EXPECT_EQ(unplaced[0].Tables, (QStringList{"one", "two"}));
+    EXPECT_EQ(unplaced[0].Rows.size() + unplaced[1].Rows.size(), one_.size() + two_.size());
+    EXPECT_EQ(ReadTable(salvage, 0).Result.Kept, 0);
+    const Salvaged codes = ReadTable(salvage, 2);
+    EXPECT_EQ(codes.Result.Kept, 2);
+    EXPECT_FALSE(codes.Result.Whole);
+    EXPECT_FALSE(codes.Result.NotFound);
+    const Salvaged wide = ReadTable(salvage, 3);
+    EXPECT_EQ(wide.Result.Kept, 0);
+    EXPECT_TRUE(wide.Result.NotFound);
+    EXPECT_TRUE(wide.Result.Lost.isEmpty());
+}
+
+// The same without damage anywhere: a table that got nothing was empty.
+TEST_F(SalvageTest, WithoutRootsAnEmptyTableLosesNothingWhenEveryPageIsPlaced) {
+    QList<TSalvageTable> tables = Tables(file_, {"one", "codes"}, false);
+    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt});
+    tables.append({"two", {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)", "REAL"}, -1, tables_[1].Root});
+    OpenBytes open(bytes_);
+    TLeafPageReader reader(open.buffer);
+    TTableSalvage salvage(reader, tables, otherRoots_);
+    salvage.Survey({});
+    EXPECT_TRUE(salvage.Unplaced({}).isEmpty());
+    EXPECT_EQ(ReadTable(salvage, 0).Rows, one_);
+    EXPECT_EQ(ReadTable(salvage, 1).Result.Kept, 2);
+    const Salvaged wide = ReadTable(salvage, 2);
+    EXPECT_EQ(wide.Result.Kept, 0);
+    EXPECT_TRUE(wide.Result.Lost.isEmpty());
+    EXPECT_FALSE(wide.Result.NotFound);
+    // Three values to a row where the table has four: the rows are kept,
+    // as a table grown by a column keeps its old rows.
+    EXPECT_EQ(ReadTable(salvage, 3).Rows, two_);
+}
+
+} // namespace
+} // namespace kx::db

@@ -1,0 +1,239 @@
+// Long results read on a thread of their own: the same rows, in the same
+// order, with the same columns to write back as a read in place; where the
+// other connection would not read the same, the read stays in place; a
+// cancelled read and a failing one end as the caller expects.
+
+#include "platform/db/database/longread.h"
+
+#include "platform/db/datasets/field.h"
+#include "platform/db/sql/progresshook.h"
+#include "platform/sys/exception.h"
+#include "tests/platform/db/dbfixture.h"
+
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace kx::db::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRecords = 3000;
+
+// Every record of the filled table, in an order that no index gives.
+const QString kAllRecords =
+    QStringLiteral("SELECT * FROM KX_INTO_OUT_MONEY_TABLE ORDER BY MONEY_TEXT_NOTE, MONEY_ID");
+
+// Many engine steps before the first row: a sort of rows that no table holds.
+const QString kLongSort =
+    QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
+                   "100000) SELECT I FROM N ORDER BY (I * 7919) % 100003");
+
+class LongReadTest : public DbTest {
+protected:
+    LongReadTest() {
+        Exec(
+            {QStringLiteral(
+                 "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+                 "MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, MONEY_TEXT_NOTE) WITH RECURSIVE "
+                 "N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) SELECT "
+                 "printf('R%05d', I), printf('M%05d', %1 - I), '001', printf('2008-%02d-%02d', 1 + "
+                 "I % 12, 1 + I % 28), I * 1.25, CASE WHEN I % 3 = 0 THEN NULL ELSE I END, "
+                 "'备注' || (I % 97) FROM N")
+                 .arg(kRecords)});
+    }
+    ~LongReadTest() override {
+        SetLongReadWait({});
+        SetLongReadAfter(1h);
+        SetProgressHook({});
+    }
+
+    // Long reads move at once and wait here, doing what the test says while
+    // they run.
+    void WaitHere(std::function<void(TLongRead&)> during = {}) {
+        SetLongReadAfter(0ms);
+        SetLongReadWait([this, during](TLongRead& read) {
+            ++waits_;
+            if (during)
+                during(read);
+            while (!read.Finished())
+                std::this_thread::yield();
+        });
+    }
+
+    // Every value of every row, row by row.
+    static QList<QStringList> Rows(TQuery& query) {
+        QList<QStringList> rows;
+        for (query.First(); !query.Eof(); query.Next()) {
+            QStringList row;
+            for (TField* field : query.Fields())
+                row.append(field->IsNull() ? QStringLiteral("<null>") : field->AsString());
+            rows.append(row);
+        }
+        return rows;
+    }
+    QList<QStringList> RowsReadInPlace(const QString& sql) {
+        const TLongReadWait wait = SetLongReadWait({});
+        TQuery* query = NewQuery(sql);
+        query->Open();
+        const QList<QStringList> rows = Rows(*query);
+        delete query;
+        SetLongReadWait(wait);
+        return rows;
+    }
+
+    int waits_ = 0;
+};
+
+TEST_F(LongReadTest, ALongListReadsElsewhereTheRowsReadInPlaceAndWritesBack) {
+    const QList<QStringList> inPlace = RowsReadInPlace(kAllRecords);
+    ASSERT_EQ(inPlace.size(), kRecords);
+    WaitHere();
+    TQuery* query = NewQuery(kAllRecords);
+    query->Open();
+    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(Rows(*query), inPlace);
+
+    query->First();
+    const QString id = query->FieldByName("MONEY_RECORD_ID")->AsString();
+    query->Edit();
+    query->FieldByName("MONEY_TEXT_NOTE")->SetAsString(QStringLiteral("改过"));
+    query->Post();
+    EXPECT_EQ(Column("SELECT MONEY_TEXT_NOTE FROM KX_INTO_OUT_MONEY_TABLE WHERE "
+                     "MONEY_RECORD_ID = '" +
+                     id + "'"),
+              QStringList{"改过"});
+}
+
+TEST_F(LongReadTest, ParametersReachTheStatementReadElsewhere) {
+    WaitHere();
+    TQuery* query = NewQuery("SELECT MONEY_ID FROM KX_INTO_OUT_MONEY_TABLE WHERE "
+                             "MONEY_RECORD_ID > :FROM ORDER BY MONEY_RECORD_ID");
+    query->ParamByName("FROM")->SetAsString(QStringLiteral("R02900"));
+    query->Open();
+    EXPECT_EQ(waits_, 1);
+    ASSERT_EQ(query->RecordCount(), 100);
+    EXPECT_EQ(query->Fields()[0]->AsString(), "M00099");
+}
+
+TEST_F(LongReadTest, ALongFirstStepIsStoppedAndReadElsewhere) {
+    const QList<QStringList> inPlace = RowsReadInPlace(kLongSort);
+    WaitHere();
+    // Time enough to start, too little for the sort.
+    SetLongReadAfter(1ms);
+    TQuery* query = NewQuery(kLongSort, false);
+    query->Open();
+    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(Rows(*query), inPlace);
+}
+
+// Where the reader connection would not read what this one reads, or a read
+// is already being waited for, the rows are read in place.
+TEST_F(LongReadTest, ReadsInPlaceWhereElsewhereWouldNotReadTheSame) {
+    WaitHere();
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        QString sql;
+        std::function<void()> after;
+    } cases[] = {
+        {"a transaction is open",
+         [this] {
+             database_->StartTransaction();
+             Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID > 'R00100'"});
+         },
+         kAllRecords, [this] { database_->Rollback(); }},
+        {"a temporary table",
+         [this] {
+             Exec({"CREATE TEMP TABLE T AS SELECT MONEY_RECORD_ID FROM "
+                   "KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID <= 'R00100'"});
+         },
+         QStringLiteral("SELECT * FROM T ORDER BY MONEY_RECORD_ID DESC"),
+         [this] { Exec({"DROP TABLE T"}); }},
+        {"the file held exclusively",
+         [this] {
+             database_->Close();
+             database_->SetExclusive(true);
+         },
+         QStringLiteral("SELECT * FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID <= "
+                        "'R00100' ORDER BY MONEY_TEXT_NOTE"),
+         [this] {
+             database_->Close();
+             database_->SetExclusive(false);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        waits_ = 0;
+        c.before();
+        TQuery* query = NewQuery(c.sql);
+        query->Open();
+        EXPECT_EQ(waits_, 0);
+        EXPECT_EQ(query->RecordCount(), 100);
+        delete query;
+        c.after();
+    }
+}
+
+TEST_F(LongReadTest, AListOpenedWhileAReadIsWaitedForIsReadInPlace) {
+    int innerRows = 0;
+    WaitHere([this, &innerRows](TLongRead&) {
+        TQuery* inner = NewQuery(kAllRecords);
+        inner->Open();
+        innerRows = inner->RecordCount();
+    });
+    NewQuery(kAllRecords)->Open();
+    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(innerRows, kRecords);
+}
+
+TEST_F(LongReadTest, ACancelledReadRaisesAbortAndLeavesTheListClosed) {
+    WaitHere([](TLongRead& read) { read.Cancel(); });
+    TQuery* query = NewQuery(kLongSort, false);
+    SetLongReadAfter(1ms);
+    EXPECT_THROW(query->Open(), EAbort);
+    EXPECT_FALSE(query->Active());
+    EXPECT_EQ(query->RecordCount(), 0);
+
+    SetLongReadWait({});
+    query->Open();
+    EXPECT_EQ(query->RecordCount(), 100000);
+}
+
+TEST_F(LongReadTest, AFailureOnTheReadingThreadReachesTheCaller) {
+    WaitHere();
+    TQuery* query = NewQuery("SELECT CASE WHEN MONEY_RECORD_ID < 'R02000' THEN 1 ELSE "
+                             "json('{' || MONEY_RECORD_ID) END FROM KX_INTO_OUT_MONEY_TABLE "
+                             "ORDER BY MONEY_RECORD_ID",
+                             false);
+    try {
+        query->Open();
+        FAIL() << "the list opened";
+    } catch (const EDBEngineError& error) {
+        EXPECT_TRUE(error.Message().contains("malformed JSON")) << error.Message().toStdString();
+    }
+    EXPECT_EQ(waits_, 1);
+    EXPECT_FALSE(query->Active());
+}
+
+// The statements' hook paints windows: it runs on the thread that asked for
+// the rows and never on the one that reads them.
+TEST_F(LongReadTest, TheProgressHookRunsOnTheAskingThreadOnly) {
+    const QThread* asking = QThread::currentThread();
+    int elsewhere = 0;
+    SetProgressHook([&] {
+        if (QThread::currentThread() != asking)
+            ++elsewhere;
+    });
+    WaitHere();
+    SetLongReadAfter(1ms);
+    NewQuery(kLongSort, false)->Open();
+    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(elsewhere, 0);
+}
+
+} // namespace
+} // namespace kx::db::test
