@@ -13,6 +13,10 @@ including file's folder first, then the include roots that the CMake files
 give; <...> against the include roots only. An include that resolves to no
 file of the tree (a system or generated header) is not checked.
 
+It also fails when program files include each other in a circle, and when
+a program folder holds more than MAX_FILES files (a heap a reader cannot
+find their way in; split it into rooms).
+
 Usage: check_layers.py [ROOT]   (ROOT defaults to the project's root)
 Exit status: 0 clean, 1 an include breaks the layering.
 """
@@ -92,6 +96,9 @@ KNOWN_EXCEPTIONS = set()
 # Test, tool, benchmark and fuzz code may use any room; program code may
 # include none of them.
 NOT_PROGRAM = ("tests/", "tools/", "bench/", "fuzz/")
+
+# The most files one program folder holds.
+MAX_FILES = 40
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*(["<])([^">]+)[">]')
 CMAKE_CALL = re.compile(r"\b(add_subdirectory|include|target_include_directories|"
@@ -184,7 +191,7 @@ def resolve(root, roots, source, quote, written):
     return None
 
 
-def check_file(root, roots, source, found_exceptions):
+def check_file(root, roots, source, found_exceptions, includes):
     rel = source.relative_to(root).as_posix()
     room = room_of(rel)
     if room is None:
@@ -203,6 +210,7 @@ def check_file(root, roots, source, found_exceptions):
         if target.startswith(NOT_PROGRAM):
             problems.append(f"{rel}:{number}: program code includes {shown}")
             continue
+        includes.setdefault(rel, []).append(target)
         target_room = room_of(target)
         if target_room is None or target_room == room or RANKS[target_room] < RANKS[room]:
             continue
@@ -210,6 +218,63 @@ def check_file(root, roots, source, found_exceptions):
             found_exceptions.add((rel, target))
             continue
         problems.append(f"{rel}:{number}: {room}/ may not include {shown}")
+    return problems
+
+
+def circles(includes):
+    """Each set of files that include each other round a circle, as one
+    problem naming the circle (Tarjan's strongly connected components)."""
+    index, low, stack, on_stack, found = {}, {}, [], set(), []
+
+    def visit(start):
+        # Iterative, so that a long chain of includes needs no deep recursion.
+        work = [(start, iter(includes.get(start, ())))]
+        index[start] = low[start] = len(index)
+        stack.append(start)
+        on_stack.add(start)
+        while work:
+            node, targets = work[-1]
+            target = next(targets, None)
+            if target is not None:
+                if target not in index:
+                    index[target] = low[target] = len(index)
+                    stack.append(target)
+                    on_stack.add(target)
+                    work.append((target, iter(includes.get(target, ()))))
+                elif target in on_stack:
+                    low[node] = min(low[node], index[target])
+                continue
+            work.pop()
+            if work:
+                low[work[-1][0]] = min(low[work[-1][0]], low[node])
+            if low[node] == index[node]:
+                members = []
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    members.append(member)
+                    if member == node:
+                        break
+                if len(members) > 1 or node in includes.get(node, ()):
+                    found.append(sorted(members))
+
+    for node in sorted(includes):
+        if node not in index:
+            visit(node)
+    return [f"{' ; '.join(members)}: these files include each other in a circle"
+            for members in sorted(found)]
+
+
+def crowded_folders(root):
+    problems = []
+    for folder in TOP_FOLDERS:
+        for path in sorted([root / folder, *(root / folder).rglob("*")]):
+            if not path.is_dir():
+                continue
+            count = sum(1 for entry in path.iterdir() if entry.is_file())
+            if count > MAX_FILES:
+                problems.append(f"{path.relative_to(root).as_posix()}/: holds {count} files, "
+                                f"more than {MAX_FILES}; split it into rooms")
     return problems
 
 
@@ -225,10 +290,13 @@ def main():
     roots = include_roots(root)
     problems = []
     found_exceptions = set()
+    includes = {}
     for folder in TOP_FOLDERS:
         for source in sorted((root / folder).rglob("*")):
             if source.suffix in (".h", ".cpp"):
-                problems += check_file(root, roots, source, found_exceptions)
+                problems += check_file(root, roots, source, found_exceptions, includes)
+    problems += circles(includes)
+    problems += crowded_folders(root)
     problems += stale_exceptions(root, found_exceptions)
     for problem in problems:
         print(problem)

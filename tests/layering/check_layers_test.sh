@@ -16,4 +16,15 @@ if ! diff -u "$root/tests/fixtures/layering.expected" <(printf '%s\n' "$output")
   exit 1
 fi
 
+# A folder grown past the limit, in a copy of the planted tree.
+crowded=$(mktemp -d)
+trap 'rm -rf "$crowded"' EXIT
+cp -r "$root/tests/fixtures/layering/." "$crowded"
+for n in $(seq 1 41); do : > "$crowded/staff/unit$n.h"; done
+crowded_output=$(python3 "$check" "$crowded")
+if ! grep -qx "staff/: holds 42 files, more than 40; split it into rooms" <<<"$crowded_output"; then
+  echo "crowded tree: a folder of 42 files was not named"
+  exit 1
+fi
+
 python3 "$check" "$root" || { echo "the project's tree breaks the layering"; exit 1; }
