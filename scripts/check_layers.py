@@ -93,6 +93,11 @@ ROOMS = [
 # file); one that no longer occurs is reported.
 KNOWN_EXCEPTIONS = set()
 
+# Folders whose rooms sit side by side though ROOMS lists them one above the
+# other (a line of ROOMS cannot hold a folder split into rooms of its own):
+# neither includes the other.
+APART = [("platform/db", "platform/ui"), ("cashbook", "staff")]
+
 # Test, tool, benchmark and fuzz code may use any room; program code may
 # include none of them.
 NOT_PROGRAM = ("tests/", "tools/", "bench/", "fuzz/")
@@ -191,6 +196,14 @@ def resolve(root, roots, source, quote, written):
     return None
 
 
+def apart(room, other):
+    def within(path, folder):
+        return path == folder or path.startswith(folder + "/")
+
+    return any((within(room, a) and within(other, b)) or (within(room, b) and within(other, a))
+               for a, b in APART)
+
+
 def check_file(root, roots, source, found_exceptions, includes):
     rel = source.relative_to(root).as_posix()
     room = room_of(rel)
@@ -212,7 +225,9 @@ def check_file(root, roots, source, found_exceptions, includes):
             continue
         includes.setdefault(rel, []).append(target)
         target_room = room_of(target)
-        if target_room is None or target_room == room or RANKS[target_room] < RANKS[room]:
+        if target_room is None or target_room == room:
+            continue
+        if RANKS[target_room] < RANKS[room] and not apart(room, target_room):
             continue
         if (rel, target) in KNOWN_EXCEPTIONS:
             found_exceptions.add((rel, target))
