@@ -21,6 +21,7 @@ Usage: check_layers.py [ROOT]   (ROOT defaults to the project's root)
 Exit status: 0 clean, 1 an include breaks the layering.
 """
 
+import graphlib
 import os
 import pathlib
 import re
@@ -237,47 +238,14 @@ def check_file(root, roots, source, found_exceptions, includes):
 
 
 def circles(includes):
-    """Each set of files that include each other round a circle, as one
-    problem naming the circle (Tarjan's strongly connected components)."""
-    index, low, stack, on_stack, found = {}, {}, [], set(), []
-
-    def visit(start):
-        # Iterative, so that a long chain of includes needs no deep recursion.
-        work = [(start, iter(includes.get(start, ())))]
-        index[start] = low[start] = len(index)
-        stack.append(start)
-        on_stack.add(start)
-        while work:
-            node, targets = work[-1]
-            target = next(targets, None)
-            if target is not None:
-                if target not in index:
-                    index[target] = low[target] = len(index)
-                    stack.append(target)
-                    on_stack.add(target)
-                    work.append((target, iter(includes.get(target, ()))))
-                elif target in on_stack:
-                    low[node] = min(low[node], index[target])
-                continue
-            work.pop()
-            if work:
-                low[work[-1][0]] = min(low[work[-1][0]], low[node])
-            if low[node] == index[node]:
-                members = []
-                while True:
-                    member = stack.pop()
-                    on_stack.discard(member)
-                    members.append(member)
-                    if member == node:
-                        break
-                if len(members) > 1 or node in includes.get(node, ()):
-                    found.append(sorted(members))
-
-    for node in sorted(includes):
-        if node not in index:
-            visit(node)
-    return [f"{' ; '.join(members)}: these files include each other in a circle"
-            for members in sorted(found)]
+    """A circle of files that include each other, as one problem; the next
+    one shows once it is broken."""
+    try:
+        graphlib.TopologicalSorter(includes).prepare()
+    except graphlib.CycleError as error:
+        members = sorted(set(error.args[1]))
+        return [f"{' ; '.join(members)}: these files include each other in a circle"]
+    return []
 
 
 def crowded_folders(root):
