@@ -3,7 +3,7 @@
 // row.
 
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/lookup/gridcolumnspecialcellx.h"
+#include "grid/lookup/gridcolumnextracellx.h"
 
 namespace kx {
 

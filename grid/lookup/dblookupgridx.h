@@ -13,7 +13,7 @@
 // titles, below them; that row is there whenever either shows.
 
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dropdowns/specialrowx.h"
+#include "grid/dropdowns/extrarowx.h"
 #include "grid/lookup/lookupgridmath.h"
 #include "platform/db/datasets/datalink.h"
 

@@ -9,8 +9,8 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
-#include "grid/dropdowns/specialrowx.h"
 
 #include <QFontMetrics>
 #include <QLocale>

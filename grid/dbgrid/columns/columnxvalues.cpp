@@ -8,8 +8,8 @@
 #include "grid/dbgrid/dbgridhelpers.h"
 #include "grid/dbgrid/drawing/cellvalues.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
-#include "grid/dropdowns/specialrowx.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/sql/dberrors.h"
 

@@ -1,6 +1,6 @@
 #include "grid/controls/fieldnamelists.h"
+#include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
-#include "grid/dropdowns/specialrowx.h"
 
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"

@@ -1,4 +1,4 @@
-#include "grid/dropdowns/specialrowx.h"
+#include "grid/dropdowns/extrarowx.h"
 
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/variants.h"

@@ -1,4 +1,4 @@
-#include "grid/lookup/gridcolumnspecialcellx.h"
+#include "grid/lookup/gridcolumnextracellx.h"
 
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/lookup/dblookupgridx.h"
