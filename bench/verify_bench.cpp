@@ -236,7 +236,7 @@ void BM_VerifyAgainstRawUpdate(benchmark::State& state) {
 BENCHMARK(BM_VerifyAgainstRawUpdate)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(40);
+    ->Iterations(400);
 
 void PrintMilliseconds(const char* what, std::optional<double> seconds) {
     if (seconds)

@@ -54,9 +54,13 @@ QString TreePath(const QString& select, const QString& id, const QString& separa
 
 } // namespace
 
+// Read for every verification (the closing day): the statement stays
+// prepared.
 QString GetOption(const QString& nameId) {
-    return GetSqlFirstValue(kDatabaseName, "SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = " +
-                                               QuotedStr(nameId));
+    const QList<QVariantList> rows = GetSqlRowsBound(
+        kDatabaseName, QStringLiteral("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = ?"),
+        {nameId});
+    return rows.isEmpty() || rows[0].value(0).isNull() ? QString() : rows[0].value(0).toString();
 }
 
 QString GetOptionText(const QString& nameId) {

@@ -116,6 +116,20 @@ QVariant GetSqlFirstRowFormat(const QString& databaseName, const QString& format
     return GetSqlFirstRow(databaseName, sys::Format(format, args));
 }
 
+QList<QVariantList> GetSqlRowsBound(const QString& databaseName, const QString& sql,
+                                    const QVariantList& values) {
+    return db::TSession::Default().OpenDatabase(databaseName)->KeptRows(sql, values);
+}
+
+bool ExecSqlBound(const QString& databaseName, const QString& sql, const QVariantList& values) {
+    try {
+        db::TSession::Default().OpenDatabase(databaseName)->KeptExec(sql, values);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void FillComboFromQuery(QComboBox* combo, db::TQuery& query, const QString& fieldName) {
     QStringList items;
     query.DisableControls();

@@ -48,6 +48,15 @@ QVariant GetSqlFirstRow(const QString& databaseName, const QString& sqlText);
 QVariant GetSqlFirstRowFormat(const QString& databaseName, const QString& format,
                               const QVariantList& args);
 
+// Statements in SQLite's own dialect with "?" places bound to the values in
+// order, kept prepared on the database's connection: for what runs again and
+// again, such as every verification's posting. No value is pasted into the
+// text. GetSqlRowsBound raises the engine's error; ExecSqlBound reports
+// failure by its result, like ExecSqlText.
+QList<QVariantList> GetSqlRowsBound(const QString& databaseName, const QString& sql,
+                                    const QVariantList& values);
+bool ExecSqlBound(const QString& databaseName, const QString& sql, const QVariantList& values);
+
 // The combo box's items := the text of the field in every row of the open
 // query, in row order; the query is left after its last row.
 void FillComboFromQuery(QComboBox* combo, db::TQuery& query, const QString& fieldName);

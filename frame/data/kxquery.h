@@ -210,7 +210,13 @@ private:
     };
     void CopyUpdateStatements();
     static TKeyTerms ReadKeyTerms(const QString& modifyText);
+    QString KeyText(const db::TField* field) const;
     QString KeyTerm(const QString& name) const;
+    QVariant KeyBinding(const QString& name) const;
+    // The live query's text, bound (":NAME" parameters) or as written;
+    // left as it is when unchanged, so that its statement stays prepared.
+    void SetLiveText(const QString& sql, bool bound);
+    void OpenStoredRow(const QString& keyWhere);
 
     QString tableName_;
     TFieldsDataArray fieldsData_;
@@ -233,6 +239,8 @@ private:
     bool beforePostCalled_ = false;
     QString keySelect_;
     TKeyTerms keyTerms_;
+    // The condition BuildKeyWhere last wrote.
+    QString builtKeyWhere_;
     QString lastAsked_;
     QString oldKeyValue_;
 

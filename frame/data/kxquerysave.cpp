@@ -295,6 +295,7 @@ void TKXQuery::BuildKeyWhere(QString& keyWhere) {
     for (const auto& [written, name] : keyTerms_.Terms)
         terms.append(written + KeyTerm(name));
     keyWhere = terms.join(QStringLiteral(" AND "));
+    builtKeyWhere_ = keyWhere;
 }
 
 TKXQuery::TKeyTerms TKXQuery::ReadKeyTerms(const QString& modifyText) {
@@ -322,18 +323,64 @@ TKXQuery::TKeyTerms TKXQuery::ReadKeyTerms(const QString& modifyText) {
     return read;
 }
 
-// The value a key column is compared with: the field's text when editing
+// The text a key column is compared with: the field's text when editing
 // began, else its current text.
-QString TKXQuery::KeyTerm(const QString& name) const {
-    const db::TField* field = FieldByName(name);
+QString TKXQuery::KeyText(const db::TField* field) const {
     const int index = field->Index();
     const bool old = State() != db::dsInsert && index < OldValues.size();
-    const QString text = old ? OldValues[index] : field->Text();
+    return old ? OldValues[index] : field->Text();
+}
+
+QString TKXQuery::KeyTerm(const QString& name) const {
+    const db::TField* field = FieldByName(name);
+    const QString text = KeyText(field);
     if (IsNumericKey(field->DataType()))
         return SqlNumberText(text);
     if (field->DataType() == db::ftDate)
         return SqlDateLiteral(text);
     return QuotedStr(text);
+}
+
+// The key value as KeyTerm writes it, bound instead: a number, a stored
+// date, or the text itself.
+QVariant TKXQuery::KeyBinding(const QString& name) const {
+    const db::TField* field = FieldByName(name);
+    const QString text = KeyText(field);
+    double number = 0;
+    if (IsNumericKey(field->DataType()) && sys::TryStrToFloat(text, number))
+        return number;
+    QDate date;
+    if (field->DataType() == db::ftDate && sys::TryStrToDate(text.trimmed(), date))
+        return date.toString(Qt::ISODate);
+    return text;
+}
+
+void TKXQuery::SetLiveText(const QString& sql, bool bound) {
+    if (liveQuery_->ParamCheck() != bound)
+        liveQuery_->SetParamCheck(bound);
+    if (liveQuery_->SQL().Lines() != QStringList{sql})
+        liveQuery_->SQL().SetText(sql);
+}
+
+// The stored row of the key BuildKeyWhere last gave is read with the key's
+// values bound, so the statement stays prepared from one save to the next;
+// any other condition is read as written.
+void TKXQuery::OpenStoredRow(const QString& keyWhere) {
+    const QString select = keySelect_ + tableName_ + "  WHERE ";
+    if (keyWhere != builtKeyWhere_) {
+        SetLiveText(select + keyWhere, false);
+        liveQuery_->Open();
+        return;
+    }
+    QStringList terms;
+    for (int i = 0; i < keyTerms_.Terms.size(); ++i)
+        terms.append(keyTerms_.Terms[i].first + QStringLiteral(" :KEY%1").arg(i));
+    SetLiveText(select + terms.join(QStringLiteral(" AND ")), true);
+    for (int i = 0; i < keyTerms_.Terms.size(); ++i)
+        liveQuery_->ParamByName(QStringLiteral("KEY%1").arg(i))
+            ->SetValue(KeyBinding(keyTerms_.Terms[i].second));
+    liveQuery_->Prepare();
+    liveQuery_->Open();
 }
 
 bool TKXQuery::SaveBySql(const QString& keyWhere, bool isEdit) {
@@ -343,8 +390,7 @@ bool TKXQuery::SaveBySql(const QString& keyWhere, bool isEdit) {
     try {
         liveQuery_->Close();
         liveQuery_->SetDatabaseName(DatabaseName());
-        liveQuery_->SQL().SetText(keySelect_ + tableName_ + "  WHERE " + keyWhere);
-        liveQuery_->Open();
+        OpenStoredRow(keyWhere);
         if (!liveQuery_->IsEmpty()) {
             liveQuery_->Edit();
         } else if (isEdit && !ReinsertMissing) {
@@ -389,7 +435,7 @@ void TKXQuery::DeleteBySql(const QString& keyWhere) {
     try {
         liveQuery_->Close();
         liveQuery_->SetDatabaseName(DatabaseName());
-        liveQuery_->SQL().SetText("DELETE FROM " + tableName_ + "  WHERE " + keyWhere);
+        SetLiveText("DELETE FROM " + tableName_ + "  WHERE " + keyWhere, false);
         liveQuery_->ExecSQL();
     } catch (const std::exception&) {
         ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("数据删除过程发生错误")));

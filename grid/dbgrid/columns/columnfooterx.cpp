@@ -2,6 +2,9 @@
 
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/drawing/moneycells.h"
+
+#include <QFontMetrics>
 
 namespace kx {
 
@@ -207,6 +210,21 @@ void TDBGridXSumList::Assign(const TDBGridXSumList& source) {
     SetExternalRecalc(source.ExternalRecalc());
     SetVirtualRecords(source.VirtualRecords());
     SetActive(source.Active());
+}
+
+int TColumnFooterX::FitWidth(const QString& text, bool digitCells) const {
+    const QFont font = Font();
+    if (measured_.Width >= 0 && measured_.DigitCells == digitCells && measured_.Text == text &&
+        measured_.Font == font)
+        return measured_.Width;
+    const QFontMetrics metrics(font);
+    // A digit's cell is measured only where the footer shows cells.
+    const int cellWidth = digitCells ? MoneyCellWidth(font) : 0;
+    const int width = FooterFitWidth(text, digitCells, cellWidth, [&metrics](const QString& part) {
+        return metrics.horizontalAdvance(part);
+    });
+    measured_ = {text, font, digitCells, width};
+    return width;
 }
 
 } // namespace kx

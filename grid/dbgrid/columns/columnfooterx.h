@@ -47,6 +47,11 @@ public:
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool value);
 
+    // The column width that shows the text whole in this footer's font, in
+    // digit cells or as plain text. The last measurement is kept: a save
+    // that leaves the totals as they were measures nothing again.
+    int FitWidth(const QString& text, bool digitCells) const;
+
     TDBSum* SumEntry() const { return sumEntry_; }
     // Null without a sum entry, else the entry's total.
     QVariant GetSumValue() const;
@@ -71,6 +76,13 @@ private:
     bool endEllipsis_ = false;
     bool wordWrap_ = false;
     TDBSum* sumEntry_ = nullptr;
+    struct TMeasured {
+        QString Text;
+        QFont Font;
+        bool DigitCells = false;
+        int Width = -1;
+    };
+    mutable TMeasured measured_;
 };
 
 // The further footers of a column, one per footer row from the first.

@@ -7,7 +7,6 @@
 #include "grid/dbgrid/drawing/moneycells.h"
 #include "grid/dbgrid/griddatalinkx.h"
 
-#include <QFontMetrics>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -78,15 +77,9 @@ void TCustomDBGridX::FitColumnsToFooters() {
             if (footer->ValueType() != fvtSum && footer->ValueType() != fvtAvg &&
                 footer->ValueType() != fvtCount)
                 continue;
-            const QFontMetrics metrics(footer->Font());
             const QString text =
                 RoundedFooterText(fieldsData_, column->FieldName(), GetFooterText(row, column));
-            // A digit's cell is measured only where the footer shows cells.
-            const int cellWidth = digitCells ? MoneyCellWidth(footer->Font()) : 0;
-            needed = std::max(needed, FooterFitWidth(text, digitCells, cellWidth,
-                                                     [&metrics](const QString& part) {
-                                                         return metrics.horizontalAdvance(part);
-                                                     }));
+            needed = std::max(needed, footer->FitWidth(text, digitCells));
         }
         // A column laid out in characters rounds the pixels given to it:
         // one character more makes up for the rounding.

@@ -2,6 +2,8 @@
 
 #include "platform/db/database/query.h"
 #include "platform/db/database/session.h"
+#include "platform/db/datasets/params.h"
+#include "platform/db/datasets/variants.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/progresshook.h"
@@ -19,6 +21,32 @@ namespace kx::db {
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
+constexpr qsizetype kMaxKept = 256;
+
+QVariant ColumnValue(sqlite3_stmt* statement, int column) {
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL:
+        return NullVariant();
+    case SQLITE_INTEGER:
+        return static_cast<qint64>(sqlite3_column_int64(statement, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(statement, column);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(
+            reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+            sqlite3_column_bytes(statement, column));
+    default:
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                          sqlite3_column_bytes(statement, column));
+    }
+}
+
+// Leaves a kept statement reset on every path, so that no read stays open
+// behind it and its next run starts afresh.
+struct TResetAfter {
+    sqlite3_stmt* statement;
+    ~TResetAfter() { sqlite3_reset(statement); }
+};
 
 } // namespace
 
@@ -125,6 +153,7 @@ void TDatabase::Disconnect() {
     reader_.reset();
     for (TQuery* query : queries_)
         query->ConnectionClosing();
+    FinalizeKept();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     declaredColumns_.clear();
@@ -197,6 +226,67 @@ std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
         return nullptr;
     reader_ = std::move(reader);
     return reader_;
+}
+
+sqlite3_stmt* TDatabase::KeptStatement(const QString& sql, const QVariantList& values) {
+    sqlite3* db = Handle();
+    sqlite3_stmt* statement = kept_.value(sql);
+    if (!statement) {
+        // Saves of many different column sets must not keep statements
+        // without end.
+        if (kept_.size() >= kMaxKept)
+            FinalizeKept();
+        const QByteArray text = sql.toUtf8();
+        const int rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()),
+                                          &statement, nullptr);
+        if (rc != SQLITE_OK) {
+            const EDBEngineError error = SqliteError(db, rc, sql);
+            sqlite3_finalize(statement);
+            throw error;
+        }
+        if (!statement)
+            DatabaseError(QStringLiteral("No SQL statement available"));
+        kept_.insert(sql, statement);
+    }
+    sqlite3_clear_bindings(statement);
+    for (int i = 0; i < values.size(); ++i)
+        BindValue(statement, i + 1, values[i]);
+    return statement;
+}
+
+QList<QVariantList> TDatabase::KeptRows(const QString& sql, const QVariantList& values) {
+    sqlite3_stmt* statement = KeptStatement(sql, values);
+    const TResetAfter reset{statement};
+    const int columns = sqlite3_column_count(statement);
+    QList<QVariantList> rows;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            row.append(ColumnValue(statement, column));
+        rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        throw SqliteError(db_, rc, sql);
+    return rows;
+}
+
+int TDatabase::KeptExec(const QString& sql, const QVariantList& values) {
+    sqlite3_stmt* statement = KeptStatement(sql, values);
+    const TResetAfter reset{statement};
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE)
+        throw SqliteError(db_, rc, sql);
+    return sqlite3_stmt_readonly(statement) ? 0 : sqlite3_changes(db_);
+}
+
+void TDatabase::FinalizeKept() {
+    for (sqlite3_stmt* statement : std::as_const(kept_))
+        sqlite3_finalize(statement);
+    kept_.clear();
 }
 
 TDeclaredColumns TDatabase::DeclaredColumns(const QString& table) {

@@ -9,10 +9,12 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kx::db {
 
@@ -77,6 +79,16 @@ public:
     // transaction, with the file held exclusively, or unconnected.
     std::shared_ptr<sqlite3> ReaderConnection();
 
+    // Statements in SQLite's own dialect with "?" places for the values,
+    // bound in order (stored values or typed ones, as BindValue takes
+    // them). Each text stays prepared on the connection for its next run,
+    // so a save repeated many times is parsed once. Both raise
+    // EDBEngineError as the engine reports; a NULL comes back as
+    // NullVariant().
+    QList<QVariantList> KeptRows(const QString& sql, const QVariantList& values);
+    // The number of rows the statement changed.
+    int KeptExec(const QString& sql, const QVariantList& values);
+
     // A table's columns with their declared types, in declared order; empty
     // for a table the file does not hold. Read once per connection: the
     // program never changes its tables' columns.
@@ -91,6 +103,9 @@ private:
     void Connect();
     void Disconnect();
     void Exec(const char* sql);
+    // The kept statement of that text, bound to the values and ready to step.
+    sqlite3_stmt* KeptStatement(const QString& sql, const QVariantList& values);
+    void FinalizeKept();
 
     QString aliasName_;
     QString databaseName_;
@@ -101,6 +116,8 @@ private:
     sqlite3* db_ = nullptr;
     std::shared_ptr<sqlite3> reader_;
     QList<TQuery*> queries_;
+    // Finalized before the connection closes.
+    QHash<QString, sqlite3_stmt*> kept_;
     // By upper-case table name.
     QHash<QString, TDeclaredColumns> declaredColumns_;
 };

@@ -462,15 +462,10 @@ QString TQuery::WhereClause(const TRowChange& change, QList<QVariant>& bindings)
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
+// A save by key writes the same columns again and again: the statement
+// stays prepared on the connection.
 int TQuery::Execute(const QString& sql, const QList<QVariant>& bindings) const {
-    sqlite3* db = Connection();
-    StatementGuard statement(PrepareStatement(db, sql.toUtf8(), nullptr), sqlite3_finalize);
-    for (int i = 0; i < bindings.size(); ++i)
-        BindValue(statement.get(), i + 1, bindings[i]);
-    const int rc = sqlite3_step(statement.get());
-    if (rc != SQLITE_DONE)
-        throw SqliteError(db, rc, sql);
-    return sqlite3_changes(db);
+    return const_cast<TQuery*>(this)->Database()->KeptExec(sql, bindings);
 }
 
 void TQuery::WriteChange(const TRowChange& change) {

@@ -99,6 +99,19 @@ TEST_F(LedgerPostingTest, EarlierPostCarriesEarlierBalanceAndShiftsLaterRows) {
     EXPECT_EQ(MonthRow("2008年10月"), "-34.87/100.00/0.00/65.13 未审核");
 }
 
+// Another account's rows lie between this account's last row and the new
+// one: the carried balance is still this account's own.
+TEST_F(LedgerPostingTest, ANewRowCarriesOnlyItsOwnAccountsEarlierBalance) {
+    ASSERT_TRUE(Post("2008-07-20", "40", "0"));
+    ASSERT_TRUE(PostMoneyToLedgers("2008-08-05", "002", "银行", "0", "70", true));
+    ASSERT_TRUE(Post("2008-09-10", "0", "5"));
+    EXPECT_EQ(MonthRow("2008年09月"), "40.00/0.00/5.00/35.00 未审核");
+    EXPECT_EQ(DayRow("2008-09-10"), "40.00/0.00/5.00/35.00 未审核");
+    EXPECT_EQ(Value("SELECT TODAY_DAY_MONEY FROM KX_MONEY_DAY_TABLE WHERE "
+                    "MONEY_ACCOUNT_ID='002'"),
+              "-70");
+}
+
 TEST_F(LedgerPostingTest, TakeBackSubtractsAndKeepsTheRows) {
     ASSERT_TRUE(Post("2008-09-10", "0", "30"));
     ASSERT_TRUE(Post("2008-10-05", "100", "0"));

@@ -316,6 +316,31 @@ TEST_F(KXQueryTest, EditSavesByTheKeyTheRowHadWhenEditingBegan) {
               QStringList{"200703000099/20.25/张三"});
 }
 
+// One query saves row after row by key, with a delete between: each save
+// reads and writes its own stored row.
+TEST_F(KXQueryTest, SuccessiveSavesEachWriteTheirOwnRow) {
+    for (const char* id : {"070301000001", "070301000002", "070301000003"})
+        AddMoneyRecord(id, "200703000007", "001", 10, "未审核");
+    TKXQuery* query = MoneyQuery();
+    query->OpenQuery();
+    const auto save = [query](int recNo, double amount) {
+        query->SetRecNo(recNo);
+        query->EditRecord();
+        query->FieldByName("MONEY_INTO_NUMBER")->SetAsFloat(amount);
+        query->PostRecord();
+        EXPECT_TRUE(query->Saved) << recNo;
+    };
+    save(1, 11);
+    save(2, 22);
+    save(1, 111);
+    query->SetRecNo(3);
+    query->DeleteRecord();
+    save(2, 222);
+    EXPECT_EQ(Column("SELECT MONEY_RECORD_ID || '/' || MONEY_INTO_NUMBER FROM "
+                     "KX_INTO_OUT_MONEY_TABLE ORDER BY MONEY_RECORD_ID"),
+              QStringList({"070301000001/111.0", "070301000002/222.0"}));
+}
+
 TEST_F(KXQueryTest, KeyConditionWritesDatesAsTheDialectDoes) {
     Exec("INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, NOTE) VALUES "
          "('2007-03-05', 'O''Neil', 'a')");

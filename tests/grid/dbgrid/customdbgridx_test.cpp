@@ -282,6 +282,30 @@ TEST_F(DBGridTest, FootersSumCountAndFollowEdits) {
     EXPECT_EQ(FooterText(QStringLiteral("ID")), QStringLiteral("3"));
 }
 
+// A footer keeps its last measurement, yet a column the user narrowed grows
+// back at the next save, even one that leaves the total as it was, and a
+// new text or a larger font is measured anew.
+TEST_F(DBGridTest, AColumnGrowsBackToItsFooterAfterEverySave) {
+    Rows({"1, 'A', 123456789.5, 1, 'Y', 'x'"});
+    OpenGrid();
+    TColumnFooterX* footer = SumFooter(QStringLiteral("AMOUNT"), fvtSum);
+    grid_.SumList()->RecalculateSums();
+    const int fit = footer->FitWidth(FooterText(QStringLiteral("AMOUNT")), false);
+    EXPECT_GE(Column(QStringLiteral("AMOUNT"))->Width(), fit);
+
+    Column(QStringLiteral("AMOUNT"))->SetWidth(5);
+    query_.Edit();
+    query_.FieldByName(QStringLiteral("NAME"))->SetAsString(QStringLiteral("B"));
+    query_.Post();
+    EXPECT_GE(Column(QStringLiteral("AMOUNT"))->Width(), fit);
+
+    EXPECT_GT(footer->FitWidth(QStringLiteral("1234567890123.45"), false), fit);
+    QFont larger = footer->Font();
+    larger.setPointSize(larger.pointSize() * 3);
+    footer->SetFont(larger);
+    EXPECT_GT(footer->FitWidth(FooterText(QStringLiteral("AMOUNT")), false), fit);
+}
+
 TEST_F(DBGridTest, FooterKindsAndRows) {
     Rows({"1, 'A', 5, 1, 'Y', 'x'"});
     OpenGrid();

@@ -245,6 +245,48 @@ TEST_F(DatabaseTest, ExecSqlCountsTheRowsItChanged) {
     EXPECT_EQ(query->RowsAffected(), 1);
 }
 
+TEST_F(DatabaseTest, KeptStatementsBindTheirValuesAndSurviveErrorsAndReconnections) {
+    const QString insert = "INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES (?, ?)";
+    const QString read = "SELECT NAME_ID, AUTO_ID, ?, ?, ? FROM SYS_ID_TABLE WHERE NAME_ID = ?";
+    EXPECT_EQ(database_->KeptExec(insert, {"它's", "1"}), 1);
+    const QList<QVariantList> rows =
+        database_->KeptRows(read, {qint64(7), 2.5, QVariant(), "它's"});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].value(0), QVariant("它's"));
+    EXPECT_EQ(rows[0].value(2), QVariant(qint64(7)));
+    EXPECT_EQ(rows[0].value(3), QVariant(2.5));
+    EXPECT_TRUE(rows[0].value(4).isNull());
+    // The same statement again, with other values.
+    EXPECT_EQ(database_->KeptRows(read, {1, 1, 1, "分类编号"}).value(0).value(1), QVariant("2"));
+    EXPECT_TRUE(database_->KeptRows(read, {1, 1, 1, "none"}).isEmpty());
+
+    EXPECT_EQ(EngineErrorOf([&] {
+                  database_->KeptExec(insert, {"它's", "2"});
+              }).ErrorCode,
+              kErrKeyViolation);
+    EXPECT_EQ(database_->KeptExec(insert, {"second", "2"}), 1);
+    EXPECT_THROW(database_->KeptRows("SELECT * FROM NO_SUCH_TABLE WHERE A = ?", {1}),
+                 EDBEngineError);
+
+    // A kept statement holds no read open: another connection can write.
+    database_->KeptRows(read, {1, 1, 1, "second"});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(folder_.DatabaseFile()).constData(), &other),
+              SQLITE_OK);
+    RegisterCollations(other);
+    EXPECT_EQ(sqlite3_exec(other, "DELETE FROM SYS_ID_TABLE WHERE NAME_ID = 'second'", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+
+    database_->Close();
+    EXPECT_EQ(
+        database_->KeptExec("UPDATE SYS_ID_TABLE SET AUTO_ID = ? WHERE NAME_ID = ?", {"3", "它's"}),
+        1);
+    EXPECT_EQ(Column("SELECT NAME_ID || '=' || AUTO_ID FROM SYS_ID_TABLE ORDER BY AUTO_ID"),
+              QStringList({"分类编号=2", "它's=3"}));
+}
+
 TEST_F(DatabaseTest, OpeningAStatementWithoutRowsIsRefused) {
     TQuery* query = NewQuery("DELETE FROM SYS_ID_TABLE");
     EXPECT_THROW(query->Open(), EDatabaseError);
