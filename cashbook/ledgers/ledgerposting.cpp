@@ -130,82 +130,83 @@ bool Run(const QString& sql, const QVariantList& values, const QString& errorTex
     return false;
 }
 
-// The balance a new row carries: the latest earlier row's balance of the
-// same account, 0 when it has none. The statement reads a table's key
-// column ("MONEY_MONTH", "MONEY_DAY_DATE") and its balance column.
-double CarriedBalance(const QString& table, const QString& key, const QString& balance,
-                      const QString& before, const QString& account) {
-    const QList<QVariantList> rows =
-        Rows(QStringLiteral("SELECT %3 FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 = (SELECT "
-                            "MAX(%2) FROM %1 WHERE %2 < ? AND MONEY_ACCOUNT_ID = ?)")
-                 .arg(table, key, balance),
-             {account, before, account});
-    return rows.isEmpty() ? 0 : RoundMoney(rows[0].value(0).toDouble());
+// The statements of one ledger, the month or the day ledger: they differ
+// only in the table, its key column, the word in its amount columns and
+// the key columns a new row takes.
+struct TLedger {
+    QString Error;
+    // The changes of the key's row: in, out and balance (+ ?, 2 each).
+    QString ChangeRow;
+    // The rows after the key: carried balance and balance.
+    QString ShiftLater;
+    // The latest earlier row's balance of the same account.
+    QString CarriedBalance;
+    QString InsertRow;
+};
+
+TLedger LedgerOf(const QString& table, const QString& key, const QString& word,
+                 const QString& newRowKeys, const QString& error) {
+    // %1 the table, %2 its key column, %3 the word; a text may lack some.
+    const auto text = [&](const char* sql) {
+        return QString::fromLatin1(sql)
+            .replace(QLatin1String("%1"), table)
+            .replace(QLatin1String("%2"), key)
+            .replace(QLatin1String("%3"), word);
+    };
+    // STATUS, the keys, the four amounts and who made the row when.
+    const QStringList places(1 + newRowKeys.count(u',') + 1 + 6, QStringLiteral("?"));
+    return {error,
+            text("UPDATE %1 SET INTO_%3_MONEY = ROUND(INTO_%3_MONEY + ?, 2),OUT_%3_MONEY = "
+                 "ROUND(OUT_%3_MONEY + ?, 2),TODAY_%3_MONEY = ROUND(TODAY_%3_MONEY + ?, 2) "
+                 "WHERE %2 = ? AND MONEY_ACCOUNT_ID = ?"),
+            text("UPDATE %1 SET PRIOR_%3_MONEY = ROUND(PRIOR_%3_MONEY + ?, 2),TODAY_%3_MONEY = "
+                 "ROUND(TODAY_%3_MONEY + ?, 2) WHERE %2 > ? AND MONEY_ACCOUNT_ID = ?"),
+            text("SELECT TODAY_%3_MONEY FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 = (SELECT "
+                 "MAX(%2) FROM %1 WHERE %2 < ? AND MONEY_ACCOUNT_ID = ?)"),
+            text("INSERT INTO %1(STATUS,") + newRowKeys +
+                text(",PRIOR_%3_MONEY,INTO_%3_MONEY,OUT_%3_MONEY,TODAY_%3_MONEY,CREATE_NAME,"
+                     "CREATE_DATE) VALUES(") +
+                places.join(u',') + u')'};
 }
 
-QVariantList NewRowValues(const TPosting& p, const QVariantList& keys, double prior) {
-    const double today = RoundMoney(p.Delta + prior);
-    return QVariantList{kStatusUnverified} + keys +
-           QVariantList{prior, p.In,        p.Out,
-                        today, AppUserName, StoredDate(sys::StrToDate(AppToday))};
+const TLedger& MonthLedger() {
+    static const TLedger ledger =
+        LedgerOf(QStringLiteral("KX_MONEY_MONTH_TABLE"), QStringLiteral("MONEY_MONTH"),
+                 QStringLiteral("MONTH"),
+                 QStringLiteral("MONEY_MONTH,MONEY_ACCOUNT_ID,MONEY_START_DATE,MONEY_END_DATE"),
+                 kMonthError);
+    return ledger;
 }
 
-// The engine adds in binary, so each changed balance is rounded to the cent
-// in the statement itself; otherwise a verification and its take-back
-// would leave residues such as -2.27e-13 in the ledger rows.
-bool MonthStage(const TPosting& p, bool monthRowFound) {
-    if (monthRowFound || !p.Post) {
-        if (!Run(QStringLiteral("UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = "
-                                "ROUND(INTO_MONTH_MONEY + ?, 2),OUT_MONTH_MONEY = "
-                                "ROUND(OUT_MONTH_MONEY + ?, 2),TODAY_MONTH_MONEY = "
-                                "ROUND(TODAY_MONTH_MONEY + ?, 2) WHERE MONEY_MONTH = ? AND "
-                                "MONEY_ACCOUNT_ID = ?"),
-                 {p.In, p.Out, p.Delta, p.M, p.A}, kMonthError))
+const TLedger& DayLedger() {
+    static const TLedger ledger = LedgerOf(
+        QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
+        QStringLiteral("DAY"), QStringLiteral("MONEY_DAY_DATE,MONEY_ACCOUNT_ID"), kDayError);
+    return ledger;
+}
+
+// Posts into the row of the key (the month text or the day), making it when
+// a verification finds none, then moves the rows after it. The engine adds
+// in binary, so each changed balance is rounded to the cent in the
+// statement itself; otherwise a verification and its take-back would leave
+// residues such as -2.27e-13 in the ledger rows.
+bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QString& key,
+           const QVariantList& newRowKeys) {
+    if (rowFound || !p.Post) {
+        if (!Run(ledger.ChangeRow, {p.In, p.Out, p.Delta, key, p.A}, ledger.Error))
             return false;
     } else {
-        const double prior =
-            CarriedBalance(QStringLiteral("KX_MONEY_MONTH_TABLE"), QStringLiteral("MONEY_MONTH"),
-                           QStringLiteral("TODAY_MONTH_MONEY"), p.M, p.A);
-        if (!Run(QStringLiteral("INSERT INTO KX_MONEY_MONTH_TABLE(STATUS,MONEY_MONTH,"
-                                "MONEY_ACCOUNT_ID,MONEY_START_DATE,MONEY_END_DATE,"
-                                "PRIOR_MONTH_MONEY,INTO_MONTH_MONEY,OUT_MONTH_MONEY,"
-                                "TODAY_MONTH_MONEY,CREATE_NAME,CREATE_DATE) "
-                                "VALUES(?,?,?,?,?,?,?,?,?,?,?)"),
-                 NewRowValues(p, {p.M, p.A, p.Start, p.End}, prior), kMonthError))
+        const QList<QVariantList> earlier = Rows(ledger.CarriedBalance, {p.A, key, p.A});
+        const double prior = earlier.isEmpty() ? 0 : RoundMoney(earlier[0].value(0).toDouble());
+        const double today = RoundMoney(p.Delta + prior);
+        const QVariantList values =
+            QVariantList{kStatusUnverified} + newRowKeys +
+            QVariantList{prior, p.In,        p.Out,
+                         today, AppUserName, StoredDate(sys::StrToDate(AppToday))};
+        if (!Run(ledger.InsertRow, values, ledger.Error))
             return false;
     }
-    return Run(QStringLiteral("UPDATE KX_MONEY_MONTH_TABLE SET PRIOR_MONTH_MONEY = "
-                              "ROUND(PRIOR_MONTH_MONEY + ?, 2),TODAY_MONTH_MONEY = "
-                              "ROUND(TODAY_MONTH_MONEY + ?, 2) WHERE MONEY_MONTH > ? AND "
-                              "MONEY_ACCOUNT_ID = ?"),
-               {p.Delta, p.Delta, p.M, p.A}, kMonthError);
-}
-
-bool DayStage(const TPosting& p, bool dayRowFound) {
-    if (dayRowFound || !p.Post) {
-        if (!Run(QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY = "
-                                "ROUND(INTO_DAY_MONEY + ?, 2),OUT_DAY_MONEY = "
-                                "ROUND(OUT_DAY_MONEY + ?, 2),TODAY_DAY_MONEY = "
-                                "ROUND(TODAY_DAY_MONEY + ?, 2) WHERE MONEY_DAY_DATE = ? AND "
-                                "MONEY_ACCOUNT_ID = ?"),
-                 {p.In, p.Out, p.Delta, p.Day, p.A}, kDayError))
-            return false;
-    } else {
-        const double prior =
-            CarriedBalance(QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
-                           QStringLiteral("TODAY_DAY_MONEY"), p.Day, p.A);
-        if (!Run(QStringLiteral("INSERT INTO KX_MONEY_DAY_TABLE(STATUS,MONEY_DAY_DATE,"
-                                "MONEY_ACCOUNT_ID,PRIOR_DAY_MONEY,INTO_DAY_MONEY,OUT_DAY_MONEY,"
-                                "TODAY_DAY_MONEY,CREATE_NAME,CREATE_DATE) "
-                                "VALUES(?,?,?,?,?,?,?,?,?)"),
-                 NewRowValues(p, {p.Day, p.A}, prior), kDayError))
-            return false;
-    }
-    return Run(QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = "
-                              "ROUND(PRIOR_DAY_MONEY + ?, 2),TODAY_DAY_MONEY = "
-                              "ROUND(TODAY_DAY_MONEY + ?, 2) WHERE MONEY_DAY_DATE > ? AND "
-                              "MONEY_ACCOUNT_ID = ?"),
-               {p.Delta, p.Delta, p.Day, p.A}, kDayError);
+    return Run(ledger.ShiftLater, {p.Delta, p.Delta, key, p.A}, ledger.Error);
 }
 
 bool PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord) {
@@ -216,7 +217,8 @@ bool PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord) {
         ShowPromptMessage(refusal);
         return false;
     }
-    return MonthStage(p, monthRowFound) && DayStage(p, dayRowFound) &&
+    return Stage(MonthLedger(), p, monthRowFound, p.M, {p.M, p.A, p.Start, p.End}) &&
+           Stage(DayLedger(), p, dayRowFound, p.Day, {p.Day, p.A}) &&
            (!stampRecord || stampRecord());
 }
 
