@@ -233,6 +233,8 @@ void BM_VerifyAgainstRawUpdate(benchmark::State& state) {
     kx::bench::RunTurns(
         state, rawTurns, [&] { raw.Run(rows); }, [&] { Verify(*setup->twoWeeks, turn); });
 }
+// A sync of about a millisecond swings by a tenth from run to run: 400 turns
+// keep the median of both sides steady.
 BENCHMARK(BM_VerifyAgainstRawUpdate)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
