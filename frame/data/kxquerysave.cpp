@@ -279,6 +279,7 @@ void TKXQuery::CopyUpdateStatements() {
 
 void TKXQuery::BuildKeyWhere(QString& keyWhere) {
     keyWhere.clear();
+    builtKeyWhere_.clear();
     if (!UpdateObject())
         return;
     CopyUpdateStatements();
