@@ -59,7 +59,7 @@ TPosting PostingOf(const QString& dateText, const QString& accountId, const QStr
     const double sign = post ? 1 : -1;
     p.In = sign * in;
     p.Out = sign * out;
-    p.Delta = sign * MoneyTextToFloat(FormatRoundNumber(2, QString(), in - out));
+    p.Delta = sign * RoundMoney(in - out);
     p.Post = post;
     return p;
 }
