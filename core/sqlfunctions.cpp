@@ -8,6 +8,7 @@
 #include "platform/db/database/session.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/variants.h"
+#include "platform/db/sql/sqlquote.h"
 #include "platform/sys/numberformat.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@ std::unique_ptr<db::TQuery> NewQuery(const QString& databaseName, const QString&
 } // namespace
 
 QString QuotedStr(const QString& text) {
-    return u'\'' + QString(text).replace(u'\'', QLatin1String("''")) + u'\'';
+    return db::SqlQuotedText(text);
 }
 
 bool ExecSqlText(const QString& databaseName, const QString& sqlText) {

@@ -8,6 +8,7 @@
 #include "platform/db/database/table.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"
 
 #include <QBuffer>
@@ -33,11 +34,10 @@ bool OpenAlone(db::TTable& table) {
 }
 
 void Reindex(db::TTable& table) {
-    const QString name = QString(table.TableName()).replace(u'"', QStringLiteral("\"\""));
     db::TQuery statement;
     statement.SetDatabaseName(table.DatabaseName());
     statement.SetParamCheck(false);
-    statement.SQL().SetText(QStringLiteral("REINDEX \"") + name + u'"');
+    statement.SQL().SetText(QStringLiteral("REINDEX ") + db::SqlQuotedName(table.TableName()));
     statement.ExecSQL();
 }
 

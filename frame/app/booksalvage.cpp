@@ -4,6 +4,7 @@
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/sqlquote.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,7 +29,7 @@ QString ValueText(const db::TStoredValue& value) {
     case TKind::Real:
         return QString::number(value.Real, 'g', 17);
     case TKind::Text:
-        return u'\'' + QString::fromUtf8(value.Bytes).replace(u'\'', QStringLiteral("''")) + u'\'';
+        return db::SqlQuotedText(QString::fromUtf8(value.Bytes));
     case TKind::Blob:
         return QStringLiteral("X'") + QString::fromLatin1(value.Bytes.toHex().toUpper()) + u'\'';
     }

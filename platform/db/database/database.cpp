@@ -7,6 +7,7 @@
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/progresshook.h"
+#include "platform/db/sql/sqlquote.h"
 
 #include <QDir>
 #include <QFile>
@@ -294,8 +295,7 @@ TDeclaredColumns TDatabase::DeclaredColumns(const QString& table) {
     if (const auto known = declaredColumns_.constFind(key); known != declaredColumns_.cend())
         return *known;
     sqlite3* db = Handle();
-    const QString sql = QStringLiteral("PRAGMA table_info(\"%1\")")
-                            .arg(QString(table).replace(u'"', QStringLiteral("\"\"")));
+    const QString sql = QStringLiteral("PRAGMA table_info(%1)").arg(SqlQuotedName(table));
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr);
     if (rc != SQLITE_OK)

@@ -2,6 +2,7 @@
 
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/sqlquote.h"
 
 #include <QFile>
 #include <QHash>
@@ -16,10 +17,6 @@ namespace {
 
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-QString QuotedName(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
 
 void RunSql(sqlite3* db, const QString& sql) {
     const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
@@ -36,12 +33,12 @@ Statement PrepareSql(sqlite3* db, const QString& sql) {
 }
 
 QStringList ColumnNames(sqlite3* db, const QString& table) {
-    Statement statement = PrepareSql(
-        db, QStringLiteral("SELECT name FROM pragma_table_info(%1) ORDER BY cid")
-                .arg(u'\'' + QString(table).replace(u'\'', QStringLiteral("''")) + u'\''));
+    Statement statement =
+        PrepareSql(db, QStringLiteral("SELECT name FROM pragma_table_info(%1) ORDER BY cid")
+                           .arg(SqlQuotedText(table)));
     QStringList names;
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
-        names.append(QuotedName(QString::fromUtf8(sqlite3_column_text(statement.get(), 0))));
+        names.append(SqlQuotedName(QString::fromUtf8(sqlite3_column_text(statement.get(), 0))));
     return names;
 }
 
@@ -72,9 +69,9 @@ TSalvagedRows CopyTable(sqlite3* db, TTableSalvage& salvage, int index, const QS
     const QStringList columns = ColumnNames(db, name);
     QStringList marks(columns.size() + 1, QStringLiteral("?"));
     const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
-                                  .arg(QuotedName(name), columns.join(u','), marks.join(u','));
+                                  .arg(SqlQuotedName(name), columns.join(u','), marks.join(u','));
     RunSql(db, QStringLiteral("SAVEPOINT kx_salvage_table"));
-    RunSql(db, QStringLiteral("DELETE FROM %1").arg(QuotedName(name)));
+    RunSql(db, QStringLiteral("DELETE FROM %1").arg(SqlQuotedName(name)));
     Statement insert = PrepareSql(db, insertSql);
     const TSalvagedRows rows = salvage.ReadRows(
         index,

@@ -5,6 +5,7 @@
 #include "platform/db/database/session.h"
 #include "platform/db/datasets/variants.h"
 #include "platform/db/sql/progresshook.h"
+#include "platform/db/sql/sqlquote.h"
 #include "platform/db/sql/sqltranslate.h"
 
 #include <QHash>
@@ -65,10 +66,6 @@ TFieldType DeclaredType(const QString& declared, int& size) {
     if (has("REAL") || has("FLOA") || has("DOUB") || has("NUM") || has("DEC"))
         return ftFloat;
     return ftUnknown;
-}
-
-QString QuoteName(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 // A name case-folded; column names are nearly always ASCII, folded here
@@ -451,7 +448,7 @@ QString TQuery::WhereClause(const TRowChange& change, QList<QVariant>& bindings)
     QStringList terms;
     for (int i : compared) {
         const QVariant& old = change.OldValues[static_cast<std::size_t>(i)];
-        const QString name = QuoteName(columns[i].OriginName);
+        const QString name = SqlQuotedName(columns[i].OriginName);
         if (VarIsNullOrEmpty(old)) {
             terms.append(name + QStringLiteral(" IS NULL"));
         } else {
@@ -472,14 +469,14 @@ void TQuery::WriteChange(const TRowChange& change) {
     if (!CanWriteDirectly())
         DatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
     const QList<TColumnInfo>& columns = Columns();
-    const QString table = QuoteName(tableName_);
+    const QString table = SqlQuotedName(tableName_);
     QList<QVariant> bindings;
     QString sql;
     if (change.Kind == ukInsert) {
         QStringList names;
         QStringList marks;
         for (int i = 0; i < columns.size(); ++i) {
-            names.append(QuoteName(columns[i].OriginName));
+            names.append(SqlQuotedName(columns[i].OriginName));
             marks.append(QStringLiteral("?"));
             bindings.append(change.NewValues[static_cast<std::size_t>(i)]);
         }
@@ -491,11 +488,11 @@ void TQuery::WriteChange(const TRowChange& change) {
             const QVariant& value = change.NewValues[static_cast<std::size_t>(i)];
             if (value == change.OldValues[static_cast<std::size_t>(i)])
                 continue;
-            sets.append(QuoteName(columns[i].OriginName) + QStringLiteral(" = ?"));
+            sets.append(SqlQuotedName(columns[i].OriginName) + QStringLiteral(" = ?"));
             bindings.append(value);
         }
         if (sets.isEmpty()) {
-            sets.append(QuoteName(columns[0].OriginName) + QStringLiteral(" = ?"));
+            sets.append(SqlQuotedName(columns[0].OriginName) + QStringLiteral(" = ?"));
             bindings.append(change.OldValues[0]);
         }
         sql = QStringLiteral("UPDATE %1 SET %2").arg(table, sets.join(u','));

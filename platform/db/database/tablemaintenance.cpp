@@ -6,6 +6,7 @@
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/savepoint.h"
+#include "platform/db/sql/sqlquote.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,10 +27,6 @@ using StatementGuard = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
 QString BareName(const QString& tableName) {
     return tableName.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive) ? tableName.chopped(3)
                                                                          : tableName;
-}
-
-QString QuotedIdentifier(const QString& name) {
-    return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
 StatementGuard Prepare(sqlite3* db, const QString& sql) {
@@ -73,7 +70,7 @@ QString RenamedDefinition(const QString& definition, const QString& name) {
     const QRegularExpressionMatch match = head.match(definition);
     if (!match.hasMatch())
         return {};
-    return definition.left(match.capturedStart(1)) + QuotedIdentifier(name) +
+    return definition.left(match.capturedStart(1)) + SqlQuotedName(name) +
            definition.mid(match.capturedEnd(1));
 }
 
@@ -85,7 +82,7 @@ QString QuotedColumns(sqlite3* db, const QString& table) {
     QStringList names =
         Column(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), table);
     for (QString& name : names)
-        name = QuotedIdentifier(name);
+        name = SqlQuotedName(name);
     return names.join(u',');
 }
 
@@ -142,7 +139,7 @@ void ForgetTable(sqlite3* db, const QString& table) {
     Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
     try {
         Exec(db, QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = %1")
-                     .arg(u'\'' + QString(table).replace(u'\'', QStringLiteral("''")) + u'\''));
+                     .arg(SqlQuotedText(table)));
     } catch (...) {
         sqlite3_exec(db, "PRAGMA writable_schema = RESET", nullptr, nullptr, nullptr);
         throw;
@@ -162,7 +159,7 @@ QList<TUnreadableRows> RebuildDamagedTable(sqlite3* db, const QString& name,
     const QString aside = QStringLiteral("temp.kx_readable_rows");
     Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(aside));
     Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 WHERE 0")
-                 .arg(aside, QuotedIdentifier(name)));
+                 .arg(aside, SqlQuotedName(name)));
     const auto dropAside = [&] {
         sqlite3_exec(db, "DROP TABLE IF EXISTS temp.kx_readable_rows", nullptr, nullptr, nullptr);
     };
@@ -174,7 +171,7 @@ QList<TUnreadableRows> RebuildDamagedTable(sqlite3* db, const QString& name,
         ForgetTable(db, name);
         Exec(db, definition);
         Exec(db, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, * FROM %3")
-                     .arg(QuotedIdentifier(name), QuotedColumns(db, name), aside));
+                     .arg(SqlQuotedName(name), QuotedColumns(db, name), aside));
         for (const QString& index : indexes)
             Exec(db, index);
         rebuild.Release();
@@ -202,9 +199,8 @@ QStringList TableNames(TDatabase& database, bool withExtensions) {
 
 void VerifyTable(TDatabase& database, const QString& tableName) {
     const QString name = BareName(tableName);
-    const QStringList findings =
-        Column(database.Handle(),
-               QStringLiteral("PRAGMA integrity_check(%1)").arg(QuotedIdentifier(name)));
+    const QStringList findings = Column(
+        database.Handle(), QStringLiteral("PRAGMA integrity_check(%1)").arg(SqlQuotedName(name)));
     if (findings != QStringList{QStringLiteral("ok")})
         throw EngineError(kErrCannotOpen, name + QStringLiteral(": ") + findings.join(u'\n'));
 }
@@ -212,7 +208,7 @@ void VerifyTable(TDatabase& database, const QString& tableName) {
 QStringList TableFindings(TDatabase& database, const QString& tableName) {
     sqlite3* db = database.Handle();
     const QString sql =
-        QStringLiteral("PRAGMA integrity_check(%1)").arg(QuotedIdentifier(BareName(tableName)));
+        QStringLiteral("PRAGMA integrity_check(%1)").arg(SqlQuotedName(BareName(tableName)));
     StatementGuard statement = Prepare(db, sql);
     QStringList findings;
     int rc = sqlite3_step(statement.get());
@@ -257,10 +253,10 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
     Exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     Exec(db, created);
     Exec(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
-                 .arg(QuotedIdentifier(fresh), QuotedIdentifier(name)));
-    Exec(db, QStringLiteral("DROP TABLE %1").arg(QuotedIdentifier(name)));
+                 .arg(SqlQuotedName(fresh), SqlQuotedName(name)));
+    Exec(db, QStringLiteral("DROP TABLE %1").arg(SqlQuotedName(name)));
     Exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                 .arg(QuotedIdentifier(fresh), QuotedIdentifier(name)));
+                 .arg(SqlQuotedName(fresh), SqlQuotedName(name)));
     for (const QString& index : indexes)
         Exec(db, index);
     rebuild.Release();
@@ -286,10 +282,6 @@ int StopWhenAsked(void* stop) {
 
 // Seldom enough to cost nothing, often enough to stop within moments.
 constexpr int kStepsBetweenStopChecks = 10000;
-
-QString QuoteText(const QString& text) {
-    return u'\'' + QString(text).replace(u'\'', QStringLiteral("''")) + u'\'';
-}
 
 sqlite3_file* OpenFileOf(sqlite3* db) {
     sqlite3_file* file = nullptr;
@@ -340,7 +332,7 @@ quint32 PackDatabaseInto(const QString& path, const QString& target,
     sqlite3_progress_handler(raw, kStepsBetweenStopChecks, StopWhenAsked,
                              const_cast<std::atomic<bool>*>(&stop));
     const quint32 counter = ChangeCounter(raw, path);
-    const QByteArray sql = (QStringLiteral("VACUUM INTO ") + QuoteText(target)).toUtf8();
+    const QByteArray sql = (QStringLiteral("VACUUM INTO ") + SqlQuotedText(target)).toUtf8();
     Vacuum(raw, sql.constData());
     return counter;
 }
