@@ -1,7 +1,6 @@
 #include "frame/forms/kxchild.h"
 
 #include "core/messages.h"
-#include "core/sqlfunctions.h"
 #include "frame/controls/dataaware/dbmemo.h"
 #include "frame/controls/dataaware/kxdbcombobox.h"
 #include "frame/controls/dataaware/kxdbcomboedit.h"
@@ -23,8 +22,6 @@
 #include "frame/forms/windowfitter.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/dataset.h"
-#include "platform/db/datasets/field.h"
-#include "platform/sys/numberformat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/invalidoperation.h"
 #include "platform/ui/keypreview.h"
@@ -465,88 +462,28 @@ void TKXChild::StyleControls(QWidget* form) {
 
 void TKXChild::GetRights(const QString& groupName, const QString& programName, TRights& rights,
                          const QString& userId) {
-    rights = TRights{};
-    const double composeId = GetSqlFirstFloat(
-        DataBaseName,
-        QStringLiteral("SELECT COMPOSE_ID FROM  SYS_COMPOSE_TABLE WHERE COMPOSE_NAME =") +
-            QuotedStr(groupName));
-    if (composeId == 0) {
+    switch (ReadProgramRights(DataBaseName, groupName, programName, userId, rights)) {
+    case TRightsLookup::NoGroup:
         ShowPromptMessage(groupName + QStringLiteral("程序组找不到"));
-        return;
-    }
-    const QString compose = sys::SqlNumber(composeId);
-    const double programId = GetSqlFirstFloat(
-        DataBaseName,
-        QStringLiteral("SELECT PROGRAM_ID FROM  SYS_PROGRAM_TABLE WHERE PROGRAM_NAME =") +
-            QuotedStr(programName) + QStringLiteral(" and COMPOSE_ID =") + compose);
-    if (programId == 0) {
+        break;
+    case TRightsLookup::NoProgram:
         ShowPromptMessage(programName + QStringLiteral("程序找不到"));
-        return;
+        break;
+    case TRightsLookup::Read:
+        break;
     }
-    const std::unique_ptr<db::TQuery> row =
-        OpenSqlQuery(DataBaseName,
-                     QStringLiteral("SELECT * FROM  SYS_RIGHT_TABLE WHERE COMPOSE_ID =") + compose +
-                         QStringLiteral(" and PROGRAM_ID =") + sys::SqlNumber(programId) +
-                         QStringLiteral(" and USE_ID =") + QuotedStr(userId));
-    if (row->IsEmpty())
-        return;
-    const auto granted = [&row](const char* column) {
-        return row->FieldByName(QLatin1String(column))->AsString() == QStringLiteral("是");
-    };
-    rights.Add = granted("ADD_RIGHT");
-    rights.Edit = granted("EDIT_RIGHT");
-    rights.Delete = granted("DELETE_RIGHT");
-    rights.Browse = granted("BROWSE_RIGHT");
-    rights.Print = granted("PRINT_RIGHT");
-    rights.Verify = granted("VERIFY_RIGHT");
-    rights.Currency = granted("CURRENCY_RIGHT");
-    rights.Found = true;
 }
-
-namespace {
-
-QString RightRowCondition(const QString& userId, const QString& groupId, const QString& programId) {
-    return QStringLiteral(" WHERE USE_ID = ") + QuotedStr(userId) +
-           QStringLiteral(" AND COMPOSE_ID = ") + QuotedStr(groupId) +
-           QStringLiteral(" AND PROGRAM_ID = ") + QuotedStr(programId);
-}
-
-QString CheckedRightColumn(int index) {
-    const QString column = RightColumnName(index);
-    if (column.isEmpty())
-        throw ui::EInvalidOperation(QStringLiteral("权限序号错误: %1").arg(index));
-    return column;
-}
-
-} // namespace
 
 void TKXChild::GetRight(const QString& userId, const QString& groupId, const QString& programId,
                         int index, QString& value) {
-    value = QStringLiteral("否");
-    const QVariant first =
-        GetSqlFirstRow(DataBaseName, QStringLiteral("SELECT ") + CheckedRightColumn(index) +
-                                         QStringLiteral(" FROM SYS_RIGHT_TABLE") +
-                                         RightRowCondition(userId, groupId, programId));
-    if (!first.isNull() && !first.toString().isEmpty())
-        value = first.toString();
+    value = ReadRight(DataBaseName, userId, groupId, programId, index);
+    if (value.isEmpty())
+        value = QStringLiteral("否");
 }
 
 void TKXChild::SetRight(const QString& userId, const QString& groupId, const QString& programId,
                         int index, const QString& value) {
-    const QString column = CheckedRightColumn(index);
-    const QString condition = RightRowCondition(userId, groupId, programId);
-    const bool rowExists =
-        !GetSqlFirstValue(DataBaseName, QStringLiteral("SELECT * FROM SYS_RIGHT_TABLE") + condition)
-             .isEmpty();
-    const QString sql =
-        rowExists
-            ? QStringLiteral("UPDATE SYS_RIGHT_TABLE SET ") + column + QStringLiteral(" = ") +
-                  QuotedStr(value) + condition + QStringLiteral(" ")
-            : QStringLiteral(" INSERT INTO SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID, ") +
-                  column + QStringLiteral(") VALUES(") + QuotedStr(userId) + QStringLiteral(", ") +
-                  QuotedStr(groupId) + QStringLiteral(",") + QuotedStr(programId) +
-                  QStringLiteral(",") + QuotedStr(value) + QStringLiteral(")");
-    ExecSqlText(DataBaseName, sql);
+    WriteRight(DataBaseName, userId, groupId, programId, index, value);
 }
 
 } // namespace kx

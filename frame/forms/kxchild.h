@@ -14,6 +14,7 @@
 
 #include "core/fieldsdata.h"
 #include "frame/forms/kxchildrules.h"
+#include "frame/forms/userrights.h"
 #include "platform/ui/colors.h"
 #include "platform/ui/customcontrol.h"
 
@@ -35,19 +36,6 @@ class TDataSet;
 
 enum TMoveOption : unsigned { moEnter = 0x1, moUpDn = 0x2 };
 using TMoveOptions = unsigned;
-
-// A window's rights, one flag each; Found is set when the user has a rights
-// row for the program.
-struct TRights {
-    bool Add = false;
-    bool Edit = false;
-    bool Delete = false;
-    bool Browse = false;
-    bool Print = false;
-    bool Verify = false;
-    bool Currency = false;
-    bool Found = false;
-};
 
 // The form's own handlers of the events the companion takes over.
 struct TFormHandlers {

@@ -1,11 +1,8 @@
 #include "frame/forms/kxmain.h"
 
 #include "core/messages.h"
-#include "core/sqlfunctions.h"
-#include "platform/db/database/query.h"
-#include "platform/db/datasets/field.h"
+#include "frame/forms/userrights.h"
 #include "platform/sys/configstore.h"
-#include "platform/sys/numberformat.h"
 #include "platform/sys/singleinstanceguard.h"
 #include "platform/ui/application.h"
 #include "platform/ui/invalidoperation.h"
@@ -256,31 +253,18 @@ bool TKXMain::AnyChildVisible() const {
 
 bool TKXMain::CheckBrowseRight(const QString& groupName, const QString& programName,
                                const QString& userId) {
-    const double composeId = GetSqlFirstFloat(
-        DataBaseName,
-        QStringLiteral("SELECT COMPOSE_ID FROM  SYS_COMPOSE_TABLE WHERE COMPOSE_NAME =") +
-            QuotedStr(groupName));
-    if (composeId == 0) {
+    TRights rights;
+    switch (ReadProgramRights(DataBaseName, groupName, programName, userId, rights)) {
+    case TRightsLookup::NoGroup:
         ShowPromptMessageTo(nullptr, groupName + QStringLiteral("程序组找不到"));
         return false;
-    }
-    const QString compose = sys::SqlNumber(composeId);
-    const double programId = GetSqlFirstFloat(
-        DataBaseName,
-        QStringLiteral("SELECT PROGRAM_ID FROM  SYS_PROGRAM_TABLE WHERE PROGRAM_NAME =") +
-            QuotedStr(programName) + QStringLiteral(" and COMPOSE_ID =") + compose);
-    if (programId == 0) {
+    case TRightsLookup::NoProgram:
         ShowPromptMessageTo(nullptr, programName + QStringLiteral("程序找不到"));
         return false;
+    case TRightsLookup::Read:
+        break;
     }
-    const std::unique_ptr<db::TQuery> rights =
-        OpenSqlQuery(DataBaseName,
-                     QStringLiteral("SELECT * FROM  SYS_RIGHT_TABLE WHERE COMPOSE_ID =") + compose +
-                         QStringLiteral(" and PROGRAM_ID =") + sys::SqlNumber(programId) +
-                         QStringLiteral(" and USE_ID =") + QuotedStr(userId));
-    if (rights->IsEmpty())
-        return false;
-    return rights->FieldByName(QStringLiteral("BROWSE_RIGHT"))->AsString() == QStringLiteral("是");
+    return rights.Browse;
 }
 
 bool TKXMain::SettingsStoreOpens() {
