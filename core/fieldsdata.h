@@ -119,6 +119,18 @@ struct TInsertData {
     QPointer<db::TDataSet> Source; // not owned
     QString Kind;
     QString Prefix; // put in front of the number; also restricts the counter
+
+    // An entry of the field, its label the field's name.
+    static TInsertData Of(const QString& field, const QString& kind, const QString& value = {},
+                          int width = 0) {
+        TInsertData entry;
+        entry.FieldName = field;
+        entry.DisplayLabel = field;
+        entry.Kind = kind;
+        entry.Value = value;
+        entry.Width = width;
+        return entry;
+    }
 };
 
 // One value written into a field every time a record enters editing.

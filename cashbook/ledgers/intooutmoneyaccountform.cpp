@@ -51,15 +51,6 @@ QFrame* CentredBar(QWidget* parent, const char* name, const QList<QWidget*>& con
     return bar;
 }
 
-TInsertData AutoValue(const char* field, const QString& value) {
-    TInsertData entry;
-    entry.FieldName = QString::fromLatin1(field);
-    entry.DisplayLabel = entry.FieldName;
-    entry.Kind = QStringLiteral("A");
-    entry.Value = value;
-    return entry;
-}
-
 } // namespace
 
 TIntoOutMoneyAccountForm::TIntoOutMoneyAccountForm(QWidget* owner)
@@ -260,8 +251,10 @@ void TIntoOutMoneyAccountForm::FormShow() {
     TKXDForm::FormShow();
     ActiveQuery = Query;
     NavigationDataSet = Query;
-    InsertData = {AutoValue("STATUS", kStatusUnverified), AutoValue("CREATE_NAME", AppUserName),
-                  AutoValue("CREATE_DATE", AppToday)};
+    const QString constant = QStringLiteral("A");
+    InsertData = {TInsertData::Of(QStringLiteral("STATUS"), constant, kStatusUnverified),
+                  TInsertData::Of(QStringLiteral("CREATE_NAME"), constant, AppUserName),
+                  TInsertData::Of(QStringLiteral("CREATE_DATE"), constant, AppToday)};
     EditData = {TEditData{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), AppUserName},
                 TEditData{QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), AppToday}};
     for (TKXQuery* list : {Query, QyMonth}) {

@@ -22,17 +22,6 @@ TCheckData DuplicateCheck(const QString& field, const QString& message) {
     return check;
 }
 
-TInsertData AutoValue(const QString& field, const QString& kind, const QString& value,
-                      int width = 0) {
-    TInsertData entry;
-    entry.FieldName = field;
-    entry.DisplayLabel = field;
-    entry.Kind = kind;
-    entry.Value = value;
-    entry.Width = width;
-    return entry;
-}
-
 } // namespace
 
 TCheckDataArray EntryCheckData(int numberingMode) {
@@ -48,12 +37,12 @@ TInsertDataArray EntryInsertData(bool autoRecordNumber, const QString& userName,
     const QString constant = QStringLiteral("A");
     TInsertDataArray values;
     if (autoRecordNumber)
-        values.Append(AutoValue(kMoneyId, QStringLiteral("M"), QString(), kNumberWidth));
-    values.Append(AutoValue(QStringLiteral("CREATE_NAME"), constant, userName));
-    values.Append(AutoValue(QStringLiteral("CREATE_DATE"), constant, today));
-    values.Append(AutoValue(QStringLiteral("MONEY_DATE"), constant, today));
-    values.Append(AutoValue(QStringLiteral("STATUS"), constant, kStatusUnverified));
-    values.Append(AutoValue(kRecordId, QStringLiteral("T"), QString(), kNumberWidth));
+        values.Append(TInsertData::Of(kMoneyId, QStringLiteral("M"), QString(), kNumberWidth));
+    values.Append(TInsertData::Of(QStringLiteral("CREATE_NAME"), constant, userName));
+    values.Append(TInsertData::Of(QStringLiteral("CREATE_DATE"), constant, today));
+    values.Append(TInsertData::Of(QStringLiteral("MONEY_DATE"), constant, today));
+    values.Append(TInsertData::Of(QStringLiteral("STATUS"), constant, kStatusUnverified));
+    values.Append(TInsertData::Of(kRecordId, QStringLiteral("T"), QString(), kNumberWidth));
     return values;
 }
 

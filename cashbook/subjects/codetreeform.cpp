@@ -87,15 +87,6 @@ TCheckData TCodeTreeForm::DuplicateCheck(const QString& baseSelect, const QStrin
     return check;
 }
 
-TInsertData TCodeTreeForm::AutoValue(const QString& field, const QString& kind, int width) const {
-    TInsertData entry;
-    entry.FieldName = field;
-    entry.DisplayLabel = field;
-    entry.Kind = kind;
-    entry.Width = width;
-    return entry;
-}
-
 void TCodeTreeForm::FormCreate() {
     TKXDForm::FormCreate();
     Query->SetFieldsData(FieldsData);
@@ -128,10 +119,10 @@ void TCodeTreeForm::FormCreate() {
 void TCodeTreeForm::FormShow() {
     TKXDForm::FormShow();
     const QString& id = window_.Rules->IdColumn;
-    InsertData = {AutoValue(id, QStringLiteral("C"), 3),
-                  AutoValue(QStringLiteral("CREATE_NAME"), QStringLiteral("A"), 0),
-                  AutoValue(QStringLiteral("CREATE_DATE"), QStringLiteral("A"), 0),
-                  AutoValue(QStringLiteral("ORDER_ID"), QStringLiteral("C"), 0)};
+    InsertData = {TInsertData::Of(id, QStringLiteral("C"), {}, 3),
+                  TInsertData::Of(QStringLiteral("CREATE_NAME"), QStringLiteral("A")),
+                  TInsertData::Of(QStringLiteral("CREATE_DATE"), QStringLiteral("A")),
+                  TInsertData::Of(QStringLiteral("ORDER_ID"), QStringLiteral("C"))};
     InsertData[1].Value = AppUserName;
     InsertData[2].Value = AppToday;
     SetCounterScope(selectedId_);

@@ -76,7 +76,6 @@ private:
     void WriteUpdateStatements();
     QString Select(const QString& columns) const;
     int Level(const TTreeNode* node) const;
-    TInsertData AutoValue(const QString& field, const QString& kind, int width) const;
 
     TCodeTreeWindow window_;
     QFormLayout* detailLayout_;

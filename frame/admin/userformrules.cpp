@@ -31,12 +31,7 @@ TCheckData Unique(const QString& column, const QString& message) {
 }
 
 TInsertData Constant(const char* field, const QString& value) {
-    TInsertData entry;
-    entry.FieldName = QString::fromLatin1(field);
-    entry.DisplayLabel = entry.FieldName;
-    entry.Kind = QStringLiteral("A");
-    entry.Value = value;
-    return entry;
+    return TInsertData::Of(QString::fromLatin1(field), QStringLiteral("A"), value);
 }
 
 } // namespace
