@@ -408,6 +408,15 @@ void TKXQuery::ResumeColouring() {
         dataSource_->SetActiveColor(true);
 }
 
+void TKXQuery::EndRecordWork() {
+    EnableGridsWhenBrowsing();
+    ResumeColouring();
+    UpdateFooters();
+    InternalEdit = false;
+    CacheOnly = false;
+    lastAsked_.clear();
+}
+
 void TKXQuery::UpdateFooters() {
     TDBSumListProducer* sums = dbnGrid_ && dbnGridWidget_ ? dbnGrid_->SumList() : nullptr;
     if (sums && !sums->FollowsExactly())
@@ -489,12 +498,7 @@ void TKXQuery::EditRecord() {
 
 void TKXQuery::CancelRecord() {
     Cancel();
-    EnableGridsWhenBrowsing();
-    ResumeColouring();
-    UpdateFooters();
-    InternalEdit = false;
-    CacheOnly = false;
-    lastAsked_.clear();
+    EndRecordWork();
 }
 
 void TKXQuery::DeleteRecord() {

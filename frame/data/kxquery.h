@@ -188,6 +188,10 @@ private:
     // The footers follow each posted and deleted row by its change; a scan
     // is needed only where they could not follow it exactly.
     void UpdateFooters();
+    // Back to browsing after a record was saved or cancelled: the grids
+    // enabled, the colours and footers brought up to date, the record's
+    // flags and questions forgotten.
+    void EndRecordWork();
     void RecalculateFooters();
     void RememberOldValues();
     void ClearCheckOldValues();

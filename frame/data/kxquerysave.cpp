@@ -118,12 +118,7 @@ void TKXQuery::PostRecord() {
         ApplyUpdates();
         Saved = true;
     }
-    EnableGridsWhenBrowsing();
-    ResumeColouring();
-    UpdateFooters();
-    InternalEdit = false;
-    CacheOnly = false;
-    lastAsked_.clear();
+    EndRecordWork();
 }
 
 bool TKXQuery::ValidateRecord() {
