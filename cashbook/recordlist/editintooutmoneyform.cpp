@@ -28,7 +28,6 @@
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/updatesql.h"
-#include "platform/sys/numberformat.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tag.h"
 #include "tablereport/chooser/printchoosercall.h"
@@ -543,15 +542,14 @@ void TEditIntoOutMoneyForm::button_OkClick(QObject* /*sender*/) {
                 ShowPromptMessage(QStringLiteral("没有: 账款日期不能审核"));
             } else {
                 ListQuery->SetUpdateObject(StatusUpdateSQL);
-                const auto amount = [this](const char* column) {
-                    return sys::FloatToStr(MoneyTextToFloat(FieldText(QLatin1String(column))));
-                };
-                PostMoneyToLedgers(FieldText(kMoneyDate), FieldText(kAccountId),
-                                   FieldText(kAccountName), amount("MONEY_INTO_NUMBER"),
-                                   amount("MONEY_OUT_NUMBER"), chosen == kStatusVerified, [&] {
-                                       ListQuery->SetVerifyStatus(chosen);
-                                       return ListQuery->Saved;
-                                   });
+                // The posting reads the amounts' texts itself, to the cent.
+                PostMoneyToLedgers(
+                    FieldText(kMoneyDate), FieldText(kAccountId), FieldText(kAccountName),
+                    FieldText(QStringLiteral("MONEY_INTO_NUMBER")),
+                    FieldText(QStringLiteral("MONEY_OUT_NUMBER")), chosen == kStatusVerified, [&] {
+                        ListQuery->SetVerifyStatus(chosen);
+                        return ListQuery->Saved;
+                    });
             }
         }
     } catch (...) {

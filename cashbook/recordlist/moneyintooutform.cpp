@@ -27,7 +27,6 @@
 #include "frame/dialogs/pickers/selectemployeeform.h"
 #include "frame/dialogs/pickers/selectitemform.h"
 #include "platform/db/datasets/updatesql.h"
-#include "platform/sys/numberformat.h"
 #include "tablereport/chooser/printchoosercall.h"
 
 #include <QGridLayout>
@@ -447,9 +446,9 @@ void TMoneyIntoOutForm::VerifyRecord(const QString& status) {
         return;
     }
     Query->SetUpdateObject(UPStatus);
+    // The posting reads the amounts' texts itself, to the cent.
     const auto amount = [this](const char* column) {
-        return sys::FloatToStr(
-            MoneyTextToFloat(Query->FieldByName(QString::fromLatin1(column))->AsString()));
+        return Query->FieldByName(QString::fromLatin1(column))->AsString();
     };
     const auto stamp = [this, &status] {
         Query->UserName = AppUserName;
