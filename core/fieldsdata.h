@@ -71,6 +71,9 @@ struct TFieldsData {
     QPointer<QWidget> Control; // the field's input control (not owned)
     bool Visible = false;
     QString Spare;
+    // An amount: kept to the cent, so the query refuses a value below it
+    // whichever box, grid cell or paste writes it.
+    bool Money = false;
 };
 
 // One compared field of a check.

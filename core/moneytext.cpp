@@ -113,6 +113,15 @@ double RoundMoney(double value) {
     return sys::RoundHalfAwayFromZero(value, 2);
 }
 
+QString BelowCentRefusal(const QString& caption, double value) {
+    constexpr qsizetype kCentDecimals = 2;
+    const QString text = sys::SqlNumber(value);
+    const qsizetype point = text.indexOf(u'.');
+    if (point < 0 || text.size() - point - 1 <= kCentDecimals)
+        return {};
+    return caption + QStringLiteral("是错误的数据：最多%1位小数").arg(kCentDecimals);
+}
+
 QString FormatRoundNumber(int decimals, const QString& modeName, double value) {
     const int kept = decimals >= 1 && decimals <= 9 ? decimals : 0;
     const int units = RuleUnits(modeName);

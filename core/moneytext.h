@@ -25,6 +25,13 @@ QString FormatRoundNumber(int decimals, const QString& modeName, double value);
 // reaches a ledger row, an export or a comparison.
 double RoundMoney(double value);
 
+// Why an amount cannot be kept: a value below the cent (1.005) would be
+// stored as it is, shown as 1.01 and posted as 1.01, three amounts that
+// disagree. Names the amount by caption, in the words of the other refusals
+// of a typed value; empty for an amount to the cent. The value is judged by
+// its 15 significant digits, so a sum's binary residue (0.1 + 0.2) passes.
+QString BelowCentRefusal(const QString& caption, double value);
+
 // 1234.56 as "壹仟贰佰叁拾肆元伍角陆分"; zero as an empty text. More than
 // twelve integer digits are refused with a prompt and leave only the
 // fraction.

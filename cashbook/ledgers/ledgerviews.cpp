@@ -50,6 +50,7 @@ TFieldsData RuleOf(const TRuleRow& row, bool financialFormat) {
     rule.FooterValue = QString::fromUtf8(row.Footer);
     if (rule.FindKind == u"B")
         rule.FindKey = QStringLiteral("已审核;未审核");
+    rule.Money = row.Type == 'N';
     if (row.Type == 'N' && financialFormat) {
         rule.MoneyCell = true;
         rule.DigitCount = kMoneyDigits;

@@ -37,8 +37,9 @@ struct TLedgerNames {
 
 const TLedgerNames& LedgerNames(TLedgerView view);
 
-// Each array has 17 entries, those after the last rule empty. Amounts are
-// drawn in digit cells while amounts show in financial format.
+// Each array has 17 entries, those after the last rule empty. The amounts
+// are money, kept to the cent, and drawn in digit cells while amounts show
+// in financial format.
 TFieldsDataArray LedgerFieldsData(TLedgerView view, bool financialFormat);
 // The rules up to the audit stamps (day 0..13, month 0..15), in 17 entries.
 TPrintFieldsArray LedgerPrintFields(TLedgerView view, const TFieldsDataArray& rules);

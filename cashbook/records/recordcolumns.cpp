@@ -257,6 +257,9 @@ void BuildListColumns(const TMoneyFieldSlots& slotRows, bool financialFormat,
         TFieldsData rule = SearchableSlotRule(slot, financialFormat);
         if (slot.FieldName == kRecordId)
             rule.FooterValue = QStringLiteral("@Count");
+        // The list's query is the one the entry window writes: every number
+        // of a record is an amount, kept to the cent.
+        rule.Money = rule.TypeCode == QLatin1String("N");
         out.AddRule(rule);
         RememberFieldCaptions(slot.FieldName, slot.DisplayName, TCaptionScope::FreeColumns);
         if (slot.OrderType == QStringLiteral("是")) {

@@ -61,7 +61,8 @@ struct TSortChoices {
 // The records list: the status column, one rule per slot, then the subject
 // name and the six audit columns; print entries alongside (38 of each); the
 // sort choices of slots flagged "是". financialFormat draws the amounts in
-// digit cells.
+// digit cells. The number slots are money: the entry window writes them
+// through the list's query.
 void BuildListColumns(const TMoneyFieldSlots& slotRows, bool financialFormat,
                       const TFieldsDataArray& fields, TPrintFieldsArray& printFields,
                       TSortChoices& sort);

@@ -59,6 +59,14 @@ void TMoneyAccountForm::FormCreate() {
     FieldsData[0].Required = true;
     FieldsData[2].Required = true;
     FieldsData[2].FindKind = QStringLiteral("T");
+    // The opening amounts are money, kept to the cent.
+    for (const auto& [column, caption] : {std::pair{"START_MONEY_ACCOUNT", "启动期初余额"},
+                                          std::pair{"START_MONEY_ACCOUNT_INTO", "期初借方累计"},
+                                          std::pair{"START_MONEY_ACCOUNT_OUT", "期初贷方累计"}}) {
+        TFieldsData amount = Field(column, caption, "N");
+        amount.Money = true;
+        FieldsData.Append(amount);
+    }
     const QString select =
         QStringLiteral("SELECT MONEY_ACCOUNT_ID FROM KX_MONEY_ACCOUNT_TABLE WHERE ");
     CheckData = {DuplicateCheck(select, {"PRIOR_ID", "ORDER_ID"}, "序号重复", KXDBEdit3),

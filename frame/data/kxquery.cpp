@@ -4,6 +4,7 @@
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "frame/controls/windowcontrols.h"
+#include "frame/data/centguard.h"
 #include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/gridlayouthooks.h"
 #include "platform/db/datasets/field.h"
@@ -363,6 +364,7 @@ void TKXQuery::ApplyFieldsData() {
             std::find_if(fieldsData_.begin(), fieldsData_.end(), [&](const TFieldsData& data) {
                 return data.FieldName == field->FieldName();
             });
+        GuardCents(*field, rule != fieldsData_.end() && rule->Money);
         if (rule == fieldsData_.end()) {
             field->SetVisible(false);
             continue;

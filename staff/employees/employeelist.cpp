@@ -70,6 +70,9 @@ TEmployeeColumns BuildEmployeeColumns(const TEmployeeFieldRows& definitionRows) 
         TFieldsData rule = Rule(row.FieldName, row.DisplayName, type, row.FindType, true);
         rule.DisplayWidth = static_cast<int>(std::lround(row.DisplayWidth));
         rule.FooterValue = FooterOf(row.FieldName, type);
+        // The number columns are the employee's amounts (pension and health
+        // insurance as shipped), kept to the cent.
+        rule.Money = type == u"N";
         columns.Fields.Append(rule);
         columns.PrintFields.push_back(
             {row.FieldName, row.DisplayName, QStringLiteral("M"), true, true});

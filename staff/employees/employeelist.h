@@ -30,6 +30,7 @@ struct TEmployeeColumns {
 // the audit, record, department and order columns; the print entries of
 // the definitions; "排列序号" and the columns flagged "是" as sort choices.
 // Each definition's caption becomes the column's AppFieldCaptions entry.
+// The number columns are money, kept to the cent.
 TEmployeeColumns BuildEmployeeColumns(const TEmployeeFieldRows& rows);
 
 // The stored columns of KX_EMPLOYEE_TABLE in the table's order, and the

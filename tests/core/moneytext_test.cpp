@@ -117,5 +117,32 @@ TEST(MoneyText, MoreThanTwelveIntegerDigitsAreRefused) {
     EXPECT_EQ(shown, QStringList({"所处理数据超出范围!", "所处理数据超出范围!"}));
 }
 
+// A value below the cent is refused by name; a sum's binary residue is
+// no third decimal.
+TEST(MoneyText, AmountsBelowTheCentAreRefused) {
+    const struct {
+        double value;
+        bool refused;
+    } cases[] = {
+        {1.005, true},
+        {-1.005, true},
+        {0.001, true},
+        {0.00001, true},
+        {99999999999.999, true},
+        {1.01, false},
+        {1.1, false},
+        {-2.5, false},
+        {0, false},
+        {12345678.91, false},
+        {0.1 + 0.2, false},
+        {1e15, false},
+        {36903055.24 + 0.01, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BelowCentRefusal("借入金额", c.value),
+                  c.refused ? QStringLiteral("借入金额是错误的数据：最多2位小数") : QString())
+            << c.value;
+}
+
 } // namespace
 } // namespace kx

@@ -424,6 +424,51 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
     }
 }
 
+// Every amount of both entry windows refuses a value below the cent by its
+// caption, with nothing stored and the row still in edit; an amount to the
+// cent is stored as a number.
+TEST_F(LedgerWindowTest, EntryAmountsRefuseAValueBelowTheCent) {
+    Post("2008-09-10", "001", "100", "0");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    const QString stored = "SELECT (SELECT group_concat(typeof(PRIOR_DAY_MONEY)||' '||"
+                           "PRIOR_DAY_MONEY||'/'||INTO_DAY_MONEY||'/'||OUT_DAY_MONEY||'/'||"
+                           "TODAY_DAY_MONEY) FROM KX_MONEY_DAY_TABLE)||' '||(SELECT group_concat("
+                           "PRIOR_MONTH_MONEY||'/'||INTO_MONTH_MONEY||'/'||OUT_MONTH_MONEY||'/'||"
+                           "TODAY_MONTH_MONEY) FROM KX_MONEY_MONTH_TABLE)";
+    for (const bool day : {true, false}) {
+        SCOPED_TRACE(day ? "day" : "month");
+        const QString before = Value(stored);
+        (day ? window->RadioButton3 : window->RadioButton4)->click();
+        TKXQuery* list = day ? window->Query : window->QyMonth;
+        const auto check = [&](TLedgerEntryForm* editor) {
+            editor->button_edit->click();
+            ASSERT_EQ(list->State(), db::dsEdit);
+            const QString period = day ? "日" : "月";
+            for (auto [box, caption] : {std::pair{editor->KXDBEdit3, "前" + period + "结转"},
+                                        std::pair{editor->KXDBEdit10, "本" + period + "借入"},
+                                        std::pair{editor->KXDBEdit1, "本" + period + "贷出"}}) {
+                Type(box, "1.005");
+                messages_.Clear();
+                QTest::keyClick(box, Qt::Key_F8);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(messages_.Texts(), QStringList{caption + "是错误的数据：最多2位小数"});
+                EXPECT_EQ(list->State(), db::dsEdit);
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                EXPECT_EQ(Value(stored), before);
+                Type(box, "1.01");
+            }
+            editor->button_save->click();
+            EXPECT_EQ(list->State(), db::dsBrowse);
+        };
+        if (day)
+            InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, check);
+        else
+            InEditor<TEditIntoOutMoneyMonthForm>(window->button_edit, check);
+    }
+    EXPECT_EQ(Value(stored), "real 1.01/1.01/1.01/1.01 1.01/1.01/1.01/1.01");
+}
+
 TEST_F(LedgerWindowTest, MonthEntryRefusesASecondRowOfTheMonth) {
     Post("2008-09-10", "001", "100", "0");
     TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);

@@ -258,6 +258,43 @@ TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
     }
 }
 
+// A value below the cent is refused by the amount's caption, whether the
+// save comes from inside the box or after leaving it, and nothing is
+// stored; typed over, the box takes an amount to the cent, stored as a
+// number.
+TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
+    for (const bool leaveFirst : {false, true}) {
+        const QString moneyId = leaveFirst ? "C2" : "C1";
+        if (leaveFirst)
+            QTest::qWait(1000); // the internal number is a stamp of whole seconds
+        messages_.Clear();
+        AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+            FillUpToAmount(form, moneyId);
+            Typed("1.005");
+            if (leaveFirst)
+                Key(Qt::Key_Return);
+            QCoreApplication::processEvents();
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form->ListQuery->State(), db::dsInsert);
+            EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_INTO_NUMBER");
+            const auto* box = qobject_cast<QLineEdit*>(Focused());
+            EXPECT_TRUE(box && box->selectedText() == "1.005");
+            EXPECT_EQ(Stored(moneyId), QString());
+            Typed("1.01");
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);
+        });
+        EXPECT_EQ(messages_.Texts(),
+                  QStringList(leaveFirst ? 2 : 1, "借入金额是错误的数据：最多2位小数"));
+        EXPECT_EQ(Value("SELECT typeof(MONEY_INTO_NUMBER)||' '||MONEY_INTO_NUMBER FROM "
+                        "KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" +
+                        moneyId + "'"),
+                  "real 1.01");
+    }
+}
+
 // A box entered by Enter has its text selected: the first key replaces the
 // working date or the generated number instead of being dropped by the
 // full box.

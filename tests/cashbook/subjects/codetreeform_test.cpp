@@ -361,7 +361,8 @@ TEST_F(CodeTreeFormTest, AddAndEditPutTheFocusInTheFirstInput) {
 
 // The opening balances take an amount as every amount box does: commas
 // group thousands, a minus sign only in front, and a text the box cannot
-// hold is refused by the box's name with nothing stored.
+// hold or a value below the cent is refused by the box's name with nothing
+// stored.
 TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
     TMoneyAccountForm* window = OpenAccounts();
     ASSERT_NE(window, nullptr);
@@ -394,6 +395,26 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
     EXPECT_EQ(QApplication::focusWidget(), window->KXDBEdit1);
     window->button_cancel->click();
     EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE"), "12345678.91");
+
+    // A value below the cent is refused by the box's name and stored by
+    // nothing; the same box then takes an amount to the cent.
+    messages_.Clear();
+    window->button_edit->click();
+    ASSERT_EQ(window->Query->State(), db::dsEdit);
+    typeInto(window->KXDBEdit4, "0.125");
+    window->button_save->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages_.Texts(), QStringList{"期初贷方累计是错误的数据：最多2位小数"});
+    EXPECT_EQ(window->Query->State(), db::dsEdit);
+    EXPECT_EQ(QApplication::focusWidget(), window->KXDBEdit4);
+    EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT_OUT FROM KX_MONEY_ACCOUNT_TABLE"), "-1234.5");
+    QTest::keyClicks(window->KXDBEdit4, "0.13");
+    window->button_save->click();
+    EXPECT_EQ(window->Query->State(), db::dsBrowse);
+    EXPECT_EQ(Value("SELECT typeof(START_MONEY_ACCOUNT_OUT) || ' ' || START_MONEY_ACCOUNT_OUT "
+                    "FROM KX_MONEY_ACCOUNT_TABLE"),
+              "real 0.13");
+    EXPECT_EQ(messages_.Texts().size(), 1);
     test::CloseAndFree(window);
 }
 

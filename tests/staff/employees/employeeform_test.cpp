@@ -338,14 +338,16 @@ TEST_F(EmployeeFormTest, ABadDateSavesNothing) {
 }
 
 // An employee's amount takes commas as every amount box does; what its cap
-// cannot hold is refused by the box's caption, and nothing is written.
+// cannot hold and a value below the cent are refused by the box's caption,
+// and nothing is written.
 TEST_F(EmployeeFormTest, AmountBoxesTakeGroupedAmountsAndRefuseWhatTheyCannotHold) {
     ASSERT_NE(Open(), nullptr);
     Locate("E02");
     const auto stored = [this] {
-        return Value("SELECT printf('%.2f', EMPLOYEE_NUMBER_FIELD1) FROM KX_EMPLOYEE_TABLE WHERE "
+        return Value("SELECT EMPLOYEE_NUMBER_FIELD1 FROM KX_EMPLOYEE_TABLE WHERE "
                      "EMPLOYEE_ID = 'E02'");
     };
+    const QString before = stored();
     bool shown = false;
     OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
         shown = true;
@@ -369,6 +371,11 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeGroupedAmountsAndRefuseWhatTheyCannotHol
             << refusal.toStdString();
         EXPECT_FALSE(refusal.startsWith("EMPLOYEE_")) << "named by its caption";
         EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
+        const QString caption = refusal.left(refusal.indexOf("是错误的数据"));
+        save("1,234.005");
+        EXPECT_EQ(messages_.Texts(), QStringList{caption + "是错误的数据：最多2位小数"});
+        EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
+        EXPECT_EQ(stored(), before);
         save("12,345,678.91");
         EXPECT_EQ(messages_.Texts(), QStringList());
         EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
