@@ -101,6 +101,11 @@ bool TLeafPageReader::ReadHeader() {
     pageSize_ = pageSize;
     usable_ = pageSize - reserved;
     pageCount_ = quint32(std::min<qint64>(file_.size() / pageSize, 0xffffffffLL));
+    // The size the header gives is kept up to date by every commit that
+    // also stamps the version beside it; a file shorter than that was cut.
+    const quint32 declared = BigEndian(bytes + 28, 4);
+    if (declared > pageCount_ && BigEndian(bytes + 24, 4) == BigEndian(bytes + 92, 4))
+        declaredPageCount_ = declared;
     firstFreeTrunk_ = BigEndian(bytes + 32, 4);
     pointerMaps_ = BigEndian(bytes + 52, 4) != 0;
     const quint32 encoding = BigEndian(bytes + 56, 4);
@@ -191,7 +196,9 @@ QList<quint32> TLeafPageReader::LayoutPages() const {
 
 // Follows an overflow chain for `bytes` more payload bytes, appending them
 // to payload when one is given: the pages, or nullopt when a page number is
-// out of the file, a page comes twice, or the last page points further.
+// out of the file or a page comes twice. As SQLite reads it, the chain ends
+// with the page that holds the payload's last byte, whatever that page's
+// pointer says.
 std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint64 bytes,
                                                              QByteArray* payload) {
     const qint64 perPage = usable_ - 4;
@@ -215,8 +222,6 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
         chain.append(page);
         page = BigEndian(reinterpret_cast<const uchar*>(content.constData()), 4);
     }
-    if (page != 0)
-        return std::nullopt;
     return chain;
 }
 
@@ -287,7 +292,7 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArra
     return values;
 }
 
-std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
+std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, bool entries) {
     const QByteArray bytes = Page(page);
     if (bytes.isEmpty())
         return std::nullopt;
@@ -314,7 +319,10 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
         return std::nullopt;
     QSet<quint32> children;
     const auto addChild = [&](quint32 child, std::optional<qint64> upTo) {
-        if (child < 2 || !ValidPage(child) || child == page || children.contains(child))
+        // A child in the part of the file that was cut off is a page that
+        // does not read, not a sign that this page is damaged.
+        if (child < 2 || child > std::max(pageCount_, declaredPageCount_) || child == page ||
+            children.contains(child))
             return false;
         children.insert(child);
         result.Children.append({child, upTo});
@@ -357,10 +365,20 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
             return std::nullopt;
         const quint32 firstOverflow = overflows ? BigEndian(at + local, 4) : 0;
         if (type != kTableLeafType) {
-            // Only the pages an index's chains take are wanted.
+            QByteArray entry;
+            if (entries)
+                entry = QByteArray(reinterpret_cast<const char*>(at), local);
+            bool whole = true;
             if (overflows) {
-                if (const auto chain = OverflowChain(firstOverflow, qint64(size) - local, nullptr))
+                const auto chain =
+                    OverflowChain(firstOverflow, qint64(size) - local, entries ? &entry : nullptr);
+                whole = chain.has_value();
+                if (chain)
                     result.OverflowPages += *chain;
+            }
+            if (entries && whole) {
+                if (std::optional<QList<TStoredValue>> values = DecodeRecord(entry))
+                    result.Entries.append(std::move(*values));
             }
             continue;
         }
