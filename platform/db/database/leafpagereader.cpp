@@ -133,7 +133,7 @@ void TLeafPageReader::GuessPageSize() {
         const quint32 last = quint32(std::min<qint64>(pageCount_, kGuessFromBytes / size));
         qint64 readable = 0;
         for (quint32 page = 2; page <= last; ++page)
-            readable += ReadTreePage(page) ? 1 : 0;
+            readable += ReadTreePage(page, TReading::Kinds) ? 1 : 0;
         readings.append({size, readable * size});
         best = std::max(best, readable * size);
     }
@@ -225,8 +225,9 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
     return chain;
 }
 
-std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArray& payload) const {
-    const auto* begin = reinterpret_cast<const uchar*>(payload.constData());
+std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView payload,
+                                                                 bool keepBytes) const {
+    const auto* begin = reinterpret_cast<const uchar*>(payload.data());
     const uchar* end = begin + payload.size();
     const uchar* at = begin;
     quint64 headerSize = 0;
@@ -260,28 +261,32 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArra
             value.Kind = TStoredValue::TKind::Integer;
             value.Integer = type == 9 ? 1 : 0;
         } else if (type >= 12) {
-            const QByteArray bytes(reinterpret_cast<const char*>(body), qsizetype(*size));
+            const QByteArrayView bytes(body, qsizetype(*size));
             if (type % 2 == 0) {
                 value.Kind = TStoredValue::TKind::Blob;
-                value.Bytes = bytes;
+                if (keepBytes)
+                    value.Bytes = bytes.toByteArray();
             } else if (encoding_ == TEncoding::Utf8) {
                 // Text that is no UTF-8 was not written by SQLite's callers:
                 // the bytes are damaged.
                 if (!bytes.isValidUtf8())
                     return std::nullopt;
                 value.Kind = TStoredValue::TKind::Text;
-                value.Bytes = bytes;
+                if (keepBytes)
+                    value.Bytes = bytes.toByteArray();
             } else {
                 if (bytes.size() % 2 != 0)
                     return std::nullopt;
-                QString text(bytes.size() / 2, Qt::Uninitialized);
-                for (qsizetype i = 0; i < text.size(); ++i) {
-                    const auto high = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Le)]);
-                    const auto low = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Be)]);
-                    text[i] = QChar(char16_t(high << 8 | low));
-                }
                 value.Kind = TStoredValue::TKind::Text;
-                value.Bytes = text.toUtf8();
+                if (keepBytes) {
+                    QString text(bytes.size() / 2, Qt::Uninitialized);
+                    for (qsizetype i = 0; i < text.size(); ++i) {
+                        const auto high = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Le)]);
+                        const auto low = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Be)]);
+                        text[i] = QChar(char16_t(high << 8 | low));
+                    }
+                    value.Bytes = text.toUtf8();
+                }
             }
         }
         body += *size;
@@ -292,7 +297,8 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArra
     return values;
 }
 
-std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, bool entries) {
+std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading) {
+    const bool entries = reading == TReading::Entries;
     const QByteArray bytes = Page(page);
     if (bytes.isEmpty())
         return std::nullopt;
@@ -377,7 +383,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, bool entrie
                     result.OverflowPages += *chain;
             }
             if (entries && whole) {
-                if (std::optional<QList<TStoredValue>> values = DecodeRecord(entry))
+                if (std::optional<QList<TStoredValue>> values = DecodeRecord(entry, true))
                     result.Entries.append(std::move(*values));
             }
             continue;
@@ -386,16 +392,21 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, bool entrie
         if (lastKey && id <= *lastKey)
             return std::nullopt;
         lastKey = id;
-        QByteArray payload(reinterpret_cast<const char*>(at), local);
+        // A payload that stays on the page is read where it lies.
+        QByteArray spilled;
+        QByteArrayView payload(at, local);
         std::optional<QList<quint32>> chain;
         if (overflows) {
-            chain = OverflowChain(firstOverflow, qint64(size) - local, &payload);
+            spilled = payload.toByteArray();
+            chain = OverflowChain(firstOverflow, qint64(size) - local, &spilled);
             if (!chain) {
                 result.BrokenRows.append(id);
                 continue;
             }
+            payload = spilled;
         }
-        std::optional<QList<TStoredValue>> values = DecodeRecord(payload);
+        std::optional<QList<TStoredValue>> values =
+            DecodeRecord(payload, reading != TReading::Kinds);
         if (!values) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)

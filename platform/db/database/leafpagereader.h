@@ -72,9 +72,13 @@ public:
     QList<quint32> FreePages();
     QList<quint32> LayoutPages() const;
 
-    // nullopt when the page is not a b-tree page that reads whole. An index
-    // page's entries are read only when asked for.
-    std::optional<TTreePage> ReadTreePage(quint32 page, bool entries = false);
+    // What ReadTreePage keeps of what it reads: the rows' values; only their
+    // kinds, text and blobs left empty (every value is checked all the
+    // same); or the rows' values and an index page's entries.
+    enum class TReading { Values, Kinds, Entries };
+
+    // nullopt when the page is not a b-tree page that reads whole.
+    std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading = TReading::Values);
 
 private:
     enum class TEncoding { Utf8, Utf16Le, Utf16Be };
@@ -83,7 +87,7 @@ private:
     bool ReadHeader();
     void GuessPageSize();
     std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
-    std::optional<QList<TStoredValue>> DecodeRecord(const QByteArray& payload) const;
+    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload, bool keepBytes) const;
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
     QIODevice& file_;

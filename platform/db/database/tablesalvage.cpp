@@ -384,7 +384,8 @@ void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& s
             hole();
             continue;
         }
-        const std::optional<TTreePage> page = reader_.ReadTreePage(visit.Page);
+        const std::optional<TTreePage> page =
+            reader_.ReadTreePage(visit.Page, TLeafPageReader::TReading::Kinds);
         if (!page) {
             OwnerOf(visit.Page) = table ? owner : kOther;
             hole();
@@ -427,7 +428,8 @@ void TTableSalvage::FindOrphans(const std::function<void()>& step) {
         if (OwnerOf(page) != kUnknown)
             continue;
         Call(step);
-        const std::optional<TTreePage> read = reader_.ReadTreePage(page);
+        const std::optional<TTreePage> read =
+            reader_.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
         if (!read) {
             unreadable.append(page);
             continue;
@@ -638,7 +640,8 @@ bool ReadIndexEntries(TLeafPageReader& reader, quint32 root, qsizetype values,
             continue;
         seen.insert(page);
         Call(step);
-        const std::optional<TTreePage> read = reader.ReadTreePage(page, true);
+        const std::optional<TTreePage> read =
+            reader.ReadTreePage(page, TLeafPageReader::TReading::Entries);
         if (!read || IsTablePage(*read)) {
             whole = false;
             continue;

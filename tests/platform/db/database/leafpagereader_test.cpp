@@ -354,7 +354,7 @@ TEST(LeafPageReaderTest, TheFreeListAndTheLayoutPagesAreKnown) {
 QList<TSalvageTable> Tables(PageFile& file, const QStringList& names, bool rootsKnown = true) {
     QList<TSalvageTable> tables;
     for (const QString& name : names) {
-        TSalvageTable table{name, {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)"}, -1, std::nullopt};
+        TSalvageTable table{name, {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)"}, -1, std::nullopt, {}};
         if (name == "codes")
             table.DeclaredTypes = {"VARCHAR(20)"};
         if (rootsKnown)
@@ -501,7 +501,7 @@ TEST_F(SalvageTest, PagesThatFitTwoDamagedTablesAreKeptAside) {
 // table that got nothing had rows cannot be told.
 TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
     QList<TSalvageTable> tables = Tables(file_, {"one", "two", "codes"}, false);
-    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt});
+    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}});
     OpenBytes open(bytes_);
     TLeafPageReader reader(open.buffer);
     TTableSalvage salvage(reader, tables, {1});
@@ -524,8 +524,9 @@ TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
 // The same without damage anywhere: a table that got nothing was empty.
 TEST_F(SalvageTest, WithoutRootsAnEmptyTableLosesNothingWhenEveryPageIsPlaced) {
     QList<TSalvageTable> tables = Tables(file_, {"one", "codes"}, false);
-    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt});
-    tables.append({"two", {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)", "REAL"}, -1, tables_[1].Root});
+    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}});
+    tables.append(
+        {"two", {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)", "REAL"}, -1, tables_[1].Root, {}});
     OpenBytes open(bytes_);
     TLeafPageReader reader(open.buffer);
     TTableSalvage salvage(reader, tables, otherRoots_);
@@ -572,7 +573,7 @@ TEST(SalvageLossTest, LostRowsAreNamedByTheirIndexesAndOnlyRowsThatWereThereAreL
         roots.insert(name, file.Root(name));
     const auto table = [&](const QString& name, bool indexKnown) {
         TSalvageTable salvaged{
-            name, {"VARCHAR(20)", "NUMERIC", "VARCHAR(200)"}, -1, roots.value(name)};
+            name, {"VARCHAR(20)", "NUMERIC", "VARCHAR(200)"}, -1, roots.value(name), {}};
         if (name == "empty")
             salvaged.DeclaredTypes = {"VARCHAR(20)"};
         const QString index = "sqlite_autoindex_" + name + "_1";
