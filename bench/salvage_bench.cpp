@@ -154,6 +154,95 @@ void EngineCopy(const Books& books) {
     Exec(db, QStringLiteral("COMMIT"));
 }
 
+// One value as the engine's shell writes it into a statement.
+void AppendValue(std::string& sql, sqlite3_stmt* row, int column) {
+    switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+        sql += "NULL";
+        break;
+    case SQLITE_INTEGER:
+        sql += std::to_string(sqlite3_column_int64(row, column));
+        break;
+    case SQLITE_FLOAT: {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.17g", sqlite3_column_double(row, column));
+        sql += number;
+        break;
+    }
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+        sql += '\'';
+        for (const char* at = text; *at; ++at) {
+            sql += *at;
+            if (*at == '\'')
+                sql += '\'';
+        }
+        sql += '\'';
+        break;
+    }
+    default: {
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(row, column));
+        static const char digits[] = "0123456789ABCDEF";
+        sql += "X'";
+        for (int i = 0; i < sqlite3_column_bytes(row, column); ++i) {
+            sql += digits[bytes[i] >> 4];
+            sql += digits[bytes[i] & 15];
+        }
+        sql += '\'';
+    }
+    }
+}
+
+// What the engine's recovery command piped into its shell does with the
+// same rows, read here through the sound file's own tree: every row written
+// out as an INSERT statement that the new file's connection parses and
+// runs, the indexes made after the rows, in one transaction.
+void StatementCopy(const Books& books) {
+    Check(kx::db::CreateDatabaseFromSchema(kSchema, books.Fresh()));
+    sqlite3* db = nullptr;
+    CheckSqlite(sqlite3_open(QFile::encodeName(books.Fresh()).constData(), &db), db);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
+    sqlite3* sound = nullptr;
+    CheckSqlite(sqlite3_open_v2(QFile::encodeName(books.sound).constData(), &sound,
+                                SQLITE_OPEN_READONLY, nullptr),
+                sound);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> soundGuard(sound, sqlite3_close);
+    kx::db::RegisterCollations(db);
+    kx::db::RegisterCollations(sound);
+    Exec(db, QStringLiteral("PRAGMA cache_size = -%1")
+                 .arg(kx::db::SalvageCacheKiB(QFileInfo(books.sound).size())));
+    Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    const QStringList indexes =
+        Column(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");
+    for (const QString& name :
+         Column(db, "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL"))
+        Exec(db, QStringLiteral("DROP INDEX %1").arg(Quoted(name)));
+    for (const QString& table : Column(db, "SELECT name FROM sqlite_master WHERE type = "
+                                           "'table' AND name NOT LIKE 'sqlite%'")) {
+        Exec(db, QStringLiteral("DELETE FROM %1").arg(Quoted(table)));
+        sqlite3_stmt* rows = nullptr;
+        const QByteArray select =
+            QStringLiteral("SELECT rowid, * FROM %1").arg(Quoted(table)).toUtf8();
+        CheckSqlite(sqlite3_prepare_v2(sound, select.constData(), -1, &rows, nullptr), sound);
+        const std::string head = "INSERT INTO " + Quoted(table).toStdString() + " VALUES(";
+        std::string sql;
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            sql = head;
+            for (int column = 1; column < sqlite3_column_count(rows); ++column) {
+                if (column > 1)
+                    sql += ',';
+                AppendValue(sql, rows, column);
+            }
+            sql += ");";
+            CheckSqlite(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), db);
+        }
+        sqlite3_finalize(rows);
+    }
+    for (const QString& index : indexes)
+        Exec(db, index);
+    Exec(db, QStringLiteral("COMMIT"));
+}
+
 qint64 StatusBytes(const char* name) {
     std::ifstream status("/proc/self/status");
     const std::string key = std::string(name) + ':';
@@ -180,6 +269,8 @@ private:
 std::unique_ptr<Books> books[2];
 kx::bench::Turns turns[2] = {kx::bench::Turns(kx::bench::Clock::Wall),
                              kx::bench::Turns(kx::bench::Clock::Wall)};
+kx::bench::Turns statementTurns[2] = {kx::bench::Turns(kx::bench::Clock::Wall),
+                                      kx::bench::Turns(kx::bench::Clock::Wall)};
 qint64 peak[2] = {0, 0};
 
 void RemoveFile(const QString& path) {
@@ -202,9 +293,9 @@ double Repair(int size) {
     return seconds;
 }
 
-double Copy(int size) {
+double Copy(int size, kx::bench::Turns& timed, void (*copy)(const Books&)) {
     RemoveFile(books[size]->Fresh());
-    const double seconds = turns[size].Time([&] { EngineCopy(*books[size]); });
+    const double seconds = timed.Time([&] { copy(*books[size]); });
     RemoveFile(books[size]->Fresh());
     return seconds;
 }
@@ -212,10 +303,26 @@ double Copy(int size) {
 void BM_RepairAgainstEngineCopy(benchmark::State& state) {
     const int size = int(state.range(0));
     kx::bench::RunTimedTurns(
-        state, turns[size], [&] { return Copy(size); }, [&] { return Repair(size); });
+        state, turns[size], [&] { return Copy(size, turns[size], EngineCopy); },
+        [&] { return Repair(size); });
+}
+
+void BM_RepairAgainstStatementCopy(benchmark::State& state) {
+    const int size = int(state.range(0));
+    kx::bench::RunTimedTurns(
+        state, statementTurns[size],
+        [&] { return Copy(size, statementTurns[size], StatementCopy); },
+        [&] { return Repair(size); });
 }
 
 BENCHMARK(BM_RepairAgainstEngineCopy)
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_RepairAgainstStatementCopy)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
@@ -240,6 +347,8 @@ int main(int argc, char** argv) {
     books[0] = std::make_unique<Books>(large / 10);
     books[1] = std::make_unique<Books>(large);
     kx::bench::RunBenchmarks(argc, argv);
+    kx::bench::PrintRatio("salvage_small_over_statement_copy", statementTurns[0].Ratio());
+    kx::bench::PrintRatio("salvage_large_over_statement_copy", statementTurns[1].Ratio());
     kx::bench::PrintRatio("salvage_small_over_engine_copy", turns[0].Ratio());
     kx::bench::PrintRatio("salvage_large_over_engine_copy", turns[1].Ratio());
     kx::bench::PrintRatio("salvage_growth_large_over_small",

@@ -96,7 +96,10 @@ TSalvagedTable CopyTable(sqlite3* db, TTableSalvage& salvage, int index, const Q
                          const std::function<void()>& step) {
     const QStringList columns = ColumnNames(db, name);
     QStringList marks(columns.size() + 1, QStringLiteral("?"));
-    const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
+    // A row is one statement inside the transaction: refused, it has
+    // written nothing, so the statement needs no journal of its own to undo
+    // it, which would copy every page each row changes once more.
+    const QString insertSql = QStringLiteral("INSERT OR FAIL INTO %1 (rowid, %2) VALUES (%3)")
                                   .arg(QuotedName(name), columns.join(u','), marks.join(u','));
     RunSql(db, QStringLiteral("SAVEPOINT kx_salvage_table"));
     const bool keyed = HasPrimaryKey(db, name);

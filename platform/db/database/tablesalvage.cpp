@@ -573,14 +573,18 @@ QStringList TTableSalvage::FittingTables(const Group& group) const {
     return names;
 }
 
+// In the order of their row ids, so that a table filled from them grows at
+// its end, as SQLite fills a table fastest.
 QList<quint32> TTableSalvage::Pages(int table) const {
+    QList<Leaf> leaves = states_[table].Leaves;
+    for (const int group : states_[table].Groups)
+        leaves += groups_[group].Leaves;
+    std::stable_sort(leaves.begin(), leaves.end(),
+                     [](const Leaf& a, const Leaf& b) { return a.First < b.First; });
     QList<quint32> pages;
-    for (const Leaf& leaf : states_[table].Leaves)
+    pages.reserve(leaves.size());
+    for (const Leaf& leaf : std::as_const(leaves))
         pages.append(leaf.Page);
-    for (const int group : states_[table].Groups) {
-        for (const Leaf& leaf : groups_[group].Leaves)
-            pages.append(leaf.Page);
-    }
     return pages;
 }
 

@@ -124,7 +124,7 @@ public:
 
     QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
 
-    // The leaf pages the table's rows are read from.
+    // The leaf pages the table's rows are read from, in row-id order.
     QList<quint32> Pages(int table) const;
 
 private:
