@@ -24,6 +24,11 @@ void RunSql(sqlite3* db, const QString& sql) {
         throw SqliteError(db, rc, sql);
 }
 
+void Call(const std::function<void()>& step) {
+    if (step)
+        step();
+}
+
 Statement PrepareSql(sqlite3* db, const QString& sql) {
     sqlite3_stmt* statement = nullptr;
     const int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
@@ -38,7 +43,7 @@ QStringList ColumnNames(sqlite3* db, const QString& table) {
                            .arg(SqlQuotedText(table)));
     QStringList names;
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
-        names.append(SqlQuotedName(QString::fromUtf8(sqlite3_column_text(statement.get(), 0))));
+        names.append(SqlSqlQuotedName(QString::fromUtf8(sqlite3_column_text(statement.get(), 0))));
     return names;
 }
 
@@ -47,56 +52,121 @@ QStringList ColumnNames(sqlite3* db, const QString& table) {
 void FindRoots(const TFileSchema& schema, QList<TSalvageTable>& tables,
                QList<quint32>& otherRoots) {
     QHash<QString, int> byName;
+    // An index by its name, with its table's index.
+    QHash<QString, std::pair<int, TSalvageIndex*>> indexes;
     for (int i = 0; i < tables.size(); ++i) {
         tables[i].Root.reset();
         byName.insert(tables[i].Name.toUpper(), i);
+        for (TSalvageIndex& index : tables[i].Indexes) {
+            index.Root.reset();
+            indexes.insert(index.Name.toUpper(), {i, &index});
+        }
     }
     for (const TSchemaEntry& entry : schema.Entries) {
         if (entry.Root == 0)
             continue;
         const auto table = byName.constFind(entry.Name.toUpper());
-        if (entry.Type == QLatin1String("table") && table != byName.cend())
+        if (entry.Type == QLatin1String("table") && table != byName.cend()) {
             tables[*table].Root = entry.Root;
-        else
-            otherRoots.append(entry.Root);
+            continue;
+        }
+        otherRoots.append(entry.Root);
+        const auto index = indexes.constFind(entry.Name.toUpper());
+        if (entry.Type == QLatin1String("index") && index != indexes.cend() &&
+            tables[index->first].Name.compare(entry.Table, Qt::CaseInsensitive) == 0)
+            index->second->Root = entry.Root;
     }
 }
 
+bool HasPrimaryKey(sqlite3* db, const QString& table) {
+    Statement statement =
+        PrepareSql(db, QStringLiteral("SELECT count(*) FROM pragma_table_info(%1) WHERE pk > 0")
+                           .arg(SqlQuotedText(table)));
+    return sqlite3_step(statement.get()) == SQLITE_ROW &&
+           sqlite3_column_int(statement.get(), 0) > 0;
+}
+
 // Inserts a table's rows in place of the schema's first rows, or keeps
-// those when nothing was found.
-TSalvagedRows CopyTable(sqlite3* db, TTableSalvage& salvage, int index, const QString& name,
-                        const std::function<void()>& step) {
+// those when nothing was found. Where rows were lost, a first row whose key
+// the rows found lack comes back as the schema gives it.
+TSalvagedTable CopyTable(sqlite3* db, TTableSalvage& salvage, int index, const QString& name,
+                         const std::function<void()>& step) {
     const QStringList columns = ColumnNames(db, name);
     QStringList marks(columns.size() + 1, QStringLiteral("?"));
-    const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
-                                  .arg(SqlQuotedName(name), columns.join(u','), marks.join(u','));
+    // A row is one statement inside the transaction: refused, it has
+    // written nothing, so the statement needs no journal of its own to undo
+    // it, which would copy every page each row changes once more.
+    const QString insertSql =
+        QStringLiteral("INSERT OR FAIL INTO %1 (rowid, %2) VALUES (%3)")
+            .arg(SqlSqlQuotedName(name), columns.join(u','), marks.join(u','));
     RunSql(db, QStringLiteral("SAVEPOINT kx_salvage_table"));
-    RunSql(db, QStringLiteral("DELETE FROM %1").arg(SqlQuotedName(name)));
+    const bool keyed = HasPrimaryKey(db, name);
+    if (keyed)
+        RunSql(db, QStringLiteral("CREATE TEMP TABLE kx_first_rows AS SELECT * FROM %1")
+                       .arg(SqlSqlQuotedName(name)));
+    RunSql(db, QStringLiteral("DELETE FROM %1").arg(SqlSqlQuotedName(name)));
     Statement insert = PrepareSql(db, insertSql);
-    const TSalvagedRows rows = salvage.ReadRows(
-        index,
-        [&](const TStoredRow& row) {
-            sqlite3_stmt* statement = insert.get();
-            sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
-            sqlite3_bind_int64(statement, 1, row.RowId);
-            for (qsizetype i = 0; i < row.Values.size(); ++i)
-                BindStoredValue(statement, int(i) + 2, row.Values[i]);
-            const int rc = sqlite3_step(statement);
-            if ((rc & 0xff) == SQLITE_CONSTRAINT)
-                return false;
-            if (rc != SQLITE_DONE)
-                throw SqliteError(db, rc, insertSql);
-            return true;
-        },
-        step);
-    if (rows.Kept == 0 && !rows.Whole)
+    TSalvagedTable table{name, salvage.ReadRows(
+                                   index,
+                                   [&](const TStoredRow& row) {
+                                       sqlite3_stmt* statement = insert.get();
+                                       sqlite3_reset(statement);
+                                       sqlite3_clear_bindings(statement);
+                                       sqlite3_bind_int64(statement, 1, row.RowId);
+                                       for (qsizetype i = 0; i < row.Values.size(); ++i)
+                                           BindStoredValue(statement, int(i) + 2, row.Values[i]);
+                                       const int rc = sqlite3_step(statement);
+                                       if ((rc & 0xff) == SQLITE_CONSTRAINT)
+                                           return false;
+                                       if (rc != SQLITE_DONE)
+                                           throw SqliteError(db, rc, insertSql);
+                                       return true;
+                                   },
+                                   step)};
+    const TSalvagedRows& rows = table.Rows;
+    if (rows.Kept == 0 && !rows.Whole) {
+        // Also takes the copy of the first rows away.
         RunSql(db, QStringLiteral("ROLLBACK TO kx_salvage_table"));
+    } else if (keyed) {
+        if (!rows.Whole) {
+            RunSql(db,
+                   QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM temp.kx_first_rows")
+                       .arg(SqlQuotedName(name), columns.join(u',')));
+            table.FirstRowsBack = sqlite3_changes(db);
+        }
+        RunSql(db, QStringLiteral("DROP TABLE temp.kx_first_rows"));
+    }
     RunSql(db, QStringLiteral("RELEASE kx_salvage_table"));
-    return rows;
+    return table;
+}
+
+// The statements that make the schema's indexes; the indexes themselves
+// are dropped, to be made again once every row is in: one sorted pass over
+// a table's rows costs a fraction of keeping each index in order row by
+// row.
+QStringList TakeIndexesAway(sqlite3* db) {
+    Statement statement = PrepareSql(
+        db, QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS "
+                           "NOT NULL ORDER BY name"));
+    QStringList names;
+    QStringList definitions;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        names.append(QString::fromUtf8(sqlite3_column_text(statement.get(), 0)));
+        definitions.append(QString::fromUtf8(sqlite3_column_text(statement.get(), 1)));
+    }
+    statement.reset();
+    for (const QString& name : std::as_const(names))
+        RunSql(db, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(name)));
+    return definitions;
 }
 
 } // namespace
+
+qint64 SalvageCacheKiB(qint64 bookBytes) {
+    constexpr qint64 kLeastKiB = 8 * 1024;
+    constexpr qint64 kMostKiB = 256 * 1024;
+    return std::clamp(bookBytes / 1024 * 5 / 4, kLeastKiB, kMostKiB);
+}
 
 TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
                                  const std::function<void()>& step) {
@@ -129,11 +199,16 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
     salvage.Survey(step);
 
     TDatabaseSalvage result;
+    RunSql(raw, QStringLiteral("PRAGMA cache_size = -%1").arg(SalvageCacheKiB(file.size())));
     RunSql(raw, QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        const QStringList indexes = TakeIndexesAway(raw);
         for (int index = 0; index < tables.size(); ++index)
-            result.Tables.append(
-                {tables[index].Name, CopyTable(raw, salvage, index, tables[index].Name, step)});
+            result.Tables.append(CopyTable(raw, salvage, index, tables[index].Name, step));
+        for (const QString& index : indexes) {
+            Call(step);
+            RunSql(raw, index);
+        }
         result.Unplaced = salvage.Unplaced(step);
         RunSql(raw, QStringLiteral("COMMIT"));
     } catch (...) {
@@ -141,6 +216,41 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
         throw;
     }
     return result;
+}
+
+QList<QVariantList> FileRows(const QString& path, const QString& sql) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Connection db(raw, sqlite3_close);
+    if (rc != SQLITE_OK)
+        throw SqliteError(raw, rc, path);
+    RegisterCollations(raw);
+    Statement statement = PrepareSql(raw, sql);
+    QList<QVariantList> rows;
+    int step = SQLITE_OK;
+    while ((step = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        QVariantList row;
+        for (int column = 0; column < sqlite3_column_count(statement.get()); ++column) {
+            switch (sqlite3_column_type(statement.get(), column)) {
+            case SQLITE_INTEGER:
+                row.append(qint64(sqlite3_column_int64(statement.get(), column)));
+                break;
+            case SQLITE_FLOAT:
+                row.append(sqlite3_column_double(statement.get(), column));
+                break;
+            case SQLITE_NULL:
+                row.append(QVariant());
+                break;
+            default:
+                row.append(QString::fromUtf8(sqlite3_column_text(statement.get(), column)));
+            }
+        }
+        rows.append(row);
+    }
+    if (step != SQLITE_DONE)
+        throw SqliteError(raw, step, sql);
+    return rows;
 }
 
 } // namespace kx::db

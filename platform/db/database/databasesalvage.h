@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -15,7 +16,17 @@ namespace kx::db {
 struct TSalvagedTable {
     QString Name;
     TSalvagedRows Rows;
+    // First rows of the schema that the rows found lacked and that came
+    // back as the schema gives them.
+    qint64 FirstRowsBack = 0;
 };
+
+// The page cache of the fresh file, in KiB, for books of that many bytes:
+// its pages stay in memory until the one commit writes each of them once,
+// up to a bound that leaves room for the rest of the machine's work;
+// beyond it the oldest pages, which later rows no longer change, go to the
+// file early.
+qint64 SalvageCacheKiB(qint64 bookBytes);
 
 struct TDatabaseSalvage {
     // Every table of the fresh file, in name order.
@@ -26,12 +37,18 @@ struct TDatabaseSalvage {
 // Copies every readable row of the file at damaged into the database file
 // at target, in one transaction. A table takes the rows found for it in
 // place of the first rows the schema gave it; one of which nothing was
-// found keeps them, unless its tree read whole and empty. A row the table
+// found keeps them, unless its tree read whole and empty, and one that lost
+// rows gets back those whose key the rows found lack. A row the table
 // refuses (a key that is already there) counts as one that could not be
 // read. step runs between pages; an exception it raises stops the work,
 // leaving target as it was. Raises SQLite's error, or EDBEngineError when
 // the damaged file cannot be read at all.
 TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
                                  const std::function<void()>& step);
+
+// The rows a query gives over the database file at path, read with the
+// program's collations, for the checks that follow a salvage; a NULL comes
+// back as an invalid QVariant. Raises SQLite's error.
+QList<QVariantList> FileRows(const QString& path, const QString& sql);
 
 } // namespace kx::db

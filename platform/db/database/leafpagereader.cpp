@@ -101,6 +101,11 @@ bool TLeafPageReader::ReadHeader() {
     pageSize_ = pageSize;
     usable_ = pageSize - reserved;
     pageCount_ = quint32(std::min<qint64>(file_.size() / pageSize, 0xffffffffLL));
+    // The size the header gives is kept up to date by every commit that
+    // also stamps the version beside it; a file shorter than that was cut.
+    const quint32 declared = BigEndian(bytes + 28, 4);
+    if (declared > pageCount_ && BigEndian(bytes + 24, 4) == BigEndian(bytes + 92, 4))
+        declaredPageCount_ = declared;
     firstFreeTrunk_ = BigEndian(bytes + 32, 4);
     pointerMaps_ = BigEndian(bytes + 52, 4) != 0;
     const quint32 encoding = BigEndian(bytes + 56, 4);
@@ -128,7 +133,7 @@ void TLeafPageReader::GuessPageSize() {
         const quint32 last = quint32(std::min<qint64>(pageCount_, kGuessFromBytes / size));
         qint64 readable = 0;
         for (quint32 page = 2; page <= last; ++page)
-            readable += ReadTreePage(page) ? 1 : 0;
+            readable += ReadTreePage(page, TReading::Kinds) ? 1 : 0;
         readings.append({size, readable * size});
         best = std::max(best, readable * size);
     }
@@ -191,7 +196,9 @@ QList<quint32> TLeafPageReader::LayoutPages() const {
 
 // Follows an overflow chain for `bytes` more payload bytes, appending them
 // to payload when one is given: the pages, or nullopt when a page number is
-// out of the file, a page comes twice, or the last page points further.
+// out of the file or a page comes twice. As SQLite reads it, the chain ends
+// with the page that holds the payload's last byte, whatever that page's
+// pointer says.
 std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint64 bytes,
                                                              QByteArray* payload) {
     const qint64 perPage = usable_ - 4;
@@ -215,13 +222,12 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
         chain.append(page);
         page = BigEndian(reinterpret_cast<const uchar*>(content.constData()), 4);
     }
-    if (page != 0)
-        return std::nullopt;
     return chain;
 }
 
-std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArray& payload) const {
-    const auto* begin = reinterpret_cast<const uchar*>(payload.constData());
+std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView payload,
+                                                                 bool keepBytes) const {
+    const auto* begin = reinterpret_cast<const uchar*>(payload.data());
     const uchar* end = begin + payload.size();
     const uchar* at = begin;
     quint64 headerSize = 0;
@@ -255,28 +261,32 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArra
             value.Kind = TStoredValue::TKind::Integer;
             value.Integer = type == 9 ? 1 : 0;
         } else if (type >= 12) {
-            const QByteArray bytes(reinterpret_cast<const char*>(body), qsizetype(*size));
+            const QByteArrayView bytes(body, qsizetype(*size));
             if (type % 2 == 0) {
                 value.Kind = TStoredValue::TKind::Blob;
-                value.Bytes = bytes;
+                if (keepBytes)
+                    value.Bytes = bytes.toByteArray();
             } else if (encoding_ == TEncoding::Utf8) {
                 // Text that is no UTF-8 was not written by SQLite's callers:
                 // the bytes are damaged.
                 if (!bytes.isValidUtf8())
                     return std::nullopt;
                 value.Kind = TStoredValue::TKind::Text;
-                value.Bytes = bytes;
+                if (keepBytes)
+                    value.Bytes = bytes.toByteArray();
             } else {
                 if (bytes.size() % 2 != 0)
                     return std::nullopt;
-                QString text(bytes.size() / 2, Qt::Uninitialized);
-                for (qsizetype i = 0; i < text.size(); ++i) {
-                    const auto high = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Le)]);
-                    const auto low = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Be)]);
-                    text[i] = QChar(char16_t(high << 8 | low));
-                }
                 value.Kind = TStoredValue::TKind::Text;
-                value.Bytes = text.toUtf8();
+                if (keepBytes) {
+                    QString text(bytes.size() / 2, Qt::Uninitialized);
+                    for (qsizetype i = 0; i < text.size(); ++i) {
+                        const auto high = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Le)]);
+                        const auto low = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Be)]);
+                        text[i] = QChar(char16_t(high << 8 | low));
+                    }
+                    value.Bytes = text.toUtf8();
+                }
             }
         }
         body += *size;
@@ -287,7 +297,8 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(const QByteArra
     return values;
 }
 
-std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
+std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading) {
+    const bool entries = reading == TReading::Entries;
     const QByteArray bytes = Page(page);
     if (bytes.isEmpty())
         return std::nullopt;
@@ -314,7 +325,10 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
         return std::nullopt;
     QSet<quint32> children;
     const auto addChild = [&](quint32 child, std::optional<qint64> upTo) {
-        if (child < 2 || !ValidPage(child) || child == page || children.contains(child))
+        // A child in the part of the file that was cut off is a page that
+        // does not read, not a sign that this page is damaged.
+        if (child < 2 || child > std::max(pageCount_, declaredPageCount_) || child == page ||
+            children.contains(child))
             return false;
         children.insert(child);
         result.Children.append({child, upTo});
@@ -357,10 +371,20 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
             return std::nullopt;
         const quint32 firstOverflow = overflows ? BigEndian(at + local, 4) : 0;
         if (type != kTableLeafType) {
-            // Only the pages an index's chains take are wanted.
+            QByteArray entry;
+            if (entries)
+                entry = QByteArray(reinterpret_cast<const char*>(at), local);
+            bool whole = true;
             if (overflows) {
-                if (const auto chain = OverflowChain(firstOverflow, qint64(size) - local, nullptr))
+                const auto chain =
+                    OverflowChain(firstOverflow, qint64(size) - local, entries ? &entry : nullptr);
+                whole = chain.has_value();
+                if (chain)
                     result.OverflowPages += *chain;
+            }
+            if (entries && whole) {
+                if (std::optional<QList<TStoredValue>> values = DecodeRecord(entry, true))
+                    result.Entries.append(std::move(*values));
             }
             continue;
         }
@@ -368,16 +392,21 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page) {
         if (lastKey && id <= *lastKey)
             return std::nullopt;
         lastKey = id;
-        QByteArray payload(reinterpret_cast<const char*>(at), local);
+        // A payload that stays on the page is read where it lies.
+        QByteArray spilled;
+        QByteArrayView payload(at, local);
         std::optional<QList<quint32>> chain;
         if (overflows) {
-            chain = OverflowChain(firstOverflow, qint64(size) - local, &payload);
+            spilled = payload.toByteArray();
+            chain = OverflowChain(firstOverflow, qint64(size) - local, &spilled);
             if (!chain) {
                 result.BrokenRows.append(id);
                 continue;
             }
+            payload = spilled;
         }
-        std::optional<QList<TStoredValue>> values = DecodeRecord(payload);
+        std::optional<QList<TStoredValue>> values =
+            DecodeRecord(payload, reading != TReading::Kinds);
         if (!values) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)

@@ -48,6 +48,9 @@ struct TTreePage {
     QList<qint64> BrokenRows;
     // The pages of the overflow chains that read whole.
     QList<quint32> OverflowPages;
+    // An index page's entries that read, each the indexed values and then
+    // the row id, when they were asked for.
+    QList<QList<TStoredValue>> Entries;
 };
 
 class TLeafPageReader {
@@ -60,6 +63,8 @@ public:
     bool HeaderReadable() const { return headerReadable_; }
     int PageSize() const { return pageSize_; }
     quint32 PageCount() const { return pageCount_; }
+    // The file is shorter than its header says: its last pages are lost.
+    bool CutShort() const { return declaredPageCount_ > pageCount_; }
 
     // The pages of the free list, as far as it reads; the pages that belong
     // to no tree by the file's layout (the pointer maps and the page of the
@@ -67,8 +72,13 @@ public:
     QList<quint32> FreePages();
     QList<quint32> LayoutPages() const;
 
+    // What ReadTreePage keeps of what it reads: the rows' values; only their
+    // kinds, text and blobs left empty (every value is checked all the
+    // same); or the rows' values and an index page's entries.
+    enum class TReading { Values, Kinds, Entries };
+
     // nullopt when the page is not a b-tree page that reads whole.
-    std::optional<TTreePage> ReadTreePage(quint32 page);
+    std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading = TReading::Values);
 
 private:
     enum class TEncoding { Utf8, Utf16Le, Utf16Be };
@@ -77,7 +87,7 @@ private:
     bool ReadHeader();
     void GuessPageSize();
     std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
-    std::optional<QList<TStoredValue>> DecodeRecord(const QByteArray& payload) const;
+    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload, bool keepBytes) const;
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
     QIODevice& file_;
@@ -85,6 +95,7 @@ private:
     int pageSize_ = 4096;
     int usable_ = 4096;
     quint32 pageCount_ = 0;
+    quint32 declaredPageCount_ = 0;
     quint32 firstFreeTrunk_ = 0;
     bool pointerMaps_ = false;
     TEncoding encoding_ = TEncoding::Utf8;

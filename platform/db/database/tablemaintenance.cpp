@@ -90,7 +90,11 @@ QString QuotedColumns(sqlite3* db, const QString& table) {
 // under a damaged page of the tree are found on their own leaf pages, and
 // copies them into `to` (written into the SQL as it is) with their row ids.
 QList<TUnreadableRows> CopyReadableRows(sqlite3* db, const QString& from, const QString& to) {
-    const QList<TSalvageTable> tables = SalvageTablesOf(db);
+    QList<TSalvageTable> tables = SalvageTablesOf(db);
+    // The rows lost are told by the stretches they lay in, which the
+    // indexes would otherwise replace by the rows they name.
+    for (TSalvageTable& table : tables)
+        table.Indexes.clear();
     const auto table = std::find_if(tables.cbegin(), tables.cend(),
                                     [&](const TSalvageTable& t) { return t.Name == from; });
     if (table == tables.cend())

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace kx::db {
@@ -118,6 +119,52 @@ void BindStoredValue(sqlite3_stmt* statement, int index, const TStoredValue& val
     }
 }
 
+namespace {
+
+using StatementGuard = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+StatementGuard Prepared(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+    StatementGuard guard(statement, sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw SqliteError(db, rc, QString::fromLatin1(sql));
+    return guard;
+}
+
+void BindText(sqlite3_stmt* statement, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_reset(statement);
+    sqlite3_bind_text(statement, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+QList<TSalvageIndex> IndexesOf(sqlite3* db, const QString& table) {
+    const char* indexesSql =
+        "SELECT name, rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = ?";
+    const char* columnsSql = "SELECT name FROM pragma_index_info(?) ORDER BY seqno";
+    const StatementGuard indexes = Prepared(db, indexesSql);
+    const StatementGuard columns = Prepared(db, columnsSql);
+    BindText(indexes.get(), table);
+    QList<TSalvageIndex> found;
+    int rc = SQLITE_OK;
+    while ((rc = sqlite3_step(indexes.get())) == SQLITE_ROW) {
+        TSalvageIndex index;
+        index.Name = QString::fromUtf8(sqlite3_column_text(indexes.get(), 0));
+        index.Root = quint32(sqlite3_column_int64(indexes.get(), 1));
+        BindText(columns.get(), index.Name);
+        while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW)
+            index.Columns.append(QString::fromUtf8(sqlite3_column_text(columns.get(), 0)));
+        if (rc != SQLITE_DONE)
+            throw SqliteError(db, rc, QString::fromLatin1(columnsSql));
+        found.append(index);
+    }
+    if (rc != SQLITE_DONE)
+        throw SqliteError(db, rc, QString::fromLatin1(indexesSql));
+    return found;
+}
+
+} // namespace
+
 QList<TSalvageTable> SalvageTablesOf(sqlite3* db) {
     const char* tablesSql =
         "SELECT name, rootpage FROM sqlite_master WHERE type = 'table' AND rootpage > 0";
@@ -160,6 +207,8 @@ QList<TSalvageTable> SalvageTablesOf(sqlite3* db) {
     }
     if (rc != SQLITE_DONE)
         throw SqliteError(db, rc, QString::fromLatin1(tablesSql));
+    for (TSalvageTable& table : found)
+        table.Indexes = IndexesOf(db, table.Name);
     return found;
 }
 
@@ -178,12 +227,73 @@ std::optional<TSchemaEntry> SchemaEntry(const TStoredRow& row) {
         !(IsText(values[4]) || values[4].Kind == TKind::Null))
         return std::nullopt;
     return TSchemaEntry{QString::fromUtf8(values[0].Bytes), QString::fromUtf8(values[1].Bytes),
-                        quint32(values[3].Integer)};
+                        QString::fromUtf8(values[2].Bytes), quint32(values[3].Integer)};
+}
+
+} // namespace
+
+namespace {
+
+// The entries of a leaf whose rows all read as schema rows.
+std::optional<QList<TSchemaEntry>> SchemaEntries(const TTreePage& page) {
+    QList<TSchemaEntry> entries;
+    for (const TStoredRow& row : page.Rows) {
+        const std::optional<TSchemaEntry> entry = SchemaEntry(row);
+        if (!entry)
+            return std::nullopt;
+        entries.append(*entry);
+    }
+    return entries;
+}
+
+void AddEntries(TFileSchema& schema, QSet<QString>& names, quint32 page,
+                const QList<TSchemaEntry>& entries) {
+    schema.Pages.append(page);
+    for (const TSchemaEntry& entry : entries) {
+        if (!names.contains(entry.Name.toUpper())) {
+            names.insert(entry.Name.toUpper());
+            schema.Entries.append(entry);
+        }
+    }
+}
+
+// The schema as its tree from the first page gives it, when every page of
+// that tree reads whole and holds schema rows only.
+std::optional<TFileSchema> SchemaFromItsTree(TLeafPageReader& reader,
+                                             const std::function<void()>& step) {
+    TFileSchema schema;
+    QSet<QString> names;
+    QSet<quint32> seen;
+    std::vector<quint32> pending{1};
+    while (!pending.empty()) {
+        const quint32 page = pending.back();
+        pending.pop_back();
+        Call(step);
+        if (seen.contains(page))
+            return std::nullopt;
+        seen.insert(page);
+        const std::optional<TTreePage> read = reader.ReadTreePage(page);
+        if (!read || !IsTablePage(*read))
+            return std::nullopt;
+        for (auto child = read->Children.crbegin(); child != read->Children.crend(); ++child)
+            pending.push_back(child->Page);
+        if (read->Kind != TPageKind::TableLeaf)
+            continue;
+        const std::optional<QList<TSchemaEntry>> entries = SchemaEntries(*read);
+        if (!entries)
+            return std::nullopt;
+        AddEntries(schema, names, page, *entries);
+    }
+    return schema;
 }
 
 } // namespace
 
 TFileSchema ReadFileSchema(TLeafPageReader& reader, const std::function<void()>& step) {
+    // Only where the schema's own tree is damaged are its rows looked for on
+    // every page of the file.
+    if (std::optional<TFileSchema> schema = SchemaFromItsTree(reader, step))
+        return *schema;
     TFileSchema schema;
     QSet<QString> names;
     for (quint32 page = 1; page <= reader.PageCount(); ++page) {
@@ -191,22 +301,8 @@ TFileSchema ReadFileSchema(TLeafPageReader& reader, const std::function<void()>&
         const std::optional<TTreePage> read = reader.ReadTreePage(page);
         if (!read || read->Kind != TPageKind::TableLeaf || read->Rows.isEmpty())
             continue;
-        QList<TSchemaEntry> entries;
-        for (const TStoredRow& row : read->Rows) {
-            const std::optional<TSchemaEntry> entry = SchemaEntry(row);
-            if (!entry)
-                break;
-            entries.append(*entry);
-        }
-        if (entries.size() != read->Rows.size())
-            continue;
-        schema.Pages.append(page);
-        for (const TSchemaEntry& entry : std::as_const(entries)) {
-            if (!names.contains(entry.Name.toUpper())) {
-                names.insert(entry.Name.toUpper());
-                schema.Entries.append(entry);
-            }
-        }
+        if (const std::optional<QList<TSchemaEntry>> entries = SchemaEntries(*read))
+            AddEntries(schema, names, page, *entries);
     }
     return schema;
 }
@@ -255,6 +351,8 @@ void TTableSalvage::Survey(const std::function<void()>& step) {
         Walk(root, kOther, step);
     MarkOverflow(reader_.FreePages());
     MarkOverflow(reader_.LayoutPages());
+    // The pages cut off may have held rows of any table.
+    rowsMayBeMissing_ |= reader_.CutShort();
     FindOrphans(step);
     GroupOrphans();
     Place();
@@ -286,7 +384,8 @@ void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& s
             hole();
             continue;
         }
-        const std::optional<TTreePage> page = reader_.ReadTreePage(visit.Page);
+        const std::optional<TTreePage> page =
+            reader_.ReadTreePage(visit.Page, TLeafPageReader::TReading::Kinds);
         if (!page) {
             OwnerOf(visit.Page) = table ? owner : kOther;
             hole();
@@ -329,7 +428,8 @@ void TTableSalvage::FindOrphans(const std::function<void()>& step) {
         if (OwnerOf(page) != kUnknown)
             continue;
         Call(step);
-        const std::optional<TTreePage> read = reader_.ReadTreePage(page);
+        const std::optional<TTreePage> read =
+            reader_.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
         if (!read) {
             unreadable.append(page);
             continue;
@@ -473,14 +573,18 @@ QStringList TTableSalvage::FittingTables(const Group& group) const {
     return names;
 }
 
+// In the order of their row ids, so that a table filled from them grows at
+// its end, as SQLite fills a table fastest.
 QList<quint32> TTableSalvage::Pages(int table) const {
+    QList<Leaf> leaves = states_[table].Leaves;
+    for (const int group : states_[table].Groups)
+        leaves += groups_[group].Leaves;
+    std::stable_sort(leaves.begin(), leaves.end(),
+                     [](const Leaf& a, const Leaf& b) { return a.First < b.First; });
     QList<quint32> pages;
-    for (const Leaf& leaf : states_[table].Leaves)
+    pages.reserve(leaves.size());
+    for (const Leaf& leaf : std::as_const(leaves))
         pages.append(leaf.Page);
-    for (const int group : states_[table].Groups) {
-        for (const Leaf& leaf : groups_[group].Leaves)
-            pages.append(leaf.Page);
-    }
     return pages;
 }
 
@@ -518,7 +622,75 @@ TSalvagedRows TTableSalvage::ReadRows(int table, const std::function<bool(const 
     result.NotFound = !definition.Root && kept.empty() && lost.isEmpty() && rowsMayBeMissing_;
     if (!result.NotFound)
         result.Lost = LostRows(table, lost, kept);
+    if (!result.Lost.isEmpty() && NameLostRows(table, kept, result.Named, step))
+        result.Lost.clear();
     return result;
+}
+
+namespace {
+
+// The entries of one index tree from its root, as far as its pages read,
+// each under the row id it ends with; whole when every page read.
+bool ReadIndexEntries(TLeafPageReader& reader, quint32 root, qsizetype values,
+                      const std::function<void(qint64, const QList<TStoredValue>&)>& take,
+                      const std::function<void()>& step) {
+    bool whole = true;
+    QSet<quint32> seen;
+    std::vector<quint32> pending{root};
+    while (!pending.empty()) {
+        const quint32 page = pending.back();
+        pending.pop_back();
+        if (seen.contains(page))
+            continue;
+        seen.insert(page);
+        Call(step);
+        const std::optional<TTreePage> read =
+            reader.ReadTreePage(page, TLeafPageReader::TReading::Entries);
+        if (!read || IsTablePage(*read)) {
+            whole = false;
+            continue;
+        }
+        for (const TChildPage& child : read->Children)
+            pending.push_back(child.Page);
+        for (const QList<TStoredValue>& entry : read->Entries) {
+            if (entry.size() != values + 1 || entry.last().Kind != TKind::Integer) {
+                whole = false;
+                continue;
+            }
+            take(entry.last().Integer, entry);
+        }
+    }
+    return whole;
+}
+
+} // namespace
+
+// Names the rows lost by what the table's indexes still hold of them: an
+// entry whose row was not kept stands for a row that was there. True when
+// an index read whole, so that the rows it names are all that was lost.
+bool TTableSalvage::NameLostRows(int table, const std::vector<qint64>& kept, QList<TLostRow>& named,
+                                 const std::function<void()>& step) {
+    std::map<qint64, QMap<QString, TStoredValue>> lost;
+    bool whole = false;
+    for (const TSalvageIndex& index : tables_[table].Indexes) {
+        if (!index.Root)
+            continue;
+        whole |= ReadIndexEntries(
+            reader_, *index.Root, index.Columns.size(),
+            [&](qint64 rowId, const QList<TStoredValue>& entry) {
+                if (std::binary_search(kept.cbegin(), kept.cend(), rowId))
+                    return;
+                QMap<QString, TStoredValue>& values = lost[rowId];
+                for (qsizetype i = 0; i < index.Columns.size(); ++i) {
+                    if (!index.Columns[i].isEmpty())
+                        values.insert(index.Columns[i], entry[i]);
+                }
+            },
+            step);
+    }
+    for (auto& [rowId, values] : lost)
+        named.append({rowId, std::move(values)});
+    return whole;
 }
 
 // Stretches of row ids that may have held rows: single rows that did not

@@ -11,6 +11,7 @@
 #include "platform/db/database/leafpagereader.h"
 #include "platform/db/database/tablemaintenance.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,15 @@ namespace kx::db {
 // Binds a value read from the file with the kind it was stored as.
 void BindStoredValue(sqlite3_stmt* statement, int index, const TStoredValue& value);
 
+struct TSalvageIndex {
+    QString Name;
+    // The column each of an entry's values stands for, in order; empty for
+    // an expression.
+    QStringList Columns;
+    // Unknown when the file's schema no longer tells it.
+    std::optional<quint32> Root;
+};
+
 struct TSalvageTable {
     QString Name;
     // One per column, as the table's definition declares them.
@@ -34,6 +44,7 @@ struct TSalvageTable {
     int RowIdColumn = -1;
     // Unknown when the file's schema no longer tells it.
     std::optional<quint32> Root;
+    QList<TSalvageIndex> Indexes;
 };
 
 // Readable rows that no table could be told to own: those of one leaf
@@ -45,9 +56,20 @@ struct TUnplacedRows {
     QList<TStoredRow> Rows;
 };
 
+// A row that could not be read, as the table's indexes still tell it: the
+// values they keep, by column name.
+struct TLostRow {
+    qint64 RowId = 0;
+    QMap<QString, TStoredValue> Values;
+};
+
 struct TSalvagedRows {
     qint64 Kept = 0;
+    // Where rows may have been lost; empty when an index that read whole
+    // names every row lost.
     QList<TUnreadableRows> Lost;
+    // The rows lost that an index names, in row-id order.
+    QList<TLostRow> Named;
     // The table's tree read whole from its root.
     bool Whole = false;
     // The table's root is unknown and no rows were found for it, while some
@@ -57,7 +79,8 @@ struct TSalvagedRows {
 };
 
 // Every table of the database with its columns' declared types, the column
-// that stands for the row id and the root page, as its schema gives them.
+// that stands for the row id, its indexes and the root pages, as its schema
+// gives them.
 // Raises SQLite's error.
 QList<TSalvageTable> SalvageTablesOf(sqlite3* db);
 
@@ -65,6 +88,7 @@ QList<TSalvageTable> SalvageTablesOf(sqlite3* db);
 struct TSchemaEntry {
     QString Type;
     QString Name;
+    QString Table;
     quint32 Root = 0;
 };
 
@@ -74,10 +98,11 @@ struct TFileSchema {
     QList<quint32> Pages;
 };
 
-// The file's schema rows from every leaf page whose rows all read as such
-// (a type, a name, a table name, a root page and a statement), so that
-// they are found even where the tree above them, on the first page, is
-// damaged. A name found twice counts once.
+// The file's schema rows: those of its tree from the first page when every
+// page of it reads whole; else those of every leaf page whose rows all read
+// as such (a type, a name, a table name, a root page and a statement), so
+// that they are found even where the tree above them is damaged. A name
+// found twice counts once.
 TFileSchema ReadFileSchema(TLeafPageReader& reader, const std::function<void()>& step);
 
 class TTableSalvage {
@@ -99,7 +124,7 @@ public:
 
     QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
 
-    // The leaf pages the table's rows are read from.
+    // The leaf pages the table's rows are read from, in row-id order.
     QList<quint32> Pages(int table) const;
 
 private:
@@ -155,6 +180,8 @@ private:
     bool Fits(int table, const Shape& shape, bool strictly) const;
     QList<TUnreadableRows> LostRows(int table, QList<qint64> lost,
                                     const std::vector<qint64>& kept) const;
+    bool NameLostRows(int table, const std::vector<qint64>& kept, QList<TLostRow>& named,
+                      const std::function<void()>& step);
 
     qint32& OwnerOf(quint32 page) { return owners_[page - 1]; }
 

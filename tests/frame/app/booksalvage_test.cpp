@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -149,6 +151,177 @@ TEST_F(BooksSalvageTest, AStoppedOrFailedRepairLeavesTheFolderAsItWas) {
     EXPECT_EQ(ReadAll(file_), damaged_);
     EXPECT_THROW(SalvageBooks(file_, folder_.Path() + "/no-schema", kTime, {}), Exception);
     EXPECT_EQ(Files(), before);
+}
+
+// ---------------------------------------------------------------------------
+
+QStringList Values(const QString& databaseFile, const QString& sql) {
+    QStringList values;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(databaseFile).constData(), &db, SQLITE_OPEN_READONLY,
+                    nullptr);
+    db::RegisterCollations(db);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        values << QString::fromUtf8(sqlite3_column_text(statement, 0));
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return values;
+}
+
+// Books of 900 verified records of two accounts over three months, posted
+// to the day and month ledgers as verification posts them, with the
+// company's row and automatic numbering switched on; a sound copy beside
+// them to tell what was lost.
+class LossReportTest : public ::testing::Test {
+protected:
+    LossReportTest() {
+        test::InsertUser(folder_, "ADMIN", "管理员", "secret", true);
+        test::ExecOnFile(
+            folder_.DatabaseFile(),
+            "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) "
+            "VALUES ('G001', 'G002', '岚衡公司', 1);"
+            "INSERT INTO SYS_ID_TABLE VALUES ('借贷编号', '是'), ('员工编号', '是');"
+            "INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME) "
+            "VALUES ('001', 'G001', '现金'), ('002', 'G001', '银行');"
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+            "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+            "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS, "
+            "MONEY_TEXT_NOTE) SELECT printf('R%06d', i), printf('2015%02d%06d', 1 + i / 300, i), "
+            "'T', printf('%03d', 1 + i % 2), date('2015-01-01', '+' || (i / 10) || ' days'), "
+            "i * 1.25, (i % 7) * 0.5, '已审核', hex(randomblob(60)) FROM n;"
+            "INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, "
+            "INTO_DAY_MONEY, OUT_DAY_MONEY) SELECT MONEY_DATE, MONEY_ACCOUNT_ID, '未审核', "
+            "total(MONEY_INTO_NUMBER), total(MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
+            "GROUP BY 1, 2;"
+            "INSERT INTO KX_MONEY_MONTH_TABLE (MONEY_MONTH, MONEY_ACCOUNT_ID, STATUS, "
+            "MONEY_START_DATE, MONEY_END_DATE, INTO_MONTH_MONEY, OUT_MONTH_MONEY) SELECT "
+            "strftime('%Y年%m月', MONEY_DATE), MONEY_ACCOUNT_ID, '未审核', date(MONEY_DATE, "
+            "'start of month'), date(MONEY_DATE, 'start of month', '+1 month', '-1 day'), "
+            "total(MONEY_INTO_NUMBER), total(MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
+            "GROUP BY 1, 2");
+        file_ = folder_.DatabaseFile();
+        sound_ = folder_.Path() + "/sound.sqlite";
+        QFile::copy(file_, sound_);
+    }
+
+    QString Count(const QString& table) const {
+        return FirstValue(file_, "SELECT COUNT(*) FROM " + table);
+    }
+
+    // The record numbers the sound books hold and the repaired ones lack.
+    QStringList LostNumbers() const {
+        QStringList lost = Values(sound_, "SELECT MONEY_ID FROM KX_INTO_OUT_MONEY_TABLE");
+        for (const QString& kept : Values(file_, "SELECT MONEY_ID FROM KX_INTO_OUT_MONEY_TABLE"))
+            lost.removeOne(kept);
+        return lost;
+    }
+    // The lines under a table's heading of lost rows.
+    static QStringList LostLines(const QStringList& lines, const QString& table) {
+        const qsizetype heading = lines.indexOf(table + " 数据文件已修复，以下记录损坏不能读出：");
+        if (heading < 0)
+            return {};
+        const qsizetype end = lines.indexOf(QString(51, u'-'), heading);
+        return lines.mid(heading + 1, end - heading - 1);
+    }
+
+    test::TempDataFolder folder_;
+    QString file_;
+    QString sound_;
+};
+
+// A damaged leaf of the records: the rows of the other pages are back, and
+// each lost record is named by its 记录编号, date and account, as the
+// records' indexes still tell them; the ledgers of its account and month
+// no longer agree with the records kept, by the lost amounts.
+TEST_F(LossReportTest, ADamagedLeafNamesItsRecordsAndTheLedgersTheyLeaveWrong) {
+    ASSERT_TRUE(test::DamageLeafPage(file_, "KX_INTO_OUT_MONEY_TABLE"));
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const QStringList lost = LostNumbers();
+    ASSERT_FALSE(lost.isEmpty());
+    QStringList expected;
+    for (const QString& number : lost) {
+        const QString where = "FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + number + "'";
+        expected << "记录编号 " + number + "（" + FirstValue(sound_, "SELECT MONEY_DATE " + where) +
+                        "，资金账号 " + FirstValue(sound_, "SELECT MONEY_ACCOUNT_ID " + where) +
+                        "）";
+    }
+    EXPECT_EQ(LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE"), expected)
+        << books.Lines.join("\n").toStdString();
+    const QString lostList = "('" + lost.join("','") + "')";
+    const QStringList months = Values(
+        sound_, "SELECT r.MONEY_ACCOUNT_ID || ' ' || a.MONEY_ACCOUNT_NAME || ' ' || "
+                "strftime('%Y年%m月', r.MONEY_DATE) || '：月台账借入金额多 ' || "
+                "printf('%.2f', total(r.MONEY_INTO_NUMBER)) FROM KX_INTO_OUT_MONEY_TABLE r JOIN "
+                "KX_MONEY_ACCOUNT_TABLE a ON a.MONEY_ACCOUNT_ID = r.MONEY_ACCOUNT_ID WHERE "
+                "r.MONEY_ID IN " +
+                    lostList + " GROUP BY r.MONEY_ACCOUNT_ID, strftime('%Y年%m月', r.MONEY_DATE)");
+    ASSERT_FALSE(months.isEmpty());
+    for (const QString& month : months) {
+        const auto line =
+            std::find_if(books.Lines.cbegin(), books.Lines.cend(),
+                         [&](const QString& l) { return l.startsWith("资金账号 " + month); });
+        EXPECT_NE(line, books.Lines.cend()) << month.toStdString() << "\n"
+                                            << books.Lines.join("\n").toStdString();
+    }
+    EXPECT_EQ(Values(file_, "SELECT count(*) FROM KX_MONEY_DAY_TABLE"),
+              Values(sound_, "SELECT count(*) FROM KX_MONEY_DAY_TABLE"))
+        << "the ledgers are not worked out again";
+}
+
+// With its last pages cut off, the file loses what they held, and the
+// report names it.
+TEST_F(LossReportTest, AFileCutShortNamesTheRecordsItLost) {
+    const QByteArray sound = ReadAll(file_);
+    WriteAll(file_, sound.left(sound.size() - 6 * 4096));
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const QStringList lost = LostNumbers();
+    ASSERT_FALSE(lost.isEmpty());
+    const QStringList lines = LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE");
+    const bool stretches = std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.startsWith("记录号 ");
+    });
+    for (const QString& number : lost) {
+        const bool named = std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) {
+            return line.startsWith("记录编号 " + number);
+        });
+        EXPECT_TRUE(named || stretches) << number.toStdString() << "\n"
+                                        << books.Lines.join("\n").toStdString();
+    }
+    EXPECT_EQ(FirstValue(file_, "PRAGMA integrity_check"), "ok");
+}
+
+// An empty table whose only page is damaged lost nothing: its index read
+// whole and empty.
+TEST_F(LossReportTest, AnEmptyTableIsNotReportedLost) {
+    const int root = test::PagesOf(file_, "KX_MONEY_TEXT_FIELD2_TABLE", "root").at(0);
+    ASSERT_TRUE(test::OverwritePage(file_, root, 0));
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    EXPECT_FALSE(books.Lines.join("\n").contains("KX_MONEY_TEXT_FIELD2_TABLE"))
+        << books.Lines.join("\n").toStdString();
+    EXPECT_FALSE(books.Lines.contains("全部记录"));
+}
+
+// Settings and the company's row lost: the settings are the program's own
+// as it ships (no automatic numbering), and the report names the settings
+// lost and where to set them and the company's registration again.
+TEST_F(LossReportTest, LostSettingsAndCompanyRowAreNamedWithWhereToCheckThem) {
+    for (const char* table : {"SYS_ID_TABLE", "SYS_COMPANY_TABLE"})
+        ASSERT_TRUE(test::OverwritePage(file_, test::PagesOf(file_, table, "root").at(0), 0));
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    EXPECT_EQ(Count("SYS_ID_TABLE"), "0");
+    EXPECT_EQ(Count("SYS_COMPANY_TABLE"), "0");
+    const QString report = books.Lines.join("\n");
+    EXPECT_TRUE(report.contains("软件设置有记录没有能读出（借贷编号、员工编号），这些设置已回到软件"
+                                "安装时的设置（不自动编号）：请在“系统管理”菜单的“编号方式设置修改”"
+                                "中检查编号方式"))
+        << report.toStdString();
+    EXPECT_TRUE(
+        report.contains("单位资料没有能读出，单位名称已不在窗口标题上：请在“单位部门资料录入"
+                        "编辑”中重新填写单位的注册资料。"));
+    EXPECT_TRUE(LostLines(books.Lines, "SYS_ID_TABLE").contains("设置 借贷编号"));
+    EXPECT_FALSE(report.contains("台账与保留下来的已审核记录不一致")) << report.toStdString();
 }
 
 } // namespace

@@ -257,6 +257,7 @@ TEST(LeafPageReaderTest, ABrokenOverflowChainLosesOnlyItsRow) {
     file.Exec("INSERT INTO t VALUES (1, 'a'), (2, '" + QString("x").repeated(4000) +
               "'), (3, 'c')");
     const QString path = file.Path();
+    const QList<TStoredRow> rows = file.Rows("t");
     const QByteArray sound = file.Bytes();
     const QList<int> chain = test::PagesOf(path, "t", "overflow");
     ASSERT_EQ(chain.size(), 3);
@@ -273,7 +274,6 @@ TEST(LeafPageReaderTest, ABrokenOverflowChainLosesOnlyItsRow) {
         {"the first page overwritten", chain[0], QByteArray(1024, '\xff')},
         {"a page beyond the file", chain[1], QByteArray("\x00\x00\x7f\x00", 4)},
         {"a chain that comes back on itself", chain[1], pointer(chain[0])},
-        {"a last page that points further", chain[2], pointer(chain[0])},
         {"a chain that ends too soon", chain[1], QByteArray(4, '\0')},
     };
     for (const auto& damage : damages) {
@@ -290,12 +290,20 @@ TEST(LeafPageReaderTest, ABrokenOverflowChainLosesOnlyItsRow) {
         EXPECT_EQ(page->BrokenRows, QList<qint64>{2});
         EXPECT_TRUE(page->OverflowPages.isEmpty());
     }
-    OpenBytes bytes(sound);
-    TLeafPageReader reader(bytes.buffer);
-    const std::optional<TTreePage> page = reader.ReadTreePage(quint32(leaf));
-    ASSERT_TRUE(page);
-    EXPECT_EQ(page->OverflowPages,
-              (QList<quint32>{quint32(chain[0]), quint32(chain[1]), quint32(chain[2])}));
+    // The chain ends where the payload does, as SQLite reads it: a pointer
+    // on its last page, stale or damaged, is no part of it.
+    QByteArray pointsOn = sound;
+    pointsOn.replace(qsizetype(chain[2] - 1) * 1024, 4, pointer(chain[0]));
+    for (const QByteArray& bytes : {sound, pointsOn}) {
+        OpenBytes open(bytes);
+        TLeafPageReader reader(open.buffer);
+        const std::optional<TTreePage> page = reader.ReadTreePage(quint32(leaf));
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Rows, rows);
+        EXPECT_TRUE(page->BrokenRows.isEmpty());
+        EXPECT_EQ(page->OverflowPages,
+                  (QList<quint32>{quint32(chain[0]), quint32(chain[1]), quint32(chain[2])}));
+    }
 }
 
 // Without the header the page size is taken from the pages: the size under
@@ -346,7 +354,7 @@ TEST(LeafPageReaderTest, TheFreeListAndTheLayoutPagesAreKnown) {
 QList<TSalvageTable> Tables(PageFile& file, const QStringList& names, bool rootsKnown = true) {
     QList<TSalvageTable> tables;
     for (const QString& name : names) {
-        TSalvageTable table{name, {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)"}, -1, std::nullopt};
+        TSalvageTable table{name, {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)"}, -1, std::nullopt, {}};
         if (name == "codes")
             table.DeclaredTypes = {"VARCHAR(20)"};
         if (rootsKnown)
@@ -493,7 +501,7 @@ TEST_F(SalvageTest, PagesThatFitTwoDamagedTablesAreKeptAside) {
 // table that got nothing had rows cannot be told.
 TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
     QList<TSalvageTable> tables = Tables(file_, {"one", "two", "codes"}, false);
-    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt});
+    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}});
     OpenBytes open(bytes_);
     TLeafPageReader reader(open.buffer);
     TTableSalvage salvage(reader, tables, {1});
@@ -516,8 +524,9 @@ TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
 // The same without damage anywhere: a table that got nothing was empty.
 TEST_F(SalvageTest, WithoutRootsAnEmptyTableLosesNothingWhenEveryPageIsPlaced) {
     QList<TSalvageTable> tables = Tables(file_, {"one", "codes"}, false);
-    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt});
-    tables.append({"two", {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)", "REAL"}, -1, tables_[1].Root});
+    tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}});
+    tables.append(
+        {"two", {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)", "REAL"}, -1, tables_[1].Root, {}});
     OpenBytes open(bytes_);
     TLeafPageReader reader(open.buffer);
     TTableSalvage salvage(reader, tables, otherRoots_);
@@ -532,6 +541,102 @@ TEST_F(SalvageTest, WithoutRootsAnEmptyTableLosesNothingWhenEveryPageIsPlaced) {
     // Three values to a row where the table has four: the rows are kept,
     // as a table grown by a column keeps its old rows.
     EXPECT_EQ(ReadTable(salvage, 3).Rows, two_);
+}
+
+// A lost row is accounted for when an index names it or it lies in a
+// stretch reported lost.
+bool AccountedFor(qint64 id, const TSalvagedRows& rows) {
+    for (const TLostRow& row : rows.Named) {
+        if (row.RowId == id)
+            return true;
+    }
+    for (const TUnreadableRows& stretch : rows.Lost) {
+        if ((!stretch.After || id > *stretch.After) && (!stretch.Before || id < *stretch.Before))
+            return true;
+    }
+    return false;
+}
+
+// Rows lost are named by what the table's indexes still hold of them; an
+// index that reads whole tells that nothing else was lost, an empty table
+// included; a file cut short loses the pages beyond its end as pages that
+// do not read.
+TEST(SalvageLossTest, LostRowsAreNamedByTheirIndexesAndOnlyRowsThatWereThereAreLost) {
+    PageFile file;
+    file.Exec("CREATE TABLE t (a VARCHAR(20) PRIMARY KEY, b NUMERIC, c VARCHAR(200))");
+    file.Exec("CREATE TABLE empty (a VARCHAR(20) PRIMARY KEY)");
+    file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+              "INSERT INTO t SELECT 'k' || i, i, hex(randomblob(40)) FROM n");
+    const QList<TStoredRow> rows = file.Rows("t");
+    QHash<QString, quint32> roots;
+    for (const QString name : {"t", "empty", "sqlite_autoindex_t_1", "sqlite_autoindex_empty_1"})
+        roots.insert(name, file.Root(name));
+    const auto table = [&](const QString& name, bool indexKnown) {
+        TSalvageTable salvaged{
+            name, {"VARCHAR(20)", "NUMERIC", "VARCHAR(200)"}, -1, roots.value(name), {}};
+        if (name == "empty")
+            salvaged.DeclaredTypes = {"VARCHAR(20)"};
+        const QString index = "sqlite_autoindex_" + name + "_1";
+        salvaged.Indexes = {{index, {"a"}, std::nullopt}};
+        if (indexKnown)
+            salvaged.Indexes[0].Root = roots.value(index);
+        return salvaged;
+    };
+    const QList<quint32> otherRoots{1, roots.value("sqlite_autoindex_t_1"),
+                                    roots.value("sqlite_autoindex_empty_1")};
+    const QString path = file.Path();
+    const int leaf = test::PagesOf(path, "t", "leaf").at(3);
+    const int emptyRoot = test::PagesOf(path, "empty", "root").at(0);
+    const QByteArray sound = file.Bytes();
+    const auto spoilt = [&](int page) {
+        return QByteArray(sound).replace(qsizetype(page - 1) * 1024, 1024, QByteArray(1024, 'x'));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool indexKnown;
+        bool allNamed;
+    } cases[] = {
+        {"a damaged leaf, its index whole", spoilt(leaf), true, true},
+        {"a damaged leaf, its index unknown", spoilt(leaf), false, false},
+        {"the empty table's damaged root, its index whole", spoilt(emptyRoot), true, true},
+        {"the empty table's damaged root, its index unknown", spoilt(emptyRoot), false, false},
+        {"the file's last pages cut off", sound.left(sound.size() - 5 * 1024 - 100), true, false},
+    };
+    for (const auto& damage : cases) {
+        SCOPED_TRACE(damage.what);
+        OpenBytes open(damage.bytes);
+        TLeafPageReader reader(open.buffer);
+        TTableSalvage salvage(
+            reader, {table("t", damage.indexKnown), table("empty", damage.indexKnown)}, otherRoots);
+        salvage.Survey({});
+        const Salvaged t = ReadTable(salvage, 0);
+        QList<qint64> lost;
+        for (const TStoredRow& row : rows) {
+            if (!t.Rows.contains(row))
+                lost.append(row.RowId);
+        }
+        for (const qint64 id : lost)
+            EXPECT_TRUE(AccountedFor(id, t.Result)) << "row " << id;
+        EXPECT_EQ(t.Result.Kept, rows.size() - lost.size());
+        if (damage.allNamed) {
+            EXPECT_TRUE(t.Result.Lost.isEmpty());
+            ASSERT_EQ(t.Result.Named.size(), lost.size());
+            for (qsizetype i = 0; i < lost.size(); ++i) {
+                EXPECT_EQ(t.Result.Named[i].RowId, lost[i]);
+                EXPECT_EQ(t.Result.Named[i].Values.value("a").Bytes,
+                          "k" + QByteArray::number(lost[i]));
+            }
+        }
+        const Salvaged empty = ReadTable(salvage, 1);
+        EXPECT_EQ(empty.Result.Kept, 0);
+        EXPECT_TRUE(empty.Result.Named.isEmpty());
+        const bool emptyRootSpoilt = damage.bytes == spoilt(emptyRoot);
+        EXPECT_EQ(empty.Result.Lost.isEmpty(), !emptyRootSpoilt || damage.indexKnown)
+            << "an empty table is lost only where nothing tells it was empty";
+    }
+    OpenBytes open(sound.left(sound.size() - 5 * 1024 - 100));
+    EXPECT_TRUE(TLeafPageReader(open.buffer).CutShort());
 }
 
 } // namespace

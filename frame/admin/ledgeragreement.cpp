@@ -1,0 +1,189 @@
+#include "frame/admin/ledgeragreement.h"
+
+#include "platform/db/database/databasesalvage.h"
+
+#include <QDate>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+
+#include <cmath>
+
+namespace kx {
+namespace {
+
+const QString kVerified = QStringLiteral("已审核");
+
+// Sums of reals carry tiny errors: amounts are compared in cents.
+qint64 Cents(double amount) {
+    return std::llround(amount * 100);
+}
+
+QString Amount(qint64 cents) {
+    return QString::number(double(std::llabs(cents)) / 100, 'f', 2);
+}
+
+struct MonthRow {
+    QString Month;
+    QString Start;
+    QString End;
+};
+
+// The month rows of each account.
+using Months = QHash<QString, QList<MonthRow>>;
+
+QString CalendarMonth(const QString& date) {
+    const QDate day = QDate::fromString(date, Qt::ISODate);
+    return day.isValid() ? day.toString(QStringLiteral("yyyy年MM月")) : date;
+}
+
+// The ledger month of a day: the month row of the account that holds it,
+// else its calendar month.
+QString MonthOf(const Months& months, const QString& account, const QString& date) {
+    for (const MonthRow& row : months.value(account)) {
+        if (row.Start <= date && date <= row.End)
+            return row.Month;
+    }
+    return CalendarMonth(date);
+}
+
+const QString kMonthsSql = QStringLiteral(
+    "SELECT m.MONEY_ACCOUNT_ID, m.MONEY_MONTH, m.MONEY_START_DATE, m.MONEY_END_DATE, "
+    "ifnull(m.INTO_MONTH_MONEY, 0) - (SELECT total(r.MONEY_INTO_NUMBER) FROM "
+    "KX_INTO_OUT_MONEY_TABLE r "
+    "WHERE r.STATUS = '%1' AND r.MONEY_ACCOUNT_ID = m.MONEY_ACCOUNT_ID AND r.MONEY_DATE BETWEEN "
+    "m.MONEY_START_DATE AND m.MONEY_END_DATE), "
+    "ifnull(m.OUT_MONTH_MONEY, 0) - (SELECT total(r.MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
+    "r "
+    "WHERE r.STATUS = '%1' AND r.MONEY_ACCOUNT_ID = m.MONEY_ACCOUNT_ID AND r.MONEY_DATE BETWEEN "
+    "m.MONEY_START_DATE AND m.MONEY_END_DATE) FROM KX_MONEY_MONTH_TABLE m");
+
+// Verified records that no month row holds count against a month ledger
+// of nothing.
+const QString kOutsideMonthsSql = QStringLiteral(
+    "SELECT r.MONEY_ACCOUNT_ID, r.MONEY_DATE, -total(r.MONEY_INTO_NUMBER), "
+    "-total(r.MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE r WHERE r.STATUS = '%1' AND NOT "
+    "EXISTS (SELECT 1 FROM KX_MONEY_MONTH_TABLE m WHERE m.MONEY_ACCOUNT_ID = r.MONEY_ACCOUNT_ID "
+    "AND r.MONEY_DATE BETWEEN m.MONEY_START_DATE AND m.MONEY_END_DATE) "
+    "GROUP BY r.MONEY_ACCOUNT_ID, r.MONEY_DATE");
+
+const QString kDaysSql = QStringLiteral(
+    "WITH records AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DATE AS d, "
+    "total(MONEY_INTO_NUMBER) AS i, total(MONEY_OUT_NUMBER) AS o FROM KX_INTO_OUT_MONEY_TABLE "
+    "WHERE STATUS = '%1' GROUP BY 1, 2), "
+    "days AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DAY_DATE AS d, total(INTO_DAY_MONEY) AS i, "
+    "total(OUT_DAY_MONEY) AS o FROM KX_MONEY_DAY_TABLE GROUP BY 1, 2), "
+    "both_ AS (SELECT a, d FROM records UNION SELECT a, d FROM days) "
+    "SELECT both_.a, both_.d, ifnull(days.i, 0) - ifnull(records.i, 0), "
+    "ifnull(days.o, 0) - ifnull(records.o, 0) FROM both_ "
+    "LEFT JOIN records ON records.a IS both_.a AND records.d IS both_.d "
+    "LEFT JOIN days ON days.a IS both_.a AND days.d IS both_.d");
+
+QString Text(const QVariant& value) {
+    return value.toString();
+}
+
+} // namespace
+
+QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
+                                               const std::optional<TAccountDays>& lostAt) {
+    Months months;
+    struct Sums {
+        qint64 MonthInto = 0;
+        qint64 MonthOut = 0;
+        int Days = 0;
+        qint64 DayInto = 0;
+        qint64 DayOut = 0;
+    };
+    QMap<std::pair<QString, QString>, Sums> sums;
+    const QList<QVariantList> monthRows = db::FileRows(path, kMonthsSql.arg(kVerified));
+    for (const QVariantList& row : monthRows)
+        months[Text(row[0])].append({Text(row[1]), Text(row[2]), Text(row[3])});
+    for (const QVariantList& row : monthRows) {
+        Sums& month = sums[{Text(row[0]), Text(row[1])}];
+        month.MonthInto += Cents(row[4].toDouble());
+        month.MonthOut += Cents(row[5].toDouble());
+    }
+    for (const QVariantList& row : db::FileRows(path, kOutsideMonthsSql.arg(kVerified))) {
+        Sums& month = sums[{Text(row[0]), CalendarMonth(Text(row[1]))}];
+        month.MonthInto += Cents(row[2].toDouble());
+        month.MonthOut += Cents(row[3].toDouble());
+    }
+    for (const QVariantList& row : db::FileRows(path, kDaysSql.arg(kVerified))) {
+        const qint64 into = Cents(row[2].toDouble());
+        const qint64 out = Cents(row[3].toDouble());
+        if (into == 0 && out == 0)
+            continue;
+        Sums& month = sums[{Text(row[0]), MonthOf(months, Text(row[0]), Text(row[1]))}];
+        ++month.Days;
+        month.DayInto += into;
+        month.DayOut += out;
+    }
+    QSet<std::pair<QString, QString>> wanted;
+    if (lostAt) {
+        for (const auto& [account, date] : *lostAt)
+            wanted.insert({account, MonthOf(months, account, date)});
+    }
+    QHash<QString, QString> names;
+    for (const QVariantList& row :
+         db::FileRows(path, QStringLiteral("SELECT MONEY_ACCOUNT_ID, MONEY_ACCOUNT_NAME FROM "
+                                           "KX_MONEY_ACCOUNT_TABLE ORDER BY MONEY_ACCOUNT_ID")))
+        names.insert(Text(row[0]), Text(row[1]));
+    QList<TLedgerDisagreement> disagreements;
+    for (auto at = sums.cbegin(); at != sums.cend(); ++at) {
+        const Sums& month = at.value();
+        if (month.MonthInto == 0 && month.MonthOut == 0 && month.Days == 0)
+            continue;
+        if (lostAt && !wanted.contains(at.key()))
+            continue;
+        disagreements.append({at.key().first, names.value(at.key().first), at.key().second,
+                              double(month.MonthInto) / 100, double(month.MonthOut) / 100,
+                              month.Days, double(month.DayInto) / 100, double(month.DayOut) / 100});
+    }
+    return disagreements;
+}
+
+namespace {
+
+// "借入多 12.50、贷出少 3.00" for the ledger against the records.
+QString Differences(double into, double out) {
+    QStringList parts;
+    const auto part = [&](const QString& what, double amount) {
+        const qint64 cents = Cents(amount);
+        if (cents != 0)
+            parts << what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) +
+                         Amount(cents);
+    };
+    part(QStringLiteral("借入金额"), into);
+    part(QStringLiteral("贷出金额"), out);
+    return parts.join(QStringLiteral("，"));
+}
+
+} // namespace
+
+QStringList LedgerDisagreementLines(const QList<TLedgerDisagreement>& disagreements) {
+    if (disagreements.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral(
+        "以下资金账号的台账与保留下来的已审核记录不一致（台账金额减去记录金额；台账没有重新计算，"
+        "台账中手工录入的金额也算在内），请核对后在“资金账号台账录入编辑”中修改：")};
+    for (const TLedgerDisagreement& month : disagreements) {
+        QString line = QStringLiteral("资金账号 ") + month.AccountId +
+                       (month.AccountName.isEmpty() ? QString() : u' ' + month.AccountName) + u' ' +
+                       month.Month + QStringLiteral("：");
+        QStringList parts;
+        if (const QString differences = Differences(month.MonthInto, month.MonthOut);
+            !differences.isEmpty())
+            parts << QStringLiteral("月台账") + differences;
+        if (month.Days > 0)
+            parts << QStringLiteral("日台账 %1 天不一致").arg(month.Days) +
+                         (Differences(month.DayInto, month.DayOut).isEmpty()
+                              ? QString()
+                              : QStringLiteral("，合计") +
+                                    Differences(month.DayInto, month.DayOut));
+        lines << line + parts.join(QStringLiteral("；"));
+    }
+    return lines;
+}
+
+} // namespace kx

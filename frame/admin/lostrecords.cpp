@@ -1,0 +1,123 @@
+#include "frame/admin/lostrecords.h"
+
+#include "frame/admin/datarepair.h"
+#include "platform/db/database/databasesalvage.h"
+
+namespace kx {
+namespace {
+
+const QString kSettingsTable = QStringLiteral("SYS_ID_TABLE");
+const QString kCompanyTable = QStringLiteral("SYS_COMPANY_TABLE");
+
+// The column a user knows a table's rows by, with its caption.
+struct NamingColumn {
+    const char* Table;
+    const char* Column;
+    const char* Caption;
+};
+
+constexpr NamingColumn kNamingColumns[] = {
+    {"KX_INTO_OUT_MONEY_TABLE", "MONEY_ID", "记录编号"},
+    {"KX_EMPLOYEE_TABLE", "EMPLOYEE_ID", "员工编号"},
+    {"SYS_ID_TABLE", "NAME_ID", "设置"},
+    {"SYS_USER_TABLE", "USE_ID", "用户编号"},
+};
+
+// The record's date and account, when an index keeps them.
+constexpr NamingColumn kRecordDetails[] = {
+    {"KX_INTO_OUT_MONEY_TABLE", "MONEY_DATE", ""},
+    {"KX_INTO_OUT_MONEY_TABLE", "MONEY_ACCOUNT_ID", "资金账号 "},
+};
+
+QString ValueText(const db::TStoredValue& value) {
+    using TKind = db::TStoredValue::TKind;
+    switch (value.Kind) {
+    case TKind::Null:
+        return QString();
+    case TKind::Integer:
+        return QString::number(value.Integer);
+    case TKind::Real:
+        return QString::number(value.Real, 'g', 15);
+    case TKind::Text:
+        return QString::fromUtf8(value.Bytes);
+    case TKind::Blob:
+        return QString::fromLatin1(value.Bytes.toHex().toUpper());
+    }
+    return QString();
+}
+
+const NamingColumn* NamingColumnOf(const QString& table) {
+    for (const NamingColumn& naming : kNamingColumns) {
+        if (table.compare(QLatin1String(naming.Table), Qt::CaseInsensitive) == 0)
+            return &naming;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString LostRowText(const QString& table, const db::TLostRow& row) {
+    const NamingColumn* naming = NamingColumnOf(table);
+    const QString column = naming ? QString::fromLatin1(naming->Column) : QString();
+    const auto name = row.Values.constFind(column);
+    if (naming && name != row.Values.cend() && !ValueText(*name).isEmpty()) {
+        QStringList details;
+        for (const NamingColumn& detail : kRecordDetails) {
+            const auto value = row.Values.constFind(QString::fromLatin1(detail.Column));
+            if (table.compare(QLatin1String(detail.Table), Qt::CaseInsensitive) == 0 &&
+                value != row.Values.cend() && !ValueText(*value).isEmpty())
+                details << QString::fromUtf8(detail.Caption) + ValueText(*value);
+        }
+        return QString::fromUtf8(naming->Caption) + u' ' + ValueText(*name) +
+               (details.isEmpty() ? QString() : u'（' + details.join(QStringLiteral("，")) + u'）');
+    }
+    QStringList values;
+    for (auto value = row.Values.cbegin(); value != row.Values.cend(); ++value) {
+        if (!ValueText(*value).isEmpty())
+            values << value.key() + QStringLiteral("：") + ValueText(*value);
+    }
+    return QStringLiteral("记录号 %1").arg(row.RowId) +
+           (values.isEmpty() ? QString() : u'（' + values.join(QStringLiteral("，")) + u'）');
+}
+
+QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows) {
+    QStringList lines;
+    for (const db::TLostRow& row : rows.Named)
+        lines << LostRowText(table, row);
+    if (!rows.Named.isEmpty() && !rows.Lost.isEmpty())
+        lines << QStringLiteral("以下范围内可能还有不能读出的记录：");
+    for (const db::TUnreadableRows& stretch : rows.Lost)
+        lines << UnreadableText(stretch);
+    return lines;
+}
+
+bool RowsMissing(const db::TSalvagedRows& rows) {
+    return !rows.Lost.isEmpty() || !rows.Named.isEmpty() || rows.NotFound;
+}
+
+QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool companyRowKept) {
+    QStringList lines;
+    for (const db::TSalvagedTable& table : tables) {
+        if (!RowsMissing(table.Rows))
+            continue;
+        if (table.Name.compare(kSettingsTable, Qt::CaseInsensitive) == 0) {
+            QStringList names;
+            for (const db::TLostRow& row : table.Rows.Named)
+                names << ValueText(row.Values.value(QStringLiteral("NAME_ID")));
+            names.removeAll(QString());
+            lines << QStringLiteral("软件设置有记录没有能读出") +
+                         (names.isEmpty() || !table.Rows.Lost.isEmpty()
+                              ? QString()
+                              : QStringLiteral("（%1）").arg(names.join(QStringLiteral("、")))) +
+                         QStringLiteral("，这些设置已回到软件安装时的设置（不自动编号）：请在"
+                                        "“系统管理”菜单的“编号方式设置修改”中检查编号方式，在"
+                                        "“资金账号台账录入编辑”中检查台帐年月日期设置。");
+        }
+        if (table.Name.compare(kCompanyTable, Qt::CaseInsensitive) == 0 && !companyRowKept)
+            lines << QStringLiteral("单位资料没有能读出，单位名称已不在窗口标题上：请在"
+                                    "“单位部门资料录入编辑”中重新填写单位的注册资料。");
+    }
+    return lines;
+}
+
+} // namespace kx
