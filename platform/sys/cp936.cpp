@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -113,12 +114,18 @@ const CodeBlock& ConvertedBlock(char32_t codePoint) {
 
 } // namespace
 
+// Below 0x80 a character is the same single byte in both: numbers, codes
+// and dates, most of what a report writes, need no conversion.
 QByteArray Encode(const QString& text) {
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        return text.toLatin1();
     thread_local const Converter toGbk("GBK", "UTF-8");
     return Convert(toGbk, text.toUtf8(), 0);
 }
 
 QString Decode(const QByteArray& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     thread_local const Converter fromGbk("UTF-8", "GBK");
     return QString::fromUtf8(Convert(fromGbk, bytes, 1));
 }
