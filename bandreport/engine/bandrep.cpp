@@ -232,73 +232,61 @@ void TCustomBandRep::ArrangeBands() {
     reordering_ = false;
 }
 
-const QFontMetrics& TCustomBandRep::ScreenMetrics(const QFont& font) const {
-    if (!metrics_ || metricsFont_ != font) {
-        static const QImage device = [] {
-            QImage image(1, 1, QImage::Format_ARGB32);
-            const int dotsPerMetre = qRound(ScreenPixelsPerInch() / 0.0254);
-            image.setDotsPerMeterX(dotsPerMetre);
-            image.setDotsPerMeterY(dotsPerMetre);
-            return image;
-        }();
-        metrics_.emplace(font, &device);
-        metricsFont_ = font;
-        widths_.clear();
-        seenWidths_.clear();
-    }
-    return *metrics_;
+namespace {
+
+// The screen that report layouts are measured for.
+const QImage& ScreenDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMetre = qRound(ScreenPixelsPerInch() / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return device;
 }
 
-TBRTextInk& TCustomBandRep::DeviceText(const QFont& font, const QPaintDevice* device) const {
+} // namespace
+
+TBRTextInk& TCustomBandRep::KeptText(TDeviceTexts& kept, const QFont& font,
+                                     const QPaintDevice* device) {
     // A few fonts are kept: a page often takes turns between a title's font
-    // and the body's, and each keeps the glyph boxes it has measured.
+    // and the body's, and each keeps the texts it has laid out.
     constexpr std::size_t kFontsKept = 4;
     const std::array<int, 3> key{device ? device->devType() : -1,
                                  device ? device->logicalDpiX() : 0,
                                  device ? device->logicalDpiY() : 0};
-    const auto same = [&](const TDeviceText& kept) { return kept.Key == key && kept.Font == font; };
-    if (!deviceTexts_.empty() && same(deviceTexts_.front()))
-        return *deviceTexts_.front().Ink;
-    auto found = std::find_if(deviceTexts_.begin(), deviceTexts_.end(), same);
-    if (found == deviceTexts_.end()) {
-        if (deviceTexts_.size() == kFontsKept)
-            deviceTexts_.pop_back();
-        deviceTexts_.push_front({font, key, std::make_unique<TBRTextInk>(font, device)});
+    const auto same = [&](const TDeviceText& text) { return text.Key == key && text.Font == font; };
+    if (!kept.empty() && same(kept.front()))
+        return *kept.front().Ink;
+    auto found = std::find_if(kept.begin(), kept.end(), same);
+    if (found == kept.end()) {
+        if (kept.size() == kFontsKept)
+            kept.pop_back();
+        kept.push_front({font, key, std::make_unique<TBRTextInk>(font, device)});
     } else {
-        std::rotate(deviceTexts_.begin(), found, found + 1);
+        std::rotate(kept.begin(), found, found + 1);
     }
-    return *deviceTexts_.front().Ink;
+    return *kept.front().Ink;
+}
+
+TBRTextInk& TCustomBandRep::DeviceText(const QFont& font, const QPaintDevice* device) const {
+    return KeptText(deviceTexts_, font, device);
 }
 
 int TCustomBandRep::MeasureTextHeight(const QFont& font, const QString&) const {
-    return ScreenMetrics(font).height();
+    return KeptText(screenTexts_, font, &ScreenDevice()).Height();
 }
 
 int TCustomBandRep::MeasureTextWidth(const QFont& font, const QString& text) const {
-    // Reports print the same values over and over; measuring is the costly
-    // part of building their lines. A text is remembered when it comes
-    // again: numbers and keys come once each and would only push out the
-    // names and dates that repeat.
-    constexpr qsizetype kMaxRemembered = 8192;
-    const QFontMetrics& metrics = ScreenMetrics(font);
-    if (const auto known = widths_.constFind(text); known != widths_.constEnd())
-        return *known;
-    const int width = metrics.horizontalAdvance(text) + 1;
-    constexpr std::size_t kSeenSlots = 4096;
-    if (seenWidths_.empty())
-        seenWidths_.resize(kSeenSlots);
-    const std::size_t hash = qHash(text);
-    std::size_t& seen = seenWidths_[hash % kSeenSlots];
-    if (seen != hash) {
-        seen = hash;
-        return width;
-    }
-    if (widths_.size() >= kMaxRemembered) {
-        widths_.clear();
-        widths_.reserve(kMaxRemembered);
-    }
-    widths_.insert(text, width);
-    return width;
+    return KeptText(screenTexts_, font, &ScreenDevice()).Width(text) + 1;
+}
+
+bool TCustomBandRep::TextFits(const QFont& font, const QString& text, int width) const {
+    TBRTextInk& screen = KeptText(screenTexts_, font, &ScreenDevice());
+    if (const std::optional<int> bound = screen.WidthBound(text); bound && *bound + 1 <= width)
+        return true;
+    return screen.Width(text) + 1 <= width;
 }
 
 int TBandRep::DataSetRecordCount() const {

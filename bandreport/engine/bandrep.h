@@ -165,9 +165,14 @@ public:
     // resolution, in pixels.
     virtual int MeasureTextHeight(const QFont& font, const QString& text) const;
     virtual int MeasureTextWidth(const QFont& font, const QString& text) const;
-    // Metrics and glyph boxes of the font on the device (the screen for
-    // none), kept for the font and device asked last: a run prints in few
-    // fonts on one device.
+    // Whether MeasureTextWidth of the text is at most width. Most texts fit
+    // with room to spare, which shows from their characters' advances
+    // without measuring them; a report that measures otherwise answers this
+    // by its own measure.
+    virtual bool TextFits(const QFont& font, const QString& text, int width) const;
+    // How texts in the font lay out on the device (the screen for none),
+    // kept for the fonts asked last: a run prints in few fonts on one
+    // device.
     TBRTextInk& DeviceText(const QFont& font, const QPaintDevice* device) const;
 
     // State of a run. The printer is the run's own; the filter is set while
@@ -239,8 +244,6 @@ protected:
     virtual void RunController();
 
 private:
-    // Metrics at screen resolution of the font measured last.
-    const QFontMetrics& ScreenMetrics(const QFont& font) const;
     void CreatePrinterIfIdle();
     void Generate();
     void MeasurePageFooters();
@@ -258,18 +261,17 @@ private:
     int previewWidth_ = 500;
     int previewHeight_ = 500;
     bool reordering_ = false;
-    mutable std::optional<QFontMetrics> metrics_;
-    mutable QFont metricsFont_;
-    mutable QHash<QString, int> widths_;
-    // Hashes of texts measured once, each in its slot.
-    mutable std::vector<std::size_t> seenWidths_;
     struct TDeviceText {
         QFont Font;
         std::array<int, 3> Key;
         std::unique_ptr<TBRTextInk> Ink;
     };
-    // The fonts printed with lately, the last one first.
-    mutable std::deque<TDeviceText> deviceTexts_;
+    using TDeviceTexts = std::deque<TDeviceText>;
+    static TBRTextInk& KeptText(TDeviceTexts& kept, const QFont& font, const QPaintDevice* device);
+    // The fonts measured for the screen and printed with lately, the last
+    // one first: a label measures on the one and prints on the other.
+    mutable TDeviceTexts screenTexts_;
+    mutable TDeviceTexts deviceTexts_;
 };
 
 class TBandRep : public TCustomBandRep {

@@ -270,6 +270,15 @@ int TBRCustomLabel::TextWidth(const QString& text) const {
     return QFontMetrics(Font()).horizontalAdvance(text);
 }
 
+bool TBRCustomLabel::TextFits(const QString& text, int limit) const {
+    const TCustomBandRep* report = OwnerReport();
+    const int zoom = Size().Zoom();
+    if (!report || zoom <= 0 || limit < 0)
+        return TextWidth(text) <= limit;
+    // The widest measure that is still within the limit at the zoom.
+    return report->TextFits(Font(), text, (100 * limit + 99) / zoom);
+}
+
 int TBRCustomLabel::LineHeightPixels() const {
     if (const TCustomBandRep* report = OwnerReport())
         return report->MeasureTextHeight(Font(), QStringLiteral("W")) * Size().Zoom() / 100;
@@ -329,7 +338,7 @@ void TBRCustomLabel::FormatSource(const QString& source, int limit) {
 void TBRCustomLabel::FormatSourceLine(const QString& line, int limit) {
     // A line that fits whole is one line: no part of it is wider than all of
     // it, so breaking it into words would only measure it again in pieces.
-    if (AutoSize || TextWidth(line) <= limit) {
+    if (AutoSize || TextFits(line, limit)) {
         outputLines_.append(line);
         return;
     }
@@ -484,8 +493,7 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
         }
         const QString& line = outputLines_.at(NextLineIndex);
         if (canvas && !line.isEmpty()) {
-            const int width =
-                Alignment() == taLeftJustify ? 0 : text->Metrics().horizontalAdvance(line);
+            const int width = Alignment() == taLeftJustify ? 0 : text->Width(line);
             const QPoint origin(AlignedLeft(printer.ToDeviceX(anchorX), width, Alignment()),
                                 printer.ToDeviceY(position) + text->Ascent());
             canvas->drawText(origin, line);

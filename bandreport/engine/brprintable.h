@@ -136,6 +136,8 @@ protected:
 
 private:
     int TextWidth(const QString& text) const;
+    // TextWidth(text) <= limit, measuring only where needed.
+    bool TextFits(const QString& text, int limit) const;
     int LineHeightPixels() const;
     void FormatSource(const QString& source, int limit);
     void FormatSourceLine(const QString& line, int limit);

@@ -68,6 +68,7 @@ void TBRPageInk::Relink() {
 TBRTextInk::TBRTextInk(const QFont& font, const QPaintDevice* device)
     : metrics_(font, device), height_(metrics_.height()), ascent_(metrics_.ascent()),
       slack_(std::max(1, metrics_.height() / 8)),
+      widthSlack_(std::max(1, metrics_.height() / 4) + 1),
       plain_(font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
              font.capitalization() == QFont::MixedCase &&
              (font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched)) {}
@@ -96,29 +97,67 @@ const TBRTextInk::TGlyph& TBRTextInk::Glyph(QChar character) {
     return glyph;
 }
 
+TBRTextInk::TLaidOut& TBRTextInk::LaidOut(const QString& text) {
+    // Texts that come once each, such as keys, would make the memory grow
+    // with the report: past the limit what is known starts anew.
+    constexpr qsizetype kMaxTexts = 1 << 16;
+    if (texts_.size() >= kMaxTexts && !texts_.contains(text))
+        texts_.clear();
+    return texts_[text];
+}
+
+int TBRTextInk::Width(const QString& text) {
+    TLaidOut& laidOut = LaidOut(text);
+    if (!laidOut.Width)
+        laidOut.Width = metrics_.horizontalAdvance(text);
+    return *laidOut.Width;
+}
+
+std::optional<int> TBRTextInk::WidthBound(const QString& text) {
+    if (!plain_ || text.isEmpty())
+        return std::nullopt;
+    const TKind kind = Glyph(text.front()).Kind;
+    if (kind == TKind::Other)
+        return std::nullopt;
+    int bound = 1;
+    for (QChar character : text) {
+        const TGlyph& glyph = Glyph(character);
+        if (glyph.Kind != kind)
+            return std::nullopt;
+        bound += glyph.Advance + widthSlack_;
+    }
+    return bound;
+}
+
 QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {
+    TLaidOut& laidOut = LaidOut(line);
+    if (!laidOut.Area)
+        laidOut.Area = GlyphArea(line);
+    return laidOut.Area->translated(origin);
+}
+
+QRect TBRTextInk::GlyphArea(const QString& line) {
     if (!plain_ || line.isEmpty())
-        return ShapedArea(origin, line);
+        return ShapedArea(line);
     const TKind kind = Glyph(line.front()).Kind;
     int pen = 0;
     QRect box;
     for (QChar character : line) {
         const TGlyph& glyph = Glyph(character);
         if (glyph.Kind != kind || kind == TKind::Other)
-            return ShapedArea(origin, line);
+            return ShapedArea(line);
         if (!glyph.Box.isEmpty())
             box |= glyph.Box.translated(pen, 0);
         pen += glyph.Advance;
     }
     // Kerning may move each glyph a little either way.
     const int shift = int(line.size()) * slack_ + 1;
-    return box.translated(origin).adjusted(-shift, -1, shift, 1);
+    return box.adjusted(-shift, -1, shift, 1);
 }
 
-QRect TBRTextInk::ShapedArea(QPoint origin, const QString& line) const {
+QRect TBRTextInk::ShapedArea(const QString& line) const {
     const int margin = slack_ + 1;
-    const QRect area =
-        metrics_.boundingRect(line).translated(origin).adjusted(-margin, -margin, margin, margin);
+    const QRect area = metrics_.boundingRect(line).adjusted(-margin, -margin, margin, margin);
     // A tab or other control character moves what follows by more than
     // the measure says: the area runs across the whole width.
     const bool controls = std::any_of(line.begin(), line.end(), [](QChar character) {

@@ -6,11 +6,13 @@
 // cover at least all that was drawn; where in doubt they are larger.
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QRect>
 #include <QString>
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kx {
@@ -40,9 +42,11 @@ private:
     bool all_ = false;
 };
 
-// The area a line of text in a font covers on a device, from the glyphs'
-// own boxes: the same text is drawn record after record, and shaping it a
-// second time for its box would cost as much as drawing it.
+// How texts in one font lay out on one device: the font's line height and
+// ascent, and each text's advance and the area its glyphs cover. A report
+// prints the same names, dates and amounts record after record, and
+// shaping a text again for its measure would cost as much as drawing it:
+// each distinct text is laid out once, the first time it comes.
 class TBRTextInk {
 public:
     TBRTextInk(const QFont& font, const QPaintDevice* device);
@@ -51,6 +55,12 @@ public:
     // The font's line height and ascent, asked for each line printed.
     int Height() const { return height_; }
     int Ascent() const { return ascent_; }
+    // The text's advance, as the font's metrics measure it.
+    int Width(const QString& text);
+    // An advance the text's own never exceeds, from its characters' advances
+    // alone, without laying the text out; nothing for a text whose
+    // characters do not lay out one by one.
+    std::optional<int> WidthBound(const QString& text);
     // The area covered by the line drawn with the left end of its baseline
     // at origin.
     QRect LineArea(QPoint origin, const QString& line);
@@ -66,17 +76,29 @@ private:
         QRect Box;
     };
     using TBlock = std::array<TGlyph, 256>;
+    // What is known of a text so far.
+    struct TLaidOut {
+        std::optional<int> Width;
+        // Around a baseline that starts at (0, 0).
+        std::optional<QRect> Area;
+    };
 
+    TLaidOut& LaidOut(const QString& text);
     const TGlyph& Glyph(QChar character);
-    QRect ShapedArea(QPoint origin, const QString& line) const;
+    QRect GlyphArea(const QString& line);
+    QRect ShapedArea(const QString& line) const;
 
     QFontMetrics metrics_;
     int height_;
     int ascent_;
     // Room per character for kerning, which the glyphs' boxes leave out.
     int slack_;
+    // Room per character in a width bound: kerning, and the rounding of
+    // each character's advance.
+    int widthSlack_;
     bool plain_;
     std::array<std::unique_ptr<TBlock>, 256> blocks_;
+    QHash<QString, TLaidOut> texts_;
 };
 
 } // namespace kx

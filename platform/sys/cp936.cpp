@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -79,8 +80,13 @@ QByteArray Convert(const Converter& converter, const QByteArray& in, int inCharB
 // The code of the GBK bytes one character becomes: one byte, or two. The
 // text is made with QChar::fromUcs4, as QString::fromUcs4 would drop U+FEFF
 // as a byte order mark.
+QByteArray ConvertToGbk(const QString& text) {
+    thread_local const Converter toGbk("GBK", "UTF-8");
+    return Convert(toGbk, text.toUtf8(), 0);
+}
+
 quint16 ConvertChar(char32_t codePoint) {
-    const QByteArray bytes = Encode(QStringView(QChar::fromUcs4(codePoint)).toString());
+    const QByteArray bytes = ConvertToGbk(QStringView(QChar::fromUcs4(codePoint)).toString());
     const auto byte = [&bytes](int i) { return static_cast<unsigned char>(bytes[i]); };
     return static_cast<quint16>(bytes.size() == 2 ? byte(0) << 8 | byte(1) : byte(0));
 }
@@ -113,12 +119,28 @@ const CodeBlock& ConvertedBlock(char32_t codePoint) {
 
 } // namespace
 
+// Code page 936 holds no state between characters, so a text of the basic
+// plane is its characters' bytes one after another, which the blocks
+// already hold: a report writes thousands of texts a page.
 QByteArray Encode(const QString& text) {
-    thread_local const Converter toGbk("GBK", "UTF-8");
-    return Convert(toGbk, text.toUtf8(), 0);
+    const bool basic = std::none_of(
+        text.begin(), text.end(), [](QChar c) { return c.isSurrogate() || c.unicode() == 0xFEFF; });
+    if (!basic)
+        return ConvertToGbk(text);
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        const quint16 code = EncodeChar(c.unicode());
+        if (code > 0xFF)
+            bytes.append(char(code >> 8));
+        bytes.append(char(code & 0xFF));
+    }
+    return bytes;
 }
 
 QString Decode(const QByteArray& bytes) {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     thread_local const Converter fromGbk("UTF-8", "GBK");
     return QString::fromUtf8(Convert(fromGbk, bytes, 1));
 }

@@ -57,27 +57,36 @@ QFont FontFromLogFont(const TLogFont& font) {
     return result;
 }
 
-const QFont& TQtTextMeasurer::Font(const QByteArray& fontBytes, const TLogFont& font) {
-    auto found = fonts_.find(fontBytes);
-    if (found == fonts_.end())
-        found = fonts_.insert(fontBytes, FontFromLogFont(font));
-    return *found;
+TQtTextMeasurer::TFontTexts& TQtTextMeasurer::Texts(const TLogFont& font) {
+    if (last_ && last_->LogFont.Bytes == font.Bytes)
+        return *last_;
+    const auto kept = std::find_if(fonts_.begin(), fonts_.end(), [&font](const auto& texts) {
+        return texts->LogFont.Bytes == font.Bytes;
+    });
+    if (kept != fonts_.end())
+        return *(last_ = kept->get());
+    // A designer session may try many fonts; the oldest go.
+    constexpr std::size_t kMaxKeptFonts = 16;
+    if (fonts_.size() >= kMaxKeptFonts)
+        fonts_.erase(fonts_.begin());
+    fonts_.push_back(std::make_unique<TFontTexts>(TFontTexts{font, FontFromLogFont(font), {}}));
+    return *(last_ = fonts_.back().get());
 }
 
 int TQtTextMeasurer::TextHeight(const TLogFont& font, const QString& text, int width) {
-    const QByteArray fontBytes(font.Bytes.data(), TLogFont::Size);
-    TKey key{fontBytes, text, width};
-    if (const auto known = heights_.constFind(key); known != heights_.constEnd())
+    TFontTexts& texts = Texts(font);
+    TKey key{text, width};
+    if (const auto known = texts.Heights.constFind(key); known != texts.Heights.constEnd())
         return *known;
-    if (heights_.size() >= kMaxKeptHeights)
-        heights_.clear();
-    const int height = TextHeightIn(Font(fontBytes, font), text, width);
-    heights_.insert(std::move(key), height);
+    if (texts.Heights.size() >= kMaxKeptHeights)
+        texts.Heights.clear();
+    const int height = TextHeightIn(texts.Font, text, width);
+    texts.Heights.insert(std::move(key), height);
     return height;
 }
 
 int TQtTextMeasurer::LetterHeight(const TLogFont& font) {
-    return QFontMetrics(Font(QByteArray(font.Bytes.data(), TLogFont::Size), font)).height();
+    return QFontMetrics(Texts(font).Font).height();
 }
 
 } // namespace kx

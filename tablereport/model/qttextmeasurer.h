@@ -7,6 +7,9 @@
 #include <QFont>
 #include <QHash>
 
+#include <memory>
+#include <vector>
+
 namespace kx {
 
 // The font a cell paints with; a zero height takes the default 16 pixels.
@@ -19,21 +22,27 @@ public:
 
 private:
     struct TKey {
-        QByteArray Font;
         QString Text;
         int Width = 0;
         bool operator==(const TKey&) const = default;
     };
     friend size_t qHash(const TKey& key, size_t seed) {
-        return qHashMulti(seed, key.Font, key.Text, key.Width);
+        return qHashMulti(seed, key.Text, key.Width);
     }
+    // A font and the heights of texts measured in it.
+    struct TFontTexts {
+        TLogFont LogFont;
+        QFont Font;
+        QHash<TKey, int> Heights;
+    };
 
-    const QFont& Font(const QByteArray& fontBytes, const TLogFont& font);
+    TFontTexts& Texts(const TLogFont& font);
 
     // Reports repeat the same texts in the same cells page after page, and
-    // every fill measures a cell more than once.
-    QHash<QByteArray, QFont> fonts_;
-    QHash<TKey, int> heights_;
+    // every fill measures a cell more than once. A page holds few fonts,
+    // and most cells are in the one asked last.
+    std::vector<std::unique_ptr<TFontTexts>> fonts_;
+    TFontTexts* last_ = nullptr;
 };
 
 } // namespace kx

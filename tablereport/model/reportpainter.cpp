@@ -97,7 +97,10 @@ bool PaintOneLine(QPainter& painter, const TReportCell& cell, const TCellFont& f
         const double space = width - QFontMetricsF(font.Font).horizontalAdvance(text);
         left += cell.HorzAlign == 1 ? space / 2 : space;
     }
-    painter.setFont(font.Font);
+    // Setting a font makes the painter look its font engines up anew for the
+    // next text, though most cells of a page share one font.
+    if (painter.font() != font.Font)
+        painter.setFont(font.Font);
     painter.drawText(QPointF(left, box.Top + font.Ascent), text);
     return true;
 }

@@ -41,7 +41,7 @@ int FixedCellRecordSize(uint16_t signature) {
 
 class TByteWriter {
 public:
-    void U8(uint8_t value) { bytes_.append(char(value)); }
+    void U8(uint8_t value) { Append(value); }
     void U16(uint16_t value) { Append(value); }
     void I32(int32_t value) { Append(value); }
     void Rect(const TRect& rect) {
@@ -59,10 +59,12 @@ public:
     QByteArray Take() { return std::move(bytes_); }
 
 private:
+    // A page is thousands of small fields: each goes straight into the
+    // buffer's room, which grows as a whole.
     template <typename T> void Append(T value) {
-        char buffer[sizeof(T)];
-        qToLittleEndian<T>(value, buffer);
-        bytes_.append(buffer, sizeof(T));
+        const qsizetype at = bytes_.size();
+        bytes_.resize(at + qsizetype(sizeof(T)));
+        qToLittleEndian<T>(value, bytes_.data() + at);
     }
     QByteArray bytes_;
 };
@@ -254,8 +256,10 @@ class TMergeLinker {
 public:
     TMergeLinker(TReportControl& page, TByteReader& in) : page_(page), in_(in) {}
 
+    // Only cells in a merge are kept: most pages have none.
     void Add(TCellPosition position, TMergeRecord record) {
-        records_[position] = std::move(record);
+        if (record.Owner || !record.Merged.empty())
+            records_[position] = std::move(record);
     }
 
     void Link() {
@@ -278,7 +282,11 @@ private:
     TReportCell* CellAt(const TCellPosition& p) const {
         return page_.Lines[std::size_t(p.first)]->Cells[std::size_t(p.second)].get();
     }
-    const TMergeRecord& RecordOf(const TCellPosition& p) const { return records_.at(p); }
+    const TMergeRecord& RecordOf(const TCellPosition& p) const {
+        static const TMergeRecord none;
+        const auto found = records_.find(p);
+        return found == records_.end() ? none : found->second;
+    }
 
     void Check(const TCellPosition& position, const TMergeRecord& record) const {
         if (record.Owner) {

@@ -296,13 +296,23 @@ db::TDataSet* TReportRunTime::BoundDataSet(const QString& tag, db::TDataSet* fal
     return fallback;
 }
 
-void TReportRunTime::FillField(const QString& tag, db::TDataSet* fallback, const QString& format,
-                               TReportCell& cell) {
+const TReportRunTime::TTagField& TReportRunTime::TagField(const TReportCell& source,
+                                                          db::TDataSet* fallback) {
+    if (const auto known = tagFields_.find(&source); known != tagFields_.end())
+        return known->second;
+    const QString& tag = source.Text();
     db::TDataSet* dataSet = BoundDataSet(tag, fallback);
-    if (!dataSet)
+    const db::TField* field = dataSet ? dataSet->FieldByName(TagNames(tag).second) : nullptr;
+    return tagFields_.emplace(&source, TTagField{field, IsNumeric(field)}).first->second;
+}
+
+void TReportRunTime::FillField(const TReportCell& source, db::TDataSet* fallback,
+                               TReportCell& cell) {
+    const auto [field, numeric] = TagField(source, fallback);
+    if (!field)
         return;
-    const db::TField* field = dataSet->FieldByName(TagNames(tag).second);
-    if (IsNumeric(field)) {
+    const QString& format = source.DisplayFormat();
+    if (numeric) {
         if (format.isEmpty())
             cell.SetCellText(field->DisplayText());
         else if (field->IsNull())
@@ -343,10 +353,10 @@ void TReportRunTime::FillCell(const TReportCell& source, TReportCell& cell, bool
 void TReportRunTime::FillText(const TReportCell& source, TReportCell& cell) {
     const QString& text = source.Text();
     if (text.startsWith(u'@')) {
-        FillField(text, DataSet, source.DisplayFormat(), cell);
+        FillField(source, DataSet, cell);
     } else if (text.startsWith(u'#')) {
         if (detailSet_)
-            FillField(text, detailSet_, source.DisplayFormat(), cell);
+            FillField(source, detailSet_, cell);
     } else if (IsPageNumberTag(text) || IsSumTag(text) || IsPageSumTag(text)) {
         // Page numbers and sums are known only when the page is rendered.
         cell.SetCellText(text);
@@ -374,16 +384,16 @@ std::unique_ptr<TReportLine> TReportRunTime::FillLine(const TReportLine& source,
 void TReportRunTime::AddDetailSums(const TReportLine& detail, double sign) {
     const std::size_t count = std::min<std::size_t>(detail.Cells.size(), kSumColumns);
     for (std::size_t i = 0; i < count; ++i) {
-        const QString& text = detail.Cells[i]->Text();
-        if (!text.startsWith(u'#'))
+        const TReportCell& source = *detail.Cells[i];
+        if (!source.Text().startsWith(u'#'))
             continue;
-        const db::TField* field =
-            BoundDataSet(text, detailSet_)->FieldByName(TagNames(text).second);
+        const auto [field, numeric] = TagField(source, detailSet_);
         // Sums are of amounts, kept to the cent: a page whose amounts
         // cancel shows no sum rather than "-0.00".
-        if (IsNumeric(field) && !field->IsNull()) {
-            pageSums_[i] = RoundMoney(pageSums_[i] + sign * field->AsFloat());
-            totals_[i] = RoundMoney(totals_[i] + sign * field->AsFloat());
+        if (numeric && !field->IsNull()) {
+            const double amount = sign * field->AsFloat();
+            pageSums_[i] = RoundMoney(pageSums_[i] + amount);
+            totals_[i] = RoundMoney(totals_[i] + amount);
         }
     }
 }
@@ -432,6 +442,8 @@ QByteArray TReportRunTime::RenderPage(TLineList& page, int footerStart, int tota
 }
 
 int TReportRunTime::Paginate(bool build, int totalPages) {
+    tagFields_.clear();
+    const auto forgetFields = qScopeGuard([this] { tagFields_.clear(); });
     PageStreams.clear();
     pageSums_.fill(0);
     totals_.fill(0);

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kx::db {
@@ -128,9 +129,15 @@ private:
     std::unique_ptr<TReportLine> FillLine(const TReportLine& source, bool empty);
     void FillCell(const TReportCell& source, TReportCell& cell, bool empty);
     void FillText(const TReportCell& source, TReportCell& cell);
-    void FillField(const QString& tag, db::TDataSet* fallback, const QString& format,
-                   TReportCell& cell);
+    void FillField(const TReportCell& source, db::TDataSet* fallback, TReportCell& cell);
     db::TDataSet* BoundDataSet(const QString& tag, db::TDataSet* fallback) const;
+    struct TTagField {
+        const db::TField* Field = nullptr;
+        bool Numeric = false;
+    };
+    // The field that the template cell's field tag names; none without a
+    // data set. Raises when the data set has no such field.
+    const TTagField& TagField(const TReportCell& source, db::TDataSet* fallback);
     void AddDetailSums(const TReportLine& detail, double sign);
     QByteArray RenderPage(TLineList& page, int footerStart, int totalPages);
 
@@ -151,6 +158,9 @@ private:
     TVarTable vars_;
     std::vector<std::pair<QString, db::TDataSet*>> bindings_;
     std::map<const TReportCell*, TReportCell*> cellMap_;
+    // The fields of the template's tags, found once per run: the detail
+    // line reads them for every record.
+    std::unordered_map<const TReportCell*, TTagField> tagFields_;
     TColumnSums pageSums_{};
     TColumnSums totals_{};
     db::TDataSet* detailSet_ = nullptr;

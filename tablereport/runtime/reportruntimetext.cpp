@@ -130,6 +130,9 @@ QString TVarTable::ResolveVariable(const QString& text, const QDateTime& now) co
 }
 
 std::optional<QString> PageNumberText(const QString& text, int page, int pageCount) {
+    // Every cell of a page is asked; few are tags.
+    if (!text.startsWith(u'`'))
+        return std::nullopt;
     const QString upper = AsciiUpper(text);
     if (upper == u"`PAGENUM")
         return QStringLiteral("第 %1 页").arg(page);

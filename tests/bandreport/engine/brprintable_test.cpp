@@ -20,6 +20,9 @@ public:
     int MeasureTextWidth(const QFont&, const QString& text) const override {
         return 10 * int(text.size());
     }
+    bool TextFits(const QFont& font, const QString& text, int width) const override {
+        return MeasureTextWidth(font, text) <= width;
+    }
 };
 
 struct TPlacedText {
@@ -104,6 +107,22 @@ TEST_F(PrintableTest, LinesBreakAtBlanksHyphensAndCarriageReturns) {
         label->SetCaption(c.text);
         EXPECT_EQ(label->OutputLines(), c.lines) << c.name;
     }
+}
+
+// Widths are measured at the report's zoom, multiplied and then divided: a
+// line stays whole exactly while that product is within the label.
+TEST_F(PrintableTest, ALineFitsAtTheZoomByTheScaledMeasure) {
+    for (const int zoom : {30, 50, 100, 150, 300})
+        for (int letters = 1; letters <= 40; ++letters) {
+            report_.SetZoom(zoom);
+            TBRLabel* label = Label(QString(), 100);
+            const QString text = QString(letters, u'a') + QStringLiteral(" b");
+            label->SetCaption(text);
+            const int scaled = 10 * int(text.size()) * zoom / 100;
+            EXPECT_EQ(label->OutputLines().size() == 1, scaled <= label->Bounds().width())
+                << zoom << " " << letters;
+            delete label;
+        }
 }
 
 TEST_F(PrintableTest, AnAutoSizedLabelTakesItsWidestLineAndKeepsItsAnchor) {

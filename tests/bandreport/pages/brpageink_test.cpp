@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace kx {
 namespace {
@@ -112,6 +113,54 @@ TEST(TextInkTest, ALineAreaHoldsAllTheLineDraws) {
             EXPECT_TRUE(ink.LineArea(origin, line).contains(Inked(image)))
                 << line.toStdString() << " at " << dotsPerInch;
         }
+    }
+}
+
+const QString kMeasuredLines[] = {
+    QStringLiteral("Page 12"),
+    QStringLiteral("1234.50"),
+    QStringLiteral("AVAWAY To Ty"),
+    QStringLiteral("fficient fi fl"),
+    QStringLiteral("WWWWWWWW iiiiiiii"),
+    QStringLiteral("\u00c5ngstr\u00f6m \u00c9t\u00e9"),
+    QStringLiteral("\u652f\u4ed8\u529e\u516c\u7528\u54c1\u8d39\u7528"),
+    QStringLiteral("\u652f\u4ed8 1 \u6708"),
+    QStringLiteral("e\u0301a\u0308"),
+    QStringLiteral("a\tb"),
+    QString(),
+};
+
+// A line is printed whole when its measure fits; the bound that spares the
+// measure must never be below it, in any font or size.
+TEST(TextInkTest, AWidthIsTheMeasureAndABoundIsNeverBelowIt) {
+    QImage screen(1, 1, QImage::Format_RGB32);
+    screen.setDotsPerMeterX(qRound(96 / 0.0254));
+    screen.setDotsPerMeterY(qRound(96 / 0.0254));
+    for (const QString& family : {QString(), QStringLiteral("Arial"), QStringLiteral("宋体")})
+        for (const int size : {7, 9, 10, 12, 20, 36}) {
+            QFont font(family);
+            font.setPointSize(size);
+            const QFontMetrics metrics(font, &screen);
+            TBRTextInk ink(font, &screen);
+            for (int pass = 0; pass < 2; ++pass)
+                for (const QString& line : kMeasuredLines) {
+                    const int width = metrics.horizontalAdvance(line);
+                    EXPECT_EQ(ink.Width(line), width) << line.toStdString() << " " << size;
+                    if (const std::optional<int> bound = ink.WidthBound(line))
+                        EXPECT_GE(*bound, width) << line.toStdString() << " " << size;
+                }
+        }
+}
+
+TEST(DeviceTextTest, ATextFitsExactlyWhenItsMeasureDoes) {
+    TBandRep report;
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(10);
+    for (const QString& line : kMeasuredLines) {
+        const int measure = report.MeasureTextWidth(font, line);
+        for (const int width : {0, measure / 2, measure - 1, measure, measure + 1, 10 * measure})
+            EXPECT_EQ(report.TextFits(font, line, width), measure <= width)
+                << line.toStdString() << " in " << width;
     }
 }
 

@@ -17,6 +17,27 @@ TEST(Cp936, RoundTripsChineseAndAscii) {
     EXPECT_EQ(Encode(QStringLiteral("中")), QByteArray("\xD6\xD0"));
 }
 
+// Texts of the basic plane are encoded from each character's bytes; a
+// character beyond it sends the whole text through the converter, which
+// must give the same bytes for the rest.
+TEST(Cp936, EncodingCharacterByCharacterMatchesTheConverter) {
+    const QString beyond = QStringLiteral("\U0001F600");
+    QString text;
+    for (char32_t code = 0; code <= 0xFFFF; code += 7) {
+        const QChar c(char16_t(code));
+        if (c.isSurrogate() || code == 0xFEFF)
+            continue;
+        text += c;
+        if (text.size() < 64 && code + 7 <= 0xFFFF)
+            continue;
+        EXPECT_EQ(Encode(text) + "?", Encode(text + beyond)) << int(code);
+        text.clear();
+    }
+    EXPECT_EQ(Encode(QStringLiteral("a\r\n\t1.25")), QByteArray("a\r\n\t1.25"));
+    EXPECT_EQ(Decode(QByteArray("a\r\n\t1.25")), QStringLiteral("a\r\n\t1.25"));
+    EXPECT_EQ(Encode(QString()), QByteArray());
+}
+
 TEST(Cp936, UnmappableCharacterBecomesQuestionMark) {
     EXPECT_EQ(Encode(QStringLiteral("a\U0001F600b")), QByteArray("a?b"));
 }

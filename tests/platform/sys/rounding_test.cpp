@@ -1,3 +1,4 @@
+#include "platform/sys/decimal.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
 
@@ -47,6 +48,39 @@ TEST(Rounding, HalfAwayFromZeroDecidesOnTheDecimalText) {
     for (const Case& c : cases) {
         EXPECT_EQ(RoundHalfAwayFromZero(c.value, c.decimals), c.expected)
             << c.value << " " << c.decimals;
+    }
+}
+
+// Values at or near a whole number of the kept decimals, as sums of
+// amounts are, round as their decimal text does, by both rules; so do the
+// halves and the values far from any unit beside them.
+TEST(Rounding, EveryValueRoundsAsItsDecimalText) {
+    const double offsets[] = {0,     1e-9,   -1e-9, 0.001, -0.001, 0.0049, -0.0049,
+                              0.005, 0.0051, 0.24,  0.249, -0.25,  0.26,   0.5};
+    const Decimal::Rounding rules[] = {Decimal::Rounding::HalfEven,
+                                       Decimal::Rounding::HalfAwayFromZero};
+    for (const int decimals : {0, 2, 4, 9})
+        for (const double units : {0.0, 1.0, -1.0, 25.0, 1234.0, -98765.0, 3e8, 9.99e11, 1e13})
+            for (const double offset : offsets)
+                for (const Decimal::Rounding rule : rules) {
+                    const double value = (units + offset) / std::pow(10.0, decimals);
+                    const double expected =
+                        Decimal::FromDouble(value).Rounded(decimals, rule).ToDouble();
+                    const double rounded = rule == Decimal::Rounding::HalfEven
+                                               ? RoundHalfEven(value, decimals)
+                                               : RoundHalfAwayFromZero(value, decimals);
+                    EXPECT_EQ(rounded, expected) << value << " to " << decimals;
+                    EXPECT_EQ(std::signbit(rounded), std::signbit(expected)) << value;
+                }
+    // The cents of running sums, added one amount at a time.
+    double sum = 0;
+    for (int i = 1; i <= 20000; ++i) {
+        const double amount = (i % 977) * 10.25 - (i % 7) * 0.01 + (i % 3) * 1e-10;
+        const double expected = Decimal::FromDouble(sum + amount)
+                                    .Rounded(2, Decimal::Rounding::HalfAwayFromZero)
+                                    .ToDouble();
+        sum = RoundHalfAwayFromZero(sum + amount, 2);
+        ASSERT_EQ(sum, expected) << i;
     }
 }
 
