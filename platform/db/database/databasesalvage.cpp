@@ -43,7 +43,7 @@ QStringList ColumnNames(sqlite3* db, const QString& table) {
                            .arg(SqlQuotedText(table)));
     QStringList names;
     while (sqlite3_step(statement.get()) == SQLITE_ROW)
-        names.append(SqlSqlQuotedName(QString::fromUtf8(sqlite3_column_text(statement.get(), 0))));
+        names.append(SqlQuotedName(QString::fromUtf8(sqlite3_column_text(statement.get(), 0))));
     return names;
 }
 
@@ -96,15 +96,14 @@ TSalvagedTable CopyTable(sqlite3* db, TTableSalvage& salvage, int index, const Q
     // A row is one statement inside the transaction: refused, it has
     // written nothing, so the statement needs no journal of its own to undo
     // it, which would copy every page each row changes once more.
-    const QString insertSql =
-        QStringLiteral("INSERT OR FAIL INTO %1 (rowid, %2) VALUES (%3)")
-            .arg(SqlSqlQuotedName(name), columns.join(u','), marks.join(u','));
+    const QString insertSql = QStringLiteral("INSERT OR FAIL INTO %1 (rowid, %2) VALUES (%3)")
+                                  .arg(SqlQuotedName(name), columns.join(u','), marks.join(u','));
     RunSql(db, QStringLiteral("SAVEPOINT kx_salvage_table"));
     const bool keyed = HasPrimaryKey(db, name);
     if (keyed)
         RunSql(db, QStringLiteral("CREATE TEMP TABLE kx_first_rows AS SELECT * FROM %1")
-                       .arg(SqlSqlQuotedName(name)));
-    RunSql(db, QStringLiteral("DELETE FROM %1").arg(SqlSqlQuotedName(name)));
+                       .arg(SqlQuotedName(name)));
+    RunSql(db, QStringLiteral("DELETE FROM %1").arg(SqlQuotedName(name)));
     Statement insert = PrepareSql(db, insertSql);
     TSalvagedTable table{name, salvage.ReadRows(
                                    index,
