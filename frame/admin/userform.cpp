@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -92,6 +93,13 @@ QString IdText(const db::TField* field) {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kAllowedRole = Qt::UserRole + 1;
+
+// The entry the user chose: the highlighted one. The entry with the focus
+// frame is not chosen until it is highlighted (a list entered by Tab has one).
+QListWidgetItem* ChosenItem(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
 
 } // namespace
 
@@ -248,14 +256,17 @@ QWidget* TUserForm::BuildRightsPage() {
         KXChild->SetRight(rememberedUser_, rememberedCompose_, rememberedProgram_, right, value);
     };
     RightsBoxes.Prompt = [](const QString& text) { ShowPromptMessage(text); };
-    connect(KXDBListBoxUser, &QListWidget::itemClicked, this, ui::Guard([this] {
-                userClicked_ = true;
-                CheckSelection();
-            }));
-    connect(KXDBListBoxProgram, &QListWidget::itemClicked, this, ui::Guard([this] {
-                programClicked_ = true;
-                CheckSelection();
-            }));
+    // A user or program is chosen by the keys (arrows, Home, End, Space) as
+    // well as by a click, and a click on the entry already chosen counts too.
+    for (const auto& [list, flag] : {std::pair{KXDBListBoxUser, &userClicked_},
+                                     std::pair{KXDBListBoxProgram, &programClicked_}}) {
+        const auto chosen = ui::Guard([this, clicked = flag] {
+            *clicked = true;
+            CheckSelection();
+        });
+        connect(list, &QListWidget::itemSelectionChanged, this, chosen);
+        connect(list, &QListWidget::itemClicked, this, chosen);
+    }
     connect(KXDBComboBoxCompose, &QComboBox::activated, this,
             [this](int index) { ui::Guard([&] { ComposeChosen(index); })(); });
     connect(ButtonSelectAll, &QPushButton::clicked, this, ui::Guard([this] {
@@ -443,6 +454,8 @@ void TUserForm::button_findClick(QObject* /*sender*/) {
 
 void TUserForm::FillUserList() {
     const QString chosen = CurrentUserId();
+    // Refilling the list is the window's doing, no choice of the user's.
+    const QSignalBlocker quiet(KXDBListBoxUser);
     KXDBListBoxUser->clear();
     const auto users =
         OpenSqlQuery(kDatabaseName,
@@ -460,6 +473,7 @@ void TUserForm::FillUserList() {
 
 void TUserForm::ComposeChosen(int index) {
     SYS_PROGRAM_TABLEQuery->Close();
+    const QSignalBlocker quiet(KXDBListBoxProgram);
     KXDBListBoxProgram->clear();
     if (index < 0) {
         ClearBoxes();
@@ -489,7 +503,7 @@ void TUserForm::ComposeChosen(int index) {
 void TUserForm::CheckSelection() {
     if (!userClicked_ || !programClicked_)
         return;
-    if (!KXDBListBoxUser->currentItem() || !KXDBListBoxProgram->currentItem()) {
+    if (!ChosenItem(KXDBListBoxUser) || !ChosenItem(KXDBListBoxProgram)) {
         ClearBoxes();
         return;
     }
@@ -512,7 +526,7 @@ void TUserForm::ClearBoxes() {
 
 void TUserForm::LoadBoxes() {
     std::array<bool, TUserRightsBoxes::kBoxCount> allowed{};
-    const QVariantList flags = KXDBListBoxProgram->currentItem()->data(kAllowedRole).toList();
+    const QVariantList flags = ChosenItem(KXDBListBoxProgram)->data(kAllowedRole).toList();
     for (int box = 0; box < TUserRightsBoxes::kBoxCount && box < flags.size(); ++box)
         allowed[box] = flags[box].toBool();
     RightsBoxes.Load(allowed, rememberedUser_, rememberedCompose_, rememberedProgram_);
@@ -535,7 +549,7 @@ void TUserForm::BoxClicked(TUserRightsBoxes::TBox box, bool ticked) {
 }
 
 QString TUserForm::CurrentUserId() const {
-    const QListWidgetItem* item = KXDBListBoxUser->currentItem();
+    const QListWidgetItem* item = ChosenItem(KXDBListBoxUser);
     return item ? item->data(kIdRole).toString() : QString();
 }
 
@@ -545,7 +559,7 @@ QString TUserForm::CurrentComposeId() const {
 }
 
 QString TUserForm::CurrentProgramId() const {
-    const QListWidgetItem* item = KXDBListBoxProgram->currentItem();
+    const QListWidgetItem* item = ChosenItem(KXDBListBoxProgram);
     return item ? item->data(kIdRole).toString() : QString();
 }
 

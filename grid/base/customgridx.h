@@ -247,6 +247,11 @@ public:
 protected:
     friend class TInplaceEdit;
 
+    // Ctrl+Tab (Ctrl+Shift+Tab) is the way out of a grid whose Tab moves
+    // between cells: the focus goes to the next (previous) control outside
+    // the grid. True when the key did so.
+    bool LeaveByCtrlTab(int key, ui::TShiftState shift);
+
     virtual void CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state,
                                  int& index, int& sizingPos, int& sizingOfs) const;
     virtual TInplaceEdit* CreateEditor();

@@ -43,8 +43,28 @@ void TCustomGridX::TabTarget(TGridCoord& cell, bool backward) const {
     }
 }
 
+bool TCustomGridX::LeaveByCtrlTab(int key, TShiftState shift) {
+    if (key != Qt::Key_Tab || (shift & (ssCtrl | ssAlt)) != ssCtrl ||
+        !(DialogCode() & (DLGC_WANTTAB | DLGC_WANTALLKEYS)))
+        return false;
+    const bool forward = !(shift & ssShift);
+    // The grid's own editor follows the grid in the focus chain: it is
+    // passed over like the grid.
+    for (QWidget* next = forward ? nextInFocusChain() : previousInFocusChain(); next != this;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (next->window() == window() && (next->focusPolicy() & Qt::TabFocus) &&
+            !next->focusProxy() && next->isVisible() && next->isEnabled() && !isAncestorOf(next)) {
+            next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
 void TCustomGridX::KeyDown(int& key, TShiftState shift) {
     TCustomControl::KeyDown(key, shift);
+    if (LeaveByCtrlTab(key, shift))
+        return;
     if (!CanGridAcceptKey(key, shift))
         key = 0;
     TGridLayoutX layout;

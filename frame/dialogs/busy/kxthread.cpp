@@ -105,7 +105,6 @@ void TKXThread::Start() {
     ResetBar(window_->ProgressBar(2), progressMax2_);
     ResetBar(window_->ProgressBar(3), 0);
     window_->setWindowTitle(caption_);
-    window_->CutToBars();
     QCoreApplication::processEvents();
     window_->SetKind(kind_);
     window_->repaint();

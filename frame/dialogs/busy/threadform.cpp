@@ -176,10 +176,6 @@ void TThreadForm::KeepMoving() {
     static_cast<AnimationView*>(animate1_)->PaintWhenDue();
 }
 
-void TThreadForm::CutToBars() {
-    setFixedHeight(button_close_->y());
-}
-
 void TThreadForm::showEvent(QShowEvent* event) {
     stopPressed_ = false;
     setCursor(Qt::ArrowCursor);

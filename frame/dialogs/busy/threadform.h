@@ -1,7 +1,6 @@
 #pragma once
-// The busy window: a caption, a moving picture of the work being done and up
-// to three progress bars. Its "停止" button sits just below the visible part,
-// reachable from the keyboard only.
+// The busy window: a caption, a moving picture of the work being done, up to
+// three progress bars and under them "停止", which asks the work to stop.
 
 #include <QWidget>
 
@@ -24,8 +23,6 @@ public:
     // it paints the window directly and handles no events, so it may run in
     // the middle of a database statement.
     void KeepMoving();
-    // Hides the button below the visible part of the window.
-    void CutToBars();
     bool StopPressed() const { return stopPressed_; }
 
 protected:

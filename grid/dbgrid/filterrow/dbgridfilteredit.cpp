@@ -282,6 +282,8 @@ void TCustomDBGridX::ClearFilter() {
 bool TCustomDBGridX::FilterEditorKeyDown(int key, ui::TShiftState shift) {
     if (!filterEditor_ || filterEditor_->ListVisible())
         return false;
+    if (LeaveByCtrlTab(key, shift))
+        return true;
     if (isRightToLeft() && (key == Qt::Key_Left || key == Qt::Key_Right))
         key = key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
     const TFilterCaret caret{filterEditor_->CaretPosition(), filterEditor_->SelStart(),

@@ -46,6 +46,8 @@ int TCustomDBGridX::TrackingMode() const {
 void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
     input_->ToggleSelection = (shift & ssCtrl) || !(optionsX_ & dghClearSelection);
     ui::TCustomControl::KeyDown(key, shift);
+    if (LeaveByCtrlTab(key, shift))
+        return;
     if (key == 0 || !dataLink_->Active() || !CanGridAcceptKey(key, shift))
         return;
     const ui::TShiftState modifiers = shift & (ssCtrl | ssShift | ssAlt);

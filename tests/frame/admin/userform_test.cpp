@@ -9,6 +9,7 @@
 #include "frame/app/mainform.h"
 #include "frame/controls/dataaware/kxdbcombobox.h"
 #include "frame/controls/dataaware/kxdbedit.h"
+#include "frame/controls/grids/kxndbgrid.h"
 #include "frame/controls/panels/kxpagecontrol.h"
 #include "frame/data/kxquery.h"
 #include "frame/forms/kxmain.h"
@@ -71,12 +72,23 @@ protected:
     }
     void Exec(const QString& sql) { ASSERT_TRUE(ExecSqlText(kDatabaseName, sql)); }
     QString Value(const QString& sql) { return GetSqlFirstValue(kDatabaseName, sql); }
-    static void Press(QWidget* window, Qt::Key key) {
+    static void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         QWidget* target = QApplication::focusWidget();
         if (!target || target->window() != window)
             target = window;
-        QTest::keyClick(target, key);
+        QTest::keyClick(target, key, modifiers);
         QCoreApplication::sendPostedEvents();
+    }
+    // Tab (Shift+Tab) until the control has the focus, as a user would.
+    static void TabTo(QWidget* window, QWidget* control, bool backward = false) {
+        for (int presses = 0; presses < 30 && QApplication::focusWidget() != control; ++presses)
+            Press(window, backward ? Qt::Key_Backtab : Qt::Key_Tab,
+                  backward ? Qt::ShiftModifier : Qt::NoModifier);
+        ASSERT_EQ(QApplication::focusWidget(), control) << control->objectName().toStdString();
+    }
+    static QString Chosen(QListWidget* list) {
+        const QList<QListWidgetItem*> items = list->selectedItems();
+        return items.isEmpty() ? QString() : items.first()->text();
     }
     static void Click(QListWidget* list, const QString& text) {
         const QList<QListWidgetItem*> items = list->findItems(text, Qt::MatchExactly);
@@ -169,6 +181,90 @@ TEST_F(UserFormTest, RightsBoxesRoundTripThroughTheRightsTable) {
     EXPECT_EQ(Stored("U01", 1, 3), "-否否-");
     Click(window->KXDBListBoxProgram, "资金借贷记录录入编辑");
     EXPECT_EQ(Ticks(window), "1111");
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    test::CloseAndFree(window);
+}
+
+// The boss gives the clerk a right with the keys alone: Ctrl+Tab to the
+// rights page, Tab into each list, End and Home for the user and the group,
+// Home and Space for the program, Space on " 编辑". The clerk has the right
+// at the next log-on, for that program only.
+TEST_F(UserFormTest, TheBossGivesARightByKeyboardAndTheClerkHasItAtTheNextLogOn) {
+    TUserForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    TabTo(window, window->EditUseId);
+    Press(window, Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(window->PageControl1->currentWidget(), window->TabSheetRights);
+
+    // A list entered by Tab has nothing chosen; its first key chooses.
+    TabTo(window, window->KXDBListBoxUser);
+    EXPECT_EQ(Chosen(window->KXDBListBoxUser), "");
+    Press(window, Qt::Key_End);
+    Press(window, Qt::Key_End);
+    EXPECT_EQ(Chosen(window->KXDBListBoxUser), "张三");
+    Press(window, Qt::Key_Home);
+    EXPECT_EQ(Chosen(window->KXDBListBoxUser), "管理员");
+    Press(window, Qt::Key_End);
+    EXPECT_EQ(Chosen(window->KXDBListBoxUser), "张三");
+
+    TabTo(window, window->KXDBComboBoxCompose);
+    Press(window, Qt::Key_End);
+    Press(window, Qt::Key_Home);
+    EXPECT_EQ(window->KXDBComboBoxCompose->currentText(), "出纳记账管理");
+
+    TabTo(window, window->KXDBListBoxProgram);
+    EXPECT_FALSE(window->PanelRights->isEnabled()) << "the focus frame alone chooses nothing";
+    Press(window, Qt::Key_Home);
+    Press(window, Qt::Key_Space);
+    EXPECT_EQ(Chosen(window->KXDBListBoxProgram), "资金借贷记录录入编辑");
+    ASSERT_TRUE(window->PanelRights->isEnabled());
+    EXPECT_EQ(Ticks(window), "0000");
+
+    TabTo(window, window->CB1);
+    Press(window, Qt::Key_Space);
+    EXPECT_EQ(Ticks(window), "1100") << "editing brings browsing";
+    EXPECT_EQ(Stored("U01", 1, 1), "是是--");
+    EXPECT_EQ(Stored("ADM", 1, 1), "");
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    test::CloseAndFree(window);
+
+    AppUserId = "U01";
+    AppUserName = "张三";
+    AppSystemUser = false;
+    main_->MenuItem("N13")->trigger();
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    main_->MenuItem("N17")->trigger();
+    EXPECT_EQ(messages_.Texts(), QStringList{"您没有在程序\"资金账号台账录入编辑\"中的权限"});
+}
+
+// The users grid keeps Tab for its cells; Ctrl+Tab and Ctrl+Shift+Tab leave
+// it, and on the page, while the edits above it turn to the rights page with
+// Ctrl+Tab as before.
+TEST_F(UserFormTest, CtrlTabLeavesTheUsersGridAndTurnsThePageFromTheEdits) {
+    TUserForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    const auto inGrid = [window] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus == window->DBGrid1 || window->DBGrid1->isAncestorOf(focus);
+    };
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::ControlModifier), Qt::ControlModifier | Qt::ShiftModifier}) {
+        TabTo(window, window->DBGrid1);
+        const int col = window->DBGrid1->Col();
+        Press(window, Qt::Key_Tab);
+        EXPECT_TRUE(inGrid()) << "Tab stays in the grid";
+        EXPECT_NE(window->DBGrid1->Col(), col);
+        Press(window, modifiers & Qt::ShiftModifier ? Qt::Key_Backtab : Qt::Key_Tab, modifiers);
+        EXPECT_FALSE(inGrid()) << "modifiers " << modifiers.toInt();
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->window(), window);
+        EXPECT_EQ(window->PageControl1->currentWidget(), window->TabSheetUsers);
+    }
+
+    TabTo(window, window->EditUseId, true);
+    Press(window, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->PageControl1->currentWidget(), window->TabSheetRights);
+    EXPECT_EQ(window->Query->State(), db::dsBrowse);
     EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
     test::CloseAndFree(window);
 }

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QProgressBar>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -94,14 +95,20 @@ TEST(TKXThread, StopWithoutStartIsHarmless) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(TKXThread, StopButtonIsBelowTheVisiblePartAndOnlyRecordsTheRequest) {
+// "停止" lies whole inside the window, on top, and a click on it asks the
+// work to stop; the work learns of it at its next step.
+TEST(TKXThread, StopButtonIsInsideTheWindowAndAClickRecordsTheRequest) {
     TKXThread thread;
     thread.Start();
     TThreadForm* window = thread.Window();
     auto* button = window->findChild<QAbstractButton*>();
     ASSERT_NE(button, nullptr);
-    EXPECT_GE(button->y(), window->height());
-    button->click();
+    EXPECT_EQ(button->text(), "停止");
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_TRUE(window->rect().contains(button->geometry()))
+        << button->geometry().bottom() << " in a window " << window->height() << " high";
+    EXPECT_EQ(window->childAt(button->geometry().center()), button);
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(thread.StopRequested());
     thread.SetProgress2(1);
     EXPECT_TRUE(thread.StopRequested());

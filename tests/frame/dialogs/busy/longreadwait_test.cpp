@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -90,18 +91,28 @@ TEST_F(LongReadWaitTest, TheBusyWindowAloneTakesInputWhileTheListIsRead) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(LongReadWaitTest, StopEndsTheReadingAndLeavesTheListClosed) {
-    WhileReading([] {
+// "停止" shows inside the busy window, and a click there stops the reading.
+TEST_F(LongReadWaitTest, AClickOnStopEndsTheReadingAndLeavesTheListClosed) {
+    bool inside = false;
+    WhileReading([&inside] {
         const QList<TThreadForm*> shown = ShownBusyWindows();
         if (shown.isEmpty())
             return false;
-        for (QPushButton* button : shown.first()->findChildren<QPushButton*>()) {
+        TThreadForm* window = shown.first();
+        QPushButton* stop = nullptr;
+        for (QPushButton* button : window->findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("停止"))
-                button->click();
+                stop = button;
         }
+        if (!stop)
+            return true;
+        inside = stop->isVisible() && window->rect().contains(stop->geometry());
+        if (inside && window->childAt(stop->geometry().center()) == stop)
+            QTest::mouseClick(stop, Qt::LeftButton);
         return true;
     });
     EXPECT_THROW(query_.Open(), EAbort);
+    EXPECT_TRUE(inside);
     EXPECT_FALSE(query_.Active());
     EXPECT_TRUE(ShownBusyWindows().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -178,6 +178,16 @@ TEST_F(FilterRowTest, TabWrapsRoundTheFilterCellsAndOnlyWithTabs) {
     EXPECT_EQ(Grid().FilterColumn(), 1);
 }
 
+// The filter row is part of the grid: Ctrl+Tab leaves the grid from it too.
+TEST_F(FilterRowTest, CtrlTabLeavesTheGridFromTheFilterRow) {
+    auto* outside = new QLineEdit(demo_.get());
+    outside->show();
+    EnterFilterCell(1);
+    ASSERT_TRUE(Editor()->hasFocus());
+    QTest::keyClick(Editor(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+}
+
 TEST_F(FilterRowTest, ArrowsMoveTheCaretInsideTheTextAndTheEditorAtItsEdges) {
     EnterFilterCell(1);
     Editor()->SetText(QStringLiteral("Harbour"));

@@ -1,5 +1,6 @@
 // Key and mouse scripts over a data-aware grid on a live query.
 
+#include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "platform/db/datasets/field.h"
@@ -7,8 +8,10 @@
 #include "tests/grid/dbgrid/dbgridinputfixture.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +134,67 @@ TEST_F(InputTest, CellKeysMoveColumnsAndTabWrapsOverRecords) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(CurrentId(), 2) << "with no tab stop Tab moves to the next record";
     EXPECT_EQ(grid_.Col(), col);
+}
+
+// Where Tab moves between cells, Ctrl+Tab and Ctrl+Shift+Tab are the way out
+// of the grid, from a cell and from the open editor alike; where the grid
+// does not take Tab, Tab itself leaves.
+TEST_F(InputTest, CtrlTabLeavesAGridWhoseTabMovesBetweenCells) {
+    OpenGrid(3);
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* before = new QLineEdit(&host);
+    before->setObjectName("before");
+    grid_.setParent(&host);
+    const auto unparent = qScopeGuard([this] { grid_.setParent(nullptr); });
+    auto* after = new QLineEdit(&host);
+    after->setObjectName("after");
+    for (QWidget* widget : {static_cast<QWidget*>(before), static_cast<QWidget*>(&grid_),
+                            static_cast<QWidget*>(after)})
+        layout->addWidget(widget);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+
+    const struct {
+        const char* name;
+        TDBGridOptions add;
+        TDBGridOptions remove;
+        bool editor;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* focus; // "grid" when the focus stays in the grid
+    } cases[] = {
+        {"Ctrl+Tab from a cell", 0, dgEditing, false, Qt::Key_Tab, Qt::ControlModifier, "after"},
+        {"Ctrl+Shift+Tab from a cell", 0, dgEditing, false, Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier, "before"},
+        {"Ctrl+Tab from the editor", dgEditing, 0, true, Qt::Key_Tab, Qt::ControlModifier, "after"},
+        {"Ctrl+Shift+Tab from the editor", dgEditing, 0, true, Qt::Key_Backtab,
+         Qt::ControlModifier | Qt::ShiftModifier, "before"},
+        {"Tab from a cell", 0, dgEditing, false, Qt::Key_Tab, {}, "grid"},
+        {"Tab in a row-select grid", dgRowSelect, dgEditing, false, Qt::Key_Tab, {}, "after"},
+    };
+    const TDBGridOptions options = grid_.Options();
+    for (const auto& c : cases) {
+        grid_.SetOptions((options | c.add) & ~c.remove);
+        grid_.setFocus(Qt::TabFocusReason);
+        query_.First();
+        if (c.editor) {
+            Key(Qt::Key_F2);
+            ASSERT_NE(grid_.InplaceEditor(), nullptr) << c.name;
+            ASSERT_TRUE(grid_.InplaceEditor()->hasFocus()) << c.name;
+        }
+        const int col = grid_.Col();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << c.name;
+        const std::string where = focus == &grid_ || grid_.isAncestorOf(focus)
+                                      ? "grid"
+                                      : focus->objectName().toStdString();
+        EXPECT_EQ(where, c.focus) << c.name;
+        if (where != "grid")
+            EXPECT_EQ(grid_.Col(), col) << c.name << ": the way out moves no cell";
+    }
 }
 
 TEST_F(InputTest, DownAppendsAtTheEndAndUpCancelsTheUntouchedRecord) {
