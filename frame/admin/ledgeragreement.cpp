@@ -13,6 +13,7 @@ namespace kx {
 namespace {
 
 const QString kVerified = QStringLiteral("已审核");
+const QString kIndent = QStringLiteral("　　");
 
 // Sums of reals carry tiny errors: amounts are compared in cents.
 qint64 Cents(double amount) {
@@ -164,24 +165,23 @@ QString Differences(double into, double out) {
 QStringList LedgerDisagreementLines(const QList<TLedgerDisagreement>& disagreements) {
     if (disagreements.isEmpty())
         return {};
-    QStringList lines{QStringLiteral(
-        "以下资金账号的台账与保留下来的已审核记录不一致（台账金额减去记录金额；台账没有重新计算，"
-        "台账中手工录入的金额也算在内），请核对后在“资金账号台账录入编辑”中修改：")};
+    QStringList lines{
+        QStringLiteral("以下资金账号的台账与保留下来的已审核记录不一致（台账金额减去记录金额），"),
+        QStringLiteral("台账没有重新计算，台账中手工录入的金额也算在内，"),
+        QStringLiteral("请核对后在“资金账号台账录入编辑”中修改：")};
     for (const TLedgerDisagreement& month : disagreements) {
-        QString line = QStringLiteral("资金账号 ") + month.AccountId +
-                       (month.AccountName.isEmpty() ? QString() : u' ' + month.AccountName) + u' ' +
-                       month.Month + QStringLiteral("：");
-        QStringList parts;
+        lines << QStringLiteral("资金账号 ") + month.AccountId +
+                     (month.AccountName.isEmpty() ? QString() : u' ' + month.AccountName) + u' ' +
+                     month.Month + QStringLiteral("：");
         if (const QString differences = Differences(month.MonthInto, month.MonthOut);
             !differences.isEmpty())
-            parts << QStringLiteral("月台账") + differences;
-        if (month.Days > 0)
-            parts << QStringLiteral("日台账 %1 天不一致").arg(month.Days) +
-                         (Differences(month.DayInto, month.DayOut).isEmpty()
-                              ? QString()
-                              : QStringLiteral("，合计") +
-                                    Differences(month.DayInto, month.DayOut));
-        lines << line + parts.join(QStringLiteral("；"));
+            lines << kIndent + QStringLiteral("月台账") + differences;
+        if (month.Days > 0) {
+            const QString differences = Differences(month.DayInto, month.DayOut);
+            lines << kIndent + QStringLiteral("日台账 %1 天不一致").arg(month.Days) +
+                         (differences.isEmpty() ? QString()
+                                                : QStringLiteral("，合计") + differences);
+        }
     }
     return lines;
 }

@@ -109,13 +109,13 @@ QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool comp
                          (names.isEmpty() || !table.Rows.Lost.isEmpty()
                               ? QString()
                               : QStringLiteral("（%1）").arg(names.join(QStringLiteral("、")))) +
-                         QStringLiteral("，这些设置已回到软件安装时的设置（不自动编号）：请在"
-                                        "“系统管理”菜单的“编号方式设置修改”中检查编号方式，在"
-                                        "“资金账号台账录入编辑”中检查台帐年月日期设置。");
+                         QStringLiteral("，这些设置已回到软件安装时的设置（不自动编号）：")
+                  << QStringLiteral("请在“系统管理”菜单的“编号方式设置修改”中检查编号方式，")
+                  << QStringLiteral("在“资金账号台账录入编辑”中检查台帐年月日期设置。");
         }
         if (table.Name.compare(kCompanyTable, Qt::CaseInsensitive) == 0 && !companyRowKept)
-            lines << QStringLiteral("单位资料没有能读出，单位名称已不在窗口标题上：请在"
-                                    "“单位部门资料录入编辑”中重新填写单位的注册资料。");
+            lines << QStringLiteral("单位资料没有能读出，单位名称已不在窗口标题上：")
+                  << QStringLiteral("请在“单位部门资料录入编辑”中重新填写单位的注册资料。");
     }
     return lines;
 }

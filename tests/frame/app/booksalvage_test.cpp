@@ -251,19 +251,18 @@ TEST_F(LossReportTest, ADamagedLeafNamesItsRecordsAndTheLedgersTheyLeaveWrong) {
         << books.Lines.join("\n").toStdString();
     const QString lostList = "('" + lost.join("','") + "')";
     const QStringList months = Values(
-        sound_, "SELECT r.MONEY_ACCOUNT_ID || ' ' || a.MONEY_ACCOUNT_NAME || ' ' || "
-                "strftime('%Y年%m月', r.MONEY_DATE) || '：月台账借入金额多 ' || "
-                "printf('%.2f', total(r.MONEY_INTO_NUMBER)) FROM KX_INTO_OUT_MONEY_TABLE r JOIN "
-                "KX_MONEY_ACCOUNT_TABLE a ON a.MONEY_ACCOUNT_ID = r.MONEY_ACCOUNT_ID WHERE "
-                "r.MONEY_ID IN " +
-                    lostList + " GROUP BY r.MONEY_ACCOUNT_ID, strftime('%Y年%m月', r.MONEY_DATE)");
+        sound_,
+        "SELECT r.MONEY_ACCOUNT_ID || ' ' || a.MONEY_ACCOUNT_NAME || ' ' || "
+        "strftime('%Y年%m月', r.MONEY_DATE) || '：' || char(10) || '　　月台账借入金额多 ' || "
+        "printf('%.2f', total(r.MONEY_INTO_NUMBER)) FROM KX_INTO_OUT_MONEY_TABLE r JOIN "
+        "KX_MONEY_ACCOUNT_TABLE a ON a.MONEY_ACCOUNT_ID = r.MONEY_ACCOUNT_ID WHERE "
+        "r.MONEY_ID IN " +
+            lostList + " GROUP BY r.MONEY_ACCOUNT_ID, strftime('%Y年%m月', r.MONEY_DATE)");
     ASSERT_FALSE(months.isEmpty());
     for (const QString& month : months) {
-        const auto line =
-            std::find_if(books.Lines.cbegin(), books.Lines.cend(),
-                         [&](const QString& l) { return l.startsWith("资金账号 " + month); });
-        EXPECT_NE(line, books.Lines.cend()) << month.toStdString() << "\n"
-                                            << books.Lines.join("\n").toStdString();
+        EXPECT_TRUE(books.Lines.join("\n").contains("资金账号 " + month))
+            << month.toStdString() << "\n"
+            << books.Lines.join("\n").toStdString();
     }
     EXPECT_EQ(Values(file_, "SELECT count(*) FROM KX_MONEY_DAY_TABLE"),
               Values(sound_, "SELECT count(*) FROM KX_MONEY_DAY_TABLE"))
@@ -313,12 +312,13 @@ TEST_F(LossReportTest, LostSettingsAndCompanyRowAreNamedWithWhereToCheckThem) {
     EXPECT_EQ(Count("SYS_ID_TABLE"), "0");
     EXPECT_EQ(Count("SYS_COMPANY_TABLE"), "0");
     const QString report = books.Lines.join("\n");
-    EXPECT_TRUE(report.contains("软件设置有记录没有能读出（借贷编号、员工编号），这些设置已回到软件"
-                                "安装时的设置（不自动编号）：请在“系统管理”菜单的“编号方式设置修改”"
-                                "中检查编号方式"))
+    EXPECT_TRUE(
+        report.contains("软件设置有记录没有能读出（借贷编号、员工编号），这些设置已回到软件"
+                        "安装时的设置（不自动编号）：\n请在“系统管理”菜单的“编号方式设置修改”"
+                        "中检查编号方式"))
         << report.toStdString();
     EXPECT_TRUE(
-        report.contains("单位资料没有能读出，单位名称已不在窗口标题上：请在“单位部门资料录入"
+        report.contains("单位资料没有能读出，单位名称已不在窗口标题上：\n请在“单位部门资料录入"
                         "编辑”中重新填写单位的注册资料。"));
     EXPECT_TRUE(LostLines(books.Lines, "SYS_ID_TABLE").contains("设置 借贷编号"));
     EXPECT_FALSE(report.contains("台账与保留下来的已审核记录不一致")) << report.toStdString();
