@@ -23,7 +23,8 @@
 
 namespace kx::db {
 class TDataSet;
-}
+class TField;
+} // namespace kx::db
 
 class QPainter;
 class QWidget;

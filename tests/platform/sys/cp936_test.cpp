@@ -24,7 +24,7 @@ TEST(Cp936, EncodingCharacterByCharacterMatchesTheConverter) {
     const QString beyond = QStringLiteral("\U0001F600");
     QString text;
     for (char32_t code = 0; code <= 0xFFFF; code += 7) {
-        const QChar c(char16_t(code));
+        const QChar c{char16_t(code)};
         if (c.isSurrogate() || code == 0xFEFF)
             continue;
         text += c;
