@@ -17,10 +17,13 @@
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/finders/findformdialog.h"
 #include "frame/dialogs/pickers/selectmonthform.h"
+#include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/datasets/updatesql.h"
 #include "platform/ui/application.h"
 #include "tablereport/chooser/printchoosercall.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -29,6 +32,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kx::cashbook {
@@ -318,7 +323,52 @@ void TIntoOutMoneyAccountForm::RefreshLedger(TLedgerView view) {
     list->CloseQuery();
     list->SQL().SetText(sql + OrderByText);
     list->OpenQuery();
-    GridPages->setCurrentWidget(view == TLedgerView::Day ? DBGrid1 : DBGrid2);
+    TKXNDBGrid* grid = view == TLedgerView::Day ? DBGrid1 : DBGrid2;
+    GridPages->setCurrentWidget(grid);
+    FitNoteColumn(grid);
+}
+
+void TIntoOutMoneyAccountForm::FitNoteColumn(TKXNDBGrid* grid) {
+    const QString note = QStringLiteral("NOTE");
+    // A width the user keeps, stored or set since the window opened, wins.
+    if (grid->Entries() &&
+        std::any_of(grid->Entries()->begin(), grid->Entries()->end(),
+                    [&](const TKXNDBGrid::TLayoutEntry& entry) { return entry.Name == note; }))
+        return;
+    TColumnX* column = nullptr;
+    TNoteRoom room;
+    room.Visible = grid->ClientWidth();
+    int edge = 0;
+    for (int raw = 0; raw < grid->ColCount(); ++raw) {
+        const int dataCol = grid->RawToDataColumn(raw);
+        TColumnX* shown = dataCol >= 0 && dataCol < grid->VisibleColumns()->Count()
+                              ? grid->VisibleColumns()->GetColumn(dataCol)
+                              : nullptr;
+        if (shown && shown->FieldName() == note) {
+            column = shown;
+            room.Left = edge;
+        } else {
+            room.Others += grid->GetColWidths(raw) + grid->GridLineWidth();
+        }
+        edge += grid->GetColWidths(raw) + grid->GridLineWidth();
+    }
+    if (!column)
+        return;
+    room.Line = grid->GridLineWidth();
+    room.Own = column->Width();
+    room.Least =
+        QFontMetrics(column->Title()->Font()).horizontalAdvance(column->Title()->Caption()) + 4;
+    const int width = NoteColumnWidth(room);
+    if (width == column->Width())
+        return;
+    // The fitted width is the window's, not one the user chose to keep.
+    const bool recording = grid->SetColWidthChange();
+    grid->SetColWidthChange(false);
+    const auto record = qScopeGuard([grid, recording] { grid->SetColWidthChange(recording); });
+    column->SetWidth(width);
+    // A column laid out in characters rounds the pixels given to it.
+    if (column->Width() > width)
+        column->SetWidth(width - static_cast<int>(std::ceil(grid->CharacterWidth(column->Font()))));
 }
 
 void TIntoOutMoneyAccountForm::KXTreeViewExpanding(TTreeNode* node) {

@@ -84,6 +84,9 @@ private:
     void RefreshDayLedger();
     void RefreshMonthLedger();
     void RefreshLedger(TLedgerView view);
+    // The notes column of a grid whose widths are the defaults is sized so
+    // that no column runs past the grid's visible edge (NoteColumnWidth).
+    void FitNoteColumn(TKXNDBGrid* grid);
     void KXTreeViewChange(TTreeNode* node);
     void KXTreeViewExpanding(TTreeNode* node);
     void SwitchView(TLedgerView view);

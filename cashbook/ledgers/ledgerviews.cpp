@@ -6,6 +6,8 @@
 #include "core/sqlfunctions.h"
 #include "platform/db/datasets/updatesql.h"
 
+#include <algorithm>
+
 namespace kx::cashbook {
 namespace {
 
@@ -216,6 +218,14 @@ void LedgerCellColors(const QString& status, ui::TColor& brush, ui::TColor& font
 ui::TColor LedgerStatusBarColor(const QString& status) {
     constexpr ui::TColor kVerifiedBarColor = 12902881;
     return status == kStatusUnverified ? kUnverifiedColor : kVerifiedBarColor;
+}
+
+int NoteColumnWidth(const TNoteRoom& room) {
+    const int allInView = room.Visible - room.Others - room.Line;
+    if (allInView >= room.Least)
+        return std::min(room.Own, allInView);
+    const int toEdge = room.Visible - room.Left - room.Line;
+    return toEdge >= room.Least ? toEdge : room.Own;
 }
 
 QString LedgerBalanceText(const QString& prior, const QString& into, const QString& out) {

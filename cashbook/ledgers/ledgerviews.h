@@ -74,6 +74,23 @@ void LedgerCellColors(const QString& status, ui::TColor& brush, ui::TColor& font
 // The status bar's colour of an entry window.
 ui::TColor LedgerStatusBarColor(const QString& status);
 
+// The room of a ledger grid's free-text column (备注), in pixels with the
+// grid's first column in view; widths include each column's grid line.
+struct TNoteRoom {
+    int Visible = 0; // the grid's client width
+    int Left = 0;    // where the column starts
+    int Others = 0;  // every other column
+    int Line = 0;    // the column's own grid line
+    int Own = 0;     // its width from its field
+    int Least = 0;   // its title's width
+};
+// The width the free-text column takes while the user keeps none of their
+// own: at most its own width, with every column in view, when there is room
+// for that; else it reaches to the grid's visible edge, so that no column is
+// cut there and those after it are scrolled to whole. Never narrower than its
+// title: its own width when neither fits.
+int NoteColumnWidth(const TNoteRoom& room);
+
 // The balance of carried-over + in - out, typed texts, rounded to two
 // decimals; empty or invalid texts count as 0.
 QString LedgerBalanceText(const QString& prior, const QString& into, const QString& out);

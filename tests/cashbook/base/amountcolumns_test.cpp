@@ -1,8 +1,9 @@
 // The list windows on a laptop's 1366 x 768 screen, opened from the main
 // window with nothing stored: their amount and balance columns end inside
 // the visible grid, in financial and in plain format, the records list
-// shows its record numbers whole, and each window lies inside the screen
-// below the main window's menu.
+// shows its record numbers whole, the ledger views cut no column at the
+// grid's edge, and each window lies inside the screen below the main
+// window's menu.
 
 #include "cashbook/base/amountcolumns.h"
 #include "cashbook/ledgers/intooutmoneyaccountform.h"
@@ -18,6 +19,7 @@
 #include "frame/dialogs/finders/findwindow.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
+#include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "platform/ui/programfont.h"
 #include "tests/cashbook/cashbookrecords.h"
@@ -205,6 +207,72 @@ TEST_P(AmountColumnsTest, LedgerViewsAndTheirDrillDownsShowTheirAmountsWhole) {
         });
         window->SpeedButton1->click();
         ExpectWhole(drillDown, day ? "day ledger drill-down" : "month ledger drill-down");
+    }
+    test::CloseAndFree(window);
+}
+
+// Each column of a grid as it lies with the first column in view: its
+// field, left edge and width.
+struct TColumnPlace {
+    QString Field;
+    QString Title;
+    int Left = 0;
+    int Width = 0;
+};
+
+QList<TColumnPlace> PlacesOf(const TKXNDBGrid& grid) {
+    QList<TColumnPlace> places;
+    int edge = 0;
+    for (int raw = 0; raw < grid.ColCount(); ++raw) {
+        const int dataCol = grid.RawToDataColumn(raw);
+        if (dataCol >= 0 && dataCol < grid.VisibleColumns()->Count()) {
+            const TColumnX* column = grid.VisibleColumns()->GetColumn(dataCol);
+            places.append(
+                {column->FieldName(), column->Title()->Caption(), edge, grid.GetColWidths(raw)});
+        }
+        edge += grid.GetColWidths(raw) + grid.GridLineWidth();
+    }
+    return places;
+}
+
+// Both ledger views on a fresh data folder: no column runs past the grid's
+// visible edge, the notes column ends inside it whole with its title, and
+// every title fits its column; a width the user stored still wins.
+TEST_P(AmountColumnsTest, LedgerViewsCutNoColumnAtTheEdgeAndStoredWidthsWin) {
+    const ProgramFont programFont;
+    auto* window = Open<TIntoOutMoneyAccountForm>("N17", TIntoOutMoneyAccountForm::kFormName);
+    ASSERT_NE(window, nullptr);
+    for (QRadioButton* view : {window->RadioButton4, window->RadioButton3}) {
+        view->click();
+        const TKXNDBGrid& grid = view == window->RadioButton3 ? *window->DBGrid1 : *window->DBGrid2;
+        const std::string name = view->text().toStdString();
+        const int visible = grid.ClientWidth();
+        bool noteShown = false;
+        for (const TColumnPlace& place : PlacesOf(grid)) {
+            const int right = place.Left + place.Width;
+            EXPECT_TRUE(right <= visible || place.Left >= visible)
+                << name << ": " << place.Field.toStdString() << " from " << place.Left << " to "
+                << right << " in " << visible;
+            const QFontMetrics metrics(grid.VisibleColumns()->GetColumn(0)->Title()->Font());
+            EXPECT_LE(metrics.horizontalAdvance(place.Title) + 4, place.Width)
+                << name << ": title of " << place.Field.toStdString();
+            if (place.Field == u"NOTE")
+                noteShown = right <= visible;
+        }
+        EXPECT_TRUE(noteShown) << name;
+        ExpectWhole(ViewOf(grid), name.c_str());
+    }
+    test::CloseAndFree(window);
+
+    Exec("INSERT INTO SYS_INTO_OUT_ACCOUNT_TABLE (USE_ID, FORM_NAME, DBGRID_NAME, FIELD_NAME, "
+         "FIELD_WIDTH, FIELD_ORDER) VALUES ('U01', 'IntoOutMoneyAccountForm2', 'DBGrid2', "
+         "'NOTE', 400, 9)");
+    window = Open<TIntoOutMoneyAccountForm>("N17", TIntoOutMoneyAccountForm::kFormName);
+    ASSERT_NE(window, nullptr);
+    window->RadioButton4->click();
+    for (const TColumnPlace& place : PlacesOf(*window->DBGrid2)) {
+        if (place.Field == u"NOTE")
+            EXPECT_NEAR(place.Width, 400, 4) << "stored in pixels, laid out in characters";
     }
     test::CloseAndFree(window);
 }

@@ -27,6 +27,27 @@ TEST(LedgerBalance, IsCarriedOverPlusInMinusOutInTwoDecimals) {
     }
 }
 
+// The month ledger at 1366 x 768 has 1154 pixels for 1010 of status,
+// period, account, dates and amounts, 1004 of notes and 588 of audit stamps.
+TEST(NoteColumnWidth, ShowsEveryColumnWhenItCanElseEndsAtTheVisibleEdge) {
+    const struct {
+        const char* name;
+        TNoteRoom room;
+        int width;
+    } cases[] = {
+        {"every column in view, its own width", {2000, 1010, 1598, 1, 200, 28}, 200},
+        {"every column in view, narrowed", {1800, 1010, 1598, 1, 1004, 28}, 201},
+        {"every column in view, down to its title", {1627, 1010, 1598, 1, 1004, 28}, 28},
+        {"the month ledger: to the edge", {1154, 1010, 1598, 1, 1004, 28}, 143},
+        {"to the edge, wider than its own width", {1154, 1010, 1598, 1, 100, 28}, 143},
+        {"the edge leaves it its title", {1067, 1010, 1598, 1, 1004, 28}, 56},
+        {"no room for its title: its own width", {1030, 1010, 1598, 1, 1004, 28}, 1004},
+        {"beyond the edge: its own width", {900, 1010, 1598, 1, 1004, 28}, 1004},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NoteColumnWidth(c.room), c.width) << c.name;
+}
+
 TEST(LedgerListSql, FiltersByConditionAndChosenAccount) {
     const QString day = "SELECT DISTINCT B.ORDER_ID,B.MONEY_ACCOUNT_NAME,A.* FROM "
                         "KX_MONEY_DAY_TABLE A,KX_MONEY_ACCOUNT_TABLE B WHERE A.MONEY_ACCOUNT_ID "
