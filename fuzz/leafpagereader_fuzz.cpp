@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a database file, as the repair reads a damaged
 // one: every page through the page reader, then the salvage of two tables,
-// one whose root is page 2 and one whose root is unknown. Nothing may
+// one whose root is page 2, with an index whose root is page 3 naming the
+// rows it loses, and one whose root is unknown. Nothing may
 // crash, hang or read past a buffer, and every row handed on must have
 // values.
 
@@ -19,12 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.open(QIODevice::ReadOnly);
     kx::db::TLeafPageReader reader(file);
     for (quint32 page = 0; page <= reader.PageCount() + 1; ++page)
-        reader.ReadTreePage(page);
+        reader.ReadTreePage(page, kx::db::TLeafPageReader::TReading::Entries);
     reader.FreePages();
     reader.LayoutPages();
     kx::db::TTableSalvage salvage(reader,
-                                  {{QStringLiteral("A"), {"TEXT", "REAL"}, -1, 2},
-                                   {QStringLiteral("B"), {"INTEGER", "TEXT"}, 0, std::nullopt}},
+                                  {{QStringLiteral("A"),
+                                    {"TEXT", "REAL"},
+                                    -1,
+                                    2,
+                                    {{QStringLiteral("A_I"), {QStringLiteral("X")}, 3}}},
+                                   {QStringLiteral("B"), {"INTEGER", "TEXT"}, 0, std::nullopt, {}}},
                                   {1});
     salvage.Survey({});
     for (const int table : {0, 1}) {

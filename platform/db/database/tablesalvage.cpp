@@ -590,15 +590,34 @@ QList<quint32> TTableSalvage::Pages(int table) const {
 
 TSalvagedRows TTableSalvage::ReadRows(int table, const std::function<bool(const TStoredRow&)>& take,
                                       const std::function<void()>& step) {
+    return ReadPages(
+        table,
+        [&](const QList<TStoredRow>& rows) {
+            QList<qint64> refused;
+            for (const TStoredRow& row : rows) {
+                if (!take(row))
+                    refused.append(row.RowId);
+            }
+            return refused;
+        },
+        step);
+}
+
+TSalvagedRows
+TTableSalvage::ReadPages(int table,
+                         const std::function<QList<qint64>(const QList<TStoredRow>&)>& take,
+                         const std::function<void()>& step) {
     const TSalvageTable& definition = tables_[table];
     const qsizetype columns = definition.DeclaredTypes.size();
     std::vector<qint64> kept;
     QList<qint64> lost;
+    QList<TStoredRow> rows;
     for (const quint32 page : Pages(table)) {
         Call(step);
         std::optional<TTreePage> read = reader_.ReadTreePage(page);
         if (!read)
             continue;
+        rows.clear();
         for (TStoredRow& row : read->Rows) {
             if (row.Values.isEmpty() || row.Values.size() > columns) {
                 lost.append(row.RowId);
@@ -608,11 +627,14 @@ TSalvagedRows TTableSalvage::ReadRows(int table, const std::function<bool(const 
             if (rowIdColumn >= 0 && rowIdColumn < row.Values.size() &&
                 row.Values[rowIdColumn].Kind == TKind::Null)
                 row.Values[rowIdColumn] = {TKind::Integer, row.RowId, 0, {}};
-            if (take(row))
-                kept.push_back(row.RowId);
-            else
-                lost.append(row.RowId);
+            rows.append(std::move(row));
         }
+        const QList<qint64> refused = rows.isEmpty() ? QList<qint64>() : take(rows);
+        for (const TStoredRow& row : std::as_const(rows)) {
+            if (!refused.contains(row.RowId))
+                kept.push_back(row.RowId);
+        }
+        lost += refused;
         lost += read->BrokenRows;
     }
     std::sort(kept.begin(), kept.end());

@@ -121,6 +121,11 @@ public:
     // rows could not be read; a row that take refuses is one of them.
     TSalvagedRows ReadRows(int table, const std::function<bool(const TStoredRow&)>& take,
                            const std::function<void()>& step);
+    // The same, a page's rows at a time: take answers the row ids it
+    // refused.
+    TSalvagedRows ReadPages(int table,
+                            const std::function<QList<qint64>(const QList<TStoredRow>&)>& take,
+                            const std::function<void()>& step);
 
     QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
 

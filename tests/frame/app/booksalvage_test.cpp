@@ -324,5 +324,26 @@ TEST_F(LossReportTest, LostSettingsAndCompanyRowAreNamedWithWhereToCheckThem) {
     EXPECT_FALSE(report.contains("台账与保留下来的已审核记录不一致")) << report.toStdString();
 }
 
+// Rows whose key is already in the fresh table are refused one by one,
+// however many are written to a statement: the rows around them are kept,
+// and each refused row is reported lost where it lay.
+TEST_F(LossReportTest, RowsWhoseKeyIsAlreadyThereAreReportedLostOneByOne) {
+    test::ExecOnFile(
+        file_, "DROP TABLE KX_MONEY_TEXT_FIELD1_TABLE; CREATE TABLE KX_MONEY_TEXT_FIELD1_TABLE "
+               "(MONEY_TEXT_FIELD1 VARCHAR(50) COLLATE CP936, EDIT_NAME VARCHAR(20) COLLATE "
+               "CP936, EDIT_DATE DATE, CREATE_NAME VARCHAR(20) COLLATE CP936, CREATE_DATE DATE);"
+               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+               "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) SELECT printf('代码%d', "
+               "CASE WHEN i % 10 = 0 THEN i - 1 ELSE i END) FROM n");
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    EXPECT_EQ(Count("KX_MONEY_TEXT_FIELD1_TABLE"), "90");
+    QStringList expected;
+    for (int i = 10; i < 100; i += 10)
+        expected << QStringLiteral("记录号 %1 与 %2 之间的记录").arg(i - 1).arg(i + 1);
+    expected << "记录号 99 以后的记录";
+    EXPECT_EQ(LostLines(books.Lines, "KX_MONEY_TEXT_FIELD1_TABLE"), expected);
+    EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "900");
+}
+
 } // namespace
 } // namespace kx
