@@ -35,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -283,6 +284,12 @@ double Repair(int size) {
     RemoveFile(on.data.File());
     if (!QFile::copy(on.damaged, on.data.File()))
         throw std::runtime_error("cannot copy the damaged books");
+    // The copy is on the disk before the clock starts: its writing would
+    // otherwise hold up the repair's own.
+    QFile copy(on.data.File());
+    if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
+        throw std::runtime_error("cannot write the damaged books");
+    copy.close();
     const OwnPeakMemory memory;
     const double seconds = turns[size].Time([&] {
         const kx::TBooksSalvage salvaged =

@@ -544,7 +544,9 @@ QString TBRDBText::FieldText() {
     const db::TField* field = dataSet_->Fields().Fields(fieldIndex_);
     try {
         if (memo_) {
-            RawLines = field->AsString().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+            // Compiled once: a memo column is read record after record.
+            static const QRegularExpression kLineEnds(QStringLiteral("\r\n|\r|\n"));
+            RawLines = field->AsString().split(kLineEnds);
             return {};
         }
         const db::TFieldType type = field->DataType();

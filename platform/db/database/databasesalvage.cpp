@@ -120,7 +120,7 @@ public:
             if ((rc & 0xff) != SQLITE_CONSTRAINT)
                 throw SqliteError(db_, rc, QString::fromUtf8(sqlite3_sql(statement)));
             // The rows before the refused one were written.
-            next += sqlite3_changes(db_);
+            next += std::clamp(sqlite3_changes(db_), 0, count - 1);
             refused.append(rows[next].RowId);
             ++next;
         }
