@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/tablemaintenance.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/files.h"
 
@@ -133,7 +134,7 @@ QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded) {
         return QStringLiteral("数据文件夹不能写入：") + folder;
     const int error = ProbeWriteError(probe);
     if (error == ENOSPC || error == EDQUOT || HasLessRoom(folder, bytesNeeded))
-        return QStringLiteral("数据文件夹所在的磁盘已满：") + folder;
+        return DataDiskFullText(folder);
     if (error != 0)
         return QStringLiteral("数据文件夹不能写入：") + folder;
     QFile database(QDir(folder).filePath(QLatin1String(db::TDatabase::kFileName)));
@@ -142,10 +143,24 @@ QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded) {
     return {};
 }
 
+QString DataDiskFullText(const QString& folder) {
+    return QStringLiteral("数据文件夹所在的磁盘已满：") + folder;
+}
+
 QString WithDataFolderWriteFault(const QString& message) {
     const QString folder = DM ? DM->MainDatabase->Directory() : QString();
-    const QString fault = folder.isEmpty() ? QString() : DataFolderWriteFault(folder);
+    if (folder.isEmpty())
+        return message;
+    const QString file = DM->MainDatabase->FileName();
+    const QString fault =
+        db::DamageFound(file) ? DamagedBooksText(file) : DataFolderWriteFault(folder);
     return fault.isEmpty() ? message : message + QStringLiteral("\r\n") + fault;
+}
+
+QString DamagedBooksText(const QString& file) {
+    return QStringLiteral("数据库文件已损坏：") + file +
+           QStringLiteral("\r\n请系统用户用“系统管理”菜单下的“数据修复”修复数据库，"
+                          "或者重新启动软件，按提示修复。");
 }
 
 } // namespace kx

@@ -48,9 +48,17 @@ QString DatabaseFileFault(const QString& file, const QString& shownAs = {});
 // disk full while it has less room than that.
 QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded = 0);
 
+// The words for a data folder whose disk is full.
+QString DataDiskFullText(const QString& folder);
+
 // message, followed on a line of its own by why the data module's data
-// folder takes no writes, when it does not: the words for a write that
+// folder takes no writes, when it does not, or that its database file is
+// damaged, when a statement found it so: the words for a statement that
 // failed.
 QString WithDataFolderWriteFault(const QString& message);
+
+// The words for books whose database file is damaged, naming the file and
+// the ways to repair it.
+QString DamagedBooksText(const QString& file);
 
 } // namespace kx

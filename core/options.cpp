@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
@@ -80,7 +81,8 @@ void SetOption(const QString& nameId, const QString& value) {
                                  : "INSERT INTO SYS_ID_TABLE(NAME_ID,AUTO_ID) VALUES(" +
                                        QuotedStr(nameId) + "," + QuotedStr(value) + ")";
     if (!ExecSqlText(kDatabaseName, sql))
-        ShowPromptMessageTo(nullptr, QStringLiteral("参数保存过程发生错误"));
+        ShowPromptMessageTo(nullptr,
+                            WithDataFolderWriteFault(QStringLiteral("参数保存过程发生错误")));
 }
 
 void LoadNumberingMode() {

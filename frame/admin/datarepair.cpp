@@ -8,12 +8,25 @@
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/exception.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace kx {
 namespace {
 
 const QString kDashes = QString(51, u'-');
+// Enough for the user to see what is wrong; SQLite lists up to a hundred.
+constexpr qsizetype kFindingsShown = 10;
+
+// The cause in SQLite's words, without the statement it met it in: a
+// statement on screen tells the user nothing.
+QString ReasonOf(const Exception& error) {
+    if (const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error))
+        return db::CauseText(*engine);
+    return error.Message();
+}
 
 bool HasDefinition(db::TDatabase& database, const QString& table) {
     return !GetSqlFirstValue(database.DatabaseName(),
@@ -25,6 +38,19 @@ bool HasDefinition(db::TDatabase& database, const QString& table) {
 }
 
 } // namespace
+
+QString FreshFileTemplate(const QString& databaseFile) {
+    return databaseFile + QStringLiteral(".new-XXXXXX");
+}
+
+void RemoveUnfinishedRebuilds(const QString& databaseFile) {
+    const QFileInfo file(databaseFile);
+    const QString fresh = file.fileName() + QStringLiteral(".new-??????");
+    const QDir folder = file.dir();
+    for (const QString& name : folder.entryList({fresh, fresh + QStringLiteral("-journal")},
+                                                QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
+}
 
 QString RepairCopyName(const QString& folder, const QDateTime& time) {
     return (folder.endsWith(u'/') ? folder : folder + u'/') +
@@ -49,6 +75,7 @@ TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {
             lost.append(UnreadableText(rows));
         return lost;
     };
+    Steps.CheckFile = [this] { return db::FileFindings(database_); };
 }
 
 QStringList TDataRepair::Tables() const {
@@ -58,6 +85,10 @@ QStringList TDataRepair::Tables() const {
 TRepairResult TDataRepair::RepairTables() {
     if (!database_.DataSets().isEmpty() || database_.InTransaction())
         throw db::EngineError(db::kErrTablesOpen, QStringLiteral("有未关闭的数据表"));
+    // Read through the memory map, every page of the file would stay
+    // counted as the program's memory, and the tables' copies as much again.
+    database_.SetMappedReads(false);
+    const auto mapAgain = qScopeGuard([this] { database_.SetMappedReads(true); });
     TRepairResult result;
     const QStringList tables = Tables();
     for (int index = 0; index < tables.size(); ++index) {
@@ -77,7 +108,38 @@ TRepairResult TDataRepair::RepairTables() {
         if (result.StoppedBy)
             break;
     }
+    if (!result.StoppedBy)
+        RepairFile(result.Lines);
     return result;
+}
+
+void TDataRepair::RepairFile(QStringList& lines) {
+    const QStringList findings = Steps.CheckFile();
+    if (findings.isEmpty())
+        return;
+    if (!Steps.RebuildFile) {
+        lines << QStringLiteral("数据库文件检查未通过：") << findings.mid(0, kFindingsShown)
+              << kDashes;
+        return;
+    }
+    const QString file = database_.FileName();
+    database_.SetConnected(false);
+    QStringList report;
+    try {
+        report = Steps.RebuildFile(file);
+    } catch (const EAbort&) {
+        lines << QStringLiteral("数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。")
+              << kDashes;
+        return;
+    } catch (const Exception& error) {
+        lines << QStringLiteral("数据库文件检查未通过，重建数据库文件失败！") << ReasonOf(error)
+              << kDashes;
+        return;
+    }
+    lines = report;
+    if (const QStringList left = Steps.CheckFile(); !left.isEmpty())
+        lines << QStringLiteral("重建后的数据库文件检查仍未通过：") << left.mid(0, kFindingsShown)
+              << kDashes;
 }
 
 void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
@@ -91,7 +153,7 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
         lost = Steps.Rebuild(table);
         reasons = Steps.Verify(table);
     } catch (const Exception& error) {
-        reasons = {error.Message()};
+        reasons = {ReasonOf(error)};
     }
     if (!reasons.isEmpty())
         lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kDashes;

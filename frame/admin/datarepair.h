@@ -28,8 +28,16 @@ QString RepairCopyName(const QString& folder, const QDateTime& time);
 // within the minute keeps the first one's copy and makes its own.
 QString FreeRepairCopyName(const QString& folder, const QDateTime& time);
 
-// What the repair does to one table; a test replaces a step to force a
-// failure.
+// The name template of the fresh file that a rebuild of the whole
+// database file fills beside it ("XXXXXX" stands for the random part).
+QString FreshFileTemplate(const QString& databaseFile);
+// Removes what a rebuild of the whole file that was killed left beside the
+// database file: its fresh file and that file's journal. Only while no
+// other copy of the program can be rebuilding it.
+void RemoveUnfinishedRebuilds(const QString& databaseFile);
+
+// What the repair does to one table and to the whole file; a test replaces
+// a step to force a failure.
 struct TRepairSteps {
     // SQLite's findings about the table, empty when it is sound (damage that
     // stops the check is a finding); raises when the check cannot run.
@@ -40,6 +48,14 @@ struct TRepairSteps {
     // could not; raises when the table could not be rebuilt, leaving it as
     // it was.
     std::function<QStringList(const QString& table)> Rebuild;
+    // SQLite's findings about the whole file, its free pages included,
+    // empty when it passes its check.
+    std::function<QStringList()> CheckFile;
+    // Rebuilds the whole file, closed, from its readable rows into a fresh
+    // one, as the start-up repair does, and gives the lines of its report;
+    // raises when it could not, leaving the file as it was (EAbort when the
+    // user stopped it). Empty where no such rebuild is at hand.
+    std::function<QStringList(const QString& databaseFile)> RebuildFile;
 };
 
 struct TRepairResult {
@@ -60,12 +76,18 @@ public:
     // The tables in name order.
     QStringList Tables() const;
 
-    // Every table is verified, rebuilt and verified again. Refused with
-    // engine error 10243 while a data set of the database is open.
+    // Every table is verified, rebuilt and verified again; then the whole
+    // file is checked, and rebuilt from its readable rows when the tables'
+    // repair has not made it pass. No line is added only when the file
+    // passes its check. Refused with engine error 10243 while a data set of
+    // the database is open.
     TRepairResult RepairTables();
 
 private:
     void RepairTable(const QString& table, QStringList& lines);
+    // The lines for the whole file once the tables are done; they replace
+    // the tables' lines when the whole file was rebuilt.
+    void RepairFile(QStringList& lines);
 
     db::TDatabase& database_;
 };

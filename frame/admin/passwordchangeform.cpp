@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/passwordchange.h"
@@ -114,7 +115,7 @@ void TPasswordChangeForm::SureButtonClick() {
         return;
     }
     if (!ExecSqlText(kDatabaseName, PasswordUpdateSql(AppUserId, NewPasswordEdit->text()))) {
-        ShowPromptMessage(QStringLiteral("口令改变过程发生错误"));
+        ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("口令改变过程发生错误")));
         NewPasswordEdit->setFocus();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/userformrules.h"
@@ -414,7 +415,7 @@ void TUserForm::SaveNewUser(QObject* sender) {
     try {
         const QString userId = Query->FieldByName(QStringLiteral("USE_ID"))->AsString();
         if (!ExecSqlText(kDatabaseName, UserRightsDeleteSql(userId))) {
-            ShowPromptMessage(QStringLiteral("用户权限删除过程发生错误"));
+            ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("用户权限删除过程发生错误")));
             Abort();
         }
         TKXDForm::button_saveClick(sender);

@@ -213,7 +213,7 @@ QString KeptFileName(const QString& databaseFile, const QDateTime& time, int cop
 
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
                            const QDateTime& time, const std::function<void()>& step) {
-    QTemporaryFile fresh(databaseFile + QStringLiteral(".new-XXXXXX"));
+    QTemporaryFile fresh(FreshFileTemplate(databaseFile));
     if (!fresh.open())
         db::DatabaseError(
             QStringLiteral("Cannot create %1: %2").arg(fresh.fileTemplate(), fresh.errorString()));

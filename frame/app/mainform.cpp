@@ -9,7 +9,9 @@
 #include "core/sqlfunctions.h"
 #include "frame/admin/databackup.h"
 #include "frame/admin/datarebuildform.h"
+#include "frame/admin/datarepair.h"
 #include "frame/app/aboutform.h"
+#include "frame/app/booksrepair.h"
 #include "frame/app/setautoidform.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/dialogs/busy/kxthread.h"
@@ -396,6 +398,7 @@ void TMainForm::FormCreate() {
     db::TSession::Default().SetActive(true);
     AppDataFolder = QDir::cleanPath(GetAliasPath(DM->MainDatabase->AliasName()));
     TDataBackup::RemoveLeftovers();
+    RemoveUnfinishedRebuilds(DM->MainDatabase->FileName());
     DM->MainDatabase->SetConnected(true);
     // The attachment store "DataFile" sits beside the data folder, so the
     // two move together.
@@ -614,6 +617,9 @@ void TMainForm::N15Click() {
         return;
     }
     TDataRebuildForm repair(*DM->MainDatabase, this);
+    repair.Repair.Steps.RebuildFile = [](const QString& file) {
+        return SalvageReport(SalvageBooksWhileBusy(file));
+    };
     ui::ExecModal(repair);
 }
 

@@ -8,25 +8,24 @@
 #include "frame/admin/errormsgform.h"
 #include "frame/app/aboutform.h"
 #include "frame/app/booksalvage.h"
+#include "frame/app/bookscheck.h"
+#include "frame/app/booksrepair.h"
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/showform.h"
-#include "frame/dialogs/busy/kxthread.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/session.h"
 #include "platform/db/database/tablemaintenance.h"
-#include "platform/db/sql/progresshook.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/sys/exception.h"
 #include "platform/ui/application.h"
 
+#include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
-#include <optional>
 
 namespace kx {
 namespace {
@@ -90,25 +89,11 @@ bool IsDamaged(const QString& file) {
     return fault == db::TFileFault::Damaged || fault == db::TFileFault::NotADatabase;
 }
 
-// Between pages of the repair the busy window moves and answers "停止".
-class RepairSteps {
-public:
-    explicit RepairSteps(TKXThread& busy) : busy_(busy) { clock_.start(); }
-    void operator()() {
-        db::CallProgressHook();
-        if (clock_.elapsed() < kBetweenEventsMs)
-            return;
-        QCoreApplication::processEvents();
-        clock_.restart();
-        if (busy_.Window() && busy_.Window()->StopPressed())
-            throw EAbort();
-    }
-
-private:
-    static constexpr qint64 kBetweenEventsMs = 50;
-    TKXThread& busy_;
-    QElapsedTimer clock_;
-};
+bool AgreeToRepair(const QString& file) {
+    return ShowConfirmMessage(QStringLiteral("数据库文件已损坏：") + file + QStringLiteral("\r\n") +
+                              QStringLiteral("修复时损坏的文件原样保留在数据文件夹中，另建一个新的"
+                                             "数据库，把能读出的记录都放进去。是否现在修复"));
+}
 
 void ShowRepairReport(const TBooksSalvage& books) {
     TErrorMsgForm report;
@@ -119,45 +104,113 @@ void ShowRepairReport(const TBooksSalvage& books) {
         ShowPromptMessage(QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户"));
 }
 
-// nullopt when the user stopped the work, or it failed and the user was
-// told why.
-std::optional<TBooksSalvage> SalvageUnderBusyWindow(const QString& file) {
-    TKXThread busy;
-    busy.SetCaption(QStringLiteral("正在修复数据库......"));
-    busy.Start();
-    const auto stop = qScopeGuard([&] { busy.Stop(); });
+// How a repair that the user agreed to ended.
+enum class TRepairEnd {
+    Repaired,
+    // Stopped, or failed and said why; the file is as it was.
+    NotRepaired,
+    // Failed because the data folder took no more, which was said with the
+    // advice to start again once it does: the start ends.
+    StartAgain,
+};
+
+// The failure's one message. A data folder at fault is named, with the way
+// on: starting again repeats the repair. The rebuild is about as large as
+// the damaged file, so a disk with less room than that is the one at fault.
+TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
+    const QString folder = QFileInfo(file).absolutePath();
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    const QString full = DataDiskFullText(folder);
+    const QString fault = engine && db::IsDiskFull(*engine)
+                              ? full
+                              : DataFolderWriteFault(folder, QFileInfo(file).size());
+    if (!fault.isEmpty()) {
+        ShowPromptMessage(QStringLiteral("数据库修复失败：") + fault + QStringLiteral("\r\n") +
+                          (fault == full ? QStringLiteral("请在这个磁盘上腾出空间，")
+                                         : QStringLiteral("请排除这个问题，")) +
+                          QStringLiteral("然后重新启动软件，修复会重新进行。"));
+        return TRepairEnd::StartAgain;
+    }
+    // The engine's own words, without the statement it failed in.
+    ShowPromptMessage(QStringLiteral("数据库修复失败：") +
+                      (engine ? db::CauseText(*engine) : error.Message()));
+    return TRepairEnd::NotRepaired;
+}
+
+TRepairEnd RepairBooks(const QString& file) {
+    DM->MainDatabase->SetConnected(false);
     try {
-        return SalvageBooks(file, kBuiltInSchema, QDateTime::currentDateTime(), RepairSteps(busy));
+        ShowRepairReport(SalvageBooksWhileBusy(file));
+        return TRepairEnd::Repaired;
     } catch (const EAbort&) {
-        return std::nullopt;
+        return TRepairEnd::NotRepaired;
     } catch (const Exception& error) {
-        busy.Stop();
-        const QString fault = DataFolderWriteFault(QFileInfo(file).absolutePath());
-        ShowPromptMessage(QStringLiteral("数据库修复失败：") +
-                          (fault.isEmpty() ? error.Message() : fault));
-        return std::nullopt;
+        return TellRepairFailure(error, file);
     }
 }
 
 // Offers the repair of books that cannot be opened because their file is
-// damaged; true when the books were rebuilt and are to be opened again.
-// Declined, stopped or failed, the file is as it was.
-bool RepairDamagedBooks(TShowForm& splash) {
+// damaged. Declined, stopped or failed, the file is as it was.
+TRepairEnd RepairDamagedBooks(TShowForm& splash) {
     db::TDatabase& database = *DM->MainDatabase;
     const QString file = database.FileName();
     if (!IsDamaged(file))
-        return false;
+        return TRepairEnd::NotRepaired;
     database.SetConnected(false);
     splash.hide();
-    if (!ShowConfirmMessage(QStringLiteral("数据库文件已损坏：") + file + QStringLiteral("\r\n") +
-                            QStringLiteral("修复时损坏的文件原样保留在数据文件夹中，另建一个新的"
-                                           "数据库，把能读出的记录都放进去。是否现在修复")))
-        return false;
-    const std::optional<TBooksSalvage> books = SalvageUnderBusyWindow(file);
-    if (!books)
-        return false;
-    ShowRepairReport(*books);
-    return true;
+    if (!AgreeToRepair(file))
+        return TRepairEnd::NotRepaired;
+    return RepairBooks(file);
+}
+
+// Once logged on, the damage is told without closing what the user has
+// open: a system user is offered the data repair, anyone else is told who
+// can repair and that the next start offers it.
+void TellDamageWhileWorking(TMainForm& mainForm, const QString& file) {
+    if (!AppSystemUser) {
+        ShowPromptMessage(DamagedBooksText(file));
+        return;
+    }
+    if (ShowConfirmMessage(QStringLiteral("数据库文件已损坏：") + file +
+                           QStringLiteral("\r\n是否现在用“数据修复”修复数据库")))
+        mainForm.MenuItem(QStringLiteral("N15"))->trigger();
+}
+
+// The log-on, or the set-up of the first user. Damage that the books' check
+// finds before it or while its window shows is offered the repair as at
+// the start; declined, the user goes on to the books as they are.
+bool LogOn(TRunningProgram& program, std::unique_ptr<QDialog>& firstWindow) {
+    for (;;) {
+        TBooksCheck* check = program.BooksCheck.get();
+        bool repair = check && check->Damaged() && AgreeToRepair(check->FileName());
+        if (!repair) {
+            if (check && !check->Damaged())
+                check->OnDamaged = [&] {
+                    repair = AgreeToRepair(check->FileName());
+                    if (repair)
+                        firstWindow->reject();
+                };
+            const bool accepted = ExecFirstWindow(*firstWindow);
+            if (check)
+                check->OnDamaged = nullptr;
+            if (!repair) {
+                if (accepted && check && !check->Damaged())
+                    check->OnDamaged = [&mainForm = *program.MainForm, check] {
+                        TellDamageWhileWorking(mainForm, check->FileName());
+                    };
+                return accepted;
+            }
+        }
+        const QString file = check->FileName();
+        program.BooksCheck.reset();
+        firstWindow.reset();
+        program.MainForm.reset();
+        if (RepairBooks(file) == TRepairEnd::StartAgain)
+            return false;
+        firstWindow = OpenBooks(program);
+        if (!firstWindow)
+            return false;
+    }
 }
 
 // False when the program is to end.
@@ -183,9 +236,18 @@ bool Run(int splashMs, TRunningProgram& program) {
     }
     if (failure) {
         program.MainForm.reset();
-        if (!RepairDamagedBooks(*splash))
+        switch (RepairDamagedBooks(*splash)) {
+        case TRepairEnd::StartAgain:
+            return false;
+        case TRepairEnd::NotRepaired:
             std::rethrow_exception(failure);
+        case TRepairEnd::Repaired:
+            break;
+        }
         firstWindow = OpenBooks(program);
+    } else if (firstWindow) {
+        // Books that open may still be damaged where no start-up read goes.
+        program.BooksCheck = std::make_unique<TBooksCheck>(DM->MainDatabase->FileName());
     }
     const QString writeFault = firstWindow ? BooksWriteFault() : QString();
     WaitForSplash(*splash);
@@ -194,7 +256,7 @@ bool Run(int splashMs, TRunningProgram& program) {
         return false;
     if (!writeFault.isEmpty())
         ShowPromptMessage(writeFault);
-    return ExecFirstWindow(*firstWindow);
+    return LogOn(program, firstWindow);
 }
 
 // The engine's prompt names neither the file nor what is wrong with it: when

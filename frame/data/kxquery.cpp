@@ -1,5 +1,6 @@
 #include "frame/data/kxquery.h"
 
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
@@ -266,7 +267,8 @@ void TKXQuery::OpenQuery() {
                 // The user stopped the reading: nothing went wrong.
                 throw;
             } catch (const std::exception&) {
-                ShowPromptMessage(QStringLiteral("数据库操作过程发生错误"));
+                ShowPromptMessage(
+                    WithDataFolderWriteFault(QStringLiteral("数据库操作过程发生错误")));
                 Abort();
             }
         } catch (...) {
@@ -549,7 +551,7 @@ void TKXQuery::DeleteDetailRows() {
         Refuse(QStringLiteral("没有KeyValue 属性"));
     if (!ExecSqlText(DatabaseName(), "DELETE FROM " + DetailTable + " WHERE " + KeyValue + " = " +
                                          QuotedStr(oldKeyValue_)))
-        Refuse(DetailDError + "删除过程发生错误");
+        Refuse(WithDataFolderWriteFault(DetailDError + "删除过程发生错误"));
 }
 
 void TKXQuery::SetVerifyStatus(const QString& statusValue) {

@@ -59,7 +59,7 @@ bool OpenCheck(db::TQuery& check, const QString& sql) {
         check.Open();
         return true;
     } catch (const std::exception&) {
-        ShowPromptMessage(QStringLiteral("数据库操作过程发生错误"));
+        ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("数据库操作过程发生错误")));
         return false;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
@@ -508,7 +509,7 @@ void TEmployeeForm::DeleteCurrentEmployee() {
     const TEmployeeDeleteResult result = DeleteEmployeeWithAttachments(
         {text("COMPANY_ID"), text("EMPLOYEE_RECORD_ID"), text("EMPLOYEE_ID")});
     if (!result.Deleted) {
-        ShowPromptMessage(result.Message);
+        ShowPromptMessage(WithDataFolderWriteFault(result.Message));
         return;
     }
     ReopenAfterDelete(Query->RecNo());

@@ -72,6 +72,15 @@ int PageSize(const QString& databaseFile) {
     return size == 1 ? 65536 : size;
 }
 
+int FirstFreeListTrunk(const QString& databaseFile) {
+    QFile file(databaseFile);
+    constexpr int kTrunkAt = 32;
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(kTrunkAt + 4);
+    return header.size() == kTrunkAt + 4 ? BigEndian(header, kTrunkAt, 4) : 0;
+}
+
 bool OverwritePage(const QString& databaseFile, int page, qsizetype from, const QByteArray& bytes) {
     const int pageSize = PageSize(databaseFile);
     const QByteArray written = bytes.isEmpty() ? QByteArray(pageSize - from, '\xff') : bytes;

@@ -19,6 +19,10 @@ bool DamageLeafPage(const QString& databaseFile, const QString& name);
 // or "overflow". No connection may hold the file open.
 QList<int> PagesOf(const QString& databaseFile, const QString& name, const QString& kind);
 
+// The first trunk page of the file's free list, as its header gives it; 0
+// when the list is empty or the header cannot be read.
+int FirstFreeListTrunk(const QString& databaseFile);
+
 // The page size of a sound database file.
 int PageSize(const QString& databaseFile);
 

@@ -1,5 +1,6 @@
 #include "frame/controls/grids/kxndbgrid.h"
 
+#include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "frame/controls/grids/fieldcelltext.h"
@@ -150,7 +151,7 @@ void TKXNDBGrid::DeleteFieldLayout(const QString& fieldName) {
     if (FormName.isEmpty())
         return;
     if (!ExecLayoutStatement("DELETE FROM " + layoutTable_ + kGridKeys + kFieldKey, fieldName))
-        ShowPromptMessage(QStringLiteral("隐藏字段删除过程发生错误"));
+        ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("隐藏字段删除过程发生错误")));
 }
 
 void TKXNDBGrid::RestoreDefaultLayout() {
@@ -160,7 +161,7 @@ void TKXNDBGrid::RestoreDefaultLayout() {
         ShowPromptMessage(QStringLiteral("请关闭窗口后再重新打开"));
         LayoutReset = true;
     } else {
-        ShowPromptMessage(QStringLiteral("恢复默认显示设置过程发生错误"));
+        ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("恢复默认显示设置过程发生错误")));
     }
 }
 
@@ -173,7 +174,7 @@ void TKXNDBGrid::DeleteAllLayouts() {
         LayoutReset = true;
         LaidOut = false;
     } else {
-        ShowPromptMessage(QStringLiteral("恢复默认显示设置过程发生错误"));
+        ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("恢复默认显示设置过程发生错误")));
     }
     entries_.reset();
 }

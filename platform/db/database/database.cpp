@@ -12,11 +12,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace kx::db {
 namespace {
@@ -42,6 +47,38 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
+std::atomic<TStatementClock::rep>& LockWaitTicks() {
+    static std::atomic<TStatementClock::rep> ticks{0};
+    return ticks;
+}
+
+struct TGivingWay {
+    QMutex Lock;
+    QSet<sqlite3*> Connections;
+};
+
+TGivingWay& GivingWay() {
+    static TGivingWay givingWay;
+    return givingWay;
+}
+
+// Waits as a busy timeout of five seconds does, and says that it waits.
+int WaitForLock(void*, int count) noexcept {
+    constexpr auto kStep = std::chrono::milliseconds(5);
+    constexpr int kMostSteps = 1000;
+    LockWaitTicks() = TStatementClock::now().time_since_epoch().count();
+    {
+        TGivingWay& way = GivingWay();
+        const QMutexLocker lock(&way.Lock);
+        for (sqlite3* reader : std::as_const(way.Connections))
+            sqlite3_interrupt(reader);
+    }
+    if (count >= kMostSteps)
+        return 0;
+    std::this_thread::sleep_for(kStep);
+    return 1;
+}
+
 // Leaves a kept statement reset on every path, so that no read stays open
 // behind it and its next run starts afresh.
 struct TResetAfter {
@@ -64,6 +101,22 @@ void SizeForFile(sqlite3* db, qint64 fileBytes) {
                                    .arg(kCacheKiB)
                                    .toLatin1();
     sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+}
+
+TStatementClock::time_point LastLockWait() {
+    return TStatementClock::time_point(TStatementClock::duration(LockWaitTicks().load()));
+}
+
+void GiveWayToLockWaits(sqlite3* db) {
+    TGivingWay& way = GivingWay();
+    const QMutexLocker lock(&way.Lock);
+    way.Connections.insert(db);
+}
+
+void StopGivingWay(sqlite3* db) {
+    TGivingWay& way = GivingWay();
+    const QMutexLocker lock(&way.Lock);
+    way.Connections.remove(db);
 }
 
 TDatabase::TDatabase(QObject* owner) : QObject(owner) {
@@ -126,13 +179,18 @@ void TDatabase::Connect() {
         throw error;
     }
     db_ = db;
+    // A file opened anew is judged afresh: it may have been repaired or
+    // replaced meanwhile.
+    ForgetDamageFound(path);
     try {
         RegisterCollations(db_);
         AttachProgressHook(db_);
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_handler(db_, WaitForLock, nullptr);
         Exec("PRAGMA journal_mode=DELETE");
         Exec("PRAGMA synchronous=FULL");
         SizeForFile(db_, QFileInfo(path).size());
+        if (!mappedReads_)
+            Exec("PRAGMA mmap_size=0");
         Exec("PRAGMA case_sensitive_like=ON");
         Exec("PRAGMA foreign_keys=ON");
         if (exclusive_)
@@ -199,6 +257,16 @@ void TDatabase::Rollback() {
 
 bool TDatabase::InTransaction() const {
     return db_ && !sqlite3_get_autocommit(db_);
+}
+
+void TDatabase::SetMappedReads(bool mapped) {
+    mappedReads_ = mapped;
+    if (!db_)
+        return;
+    if (mapped)
+        SizeForFile(db_, QFileInfo(FileName()).size());
+    else
+        Exec("PRAGMA mmap_size=0");
 }
 
 sqlite3* TDatabase::Handle() {

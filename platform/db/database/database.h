@@ -3,6 +3,7 @@
 // data folder that its alias names. It connects when asked or when a query
 // first needs it, and knows the queries bound to it.
 
+#include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqltranslate.h"
 
 #include <QHash>
@@ -24,6 +25,15 @@ class TQuery;
 // Sizes a connection's page cache and memory-mapped reads for a database
 // file of that many bytes.
 void SizeForFile(sqlite3* db, qint64 fileBytes);
+
+// When a database's connection of this process last waited for a lock
+// that another connection held, as a save waits for readers to end: a check
+// reading beside the GUI thread gives way to it.
+TStatementClock::time_point LastLockWait();
+// Whenever a connection waits for a lock so, the statement under way on db
+// stops as interrupted, until db is taken off again (before it closes).
+void GiveWayToLockWaits(sqlite3* db);
+void StopGivingWay(sqlite3* db);
 
 class TDatabase : public QObject {
     Q_OBJECT
@@ -72,6 +82,13 @@ public:
     // The connection, made now when there is none.
     sqlite3* Handle();
 
+    // Whether reads go through a memory map of the file (they do unless
+    // told otherwise). Every page read through the map counts as the
+    // program's memory for as long as the connection is open, so work that
+    // reads the whole file, as a repair does, reads without it.
+    bool MappedReads() const { return mappedReads_; }
+    void SetMappedReads(bool mapped);
+
     // A read-only connection to the same file, for reading a long result on
     // another thread while this one stays free; made when first asked for,
     // closed with the connection, and kept alive by a read still using it.
@@ -113,6 +130,7 @@ private:
     bool keepConnection_ = true;
     bool exclusive_ = false;
     bool handleShared_ = false;
+    bool mappedReads_ = true;
     sqlite3* db_ = nullptr;
     std::shared_ptr<sqlite3> reader_;
     QList<TQuery*> queries_;

@@ -16,8 +16,13 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace kx::db {
 namespace {
@@ -422,7 +427,14 @@ TFileCheck Checked(sqlite3* db, const QStringList& tables) {
 
 } // namespace
 
-TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables) {
+namespace {
+
+// Opens the file read-only as the program's connection reads it and looks
+// at it as Checked does; watch and unwatch see the connection before the
+// look and before it closes.
+TFileCheck CheckFile(const QString& path, const QStringList& tables,
+                     const std::function<void(sqlite3*)>& watch,
+                     const std::function<void(sqlite3*)>& unwatch) {
     if (!QFileInfo(path).isFile())
         return {TFileFault::Missing, {}};
     sqlite3* db = nullptr;
@@ -434,15 +446,89 @@ TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables) {
     // table.
     if (rc == SQLITE_OK) {
         RegisterCollations(db);
-        AttachProgressHook(db);
         SizeForFile(db, QFileInfo(path).size());
+        // A save being committed is waited for, as the program's own
+        // connections wait.
+        sqlite3_busy_timeout(db, 5000);
+        watch(db);
     }
     const TFileCheck check =
         rc == SQLITE_OK ? Checked(db, tables)
                         : TFileCheck{TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errstr(rc))};
+    if (rc == SQLITE_OK)
+        unwatch(db);
     sqlite3_close(db);
+    return check;
+}
+
+// The device and inode of the file: a file put in its place has others.
+std::optional<std::pair<dev_t, ino_t>> FileIdentity(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair(status.st_dev, status.st_ino);
+}
+
+// The saves must have paused this long before the check begins again.
+constexpr auto kQuietBeforeCheck = std::chrono::seconds(1);
+
+} // namespace
+
+TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables) {
+    // Seen with the busy window's progress hook, so that its picture moves.
+    const TFileCheck check = CheckFile(path, tables, AttachProgressHook, [](sqlite3*) {});
     RethrowProgressHookFailure();
     return check;
+}
+
+std::optional<TFileCheck> TCheckBeside::Run() {
+    constexpr auto kPoll = std::chrono::milliseconds(50);
+    for (;;) {
+        while (!stop_ && TStatementClock::now() - LastLockWait() < kQuietBeforeCheck)
+            std::this_thread::sleep_for(kPoll);
+        if (stop_)
+            return std::nullopt;
+        const auto before = FileIdentity(path_);
+        const TStatementClock::time_point began = TStatementClock::now();
+        const TFileCheck check = CheckFile(
+            path_, {},
+            [this](sqlite3* db) {
+                const QMutexLocker lock(&lock_);
+                running_ = db;
+                GiveWayToLockWaits(db);
+            },
+            [this](sqlite3* db) {
+                const QMutexLocker lock(&lock_);
+                StopGivingWay(db);
+                running_ = nullptr;
+            });
+        if (stop_)
+            return std::nullopt;
+        if (LastLockWait() < began && FileIdentity(path_) == before)
+            return check;
+    }
+}
+
+void TCheckBeside::Stop() {
+    stop_ = true;
+    const QMutexLocker lock(&lock_);
+    if (running_)
+        sqlite3_interrupt(running_);
+}
+
+QStringList FileFindings(TDatabase& database) {
+    sqlite3* db = database.Handle();
+    const QString sql = QStringLiteral("PRAGMA integrity_check");
+    StatementGuard statement = Prepare(db, sql);
+    QStringList findings;
+    int rc = sqlite3_step(statement.get());
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(statement.get()))
+        findings.append(QString::fromUtf8(sqlite3_column_text(statement.get(), 0)));
+    if (IsDamage(rc) || (rc & 0xff) == SQLITE_NOTADB)
+        return {QString::fromUtf8(sqlite3_errmsg(db))};
+    if (rc != SQLITE_DONE)
+        throw SqliteError(db, rc, sql);
+    return findings == QStringList{QStringLiteral("ok")} ? QStringList() : findings;
 }
 
 } // namespace kx::db

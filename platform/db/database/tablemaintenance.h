@@ -6,11 +6,14 @@
 #include <QDateTime>
 #include <QIODevice>
 #include <QList>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <optional>
+
+struct sqlite3;
 
 namespace kx::db {
 
@@ -85,5 +88,33 @@ struct TFileCheck {
 // connection, so that a busy window keeps moving; then looks for each of
 // the tables (compared ignoring case).
 TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables);
+
+// The quick check of CheckDatabaseFile, made on a thread beside the GUI
+// thread while the program works on the file: it stops for each save of
+// this process, which would otherwise wait for it to end, and begins again
+// once the saves have paused; a file replaced meanwhile is checked anew.
+class TCheckBeside {
+public:
+    explicit TCheckBeside(QString path) : path_(std::move(path)) {}
+
+    // On the checking thread: what the check found; nullopt once stopped.
+    std::optional<TFileCheck> Run();
+    // From any thread: the check ends as soon as it can. A stop that comes
+    // between two of its statements may be missed by the next one, so the
+    // caller repeats it until Run has returned.
+    void Stop();
+
+private:
+    QString path_;
+    std::atomic<bool> stop_ = false;
+    QMutex lock_;
+    // The connection of the check under way, under lock_.
+    sqlite3* running_ = nullptr;
+};
+
+// SQLite's findings about the whole file, its free pages included, empty
+// when it is sound. Damage that stops the check is a finding too; raises
+// only when the check cannot run at all.
+QStringList FileFindings(TDatabase& database);
 
 } // namespace kx::db

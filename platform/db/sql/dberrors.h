@@ -28,6 +28,9 @@ struct TDBError {
     int SubCode = 0;
     int NativeError = 0;
     QString Message;
+    // SQLite's extended result code, 0 for errors the layer raises itself:
+    // it tells the cause where the engine code is too coarse.
+    int ResultCode = 0;
 };
 
 // A database error raised by the layer itself (unknown field, wrong state).
@@ -59,5 +62,19 @@ EDBEngineError EngineError(quint16 code, const QString& message, int nativeError
 EDBEngineError SqliteError(sqlite3* db, int resultCode, const QString& context = {});
 
 [[noreturn]] void DatabaseError(const QString& message);
+
+// SQLite found the database file damaged, or no database at all.
+bool IsFileDamage(const EDBEngineError& error);
+// The disk took no more bytes.
+bool IsDiskFull(const EDBEngineError& error);
+// SQLite's words for the error's cause, without the statement that met it;
+// the message itself for an error the layer raised.
+QString CauseText(const EDBEngineError& error);
+
+// Whether a statement of this process found the database file at path
+// damaged since the file was last opened by a connection that writes; a
+// failure that kept its error to itself still tells the user why.
+bool DamageFound(const QString& path);
+void ForgetDamageFound(const QString& path);
 
 } // namespace kx::db

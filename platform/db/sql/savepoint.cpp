@@ -6,7 +6,8 @@
 
 namespace kx::db {
 
-Savepoint::Savepoint(sqlite3* db, const char* name) : db_(db), name_(name) {
+Savepoint::Savepoint(sqlite3* db, const char* name)
+    : db_(db), name_(name), outermost_(sqlite3_get_autocommit(db) != 0) {
     Run("SAVEPOINT ");
 }
 
@@ -15,6 +16,10 @@ Savepoint::~Savepoint() {
         return;
     sqlite3_exec(db_, ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db_, ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
+    // Releasing commits the transaction the savepoint began, which a
+    // damaged file can refuse even with nothing changed: it is rolled back.
+    if (outermost_ && sqlite3_get_autocommit(db_) == 0)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Savepoint::Release() {

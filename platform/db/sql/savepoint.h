@@ -12,7 +12,8 @@ class Savepoint {
 public:
     // Opens the savepoint; throws the engine's error when it cannot.
     Savepoint(sqlite3* db, const char* name);
-    // Rolls back to the savepoint unless it was released.
+    // Rolls back to the savepoint unless it was released; one that began
+    // the transaction leaves none open.
     ~Savepoint();
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
@@ -26,6 +27,8 @@ private:
     sqlite3* db_;
     QByteArray name_;
     bool released_ = false;
+    // Opened outside any transaction, so that it began one.
+    bool outermost_ = false;
 };
 
 } // namespace kx::db

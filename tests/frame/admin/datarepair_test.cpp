@@ -2,6 +2,7 @@
 #include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
 #include "frame/admin/kxpacktable.h"
+#include "frame/app/booksrepair.h"
 
 #include "platform/db/database/table.h"
 #include "platform/db/sql/dberrors.h"
@@ -376,6 +377,143 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
                                                  .arg(lost.last() + 1),
                                              kDashes}));
     }
+}
+
+// Half the texts deleted without packing leave free pages behind, listed
+// from the file's header; every row is intact, yet no table's own check
+// sees the list.
+class FreeListRepairTest : public DamagedRepairTest {
+protected:
+    FreeListRepairTest() {
+        Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid > 1000"});
+        Database().SetConnected(false);
+        trunk_ = test::FirstFreeListTrunk(folder_.DatabaseFile());
+    }
+    // The whole file rebuilt as the main window has the repair do it.
+    TDataRepair Repair() {
+        TDataRepair repair(Database());
+        repair.Steps.RebuildFile = [](const QString& file) {
+            return SalvageReport(SalvageBooksWhileBusy(file));
+        };
+        return repair;
+    }
+    int trunk_ = 0;
+};
+
+// Whether the list's first page or the header's pointer to it is spoilt,
+// the repair rebuilds the whole file: it passes its check, keeps every row
+// and takes new records; what the repair says carries no SQL.
+TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
+    ASSERT_GT(trunk_, 1);
+    const QString copy = folder_.DatabaseFile() + ".sound";
+    ASSERT_TRUE(QFile::copy(folder_.DatabaseFile(), copy));
+    const struct {
+        const char* what;
+        int page;
+        qsizetype from;
+        QByteArray bytes;
+    } damages[] = {
+        {"the first trunk page", trunk_, 0, QByteArray()},
+        {"the header's pointer to it", 1, 32, QByteArray(4, '\0')},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        Database().SetConnected(false);
+        for (const QString& name : QDir(folder_.Path()).entryList({"*损坏*"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(QDir(folder_.Path()).filePath(name)));
+        ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
+        ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+        ASSERT_TRUE(
+            test::OverwritePage(folder_.DatabaseFile(), damage.page, damage.from, damage.bytes));
+        ASSERT_NE(Integrity(), "ok");
+        TDataRepair repair = Repair();
+        for (const QString& table : repair.Tables())
+            ASSERT_TRUE(repair.Steps.Verify(table).isEmpty()) << table.toStdString();
+
+        const TRepairResult result = repair.RepairTables();
+        EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(Integrity(), "ok");
+        EXPECT_EQ(Rows(), 1000);
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"), "2000");
+        ASSERT_FALSE(result.Lines.isEmpty());
+        EXPECT_TRUE(result.Lines.first().startsWith("数据库文件已修复"))
+            << result.Lines.join('\n').toStdString();
+        for (const QString& line : result.Lines) {
+            EXPECT_FALSE(line.contains("CREATE") || line.contains("INSERT") ||
+                         line.contains("SELECT"))
+                << line.toStdString();
+        }
+        Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+              "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+              "MONEY_TEXT_NOTE) SELECT 2000 + i, printf('201504%06d', i), 'T', "
+              "hex(randomblob(30)) FROM n"});
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"), "5000");
+        EXPECT_EQ(Integrity(), "ok");
+    }
+}
+
+// Without a rebuild of the whole file at hand, or with one that fails, the
+// repair never says it is done while the file fails its check.
+TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
+    ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), trunk_, 0));
+    const QByteArray damaged = [&] {
+        QFile file(folder_.DatabaseFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const struct {
+        const char* what;
+        std::function<QStringList(const QString&)> rebuild;
+        QString first;
+    } cases[] = {
+        {"no rebuild", nullptr, "数据库文件检查未通过："},
+        {"a failing rebuild",
+         [](const QString&) -> QStringList {
+             throw db::EDBEngineError(
+                 {db::TDBError{db::kErrGeneralSql, 51, 3, 13,
+                               "database or disk is full\nINSERT INTO T VALUES (1)", 13}});
+         },
+         "数据库文件检查未通过，重建数据库文件失败！"},
+        {"a stopped rebuild", [](const QString&) -> QStringList { throw EAbort(); },
+         "数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDataRepair repair(Database());
+        repair.Steps.RebuildFile = c.rebuild;
+        const TRepairResult result = repair.RepairTables();
+        EXPECT_FALSE(result.StoppedBy);
+        ASSERT_GE(result.Lines.size(), 3);
+        const qsizetype at = result.Lines.indexOf(c.first);
+        ASSERT_GE(at, 0) << result.Lines.join('\n').toStdString();
+        EXPECT_EQ(result.Lines.last(), kDashes);
+        EXPECT_FALSE(result.Lines.join('\n').contains("INSERT"))
+            << result.Lines.join('\n').toStdString();
+        EXPECT_NE(Integrity(), "ok");
+        EXPECT_EQ(Rows(), 1000);
+        EXPECT_FALSE(Database().InTransaction());
+    }
+}
+
+// What a rebuild of the whole file killed part way left beside the books
+// goes; anything else in the folder stays.
+TEST_F(DataRepairTest, AnUnfinishedRebuildIsRemovedAndNothingElse) {
+    const QString file = folder_.DatabaseFile();
+    const QStringList left = {QFileInfo(file).fileName() + ".new-Ab3dE9",
+                              QFileInfo(file).fileName() + ".new-Ab3dE9-journal"};
+    const QStringList kept = {QFileInfo(file).fileName(),
+                              QFileInfo(file).fileName() + ".new-mine.txt", "notes.new-Ab3dE9"};
+    const QDir folder(folder_.Path());
+    for (const QString& name : left + kept.mid(1)) {
+        QFile made(folder.filePath(name));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(FreshFileTemplate(file).startsWith(file + ".new-"));
+    Database().SetConnected(false);
+    RemoveUnfinishedRebuilds(file);
+    for (const QString& name : left)
+        EXPECT_FALSE(folder.exists(name)) << name.toStdString();
+    for (const QString& name : kept)
+        EXPECT_TRUE(folder.exists(name)) << name.toStdString();
 }
 
 TEST_F(DataRepairTest, CopyNameCarriesTheTime) {

@@ -2,7 +2,9 @@
 
 #include "core/appstate.h"
 #include "core/exceptionhandler.h"
+#include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
+#include "frame/admin/datarebuildform.h"
 #include "frame/admin/errormsgform.h"
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/application.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"
+#include "tests/support/sqlitediskfull.h"
 #include "tests/support/writeprotect.h"
 
 #include <QAction>
@@ -72,6 +75,10 @@ public:
     QStringList userList;
     // The lines of the repair's message window, which is closed at once.
     QStringList reportLines;
+    // The log-on waits until this holds.
+    std::function<bool()> ready;
+    // The data repair window came up, and was closed at once.
+    bool repairWindowShown = false;
 
 private:
     void Tick() {
@@ -80,8 +87,13 @@ private:
             report->Button_Close->click();
             return;
         }
+        if (auto* repair = qobject_cast<TDataRebuildForm*>(QApplication::activeModalWidget())) {
+            repairWindowShown = true;
+            repair->Button_Close->click();
+            return;
+        }
         auto* logon = qobject_cast<TLogonForm*>(QApplication::activeModalWidget());
-        if (!logon)
+        if (!logon || (ready && !ready()))
             return;
         if (!logonShown) {
             logonShown = true;
@@ -132,6 +144,11 @@ void RenameCompany(const QString& name) {
     } catch (...) {
         HandleApplicationException(std::current_exception());
     }
+}
+
+// A text as its message box shows it, line ends made one.
+QString Shown(QString text) {
+    return text.replace("\r\n", "\n");
 }
 
 QString CompanyName() {
@@ -291,7 +308,7 @@ TEST_F(StartupTest, DamagedBooksWhoseRepairIsDeclinedAreNamedWithTheWayBackAndLe
 }
 
 // A folder that takes no new file cannot hold the fresh database: the
-// start says so, then how to get the books back, and leaves the file.
+// start says so in one message, with the way on, and leaves the file.
 TEST_F(StartupTest, ARepairThatCannotWriteSaysWhyAndLeavesTheFile) {
     QByteArray damaged = ReadAll(folder_.DatabaseFile());
     damaged.replace(100, 300, QByteArray(300, '\xff'));
@@ -304,11 +321,11 @@ TEST_F(StartupTest, ARepairThatCannotWriteSaysWhyAndLeavesTheFile) {
         program = Start();
     }
     EXPECT_FALSE(program.MainForm);
-    const QStringList texts = messages_.Texts();
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_EQ(texts[1], "数据库修复失败：数据文件夹不能写入：" + folder_.Path());
-    EXPECT_TRUE(texts[2].startsWith("数据库文件已损坏：" + folder_.DatabaseFile() +
-                                    "\n请把这个文件移到别处保存"));
+    EXPECT_EQ(messages_.Texts(),
+              (QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
+                           "数据库修复失败：数据文件夹不能写入：" + folder_.Path() +
+                               "\n请排除这个问题，然后重新启动软件，修复会重新进行。"}));
+    EXPECT_TRUE(ui::TerminateRequested());
     EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
     EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
               QStringList{"RUReravezDataBase.sqlite"});
@@ -408,6 +425,138 @@ TEST_F(DamagedStartupTest, WithoutUsersTheRepairGoesOnToTheSetUp) {
     EXPECT_EQ(AppUserId, "BOSS");
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "3000");
     EXPECT_EQ(Count("SYS_USER_TABLE"), "1");
+}
+
+// Books that open with one leaf of the records spoilt: the check made
+// beside the start finds it, whether before the log-on window or while it
+// shows, and offers the repair. Accepted, every record of the other pages
+// is back and the user logs on to the repaired books.
+TEST_F(DamagedStartupTest, DamageInBooksThatOpenIsFoundAndOfferedTheRepair) {
+    ASSERT_TRUE(test::DamageLeafPage(folder_.DatabaseFile(), "KX_INTO_OUT_MONEY_TABLE"));
+    const QByteArray damaged = ReadAll(folder_.DatabaseFile());
+    const QString question = "数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion;
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    script.ready = [&] { return !messages_.Texts().isEmpty(); };
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_EQ(messages_.Texts(), QStringList{question});
+    EXPECT_EQ(AppUserId, "ADMIN");
+    EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
+    const int kept = Count("KX_INTO_OUT_MONEY_TABLE").toInt();
+    EXPECT_LT(kept, 3000);
+    EXPECT_GT(kept, 3000 - 100) << "no more than a page is lost";
+    EXPECT_EQ(Count("SYS_USER_TABLE"), "503");
+    ASSERT_EQ(KeptFiles().size(), 1);
+    EXPECT_EQ(ReadAll(QDir(folder_.Path()).filePath(KeptFiles().first())), damaged);
+    EXPECT_TRUE(script.reportLines.contains(
+        "KX_INTO_OUT_MONEY_TABLE 数据文件已修复，以下记录损坏不能读出："))
+        << script.reportLines.join('\n').toStdString();
+}
+
+// Declined, the user logs on to the books as they are; a statement that
+// meets the damage names it and the data repair, and shows no SQL.
+TEST_F(DamagedStartupTest, DeclinedTheUserWorksOnAndTheDamageIsNamedWhereItIsMet) {
+    ASSERT_TRUE(test::DamageLeafPage(folder_.DatabaseFile(), "KX_INTO_OUT_MONEY_TABLE"));
+    const QByteArray damaged = ReadAll(folder_.DatabaseFile());
+    messages_.answer = false;
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    script.ready = [&] { return !messages_.Texts().isEmpty(); };
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_EQ(AppUserId, "ADMIN");
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion});
+    EXPECT_TRUE(KeptFiles().isEmpty());
+    messages_.Clear();
+    try {
+        GetSqlFirstValue(kDatabaseName,
+                         "SELECT SUM(length(MONEY_TEXT_NOTE)) FROM KX_INTO_OUT_MONEY_TABLE");
+        ADD_FAILURE() << "the damage was not met";
+    } catch (...) {
+        HandleApplicationException(std::current_exception());
+    }
+    EXPECT_EQ(messages_.Texts(), QStringList{"数据库打开过程发生错误\n" +
+                                             Shown(DamagedBooksText(folder_.DatabaseFile()))});
+    EXPECT_TRUE(DamagedBooksText(folder_.DatabaseFile()).contains("“数据修复”"));
+    program.MainForm->close();
+    DM->MainDatabase->SetConnected(false);
+    EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged) << "left as it was";
+}
+
+// Found once the user works, the damage is told without closing anything:
+// a system user is offered the data repair, anyone else told who repairs.
+TEST_F(StartupTest, DamageFoundWhileWorkingIsToldAndTheSystemUserOfferedTheDataRepair) {
+    const struct {
+        const char* user;
+        const char* password;
+        bool repairWindow;
+        QString message;
+    } cases[] = {
+        {"ADMIN", "secret", true,
+         "数据库文件已损坏：" + folder_.DatabaseFile() + "\n是否现在用“数据修复”修复数据库 ?"},
+        {"CLERK", "pw", false, Shown(DamagedBooksText(folder_.DatabaseFile()))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        test::ResetProgramState();
+        messages_.Clear();
+        messages_.answer = true;
+        LogonScript script(Attempts{{c.user, c.password}});
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        ASSERT_TRUE(program.BooksCheck);
+        EXPECT_TRUE(messages_.Texts().isEmpty());
+        // As the check's answer calls it from the event loop.
+        ASSERT_TRUE(program.BooksCheck->OnDamaged);
+        program.BooksCheck->OnDamaged();
+        ASSERT_FALSE(messages_.Texts().isEmpty());
+        EXPECT_EQ(messages_.Texts().first(), c.message);
+        EXPECT_EQ(script.repairWindowShown, c.repairWindow);
+    }
+}
+
+// A repair killed part way left its fresh file and journal beside the
+// books: the next start removes them and nothing else.
+TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
+    const QDir folder(folder_.Path());
+    const QStringList left = {"RUReravezDataBase.sqlite.new-q1W2e3",
+                              "RUReravezDataBase.sqlite.new-q1W2e3-journal"};
+    for (const QString& name : left)
+        WriteAll(folder.filePath(name), QByteArray(8192, 'x'));
+    WriteAll(folder.filePath("RUReravezDataBase.sqlite.new-mine"), "mine");
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    for (const QString& name : left)
+        EXPECT_FALSE(folder.exists(name)) << name.toStdString();
+    EXPECT_TRUE(folder.exists("RUReravezDataBase.sqlite.new-mine"));
+}
+
+// The disk fills while the fresh database is written: one message names
+// the full disk and says that starting again repeats the repair; nothing
+// of the fresh file stays, and the damaged file is as it was.
+TEST_F(DamagedStartupTest, ADiskFillingDuringTheRepairIsNamedInOneMessage) {
+    QByteArray damaged = sound_;
+    damaged.replace(100, 300, QByteArray(300, '\xff'));
+    WriteAll(folder_.DatabaseFile(), damaged);
+    LogonScript script(Attempts{});
+    TRunningProgram program;
+    // Room for the fresh file's tables, not for the records.
+    constexpr qsizetype kRoom = 640 * 1024;
+    ASSERT_GT(sound_.size(), 2 * kRoom);
+    {
+        const test::SqliteDiskFull full(kRoom);
+        program = Start();
+    }
+    EXPECT_FALSE(program.MainForm);
+    EXPECT_EQ(messages_.Texts(),
+              (QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
+                           "数据库修复失败：数据文件夹所在的磁盘已满：" + folder_.Path() +
+                               "\n请在这个磁盘上腾出空间，然后重新启动软件，修复会重新进行。"}));
+    EXPECT_TRUE(ui::TerminateRequested());
+    EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
+    EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
+              QStringList{"RUReravezDataBase.sqlite"});
 }
 
 TEST_F(StartupTest, WriteProtectedBooksAreSaidAtLogOnAndAtEveryFailingWrite) {

@@ -6,6 +6,7 @@
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/progresshook.h"
 #include "tests/platform/db/dbfixture.h"
+#include "tests/support/damagedpage.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -15,8 +16,10 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace kx::db::test {
 namespace {
@@ -140,6 +143,97 @@ TEST_F(DatabaseTest, ErrorMessagesNameTheCauseAndTheStatement) {
         EXPECT_EQ(error.ClassName(), "EDBEngineError");
         EXPECT_EQ(error.Message(), "no such table: NO_SUCH_TABLE\nSELECT * FROM NO_SUCH_TABLE");
     }
+}
+
+// An error met on a damaged file says so without its statement, and the
+// damage stays known until a connection opens the file anew.
+TEST_F(DatabaseTest, DamageMetByAStatementIsKnownUntilTheFileIsOpenedAgain) {
+    const QString file = database_->FileName();
+    database_->SetConnected(false);
+    const QString sound = file + ".sound";
+    ASSERT_TRUE(QFile::copy(file, sound));
+    EXPECT_FALSE(DamageFound(file));
+    Damage();
+    try {
+        NewQuery("SELECT * FROM SYS_ID_TABLE")->Open();
+        ADD_FAILURE() << "the damage was not met";
+    } catch (const EDBEngineError& error) {
+        EXPECT_TRUE(IsFileDamage(error));
+        EXPECT_FALSE(IsDiskFull(error));
+        EXPECT_EQ(CauseText(error), "file is not a database");
+        EXPECT_NE(error.Message(), CauseText(error)) << "the detail keeps where it was met";
+    }
+    EXPECT_TRUE(DamageFound(file));
+    EXPECT_TRUE(DamageFound(QFileInfo(file).dir().filePath("../" + QFileInfo(file).dir().dirName() +
+                                                           "/" + QFileInfo(file).fileName())))
+        << "named another way, the file is the same";
+    database_->SetConnected(false);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::copy(sound, file));
+    database_->SetConnected(true);
+    EXPECT_FALSE(DamageFound(file));
+    EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList{"2"});
+}
+
+// A reader that gives way stops its statement for a save of this process
+// instead of making the save wait: the save goes through at once.
+TEST_F(DatabaseTest, AReaderThatGivesWayLetsASaveThrough) {
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(database_->FileName()).constData(), &reader,
+                              SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeReader(reader, sqlite3_close);
+    std::atomic<bool> reading = false;
+    sqlite3_progress_handler(
+        reader, 1000,
+        [](void* flag) {
+            *static_cast<std::atomic<bool>*>(flag) = true;
+            return 0;
+        },
+        &reading);
+    int result = SQLITE_OK;
+    // Holds the file's read lock until it is stopped.
+    std::thread endless([&] {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(reader,
+                           "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                           "SELECT count(*) FROM SYS_ID_TABLE, c",
+                           -1, &statement, nullptr);
+        GiveWayToLockWaits(reader);
+        result = sqlite3_step(statement);
+        StopGivingWay(reader);
+        sqlite3_finalize(statement);
+    });
+    while (!reading)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_NO_THROW(Exec({"UPDATE SYS_ID_TABLE SET AUTO_ID = '3'"}));
+    endless.join();
+    EXPECT_EQ(result, SQLITE_INTERRUPT);
+    EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList{"3"});
+    EXPECT_GE(LastLockWait(), TStatementClock::now() - std::chrono::seconds(5));
+}
+
+// The check beside the GUI thread finds what the check at start finds, and
+// a stop ends it without an answer.
+TEST_F(DatabaseTest, TheCheckBesideFindsDamageAndEndsWhenStopped) {
+    Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+          "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) "
+          "SELECT hex(randomblob(40)) FROM n"});
+    const QString file = database_->FileName();
+    database_->SetConnected(false);
+    const std::optional<TFileCheck> sound = TCheckBeside(file).Run();
+    ASSERT_TRUE(sound);
+    EXPECT_EQ(sound->Fault, TFileFault::None) << sound->Detail.toStdString();
+
+    TCheckBeside stopped(file);
+    stopped.Stop();
+    EXPECT_FALSE(stopped.Run());
+
+    ASSERT_TRUE(kx::test::DamageLeafPage(file, "KX_MONEY_TEXT_FIELD1_TABLE"));
+    const std::optional<TFileCheck> damaged = TCheckBeside(file).Run();
+    ASSERT_TRUE(damaged);
+    EXPECT_EQ(damaged->Fault, TFileFault::Damaged);
+    EXPECT_EQ(damaged->Fault, CheckDatabaseFile(file, {}).Fault);
 }
 
 TEST_F(DatabaseTest, AMissingFileOrAliasCannotBeOpened) {

@@ -1,0 +1,52 @@
+#include "frame/app/booksrepair.h"
+
+#include "frame/dialogs/busy/kxthread.h"
+#include "platform/db/sql/progresshook.h"
+#include "platform/sys/exception.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScopeGuard>
+
+namespace kx {
+namespace {
+
+// Between pages of the rebuild the busy window moves and answers "停止".
+class BusySteps {
+public:
+    explicit BusySteps(TKXThread& busy) : busy_(busy) { clock_.start(); }
+    void operator()() {
+        db::CallProgressHook();
+        if (clock_.elapsed() < kBetweenEventsMs)
+            return;
+        QCoreApplication::processEvents();
+        clock_.restart();
+        if (busy_.Window() && busy_.Window()->StopPressed())
+            throw EAbort();
+    }
+
+private:
+    static constexpr qint64 kBetweenEventsMs = 50;
+    TKXThread& busy_;
+    QElapsedTimer clock_;
+};
+
+} // namespace
+
+TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile) {
+    TKXThread busy;
+    busy.SetCaption(QStringLiteral("正在修复数据库......"));
+    busy.Start();
+    const auto stop = qScopeGuard([&] { busy.Stop(); });
+    return SalvageBooks(databaseFile, kBuiltInSchema, QDateTime::currentDateTime(),
+                        BusySteps(busy));
+}
+
+QStringList SalvageReport(const TBooksSalvage& books) {
+    QStringList lines = books.Lines;
+    if (!books.UsersKept)
+        lines << QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户");
+    return lines;
+}
+
+} // namespace kx

@@ -1,0 +1,21 @@
+#pragma once
+// The rebuild of the whole books from their readable rows under the busy
+// window, as the start offers it for damaged books and as the data repair
+// falls back on when repairing table by table does not make the file pass
+// its check.
+
+#include "frame/app/booksalvage.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kx {
+
+// SalvageBooks of the database file from the built-in schema while the busy
+// window shows; its "停止" raises EAbort, leaving the file as it was.
+TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile);
+
+// The report's lines, followed by what to do when no user could be read.
+QStringList SalvageReport(const TBooksSalvage& books);
+
+} // namespace kx
