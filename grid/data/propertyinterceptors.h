@@ -13,7 +13,7 @@
 #include <QRect>
 #include <QWidget>
 
-class QMetaObject;
+struct QMetaObject;
 
 namespace kx {
 
