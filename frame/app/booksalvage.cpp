@@ -1,5 +1,6 @@
 #include "frame/app/booksalvage.h"
 
+#include "frame/admin/datarepair.h"
 #include "frame/admin/ledgeragreement.h"
 #include "frame/admin/lostrecords.h"
 #include "platform/db/database/databasesalvage.h"
