@@ -10,6 +10,9 @@
 
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
+#include <tuple>
 
 namespace kx {
 
@@ -26,18 +29,29 @@ public:
     const QString& FileName() const { return file_; }
     // The check has found the file damaged (told on the GUI thread).
     bool Damaged() const { return damaged_; }
+    // The file is still the one the check answered for, unchanged since:
+    // a repair or a save since then makes its answer old.
+    bool FileAsChecked() const;
+    // Checks the file anew; only once the check has answered.
+    void CheckAgain();
 
-    // Called on the GUI thread when the check finds the file damaged, once;
-    // a handler set later is not called for it.
+    // Called on the GUI thread each time the check finds the file damaged;
+    // a handler set later is not called for an answer already given.
     std::function<void()> OnDamaged;
 
 private:
-    void Answer(const db::TFileCheck& check);
+    // Which file is there and when it was last written.
+    using TFileState = std::tuple<quint64, quint64, qint64, qint64, qint64>;
+    static std::optional<TFileState> StateOf(const QString& file);
+
+    void Start();
+    void Answer(const db::TFileCheck& check, const std::optional<TFileState>& state);
 
     QString file_;
-    db::TCheckBeside check_;
+    std::unique_ptr<db::TCheckBeside> check_;
     std::future<void> running_;
     bool damaged_ = false;
+    std::optional<TFileState> checkedState_;
 };
 
 } // namespace kx

@@ -21,6 +21,7 @@
 #include "platform/ui/application.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTimer>
@@ -165,8 +166,22 @@ TRepairEnd RepairDamagedBooks(TShowForm& splash) {
 
 // Once logged on, the damage is told without closing what the user has
 // open: a system user is offered the data repair, anyone else is told who
-// can repair and that the next start offers it.
-void TellDamageWhileWorking(TMainForm& mainForm, const QString& file) {
+// can repair and that the next start offers it. Not over a window the user
+// is busy in, such as a backup or a repair: it waits for that to close, and
+// a file changed meanwhile is checked anew instead.
+void TellDamageWhileWorking(TMainForm& mainForm, TBooksCheck& check) {
+    if (!check.FileAsChecked()) {
+        check.CheckAgain();
+        return;
+    }
+    if (QApplication::activeModalWidget()) {
+        constexpr int kLookAgainMs = 1000;
+        QTimer::singleShot(kLookAgainMs, &mainForm, ui::Guard([&mainForm, &check] {
+                               TellDamageWhileWorking(mainForm, check);
+                           }));
+        return;
+    }
+    const QString file = check.FileName();
     if (!AppSystemUser) {
         ShowPromptMessage(DamagedBooksText(file));
         return;
@@ -196,7 +211,7 @@ bool LogOn(TRunningProgram& program, std::unique_ptr<QDialog>& firstWindow) {
             if (!repair) {
                 if (accepted && check && !check->Damaged())
                     check->OnDamaged = [&mainForm = *program.MainForm, check] {
-                        TellDamageWhileWorking(mainForm, check->FileName());
+                        TellDamageWhileWorking(mainForm, *check);
                     };
                 return accepted;
             }

@@ -493,6 +493,10 @@ std::optional<TFileCheck> TCheckBeside::Run() {
         const TFileCheck check = CheckFile(
             path_, {},
             [this](sqlite3* db) {
+                // Beside the work, time matters less than memory: every page
+                // read through the map would count as the program's memory
+                // until the check ends, as much as the whole file.
+                sqlite3_exec(db, "PRAGMA mmap_size=0", nullptr, nullptr, nullptr);
                 const QMutexLocker lock(&lock_);
                 running_ = db;
                 GiveWayToLockWaits(db);

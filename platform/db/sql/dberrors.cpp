@@ -97,10 +97,6 @@ void DatabaseError(const QString& message) {
     throw EDatabaseError(message);
 }
 
-bool IsFileDamage(const EDBEngineError& error) {
-    return error.ErrorCount() > 0 && IsDamageCode(error.Errors().first().ResultCode);
-}
-
 bool IsDiskFull(const EDBEngineError& error) {
     return error.ErrorCount() > 0 && (error.Errors().first().ResultCode & 0xff) == SQLITE_FULL;
 }

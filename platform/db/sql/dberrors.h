@@ -63,8 +63,6 @@ EDBEngineError SqliteError(sqlite3* db, int resultCode, const QString& context =
 
 [[noreturn]] void DatabaseError(const QString& message);
 
-// SQLite found the database file damaged, or no database at all.
-bool IsFileDamage(const EDBEngineError& error);
 // The disk took no more bytes.
 bool IsDiskFull(const EDBEngineError& error);
 // SQLite's words for the error's cause, without the statement that met it;

@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -36,9 +37,12 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kx {
 namespace {
@@ -144,6 +148,15 @@ void RenameCompany(const QString& name) {
     } catch (...) {
         HandleApplicationException(std::current_exception());
     }
+}
+
+// Handles events until the condition holds, for at most ten seconds.
+bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 10000)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
 }
 
 // A text as its message box shows it, line ends made one.
@@ -484,7 +497,8 @@ TEST_F(DamagedStartupTest, DeclinedTheUserWorksOnAndTheDamageIsNamedWhereItIsMet
 }
 
 // Found once the user works, the damage is told without closing anything:
-// a system user is offered the data repair, anyone else told who repairs.
+// a system user is offered the data repair, anyone else told who repairs;
+// not over a window the user is busy in, but once it closes.
 TEST_F(StartupTest, DamageFoundWhileWorkingIsToldAndTheSystemUserOfferedTheDataRepair) {
     const struct {
         const char* user;
@@ -505,14 +519,41 @@ TEST_F(StartupTest, DamageFoundWhileWorkingIsToldAndTheSystemUserOfferedTheDataR
         const TRunningProgram program = Start();
         ASSERT_TRUE(program.MainForm);
         ASSERT_TRUE(program.BooksCheck);
+        ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
         EXPECT_TRUE(messages_.Texts().isEmpty());
-        // As the check's answer calls it from the event loop.
         ASSERT_TRUE(program.BooksCheck->OnDamaged);
-        program.BooksCheck->OnDamaged();
-        ASSERT_FALSE(messages_.Texts().isEmpty());
+        QDialog busy;
+        // As the check's answer calls it from the event loop, while a
+        // window of the user's is open.
+        QTimer::singleShot(0, &busy, [&] {
+            program.BooksCheck->OnDamaged();
+            QApplication::processEvents();
+            EXPECT_TRUE(messages_.Texts().isEmpty()) << "nothing over the open window";
+            busy.reject();
+        });
+        busy.exec();
+        ASSERT_TRUE(WaitFor([&] { return !messages_.Texts().isEmpty(); }));
         EXPECT_EQ(messages_.Texts().first(), c.message);
         EXPECT_EQ(script.repairWindowShown, c.repairWindow);
     }
+}
+
+// A save after the check answered makes its answer old: the file is
+// checked anew, and sound books hear nothing.
+TEST_F(StartupTest, AnAnswerForAFileChangedSinceIsCheckedAnew) {
+    AddCompany("旧名称");
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
+    QThread::msleep(20);
+    RenameCompany("新名称");
+    ASSERT_EQ(CompanyName(), "新名称");
+    EXPECT_FALSE(program.BooksCheck->FileAsChecked());
+    program.BooksCheck->OnDamaged();
+    ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
+    EXPECT_FALSE(program.BooksCheck->Damaged());
+    EXPECT_TRUE(messages_.Texts().isEmpty());
 }
 
 // A repair killed part way left its fresh file and journal beside the

@@ -158,7 +158,7 @@ TEST_F(DatabaseTest, DamageMetByAStatementIsKnownUntilTheFileIsOpenedAgain) {
         NewQuery("SELECT * FROM SYS_ID_TABLE")->Open();
         ADD_FAILURE() << "the damage was not met";
     } catch (const EDBEngineError& error) {
-        EXPECT_TRUE(IsFileDamage(error));
+        EXPECT_EQ(error.Errors().first().ResultCode, SQLITE_NOTADB);
         EXPECT_FALSE(IsDiskFull(error));
         EXPECT_EQ(CauseText(error), "file is not a database");
         EXPECT_NE(error.Message(), CauseText(error)) << "the detail keeps where it was met";
