@@ -138,6 +138,10 @@ void TKXPackTable::StartPackAll() {
     overlap_ = std::move(overlap);
 }
 
+bool TKXPackTable::HoldsCopyInMemory() const {
+    return QFileInfo(DataBase->FileName()).size() <= MostHeldInMemory;
+}
+
 // Into memory, or for a large file into the program's own temporary
 // folder, which the next start empties should the program be stopped
 // before the copy goes; the copy itself runs beside the GUI thread. False
@@ -146,7 +150,7 @@ bool TKXPackTable::CopyFile(Overlap& overlap) const {
     const qint64 size = QFileInfo(overlap.file).size();
     QIODevice* target = nullptr;
     QBuffer buffer(&overlap.bytes);
-    if (size <= MostHeldInMemory) {
+    if (HoldsCopyInMemory()) {
         overlap.bytes.reserve(size);
         buffer.open(QIODevice::WriteOnly);
         target = &buffer;
@@ -180,6 +184,12 @@ std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
     // it was.
     overlap_->StartPacking();
     return device;
+}
+
+std::optional<QString> TKXPackTable::CopyInMemoryFault() const {
+    if (!overlap_ || overlap_->copy)
+        return std::nullopt;
+    return DatabaseImageFault(overlap_->bytes, overlap_->file);
 }
 
 void TKXPackTable::FinishPackAll() {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kx {
 
@@ -47,6 +48,12 @@ public:
     // The database file as StartPackAll copied it, and its modification
     // time then; null for any other file or when nothing was copied.
     std::unique_ptr<QIODevice> OpenSnapshotFile(const QString& path, QDateTime& modified);
+    // What is wrong with the copy StartPackAll holds in memory, in the
+    // words used for the database file itself (named as it); empty when it
+    // passes its check; nullopt when no copy is held in memory. Reads the
+    // copy on the calling thread, which may be any, as long as the copy
+    // stays (until FinishPackAll or AbandonPackAll).
+    std::optional<QString> CopyInMemoryFault() const;
     // Raises as PackAll.
     void FinishPackAll();
     // Stops the packing, leaving the file as it was.
@@ -55,6 +62,8 @@ public:
     // A database file up to this size is held in memory while a backup
     // archives it; a larger one is copied into the temporary folder.
     qint64 MostHeldInMemory = 128LL * 1024 * 1024;
+    // StartPackAll would hold its copy of DataBase's file in memory.
+    bool HoldsCopyInMemory() const;
     // Handles pending events while StartPackAll and FinishPackAll wait.
     std::function<void()> ProcessMessages;
     // Asked while StartPackAll copies the file: true ends the copy, and

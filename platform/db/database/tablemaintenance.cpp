@@ -449,4 +449,24 @@ TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables) {
     return check;
 }
 
+TFileCheck CheckDatabaseImage(const QByteArray& image, const QStringList& tables) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Read-only: the engine reads the caller's bytes and never writes them.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_deserialize(
+            db, "main", reinterpret_cast<unsigned char*>(const_cast<char*>(image.constData())),
+            image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
+    if (rc == SQLITE_OK) {
+        RegisterCollations(db);
+        AttachProgressHook(db);
+    }
+    const TFileCheck check =
+        rc == SQLITE_OK ? Checked(db, tables)
+                        : TFileCheck{TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errstr(rc))};
+    sqlite3_close(db);
+    RethrowProgressHookFailure();
+    return check;
+}
+
 } // namespace kx::db

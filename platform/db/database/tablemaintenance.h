@@ -86,4 +86,9 @@ struct TFileCheck {
 // the tables (compared ignoring case).
 TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables);
 
+// The same look at the bytes of a database file held in memory, read where
+// they lie (no copy, no file); may run on any thread while other threads
+// read the same bytes.
+TFileCheck CheckDatabaseImage(const QByteArray& image, const QStringList& tables);
+
 } // namespace kx::db
