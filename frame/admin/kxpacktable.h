@@ -37,7 +37,8 @@ public:
     // PackAll while a backup reads the database. StartPackAll copies the
     // committed state of DataBase's file (into memory, or into the
     // program's temporary folder when large) on another thread, handling
-    // events meanwhile; OpenSnapshotFile gives the
+    // events meanwhile; a large file's copy goes on after it returns, and
+    // the backup reads it as far as it is written. OpenSnapshotFile gives the
     // copy and starts writing a packed copy of the file on another thread;
     // FinishPackAll waits for it and puts it in the file's place. Until
     // then the file stays as it was, so a backup that fails after the

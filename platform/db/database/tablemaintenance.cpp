@@ -356,7 +356,9 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
     return qFromBigEndian<quint32>(counter.constData());
 }
 
-QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop) {
+QDateTime
+CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
+                  const std::function<void(qint64 size, const QDateTime& modified)>& began) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -374,6 +376,8 @@ QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::a
     sqlite3_file* file = OpenFileOf(raw);
     sqlite3_int64 size = 0;
     int rc = file->pMethods->xFileSize(file, &size);
+    if (rc == SQLITE_OK && began)
+        began(size, modified);
     constexpr qint64 kChunk = 4 * 1024 * 1024;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {

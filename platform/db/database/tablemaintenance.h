@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 namespace kx::db {
@@ -67,9 +68,13 @@ std::optional<quint32> FileChangeCounter(const QString& path);
 // transaction of a connection of its own, so that no process can commit
 // meanwhile and the copy may run on another thread, and through that
 // connection's own handle: opening and closing another handle on the file
-// would drop every lock this process holds on it. Raises SQLite's error, or
+// would drop every lock this process holds on it. began, when given, hears
+// the committed file's size and modification time once the copy holds its
+// read transaction, before any byte is copied. Raises SQLite's error, or
 // EDatabaseError when target takes no more or once stop is set.
-QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop);
+QDateTime
+CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
+                  const std::function<void(qint64 size, const QDateTime& modified)>& began = {});
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };

@@ -344,16 +344,23 @@ TEST_F(DataBackupTest, ABackupWhoseArchiveFailsLeavesTheDatabaseAsItWas) {
     EXPECT_TRUE(QDir(Backups()).isEmpty());
 }
 
+// With the database's copy in memory, and in the temporary folder, where
+// the archive reads it while it is still being made: no copy stays.
 TEST_F(DataBackupTest, StopInTheBusyWindowEndsTheBackupWithNoArchiveAndTheDatabaseAsItWas) {
     test::ExecOnFile(data_.Folder.DatabaseFile(),
                      "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0");
     const FolderBytes data = ReadFolder(AppDataFolder);
     PressStopOnceUnderway();
-    EXPECT_FALSE(backup_.BackupData());
-    EXPECT_EQ(messages_.texts.last(), "数据备份已停止,没有生成备份文件");
-    EXPECT_EQ(ReadFolder(AppDataFolder), data);
-    EXPECT_TRUE(QDir(Backups()).isEmpty());
-    EXPECT_FALSE(thread_.Active);
+    for (const qint64 mostHeld : {qint64(1) << 30, qint64(0)}) {
+        SCOPED_TRACE(mostHeld);
+        backup_.KXPackTable->MostHeldInMemory = mostHeld;
+        EXPECT_FALSE(backup_.BackupData());
+        EXPECT_EQ(messages_.texts.last(), "数据备份已停止,没有生成备份文件");
+        EXPECT_EQ(ReadFolder(AppDataFolder), data);
+        EXPECT_TRUE(QDir(Backups()).isEmpty());
+        EXPECT_TRUE(QDir(GetTempFolder()).entryList({"kxcashier.*"}, QDir::Files).isEmpty());
+        EXPECT_FALSE(thread_.Active);
+    }
 }
 
 // A damaged index page: the check beside the archive finds it, whether it
