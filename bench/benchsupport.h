@@ -14,9 +14,10 @@
 namespace kx::bench {
 
 // Thread: processor time of this thread, for work done here that waits for
-// nothing. Wall: the clock on the wall, for work that waits for the disk or
-// for another process.
-enum class Clock { Thread, Wall };
+// nothing. Process: processor time of all this process's threads, for work
+// that may move to a thread of its own. Wall: the clock on the wall, for
+// work that waits for the disk or for another process.
+enum class Clock { Thread, Process, Wall };
 
 // The times of a subject and its anchor, one of each per turn.
 class Turns {

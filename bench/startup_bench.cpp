@@ -5,10 +5,15 @@
 // window shows; kxcashier does so only when KX_REPORT_LOGON_SHOWN is set.
 //   startup_vs_bare_dialog  kxcashier's wait beyond its splash over the bare
 //                           dialog's wait;
-//   startup/budget          kxcashier's wait beyond its splash over 300 ms.
+//   startup/budget          kxcashier's wait beyond its splash over 300 ms;
+//   startup_work/bare_dialog  the whole start-up work: kxcashier built
+//                           without the splash's wait, to its log-on window,
+//                           over the bare dialog's wait (in turns of their
+//                           own).
 // The splash stays on screen for 3000 ms on purpose: that time is reported
 // apart and taken off. Work done while the splash shows is hidden behind it
-// and counts only where it outlasts the splash, as it does for the user.
+// and counts only where it outlasts the splash, as it does for the user;
+// the last figure counts it all.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -121,6 +126,7 @@ double SecondsToWindow(const QString& program, const QByteArray& shownLine) {
 }
 
 kx::bench::Turns turns(kx::bench::Clock::Wall);
+kx::bench::Turns workTurns(kx::bench::Clock::Wall);
 
 void BM_LaunchToWindow(benchmark::State& state) {
     kx::bench::RunTimedTurns(
@@ -128,6 +134,13 @@ void BM_LaunchToWindow(benchmark::State& state) {
         [] { return SecondsToWindow(KX_CASHIER_PATH, "log-on window shown"); });
 }
 BENCHMARK(BM_LaunchToWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+
+void BM_WorkToWindow(benchmark::State& state) {
+    kx::bench::RunTimedTurns(
+        state, workTurns, [] { return SecondsToWindow(KX_BARE_DIALOG_PATH, "dialog shown"); },
+        [] { return SecondsToWindow(KX_CASHIER_NOSPLASH_PATH, "log-on window shown"); });
+}
+BENCHMARK(BM_WorkToWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
 } // namespace
 
@@ -138,13 +151,19 @@ int main(int argc, char** argv) {
     kx::bench::RunBenchmarks(argc, argv);
     const std::optional<double> startup = turns.SubjectSeconds();
     const std::optional<double> bare = turns.AnchorSeconds();
-    if (!startup || !bare)
-        return 0;
-    const double beyondSplash = *startup - kSplashSeconds;
-    std::printf("kxcashier: launch to log-on window %.0f ms, of which %.0f ms the splash's "
-                "deliberate minimum; bare dialog %.0f ms\n",
-                *startup * 1000, kSplashSeconds * 1000, *bare * 1000);
-    kx::bench::PrintRatio("startup_vs_bare_dialog", beyondSplash / *bare);
-    kx::bench::PrintRatio("startup/budget", beyondSplash / kBudgetSeconds);
+    if (startup && bare) {
+        const double beyondSplash = *startup - kSplashSeconds;
+        std::printf("kxcashier: launch to log-on window %.0f ms, of which %.0f ms the splash's "
+                    "deliberate minimum; bare dialog %.0f ms\n",
+                    *startup * 1000, kSplashSeconds * 1000, *bare * 1000);
+        kx::bench::PrintRatio("startup_vs_bare_dialog", beyondSplash / *bare);
+        kx::bench::PrintRatio("startup/budget", beyondSplash / kBudgetSeconds);
+    }
+    if (const std::optional<double> work = workTurns.SubjectSeconds()) {
+        std::printf("kxcashier without the splash's wait: launch to log-on window %.0f ms; bare "
+                    "dialog %.0f ms\n",
+                    *work * 1000, *workTurns.AnchorSeconds() * 1000);
+        kx::bench::PrintRatio("startup_work/bare_dialog", workTurns.Ratio());
+    }
     return 0;
 }

@@ -1,7 +1,9 @@
 // What the user waits for between asking the statistics window for its
 // figures and seeing them, and between opening the day ledger and seeing its
-// first rows, each in turns with its anchor on the same data, by this
-// thread's processor time:
+// first rows, each in turns with its anchor on the same data, by the clock
+// on the wall, with long reads waited for behind the busy window as the
+// main window sets them up (run with QT_QPA_PLATFORM=xcb under a window
+// manager to count the busy window's showing as a user meets it):
 //   statistics/root  the statistics window's run at the root over 1,000,000
 //                    in/out records with every record found: the sums read,
 //                    the result list filled, the busy window shown and
@@ -14,7 +16,9 @@
 //                    every row read, the footers summed, the list grid laid
 //                    out and its first picture drawn at 1280 x 1024; the
 //                    same SELECT printed as the shell prints it.
-// The data are written with plain SQL inserts in one transaction.
+// Beside each, the same turns by the process's processor time
+// (statistics/root_cpu, dayledger/open_cpu): the work alone, without the
+// waits. The data are written with plain SQL inserts in one transaction.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -23,6 +27,7 @@
 #include "core/datamodule.h"
 #include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
+#include "frame/dialogs/busy/longreadwait.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/database.h"
 #include "platform/db/datasets/datasource.h"
@@ -38,6 +43,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <stdexcept>
@@ -281,17 +287,46 @@ struct Setup {
         // Every record, as "全部数据" at the root gives them.
         window->FindCondition.clear();
         dayLedger = std::make_unique<DayLedger>();
+        // As the main window does at start.
+        kx::InstallLongReadWait();
     }
     ~Setup() { delete window; }
 };
 
 Setup* setup = nullptr;
-kx::bench::Turns statisticsTurns(kx::bench::Clock::Thread);
-kx::bench::Turns dayLedgerTurns(kx::bench::Clock::Thread);
+kx::bench::Turns statisticsTurns(kx::bench::Clock::Wall);
+kx::bench::Turns dayLedgerTurns(kx::bench::Clock::Wall);
+kx::bench::Turns statisticsCpuTurns(kx::bench::Clock::Process);
+kx::bench::Turns dayLedgerCpuTurns(kx::bench::Clock::Process);
+
+// The seconds work takes by the wall clock; its processor seconds go to
+// processorSeconds.
+double TimeOnBothClocks(const kx::bench::Turns& wall, const kx::bench::Turns& processor,
+                        const std::function<void()>& work, double& processorSeconds) {
+    double wallSeconds = 0;
+    processorSeconds = processor.Time([&] { wallSeconds = wall.Time(work); });
+    return wallSeconds;
+}
+
+// Turns timed by the wall clock, each also noted by the process's processor
+// time.
+void RunTurnsOnBothClocks(benchmark::State& state, kx::bench::Turns& wall,
+                          kx::bench::Turns& processor, const std::function<void()>& anchor,
+                          const std::function<void()>& subject) {
+    double anchorProcessor = 0;
+    double subjectProcessor = 0;
+    kx::bench::RunTimedTurns(
+        state, wall, [&] { return TimeOnBothClocks(wall, processor, anchor, anchorProcessor); },
+        [&] {
+            const double seconds = TimeOnBothClocks(wall, processor, subject, subjectProcessor);
+            processor.Record(anchorProcessor, subjectProcessor);
+            return seconds;
+        });
+}
 
 void BM_StatisticsInTurns(benchmark::State& state) {
-    kx::bench::RunTurns(
-        state, statisticsTurns,
+    RunTurnsOnBothClocks(
+        state, statisticsTurns, statisticsCpuTurns,
         [] {
             if (ShellRows(setup->data.File(), kGroupBy) != kTopSubjects)
                 throw std::runtime_error("the anchor did not sum every top-level subject");
@@ -306,8 +341,8 @@ BENCHMARK(BM_StatisticsInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()-
 
 void BM_DayLedgerInTurns(benchmark::State& state) {
     constexpr int kDays = 3653; // ten years from 1999, three of them leap years
-    kx::bench::RunTurns(
-        state, dayLedgerTurns,
+    RunTurnsOnBothClocks(
+        state, dayLedgerTurns, dayLedgerCpuTurns,
         [] {
             if (ShellRows(setup->data.File(), kDayLedger) != kDays)
                 throw std::runtime_error("the anchor did not print every day");
@@ -317,7 +352,7 @@ void BM_DayLedgerInTurns(benchmark::State& state) {
                 throw std::runtime_error("the day ledger did not open every day");
         });
 }
-BENCHMARK(BM_DayLedgerInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+BENCHMARK(BM_DayLedgerInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 } // namespace
 
@@ -334,6 +369,8 @@ int main(int argc, char** argv) {
     }
     kx::bench::PrintRatio("statistics/root", statisticsTurns.Ratio());
     kx::bench::PrintRatio("dayledger/open", dayLedgerTurns.Ratio());
+    kx::bench::PrintRatio("statistics/root_cpu", statisticsCpuTurns.Ratio());
+    kx::bench::PrintRatio("dayledger/open_cpu", dayLedgerCpuTurns.Ratio());
     kx::EndGridUnit();
     return 0;
 }

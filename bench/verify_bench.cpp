@@ -17,7 +17,11 @@
 //                                program's own connection: each record a
 //                                commit of its own, with the same rollback
 //                                journal and synchronous=FULL.
-// The milliseconds per verification are printed beside the ratios.
+// Both run twice: with the data folder in the temporary folder, where each
+// commit waits for the disk's sync, and in memory (/dev/shm, where there is
+// one), where a sync costs next to nothing, so that the ratios move with
+// the program's own work; the second run's ratios begin with "shm.". The
+// milliseconds per verification are printed beside the ratios.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -37,6 +41,8 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -45,6 +51,7 @@
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -69,18 +76,60 @@ Window* OpenWindow(const QString& condition) {
     return window;
 }
 
+// Where the data folder lies.
+enum Place { kDisk, kMemory };
+constexpr const char* kMemoryFolder = "/dev/shm";
+
+// The database file with the generated records, made once (in a data
+// folder of its own, which sets the alias while it lasts) and copied to
+// each place.
+const QByteArray& GeneratedFile() {
+    static QByteArray bytes;
+    if (bytes.isEmpty()) {
+        const kx::bench::TBenchDataFolder data;
+        kx::tools::TMoneyGenOptions options;
+        options.Records = kRecords;
+        const QString error = kx::tools::GenerateMoneyRecords(data.File(), options);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        QFile file(data.File());
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the generated records cannot be read");
+        bytes = file.readAll();
+    }
+    return bytes;
+}
+
+// The temporary folder of a place, for the data folder made there.
+QByteArray TemporaryFolderOf(Place place) {
+    static const QByteArray systemFolder = qgetenv("TMPDIR");
+    return place == kMemory ? QByteArray(kMemoryFolder) : systemFolder;
+}
+
+// A data folder at a place, made while its temporary folder is the
+// place's.
+kx::bench::TBenchDataFolder DataFolderAt(Place place) {
+    const QByteArray folder = TemporaryFolderOf(place);
+    if (folder.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", folder);
+    return {};
+}
+
 struct Setup {
     kx::bench::TBenchDataFolder data;
     std::unique_ptr<kx::db::TDatabase> database;
     std::unique_ptr<Window> all;
     std::unique_ptr<Window> twoWeeks;
 
-    Setup() {
-        kx::tools::TMoneyGenOptions options;
-        options.Records = kRecords;
-        const QString error = kx::tools::GenerateMoneyRecords(data.File(), options);
-        if (!error.isEmpty())
-            throw std::runtime_error(error.toStdString());
+    // records: the database file's bytes.
+    Setup(Place place, const QByteArray& records) : data(DataFolderAt(place)) {
+        QFile file(data.File());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(records) != records.size() || !file.flush())
+            throw std::runtime_error("the records cannot be written to the data folder");
+        file.close();
         kx::AppUserName = QStringLiteral("王会计");
         kx::AppToday = QStringLiteral("2008-12-31");
         database = std::make_unique<kx::db::TDatabase>();
@@ -92,11 +141,35 @@ struct Setup {
         if (all->Query->RecordCount() != kRecords)
             throw std::runtime_error("the list did not open every record");
     }
+    ~Setup() {
+        twoWeeks.reset();
+        all.reset();
+        database.reset();
+    }
 };
 
-Setup* setup = nullptr;
-kx::bench::Turns sizeTurns(kx::bench::Clock::Wall);
-kx::bench::Turns rawTurns(kx::bench::Clock::Wall);
+// The setup of the place the running benchmark asks for; one at a time.
+std::unique_ptr<Setup> current;
+Place currentPlace = kDisk;
+
+Setup& SetupAt(Place place) {
+    if (!current || currentPlace != place) {
+        current.reset();
+        const QByteArray& records = GeneratedFile();
+        current = std::make_unique<Setup>(place, records);
+        currentPlace = place;
+    }
+    return *current;
+}
+
+bool MemoryFolderIsThere() {
+    return QFileInfo(QString::fromLatin1(kMemoryFolder)).isWritable();
+}
+
+kx::bench::Turns sizeTurns[] = {kx::bench::Turns(kx::bench::Clock::Wall),
+                                kx::bench::Turns(kx::bench::Clock::Wall)};
+kx::bench::Turns rawTurns[] = {kx::bench::Turns(kx::bench::Clock::Wall),
+                               kx::bench::Turns(kx::bench::Clock::Wall)};
 
 QString Text(const kx::TKXQuery& rows, const char* name) {
     return rows.FieldByName(QString::fromLatin1(name))->AsString();
@@ -215,30 +288,42 @@ private:
                           "MONEY_TYPE_ID = ?"};
 };
 
-void BM_VerifyAsTheListGrows(benchmark::State& state) {
+void BM_VerifyAsTheListGrows(benchmark::State& state, Place place) {
+    Setup& setup = SetupAt(place);
     int allTurn = 0;
     int twoWeeksTurn = 0;
     kx::bench::RunTurns(
-        state, sizeTurns, [&] { Verify(*setup->twoWeeks, twoWeeksTurn); },
-        [&] { Verify(*setup->all, allTurn); });
-    state.counters["listed"] = setup->all->Query->RecordCount();
-    state.counters["anchor_listed"] = setup->twoWeeks->Query->RecordCount();
+        state, sizeTurns[place], [&] { Verify(*setup.twoWeeks, twoWeeksTurn); },
+        [&] { Verify(*setup.all, allTurn); });
+    state.counters["listed"] = setup.all->Query->RecordCount();
+    state.counters["anchor_listed"] = setup.twoWeeks->Query->RecordCount();
 }
-BENCHMARK(BM_VerifyAsTheListGrows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
-void BM_VerifyAgainstRawUpdate(benchmark::State& state) {
-    RawVerify raw(setup->database->Handle());
-    kx::TKXQuery& rows = *setup->twoWeeks->Query;
+void BM_VerifyAgainstRawUpdate(benchmark::State& state, Place place) {
+    Setup& setup = SetupAt(place);
+    RawVerify raw(setup.database->Handle());
+    kx::TKXQuery& rows = *setup.twoWeeks->Query;
     int turn = 1000;
     kx::bench::RunTurns(
-        state, rawTurns, [&] { raw.Run(rows); }, [&] { Verify(*setup->twoWeeks, turn); });
+        state, rawTurns[place], [&] { raw.Run(rows); }, [&] { Verify(*setup.twoWeeks, turn); });
 }
-// A sync of about a millisecond swings by a tenth from run to run: 400 turns
-// keep the median of both sides steady.
-BENCHMARK(BM_VerifyAgainstRawUpdate)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(400);
+
+// Every benchmark of one place before those of the next, so that each data
+// folder is made once. A sync of about a millisecond swings by a tenth from
+// run to run: 400 turns keep the median of both sides steady.
+void RegisterAt(Place place) {
+    const std::string where = place == kMemory ? "/shm" : "/disk";
+    benchmark::RegisterBenchmark(("BM_VerifyAsTheListGrows" + where).c_str(),
+                                 BM_VerifyAsTheListGrows, place)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(40);
+    benchmark::RegisterBenchmark(("BM_VerifyAgainstRawUpdate" + where).c_str(),
+                                 BM_VerifyAgainstRawUpdate, place)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(400);
+}
 
 void PrintMilliseconds(const char* what, std::optional<double> seconds) {
     if (seconds)
@@ -252,17 +337,29 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     kx::StartGridUnit();
-    {
-        Setup context;
-        setup = &context;
-        kx::bench::RunBenchmarks(argc, argv);
-        setup = nullptr;
+    RegisterAt(kDisk);
+    if (MemoryFolderIsThere())
+        RegisterAt(kMemory);
+    kx::bench::RunBenchmarks(argc, argv);
+    current.reset();
+    for (const Place place : {kDisk, kMemory}) {
+        const std::string where = place == kMemory ? " (in /dev/shm)" : "";
+        PrintMilliseconds(("verification at 1,000,000 listed" + where).c_str(),
+                          sizeTurns[place].SubjectSeconds());
+        PrintMilliseconds(("verification at 10,000 listed" + where).c_str(),
+                          sizeTurns[place].AnchorSeconds());
+        PrintMilliseconds(("bare posting and update with the same durability" + where).c_str(),
+                          rawTurns[place].AnchorSeconds());
+        PrintMilliseconds(("verification with its posting" + where).c_str(),
+                          rawTurns[place].SubjectSeconds());
     }
-    PrintMilliseconds("verification at 1,000,000 listed", sizeTurns.SubjectSeconds());
-    PrintMilliseconds("verification at 10,000 listed", sizeTurns.AnchorSeconds());
-    PrintMilliseconds("bare posting and update with the same durability", rawTurns.AnchorSeconds());
-    kx::bench::PrintRatio("verify_at_1m/verify_at_10k", sizeTurns.Ratio());
-    kx::bench::PrintRatio("post/raw_same_durability", rawTurns.Ratio());
+    for (const Place place : {kDisk, kMemory}) {
+        const std::string prefix = place == kMemory ? "shm." : "";
+        kx::bench::PrintRatio((prefix + "verify_at_1m/verify_at_10k").c_str(),
+                              sizeTurns[place].Ratio());
+        kx::bench::PrintRatio((prefix + "post/raw_same_durability").c_str(),
+                              rawTurns[place].Ratio());
+    }
     kx::EndGridUnit();
     return 0;
 }

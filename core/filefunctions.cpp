@@ -64,6 +64,26 @@ QString FolderGoneFault(const QString& folder) {
            QStringLiteral("（存放它的磁盘可能没有接上或已被拔出）");
 }
 
+QString CheckFault(const db::TFileCheck& check, const QString& name) {
+    switch (check.Fault) {
+    case db::TFileFault::None:
+        return {};
+    case db::TFileFault::Missing:
+        return QStringLiteral("数据库文件不存在：") + name;
+    case db::TFileFault::CannotOpen:
+        return QStringLiteral("数据库文件不能打开：") + name + QStringLiteral("（") + check.Detail +
+               QStringLiteral("）");
+    case db::TFileFault::NotADatabase:
+        return QStringLiteral("文件不是数据库文件：") + name;
+    case db::TFileFault::Damaged:
+        return QStringLiteral("数据库文件已损坏，完整性检查未通过：") + name;
+    case db::TFileFault::TableMissing:
+        return QStringLiteral("不是本软件的数据库文件：") + name + QStringLiteral("（缺少数据表") +
+               check.Detail + QStringLiteral("）");
+    }
+    return {};
+}
+
 } // namespace
 
 QString GetAliasPath(const QString& aliasName) {
@@ -103,27 +123,14 @@ bool CopyFolder(const QString& source, const QString& target) {
 
 QString DatabaseFileFault(const QString& file, const QString& shownAs) {
     const db::TFileCheck check = db::CheckDatabaseFile(file, kProgramTables);
-    const QString name = shownAs.isEmpty() ? file : shownAs;
     const QString folder = QFileInfo(file).absolutePath();
     if (check.Fault == db::TFileFault::Missing && !DirectoryIsThere(folder))
         return FolderGoneFault(folder);
-    switch (check.Fault) {
-    case db::TFileFault::None:
-        return {};
-    case db::TFileFault::Missing:
-        return QStringLiteral("数据库文件不存在：") + name;
-    case db::TFileFault::CannotOpen:
-        return QStringLiteral("数据库文件不能打开：") + name + QStringLiteral("（") + check.Detail +
-               QStringLiteral("）");
-    case db::TFileFault::NotADatabase:
-        return QStringLiteral("文件不是数据库文件：") + name;
-    case db::TFileFault::Damaged:
-        return QStringLiteral("数据库文件已损坏，完整性检查未通过：") + name;
-    case db::TFileFault::TableMissing:
-        return QStringLiteral("不是本软件的数据库文件：") + name + QStringLiteral("（缺少数据表") +
-               check.Detail + QStringLiteral("）");
-    }
-    return {};
+    return CheckFault(check, shownAs.isEmpty() ? file : shownAs);
+}
+
+QString DatabaseImageFault(const QByteArray& image, const QString& shownAs) {
+    return CheckFault(db::CheckDatabaseImage(image, kProgramTables), shownAs);
 }
 
 QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded) {

@@ -40,6 +40,9 @@ bool CopyFolder(const QString& source, const QString& target);
 // opens, passes SQLite's integrity check and holds the program's tables. A
 // missing file in a missing folder is told as the folder's absence.
 QString DatabaseFileFault(const QString& file, const QString& shownAs = {});
+// The same for the bytes of a database file held in memory, named as
+// shownAs.
+QString DatabaseImageFault(const QByteArray& image, const QString& shownAs);
 
 // Why nothing can be written to the data folder or its database file, naming
 // which: the folder is gone, takes no files, or its disk is full; empty when

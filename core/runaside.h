@@ -16,9 +16,10 @@ namespace kx {
 inline constexpr std::chrono::milliseconds kMostWithoutEvents(10);
 
 // Calls whileWaiting (when set) every few milliseconds until the work is
-// done, then gives the work's result or raises its exception.
-template <typename T>
-T AwaitHandlingEvents(std::future<T>& work, const std::function<void()>& whileWaiting) {
+// done, then gives the work's result or raises its exception; work is a
+// std::future or a std::shared_future.
+template <typename Future>
+decltype(auto) AwaitHandlingEvents(Future& work, const std::function<void()>& whileWaiting) {
     while (work.wait_for(kMostWithoutEvents) != std::future_status::ready) {
         if (whileWaiting)
             whileWaiting();

@@ -2,6 +2,7 @@
 
 #include "cashbook/base/cashbooktables.h"
 #include "core/datamodule.h"
+#include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
@@ -53,15 +54,33 @@ std::unique_ptr<db::TQuery> Open(const QString& sql, QWidget* window) {
                   : OpenSqlQuery(kDatabaseName, sql);
 }
 
+// A pass over the records: read beside the GUI thread from its start, which
+// keeps the windows answering and spends nothing on a start given up.
+std::unique_ptr<db::TQuery> OpenLong(const QString& sql, QWidget* window) {
+    auto query = std::make_unique<db::TQuery>();
+    query->SetDatabaseName(kDatabaseName);
+    query->SetParamCheck(false);
+    query->SetKnownLong(true);
+    query->SQL().SetText(sql);
+    try {
+        query->Open();
+    } catch (...) {
+        if (window)
+            ForceForegroundFocus(window);
+        throw;
+    }
+    return query;
+}
+
 // One pass over the records: the totals of every code prefix of keyLength
 // characters within the subtree. A record booked on the subject itself
 // gives the subject's own code, being no longer than it.
 QHash<QString, TAmounts> GroupedSums(const QString& subtree, int keyLength,
                                      const QString& findCondition, QWidget* window) {
-    const auto rows = Open("SELECT " + Prefix(keyLength) + " AS SUBJECT_KEY," + kSums +
-                               " FROM KX_INTO_OUT_MONEY_TABLE" + Where(subtree, findCondition) +
-                               " GROUP BY " + Prefix(keyLength),
-                           window);
+    const auto rows = OpenLong("SELECT " + Prefix(keyLength) + " AS SUBJECT_KEY," + kSums +
+                                   " FROM KX_INTO_OUT_MONEY_TABLE" + Where(subtree, findCondition) +
+                                   " GROUP BY " + Prefix(keyLength),
+                               window);
     QHash<QString, TAmounts> sums;
     for (rows->First(); !rows->Eof(); rows->Next())
         sums.insert(rows->FieldByName(QStringLiteral("SUBJECT_KEY"))->AsString(),
@@ -74,13 +93,14 @@ TSubjectSum RowOf(const QString& subjectId, const TAmounts& amounts) {
 }
 
 // Reads in one transaction of its own unless the caller has one open; a
-// read changes nothing, so ending it either way is safe.
+// read changes nothing, so ending it either way is safe. A transaction that
+// only reads lets a long read go on beside the GUI thread.
 class TReadTransaction {
 public:
     TReadTransaction() : database_(db::TSession::Default().OpenDatabase(kDatabaseName)) {
         own_ = !database_->InTransaction();
         if (own_)
-            database_->StartTransaction();
+            database_->StartReadTransaction();
     }
     ~TReadTransaction() {
         if (own_ && database_->InTransaction())

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace kx {
@@ -126,7 +127,7 @@ TDataBackup::TDataBackup(db::TDatabase* database, TKXThread* thread, QObject* ow
     KXBackupFile->ProcessMessages = [] { QCoreApplication::processEvents(); };
     KXBackupFile->OnProgress = [this](QObject*, const QString&, int percent, bool& continueRun) {
         ShowProgress(percent);
-        if (StopPressed())
+        if (StopPressed() || DamageFound())
             continueRun = false;
     };
     KXPackTable->DataBase = database;
@@ -203,24 +204,44 @@ bool TDataBackup::RunBackup(Caller caller) {
     KXThread->SetProgressMax1(100);
     KXThread->Start();
     stopped_ = false;
-    // An archive of a database that fails its check would restore nothing
-    // sound: none is made, and the user learns what mends the database. The
-    // check reads the whole file, so it runs beside the GUI thread.
-    if (const QString damage = RunAside([] { return DamageAndRemedy(); }, ProcessMessages());
-        !damage.isEmpty()) {
-        KXThread->Stop();
-        ShowPromptMessage(QStringLiteral("数据备份失败") + QStringLiteral("\r\n") + damage);
-        return false;
-    }
     const QDateTime time = Now();
     const QString archive = BackupName(folder, AppCompanyName, time, QStringLiteral("备份文件"));
     if (!command)
         CloseDataSets();
+    // An archive of a database that fails its check would restore nothing
+    // sound: the check reads the whole file, so it runs beside the copy and
+    // the archive, which is thrown away before it takes its name should the
+    // check fail, and the user learns what mends the database. A copy held
+    // in memory is checked where it lies, once made, so that the file is
+    // not held in memory twice.
+    const auto startCheck = [this](std::function<QString()> check) {
+        damage_ = std::async(std::launch::async, std::move(check)).share();
+    };
+    const bool checkCopy = KXPackTable->HoldsCopyInMemory();
+    if (!checkCopy)
+        startCheck(&DamageAndRemedy);
     // The database is packed while the archive is written from the
     // committed state read before.
     KXPackTable->StartPackAll();
     const auto abandonPacking = qScopeGuard([this] { KXPackTable->AbandonPackAll(); });
-    if (!WriteArchive(WithSlash(AppDataFolder), archive)) {
+    // Before the copy goes: the check may read it.
+    const auto forgetCheck = qScopeGuard([this] {
+        // Only on an unexpected way out is it still running.
+        if (damage_.valid())
+            damage_.wait();
+        damage_ = {};
+    });
+    if (checkCopy)
+        startCheck([this] { return ArchivedDamage(); });
+    const bool written = WriteArchive(WithSlash(AppDataFolder), archive,
+                                      [this] { return AwaitDamageCheck().isEmpty(); });
+    if (const QString damage = AwaitDamageCheck(); !damage.isEmpty()) {
+        KXPackTable->AbandonPackAll();
+        KXThread->Stop();
+        ShowPromptMessage(QStringLiteral("数据备份失败") + QStringLiteral("\r\n") + damage);
+        return false;
+    }
+    if (!written) {
         KXPackTable->AbandonPackAll();
         KXThread->Stop();
         ShowPromptMessage(stopped_ ? QStringLiteral("数据备份已停止,没有生成备份文件")
@@ -272,7 +293,33 @@ void TDataBackup::BackupDocuments(Caller caller, const QString& archive, const Q
                           (command ? kManualCopyCommand : kManualCopyAutomatic));
 }
 
-bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive) {
+QString TDataBackup::ArchivedDamage() const {
+    const std::optional<QString> copyFault = KXPackTable->CopyInMemoryFault();
+    if (!copyFault)
+        return DamageAndRemedy();
+    if (copyFault->isEmpty())
+        return {};
+    return *copyFault + QStringLiteral("\r\n") + kRepairFirst;
+}
+
+bool TDataBackup::DamageFound() const {
+    if (!damage_.valid() || damage_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return false;
+    // A check that could not run ends the archive too; AwaitDamageCheck
+    // raises why.
+    try {
+        return !damage_.get().isEmpty();
+    } catch (...) {
+        return true;
+    }
+}
+
+QString TDataBackup::AwaitDamageCheck() {
+    return damage_.valid() ? AwaitHandlingEvents(damage_, ProcessMessages()) : QString();
+}
+
+bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive,
+                               const std::function<bool()>& sound) {
     const QFileInfo target(archive);
     // Hidden and without the archive's name at its end, so that an archive
     // cut short by a crash never passes for a backup.
@@ -281,6 +328,10 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
     RemovePartialArchives(target.absolutePath());
     if (!KXBackupFile->Backup(dataFolder, partial, true))
         return false;
+    if (sound && !sound()) {
+        sys::RemoveFile(partial);
+        return false;
+    }
     // Beside the GUI thread: syncing a large archive takes seconds on a
     // busy disk, and an older archive of the same minute that the rename
     // replaces gives its pages back, which takes long too.

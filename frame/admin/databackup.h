@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 
 namespace kx {
 
@@ -47,8 +48,10 @@ public:
 
     // Writes the archive of the folder's files under a temporary name in the
     // archive's folder and renames it into place; on failure no file is left
-    // and an older archive of that name stays as it was.
-    bool WriteArchive(const QString& dataFolder, const QString& archive);
+    // and an older archive of that name stays as it was. When sound is
+    // given, the written archive takes its name only when sound() is true.
+    bool WriteArchive(const QString& dataFolder, const QString& archive,
+                      const std::function<bool()>& sound = {});
 
     // Removes what a restore or a backup stopped by a crash left: the files
     // staged in the data folder and partial archives in the backup folder.
@@ -75,9 +78,19 @@ private:
     bool StopPressed();
     // What handles events while long steps run beside the GUI thread.
     const std::function<void()>& ProcessMessages() const;
+    // What is wrong with the database as the archive holds it (its copy in
+    // memory, or else the file), with what mends it; empty when it passes
+    // its check. Runs beside the archive.
+    QString ArchivedDamage() const;
+    // True once the check beside the archive has found damage.
+    bool DamageFound() const;
+    // The check's finding, awaited with events handled.
+    QString AwaitDamageCheck();
 
     db::TDatabase* database_;
     bool stopped_ = false;
+    // The check running beside the archive, during a backup.
+    std::shared_future<QString> damage_;
 };
 
 // The user id and name after a restore: no user id can equal it, so every

@@ -151,6 +151,9 @@ void TDeleteDataForm::DeleteAfterQuestion(TDeleteOption option, const QString& q
 
 void TDeleteDataForm::RunStatements(const QStringList& statements) {
     KXThread->Start();
+    // The statements hold the GUI thread: the picture moves through their
+    // hook only in a window already on the screen.
+    KXThread->WaitUntilOnScreen();
     const bool deleted = RunDeletion(
         *DM->MainDatabase, statements,
         [](const QString& sql) { return ExecSqlText(kDatabaseName, sql); }, PackTables);

@@ -17,9 +17,13 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <future>
+#include <mutex>
+#include <optional>
 
 namespace kx {
 namespace {
@@ -50,12 +54,119 @@ void RenameOver(const QString& packed, const QString& file) {
         db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));
 }
 
+// How far the copy of a large file has got: the backup reads the copy
+// while it is still being written.
+class TCopyProgress {
+public:
+    void Begin(qint64 size) {
+        const std::lock_guard lock(mutex_);
+        size_ = size;
+    }
+    void Grow(qint64 bytes) {
+        {
+            const std::lock_guard lock(mutex_);
+            written_ += bytes;
+        }
+        changed_.notify_all();
+    }
+    void End(bool whole) {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+            whole_ = whole;
+        }
+        changed_.notify_all();
+    }
+
+    qint64 Size() const {
+        const std::lock_guard lock(mutex_);
+        return size_;
+    }
+    // The bytes written, once there are at least bytes or the copy has
+    // ended; nullopt when it ended unfinished short of them.
+    std::optional<qint64> WaitFor(qint64 bytes) const {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return written_ >= bytes || ended_; });
+        if (written_ < bytes && !whole_)
+            return std::nullopt;
+        return written_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    qint64 size_ = 0;
+    qint64 written_ = 0;
+    bool ended_ = false;
+    bool whole_ = false;
+};
+
+// Passes the copy's bytes on to its file, each chunk written through before
+// the progress tells of it.
+class TProgressWriter : public QIODevice {
+public:
+    TProgressWriter(QFileDevice& file, TCopyProgress& progress) : file_(file), progress_(progress) {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (file_.write(data, size) != size || !file_.flush())
+            return -1;
+        progress_.Grow(size);
+        return size;
+    }
+
+private:
+    QFileDevice& file_;
+    TCopyProgress& progress_;
+};
+
+// Reads the copy of a large file as far as it has been written, waiting
+// for the rest; a copy that ends unfinished fails the read.
+class TCopyReader : public QIODevice {
+public:
+    TCopyReader(const QString& path, std::shared_ptr<const TCopyProgress> progress)
+        : file_(path), progress_(std::move(progress)) {}
+
+    bool open(OpenMode mode) override {
+        return file_.open(QIODevice::ReadOnly) && QIODevice::open(mode | QIODevice::Unbuffered);
+    }
+    void close() override {
+        file_.close();
+        QIODevice::close();
+    }
+    qint64 size() const override { return progress_->Size(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        const std::optional<qint64> written =
+            progress_->WaitFor(std::min(offset_ + most, progress_->Size()));
+        if (!written || !file_.seek(offset_))
+            return -1;
+        const qint64 read = file_.read(data, std::min(most, *written - offset_));
+        if (read > 0)
+            offset_ += read;
+        return read;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile file_;
+    std::shared_ptr<const TCopyProgress> progress_;
+    qint64 offset_ = 0;
+};
+
 } // namespace
 
 struct TKXPackTable::Overlap {
-    // A packing still running stops and is waited for; its copy goes.
+    // A copy or a packing still running stops and is waited for; the
+    // packed copy goes.
     ~Overlap() {
         stop = true;
+        if (copying.valid())
+            copying.wait();
         if (packing.valid())
             packing.wait();
         if (!packed.isEmpty())
@@ -63,7 +174,7 @@ struct TKXPackTable::Overlap {
     }
 
     // Closes the copy the archive was read from and gives the path of the
-    // file it left, if any, for the caller to remove.
+    // file it left, if any, for the caller to remove. The copy is over.
     QString ForgetCopy() {
         if (!copy)
             return {};
@@ -73,10 +184,17 @@ struct TKXPackTable::Overlap {
         return path;
     }
 
+    // Waits for the end of a copy still being made. A copy that failed
+    // after it began has failed the read of whoever read it.
+    void AwaitCopy() const {
+        if (copying.valid())
+            copying.wait();
+    }
+
     // Where the backup reads the committed file from.
     std::unique_ptr<QIODevice> OpenCopy() const {
         if (copy)
-            return std::make_unique<QFile>(copy->fileName());
+            return std::make_unique<TCopyReader>(copy->fileName(), progress);
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(bytes);
         return buffer;
@@ -103,6 +221,9 @@ struct TKXPackTable::Overlap {
     QDateTime modified;
     QByteArray bytes;
     std::unique_ptr<QTemporaryFile> copy;
+    // A large file's copy, made while the backup reads it.
+    std::shared_ptr<TCopyProgress> progress;
+    std::future<void> copying;
     QString packed;
     std::atomic<bool> stop = false;
     std::future<quint32> packing;
@@ -138,35 +259,64 @@ void TKXPackTable::StartPackAll() {
     overlap_ = std::move(overlap);
 }
 
+bool TKXPackTable::HoldsCopyInMemory() const {
+    return QFileInfo(DataBase->FileName()).size() <= MostHeldInMemory;
+}
+
 // Into memory, or for a large file into the program's own temporary
 // folder, which the next start empties should the program be stopped
-// before the copy goes; the copy itself runs beside the GUI thread. False
-// when no copy could be made.
+// before the copy goes; the copy itself runs beside the GUI thread. A large
+// file's copy goes on while the backup reads it: this returns once it holds
+// the committed state. False when no copy could be made.
 bool TKXPackTable::CopyFile(Overlap& overlap) const {
-    const qint64 size = QFileInfo(overlap.file).size();
-    QIODevice* target = nullptr;
-    QBuffer buffer(&overlap.bytes);
-    if (size <= MostHeldInMemory) {
-        overlap.bytes.reserve(size);
+    const auto whileWaiting = [this, &overlap] {
+        if (ProcessMessages)
+            ProcessMessages();
+        if (StopRequested && StopRequested())
+            overlap.stop = true;
+    };
+    if (HoldsCopyInMemory()) {
+        QBuffer buffer(&overlap.bytes);
+        overlap.bytes.reserve(QFileInfo(overlap.file).size());
         buffer.open(QIODevice::WriteOnly);
-        target = &buffer;
-    } else {
-        QDir().mkpath(GetTempFolder());
-        overlap.copy =
-            std::make_unique<QTemporaryFile>(GetTempFolder() + QStringLiteral("kxcashier.XXXXXX"));
-        if (!overlap.copy->open())
-            return false;
-        target = overlap.copy.get();
+        overlap.modified = RunAside(
+            [&overlap, &buffer] {
+                return db::CopyCommittedFile(overlap.file, buffer, overlap.stop);
+            },
+            whileWaiting);
+        return true;
     }
-    overlap.modified = RunAside(
-        [&overlap, target] { return db::CopyCommittedFile(overlap.file, *target, overlap.stop); },
-        [this, &overlap] {
-            if (ProcessMessages)
-                ProcessMessages();
-            if (StopRequested && StopRequested())
-                overlap.stop = true;
+    QDir().mkpath(GetTempFolder());
+    overlap.copy =
+        std::make_unique<QTemporaryFile>(GetTempFolder() + QStringLiteral("kxcashier.XXXXXX"));
+    if (!overlap.copy->open())
+        return false;
+    overlap.progress = std::make_shared<TCopyProgress>();
+    std::promise<void> began;
+    std::future<void> held = began.get_future();
+    overlap.copying =
+        std::async(std::launch::async, [&overlap, began = std::move(began)]() mutable {
+            TCopyProgress& progress = *overlap.progress;
+            bool begun = false;
+            try {
+                TProgressWriter target(*overlap.copy, progress);
+                db::CopyCommittedFile(overlap.file, target, overlap.stop,
+                                      [&](qint64 size, const QDateTime& modified) {
+                                          overlap.modified = modified;
+                                          progress.Begin(size);
+                                          begun = true;
+                                          began.set_value();
+                                      });
+                progress.End(true);
+            } catch (...) {
+                progress.End(false);
+                if (!begun)
+                    began.set_exception(std::current_exception());
+                throw;
+            }
         });
-    return !overlap.copy || overlap.copy->flush();
+    AwaitHandlingEvents(held, whileWaiting);
+    return true;
 }
 
 std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
@@ -182,12 +332,20 @@ std::unique_ptr<QIODevice> TKXPackTable::OpenSnapshotFile(const QString& path,
     return device;
 }
 
+std::optional<QString> TKXPackTable::CopyInMemoryFault() const {
+    if (!overlap_ || overlap_->copy)
+        return std::nullopt;
+    return DatabaseImageFault(overlap_->bytes, overlap_->file);
+}
+
 void TKXPackTable::FinishPackAll() {
     std::unique_ptr<Overlap> overlap = std::move(overlap_);
     if (!overlap) {
         PackAll();
         return;
     }
+    // The copy's connection is closed before the file is replaced.
+    RunAside([&overlap] { overlap->AwaitCopy(); }, ProcessMessages);
     overlap->StartPacking();
     const quint32 counter = AwaitHandlingEvents(overlap->packing, ProcessMessages);
     PutPackedInPlace(*overlap, counter);
@@ -253,6 +411,8 @@ void TKXPackTable::AbandonPackAll() {
 void TKXPackTable::DropOverlap(std::unique_ptr<Overlap> overlap) {
     if (!overlap)
         return;
+    overlap->stop = true;
+    RunAside([&overlap] { overlap->AwaitCopy(); }, ProcessMessages);
     const QString copy = overlap->ForgetCopy();
     RunAside(
         [&overlap, &copy] {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace kx {
 
@@ -36,7 +37,8 @@ public:
     // PackAll while a backup reads the database. StartPackAll copies the
     // committed state of DataBase's file (into memory, or into the
     // program's temporary folder when large) on another thread, handling
-    // events meanwhile; OpenSnapshotFile gives the
+    // events meanwhile; a large file's copy goes on after it returns, and
+    // the backup reads it as far as it is written. OpenSnapshotFile gives the
     // copy and starts writing a packed copy of the file on another thread;
     // FinishPackAll waits for it and puts it in the file's place. Until
     // then the file stays as it was, so a backup that fails after the
@@ -47,6 +49,12 @@ public:
     // The database file as StartPackAll copied it, and its modification
     // time then; null for any other file or when nothing was copied.
     std::unique_ptr<QIODevice> OpenSnapshotFile(const QString& path, QDateTime& modified);
+    // What is wrong with the copy StartPackAll holds in memory, in the
+    // words used for the database file itself (named as it); empty when it
+    // passes its check; nullopt when no copy is held in memory. Reads the
+    // copy on the calling thread, which may be any, as long as the copy
+    // stays (until FinishPackAll or AbandonPackAll).
+    std::optional<QString> CopyInMemoryFault() const;
     // Raises as PackAll.
     void FinishPackAll();
     // Stops the packing, leaving the file as it was.
@@ -55,6 +63,8 @@ public:
     // A database file up to this size is held in memory while a backup
     // archives it; a larger one is copied into the temporary folder.
     qint64 MostHeldInMemory = 128LL * 1024 * 1024;
+    // StartPackAll would hold its copy of DataBase's file in memory.
+    bool HoldsCopyInMemory() const;
     // Handles pending events while StartPackAll and FinishPackAll wait.
     std::function<void()> ProcessMessages;
     // Asked while StartPackAll copies the file: true ends the copy, and

@@ -21,6 +21,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
+#include "grid/paint/themedcellframes.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -600,6 +601,7 @@ protected:
     void DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rect, const QString& cellText);
     void DrawTitleGroup(THeadTreeNode* node, TColumnX* column);
     TPaintedCell paintedCell_;
+    TThemedCellFrames themedFrames_;
     int indicatorRow_ = -1;
 
     // Keys and mouse.

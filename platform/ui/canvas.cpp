@@ -128,8 +128,13 @@ int TCanvas::TextHeight(const QString& text) const {
     return metrics_.height();
 }
 
+void TCanvas::ApplyFont() {
+    if (painter_.font() != font_)
+        painter_.setFont(font_);
+}
+
 void TCanvas::TextOut(int x, int y, const QString& text) {
-    painter_.setFont(font_);
+    ApplyFont();
     painter_.setPen(ToQColor(fontColor_, palette_));
     painter_.drawText(x, y + metrics_.ascent(), text);
 }
@@ -165,7 +170,7 @@ int TCanvas::DrawText(const QString& text, TRect& rect, unsigned format) {
         rect.Bottom = rect.Top + bounds.height();
         return bounds.height();
     }
-    painter_.setFont(font_);
+    ApplyFont();
     painter_.setPen(ToQColor(fontColor_, palette_));
     flags |= (format & DT_NOCLIP) ? Qt::TextDontClip : 0;
     QRect bounds;

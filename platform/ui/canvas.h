@@ -108,6 +108,10 @@ public:
 
 private:
     void LineSegment(QPoint from, QPoint to);
+    // Gives the painter the canvas's font. Resolving a font for the device
+    // costs more than drawing a cell's text, and most texts of a picture
+    // share one font: a painter whose font compares equal keeps it.
+    void ApplyFont();
 
     QPainter& painter_;
     const QPalette& palette_;

@@ -2,6 +2,8 @@
 
 #include "platform/sys/configstore.h"
 #include "tests/core/programfixture.h"
+#include "tests/support/damagedpage.h"
+#include "tests/support/datafolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,6 +149,37 @@ TEST(WithDataFolderWriteFault, AddsWhyTheDataModulesBooksTakeNoWrites) {
     ASSERT_TRUE(QDir().rename(gone, data.Folder.Path()));
     EXPECT_EQ(message, "数据保存过程发生错误\r\n数据文件夹不存在：" + data.Folder.Path() +
                            "（存放它的磁盘可能没有接上或已被拔出）");
+}
+
+// The bytes of a database file held in memory are judged as the file is,
+// without writing to them.
+TEST(DatabaseImageFault, SaysOfTheBytesWhatTheFileCheckSaysOfTheFile) {
+    const test::TempDataFolder data;
+    QTemporaryDir folder;
+    const QString sound = folder.filePath("sound.sqlite");
+    const QString damaged = folder.filePath("damaged.sqlite");
+    const QString text = folder.filePath("text.sqlite");
+    const QString foreign = folder.filePath("foreign.sqlite");
+    ASSERT_TRUE(QFile::copy(data.DatabaseFile(), sound));
+    ASSERT_TRUE(QFile::copy(data.DatabaseFile(), damaged));
+    ASSERT_TRUE(test::DamageLeafPage(damaged, "SYS_ID_TABLE"));
+    QFile textFile(text);
+    ASSERT_TRUE(textFile.open(QIODevice::WriteOnly));
+    textFile.write(QByteArray(8192, 'x'));
+    textFile.close();
+    test::ExecOnFile(foreign, "CREATE TABLE T (A TEXT)");
+    for (const QString& file : {sound, damaged, text, foreign}) {
+        SCOPED_TRACE(file.toStdString());
+        QFile read(file);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        const QByteArray bytes = read.readAll();
+        const QByteArray kept(bytes.constData(), bytes.size());
+        EXPECT_EQ(DatabaseImageFault(bytes, "账本"), DatabaseFileFault(file, "账本"));
+        EXPECT_EQ(bytes, kept);
+    }
+    // No bytes at all: an empty database, without the program's tables.
+    EXPECT_EQ(DatabaseImageFault(QByteArray(), "账本"), DatabaseFileFault(foreign, "账本"));
+    EXPECT_TRUE(DatabaseFileFault(foreign, "账本").startsWith("不是本软件的数据库文件：账本"));
 }
 
 } // namespace

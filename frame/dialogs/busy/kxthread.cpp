@@ -126,15 +126,21 @@ void TKXThread::ShowWindow() {
     QCoreApplication::processEvents();
     window_->show();
     window_->raise();
-    // On the screen and painted before the work holds the thread, so that
-    // the statements' hook finds a window it can paint: a window manager
-    // maps a new window some moments after it is shown.
+    // A window manager maps a new window some moments after it is shown; the
+    // work does not wait for it, and work that handles events meanwhile
+    // paints the window once it is there.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    replacedHook_ = db::SetProgressHook([window = window_.get()] { window->KeepMoving(); });
+}
+
+void TKXThread::WaitUntilOnScreen() {
+    if (!window_)
+        return;
     QElapsedTimer waited;
     waited.start();
     while (!window_->windowHandle()->isExposed() && waited.elapsed() < kMostWaitForScreenMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    replacedHook_ = db::SetProgressHook([window = window_.get()] { window->KeepMoving(); });
 }
 
 void TKXThread::ReleaseProgressHook() {

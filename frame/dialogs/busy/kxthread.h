@@ -50,6 +50,12 @@ public:
     void Start();
     void Stop();
 
+    // For work that holds the GUI thread in its statements, after Start:
+    // waits (briefly) until the window is on the screen and painted, so that
+    // the statements' hook has a window it can paint. Work that handles
+    // events as it goes needs no such wait.
+    void WaitUntilOnScreen();
+
     // The window's "停止" button was pressed (as last taken over from it).
     bool StopRequested() const { return stopRequested_; }
 

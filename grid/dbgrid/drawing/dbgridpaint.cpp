@@ -162,15 +162,13 @@ void TCustomDBGridX::DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, b
         canvas.FillRect(rect);
         return;
     }
-    QStyleOptionToolButton option;
-    option.initFrom(this);
-    option.rect = ui::TRect{rect.Left - 2, rect.Top - 2, rect.Right + 2, rect.Bottom + 2}.ToQRect();
-    option.state |= down ? QStyle::State_Sunken : QStyle::State_Raised;
-    option.palette.setColor(QPalette::Button, ui::ToQColor(canvas.BrushColor(), palette()));
-    const ui::TClip saved = canvas.Clip();
-    canvas.IntersectClipRect(rect);
-    style()->drawPrimitive(QStyle::PE_PanelButtonTool, &option, &canvas.Painter(), this);
-    canvas.SetClip(saved);
+    if (rect.IsEmpty())
+        return;
+    QPainter& painter = canvas.Painter();
+    const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatio() : 1;
+    painter.drawImage(rect.Left, rect.Top,
+                      themedFrames_.Face(*this, QSize(rect.Width(), rect.Height()), down,
+                                         ui::ToQColor(canvas.BrushColor(), palette()), pixelRatio));
 }
 
 bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {

@@ -245,6 +245,13 @@ void TDatabase::StartTransaction() {
     Exec("BEGIN IMMEDIATE");
 }
 
+void TDatabase::StartReadTransaction() {
+    if (InTransaction())
+        DatabaseError(QStringLiteral("A transaction is already active"));
+    Handle();
+    Exec("BEGIN");
+}
+
 void TDatabase::Commit() {
     if (InTransaction())
         Exec("COMMIT");
@@ -276,7 +283,10 @@ sqlite3* TDatabase::Handle() {
 }
 
 std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
-    if (!db_ || exclusive_ || InTransaction())
+    // A transaction that has only read holds the file's shared lock: no
+    // connection commits until it ends, so another reads the same.
+    if (!db_ || exclusive_ ||
+        (InTransaction() && sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ))
         return nullptr;
     if (reader_)
         return reader_;

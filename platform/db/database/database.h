@@ -75,6 +75,10 @@ public:
     int DataSetCount() const { return static_cast<int>(DataSets().size()); }
 
     void StartTransaction();
+    // A transaction for reads only: from its first read on, no connection
+    // commits until it ends, so its reads agree with one another; it keeps
+    // no writer from starting meanwhile. Commit or Rollback ends it.
+    void StartReadTransaction();
     void Commit();
     void Rollback();
     bool InTransaction() const;
@@ -93,7 +97,8 @@ public:
     // another thread while this one stays free; made when first asked for,
     // closed with the connection, and kept alive by a read still using it.
     // Null where it would not read what the connection reads: inside a
-    // transaction, with the file held exclusively, or unconnected.
+    // transaction that has written or not read yet, with the file held
+    // exclusively, or unconnected.
     std::shared_ptr<sqlite3> ReaderConnection();
 
     // Statements in SQLite's own dialect with "?" places for the values,

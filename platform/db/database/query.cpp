@@ -284,11 +284,13 @@ void TQuery::OpenCursor() {
 int TQuery::ReadRows(TReadRows& rows, const QByteArray& columnNames) {
     if (!CanReadLong() || !sqlite3_stmt_readonly(statement_))
         return StepRows(statement_, rows);
-    const int rc = StepRowsUntil(rows, TStatementClock::now() + LongReadAfter());
-    if (rc != SQLITE_ROW)
-        return rc;
-    sqlite3_reset(statement_);
-    rows = StartRows();
+    if (!knownLong_) {
+        const int rc = StepRowsUntil(rows, TStatementClock::now() + LongReadAfter());
+        if (rc != SQLITE_ROW)
+            return rc;
+        sqlite3_reset(statement_);
+        rows = StartRows();
+    }
     if (ReadElsewhere(rows, columnNames))
         return SQLITE_DONE;
     return StepRows(statement_, rows);

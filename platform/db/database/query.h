@@ -45,6 +45,13 @@ public:
     bool RequestLive() const { return requestLive_; }
     void SetRequestLive(bool live) { requestLive_ = live; }
 
+    // A statement known to read much (a sum over the whole book): where a
+    // long read may move to a thread of its own, it is read there from the
+    // start, rather than after holding this thread for LongReadAfter and
+    // starting again.
+    bool KnownLong() const { return knownLong_; }
+    void SetKnownLong(bool known) { knownLong_ = known; }
+
     bool Prepared() const { return statement_ != nullptr; }
     void Prepare();
     void UnPrepare();
@@ -90,6 +97,7 @@ private:
     TParams params_;
     bool paramCheck_ = true;
     bool requestLive_ = false;
+    bool knownLong_ = false;
     sqlite3_stmt* statement_ = nullptr;
     int rowsAffected_ = -1;
     // The one stored table the result reads, and which of its columns

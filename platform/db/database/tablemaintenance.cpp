@@ -357,7 +357,9 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
     return qFromBigEndian<quint32>(counter.constData());
 }
 
-QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop) {
+QDateTime
+CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
+                  const std::function<void(qint64 size, const QDateTime& modified)>& began) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -375,6 +377,8 @@ QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::a
     sqlite3_file* file = OpenFileOf(raw);
     sqlite3_int64 size = 0;
     int rc = file->pMethods->xFileSize(file, &size);
+    if (rc == SQLITE_OK && began)
+        began(size, modified);
     constexpr qint64 kChunk = 4 * 1024 * 1024;
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {
@@ -533,6 +537,26 @@ QStringList FileFindings(TDatabase& database) {
     if (rc != SQLITE_DONE)
         throw SqliteError(db, rc, sql);
     return findings == QStringList{QStringLiteral("ok")} ? QStringList() : findings;
+}
+
+TFileCheck CheckDatabaseImage(const QByteArray& image, const QStringList& tables) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Read-only: the engine reads the caller's bytes and never writes them.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_deserialize(
+            db, "main", reinterpret_cast<unsigned char*>(const_cast<char*>(image.constData())),
+            image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
+    if (rc == SQLITE_OK) {
+        RegisterCollations(db);
+        AttachProgressHook(db);
+    }
+    const TFileCheck check =
+        rc == SQLITE_OK ? Checked(db, tables)
+                        : TFileCheck{TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errstr(rc))};
+    sqlite3_close(db);
+    RethrowProgressHookFailure();
+    return check;
 }
 
 } // namespace kx::db

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -70,9 +71,13 @@ std::optional<quint32> FileChangeCounter(const QString& path);
 // transaction of a connection of its own, so that no process can commit
 // meanwhile and the copy may run on another thread, and through that
 // connection's own handle: opening and closing another handle on the file
-// would drop every lock this process holds on it. Raises SQLite's error, or
+// would drop every lock this process holds on it. began, when given, hears
+// the committed file's size and modification time once the copy holds its
+// read transaction, before any byte is copied. Raises SQLite's error, or
 // EDatabaseError when target takes no more or once stop is set.
-QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop);
+QDateTime
+CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
+                  const std::function<void(qint64 size, const QDateTime& modified)>& began = {});
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };
@@ -88,6 +93,11 @@ struct TFileCheck {
 // connection, so that a busy window keeps moving; then looks for each of
 // the tables (compared ignoring case).
 TFileCheck CheckDatabaseFile(const QString& path, const QStringList& tables);
+
+// The same look at the bytes of a database file held in memory, read where
+// they lie (no copy, no file); may run on any thread while other threads
+// read the same bytes.
+TFileCheck CheckDatabaseImage(const QByteArray& image, const QStringList& tables);
 
 // The quick check of CheckDatabaseFile, made on a thread beside the GUI
 // thread while the program works on the file: it stops for each save of

@@ -2,10 +2,17 @@
 
 #include "cashbook/statistics/subjectsums.h"
 
+#include "platform/db/database/database.h"
+#include "platform/db/database/longread.h"
+#include "platform/db/database/session.h"
 #include "platform/db/sql/dberrors.h"
 #include "tests/cashbook/cashbookrecords.h"
 
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace kx::cashbook {
 namespace {
@@ -77,6 +84,30 @@ TEST_F(SubjectSumsTest, SumsAndBalancesAreWholeCents) {
     EXPECT_EQ(rows[1].Into, 1.2);
     EXPECT_EQ(rows[1].Out, 0.3);
     EXPECT_EQ(rows[1].Balance, 0.9);
+}
+
+// The sums read every record: beside the asking thread from the start,
+// within the read's own transaction; inside the caller's transaction they
+// are read where its changes show.
+TEST_F(SubjectSumsTest, TheSumsAreReadBesideTheAskingThreadOutsideAWrite) {
+    int waits = 0;
+    db::SetLongReadWait([&waits](db::TLongRead& read) {
+        ++waits;
+        while (!read.Finished())
+            std::this_thread::yield();
+    });
+    const auto noWait = qScopeGuard([] { db::SetLongReadWait({}); });
+    db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
+
+    EXPECT_EQ(Rows(SumSubjects("G001", {})), (QStringList{"002 7/30/-23", "001 126.5/10/116.5"}));
+    EXPECT_EQ(waits, 1);
+    EXPECT_FALSE(database->InTransaction());
+
+    database->StartTransaction();
+    AddRecord("A7", "002", "001", "2008-09-07", "3", "0");
+    EXPECT_EQ(Rows(SumSubjects("G001", {})), (QStringList{"002 10/30/-20", "001 126.5/10/116.5"}));
+    EXPECT_EQ(waits, 1);
+    database->Rollback();
 }
 
 TEST_F(SubjectSumsTest, ProgressCountsTheChildren) {

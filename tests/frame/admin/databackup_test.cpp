@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace kx {
 namespace {
@@ -343,22 +344,30 @@ TEST_F(DataBackupTest, ABackupWhoseArchiveFailsLeavesTheDatabaseAsItWas) {
     EXPECT_TRUE(QDir(Backups()).isEmpty());
 }
 
+// With the database's copy in memory, and in the temporary folder, where
+// the archive reads it while it is still being made: no copy stays.
 TEST_F(DataBackupTest, StopInTheBusyWindowEndsTheBackupWithNoArchiveAndTheDatabaseAsItWas) {
     test::ExecOnFile(data_.Folder.DatabaseFile(),
                      "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0");
     const FolderBytes data = ReadFolder(AppDataFolder);
     PressStopOnceUnderway();
-    EXPECT_FALSE(backup_.BackupData());
-    EXPECT_EQ(messages_.texts.last(), "数据备份已停止,没有生成备份文件");
-    EXPECT_EQ(ReadFolder(AppDataFolder), data);
-    EXPECT_TRUE(QDir(Backups()).isEmpty());
-    EXPECT_FALSE(thread_.Active);
+    for (const qint64 mostHeld : {qint64(1) << 30, qint64(0)}) {
+        SCOPED_TRACE(mostHeld);
+        backup_.KXPackTable->MostHeldInMemory = mostHeld;
+        EXPECT_FALSE(backup_.BackupData());
+        EXPECT_EQ(messages_.texts.last(), "数据备份已停止,没有生成备份文件");
+        EXPECT_EQ(ReadFolder(AppDataFolder), data);
+        EXPECT_TRUE(QDir(Backups()).isEmpty());
+        EXPECT_TRUE(QDir(GetTempFolder()).entryList({"kxcashier.*"}, QDir::Files).isEmpty());
+        EXPECT_FALSE(thread_.Active);
+    }
 }
 
-// A damaged index page: the check before archiving finds it, so no archive
-// is made, an older one of that name stays, the database is not packed, and
-// neither backup says it succeeded; the user is sent to the repair, after
-// which the backup is made and restores.
+// A damaged index page: the check beside the archive finds it, whether it
+// reads the copy held in memory or the file itself, so no archive is made,
+// an older one of that name stays, the database is not packed, and neither
+// backup says it succeeded; the user is sent to the repair, after which the
+// backup is made and restores.
 TEST_F(DataBackupTest, ADamagedDatabaseGetsNoArchiveAndOneAfterTheRepairRestores) {
     const QString file = data_.Folder.DatabaseFile();
     DM->MainDatabase->SetConnected(false);
@@ -377,16 +386,20 @@ TEST_F(DataBackupTest, ADamagedDatabaseGetsNoArchiveAndOneAfterTheRepairRestores
         {"command", [this] { EXPECT_FALSE(backup_.BackupData()); }},
         {"automatic", [this] { backup_.AutoBackupAtShow(); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.caller);
-        messages_.texts.clear();
-        c.backup();
-        EXPECT_EQ(messages_.texts.last(), refusal);
-        EXPECT_FALSE(messages_.texts.join('|').contains("数据库成功备份到"));
-        EXPECT_EQ(ReadFolder(Backups()),
-                  FolderBytes({{QFileInfo(Archive()).fileName(), QByteArray("older archive")}}));
-        EXPECT_EQ(ReadFolder(AppDataFolder), data);
-        EXPECT_FALSE(thread_.Active);
+    for (const qint64 mostHeld : {qint64(1) << 30, qint64(0)}) {
+        backup_.KXPackTable->MostHeldInMemory = mostHeld;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.caller +
+                         (" with the copy " + std::string(mostHeld ? "in memory" : "in a file")));
+            messages_.texts.clear();
+            c.backup();
+            EXPECT_EQ(messages_.texts.last(), refusal);
+            EXPECT_FALSE(messages_.texts.join('|').contains("数据库成功备份到"));
+            EXPECT_EQ(ReadFolder(Backups()), FolderBytes({{QFileInfo(Archive()).fileName(),
+                                                           QByteArray("older archive")}}));
+            EXPECT_EQ(ReadFolder(AppDataFolder), data);
+            EXPECT_FALSE(thread_.Active);
+        }
     }
 
     TDataRepair repair(*DM->MainDatabase);

@@ -135,6 +135,7 @@ TEST(TKXThread, PictureMovesWhileADatabaseStatementHoldsTheThread) {
     {
         TKXThread thread;
         thread.Start();
+        thread.WaitUntilOnScreen();
         auto* picture = thread.Window()->findChild<QWidget*>("Animate1");
         ASSERT_NE(picture, nullptr);
         PaintCounter paints(picture);

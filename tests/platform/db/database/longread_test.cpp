@@ -10,10 +10,14 @@
 #include "platform/sys/exception.h"
 #include "tests/platform/db/dbfixture.h"
 
+#include <QFile>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace kx::db::test {
@@ -146,6 +150,12 @@ TEST_F(LongReadTest, ReadsInPlaceWhereElsewhereWouldNotReadTheSame) {
              Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID > 'R00100'"});
          },
          kAllRecords, [this] { database_->Rollback(); }},
+        {"a transaction for reads only that has written",
+         [this] {
+             database_->StartReadTransaction();
+             Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID > 'R00100'"});
+         },
+         kAllRecords, [this] { database_->Rollback(); }},
         {"a temporary table",
          [this] {
              Exec({"CREATE TEMP TABLE T AS SELECT MONEY_RECORD_ID FROM "
@@ -176,6 +186,64 @@ TEST_F(LongReadTest, ReadsInPlaceWhereElsewhereWouldNotReadTheSame) {
         delete query;
         c.after();
     }
+}
+
+// A transaction that has only read keeps every commit out until it ends:
+// the reader connection reads what this one would, however another
+// connection tries to write meanwhile.
+TEST_F(LongReadTest, ATransactionThatHasOnlyReadReadsElsewhereTheSameState) {
+    const QList<QStringList> inPlace = RowsReadInPlace(kAllRecords);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(database_->FileName()).constData(), &other),
+              SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeOther(other, sqlite3_close);
+    int otherWrite = SQLITE_OK;
+    WaitHere([&](TLongRead&) {
+        sqlite3_exec(other, "BEGIN; DELETE FROM KX_INTO_OUT_MONEY_TABLE", nullptr, nullptr,
+                     nullptr);
+        otherWrite = sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    database_->StartReadTransaction();
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"),
+              QStringList{QString::number(kRecords)});
+    TQuery* query = NewQuery(kAllRecords);
+    query->Open();
+    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(otherWrite, SQLITE_BUSY);
+    EXPECT_EQ(Rows(*query), inPlace);
+    database_->Commit();
+}
+
+// A statement known to read much does not first hold the asking thread.
+TEST_F(LongReadTest, AStatementKnownToBeLongIsReadElsewhereFromTheStart) {
+    const QList<QStringList> inPlace = RowsReadInPlace(kLongSort);
+    WaitHere();
+    SetLongReadAfter(1h);
+    TQuery* query = NewQuery(kLongSort, false);
+    query->SetKnownLong(true);
+    query->Open();
+    EXPECT_EQ(waits_, 1);
+    EXPECT_EQ(Rows(*query), inPlace);
+
+    query->Close();
+    query->SetKnownLong(false);
+    query->Open();
+    EXPECT_EQ(waits_, 1);
+
+    // A transaction for reads only holds no state before its first read of
+    // a table: that read is made in place, and the next goes elsewhere.
+    const QList<QStringList> records = RowsReadInPlace(kAllRecords);
+    TQuery* list = NewQuery(kAllRecords);
+    list->SetKnownLong(true);
+    database_->StartReadTransaction();
+    list->Open();
+    EXPECT_EQ(waits_, 1);
+    list->Close();
+    list->Open();
+    EXPECT_EQ(waits_, 2);
+    EXPECT_EQ(Rows(*list), records);
+    database_->Rollback();
 }
 
 TEST_F(LongReadTest, AListOpenedWhileAReadIsWaitedForIsReadInPlace) {
