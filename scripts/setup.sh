@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev zlib1g-dev libjpeg-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-zenhei
-  python3 python3-xlrd python3-openpyxl clang-14 libclang-rt-14-dev poppler-utils
+  python3 python3-xlrd python3-openpyxl clang-14 libclang-rt-14-dev lld poppler-utils
 )
 
 missing=()
