@@ -38,4 +38,6 @@ echo "== tests"
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   ctest --output-on-failure -j "$jobs")
 
-bash scripts/fuzz.sh build-check
+# Ten seconds a target: each runs its whole corpus and explores a little
+# beyond it; the long run is the fuzz command's own.
+bash scripts/fuzz.sh build-check 10
