@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs each fuzz target of a fuzz build (default build-fuzz, made here when
 # missing) on its seed corpus for the given seconds (default 30), as many
-# targets side by side as the machine has cores. A target's output is shown
-# whole when it ends, under its name; the run fails when any target fails.
+# targets side by side as the machine has cores. When a target ends, its
+# name is shown with its coverage after the seed corpus and the number of
+# inputs it ran, or, when it failed, its whole output; the run fails when
+# any target fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-fuzz}
@@ -38,9 +40,11 @@ finish_one() {
   local target=${running[$pid]}
   unset "running[$pid]"
   echo "-- $target"
-  cat "$logs/$target"
   if [ $rc -ne 0 ]; then
+    cat "$logs/$target"
     failed+=("$target")
+  else
+    grep -E 'INITED|^Done [0-9]+ runs' "$logs/$target" || true
   fi
 }
 
