@@ -204,9 +204,12 @@ function(kx_test name)
 endfunction()
 
 # kx_bench(<name> SOURCES ... LIBS ...)
+# The Qt Widgets precompiled header serves every benchmark, also those that
+# need Qt Core only: it holds Qt Core's headers too.
 function(kx_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_precompile_headers(${name} REUSE_FROM kx_widgets_pch)
 endfunction()
