@@ -26,8 +26,8 @@ python3 scripts/check_layers.py
 echo "== build with sanitizers"
 # Line tables only: the sanitizers' reports name file and line at a fraction
 # of full debug information's cost. Unoptimised: the sanitizers check the
-# same, and the build, most of this command's time, takes little more than
-# half as long as with -O1 while the tests run hardly longer.
+# same, the compiles take a quarter less time than with -O1 and the tests a
+# sixth more.
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O0 -gline-tables-only" \
   -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=ON -DKX_UNITY_BUILD=ON
