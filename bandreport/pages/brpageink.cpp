@@ -130,22 +130,27 @@ std::optional<int> TBRTextInk::WidthBound(const QString& text) {
 }
 
 QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {
+    // Adding up the kept boxes of a line's glyphs costs less than finding
+    // the line among the kept texts, of which keys printed once each make
+    // many: only the areas of shaped lines are kept.
+    if (const std::optional<QRect> area = GlyphArea(line))
+        return area->translated(origin);
     TLaidOut& laidOut = LaidOut(line);
     if (!laidOut.Area)
-        laidOut.Area = GlyphArea(line);
+        laidOut.Area = ShapedArea(line);
     return laidOut.Area->translated(origin);
 }
 
-QRect TBRTextInk::GlyphArea(const QString& line) {
+std::optional<QRect> TBRTextInk::GlyphArea(const QString& line) {
     if (!plain_ || line.isEmpty())
-        return ShapedArea(line);
+        return std::nullopt;
     const TKind kind = Glyph(line.front()).Kind;
     int pen = 0;
     QRect box;
     for (QChar character : line) {
         const TGlyph& glyph = Glyph(character);
         if (glyph.Kind != kind || kind == TKind::Other)
-            return ShapedArea(line);
+            return std::nullopt;
         if (!glyph.Box.isEmpty())
             box |= glyph.Box.translated(pen, 0);
         pen += glyph.Advance;

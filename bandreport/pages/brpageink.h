@@ -79,13 +79,15 @@ private:
     // What is known of a text so far.
     struct TLaidOut {
         std::optional<int> Width;
-        // Around a baseline that starts at (0, 0).
+        // A shaped line's area, around a baseline that starts at (0, 0).
         std::optional<QRect> Area;
     };
 
     TLaidOut& LaidOut(const QString& text);
     const TGlyph& Glyph(QChar character);
-    QRect GlyphArea(const QString& line);
+    // The line's area from its glyphs' boxes; nothing for a line that must
+    // be shaped to find it.
+    std::optional<QRect> GlyphArea(const QString& line);
     QRect ShapedArea(const QString& line) const;
 
     QFontMetrics metrics_;

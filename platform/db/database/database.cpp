@@ -86,21 +86,24 @@ struct TResetAfter {
     ~TResetAfter() { sqlite3_reset(statement); }
 };
 
+// Reads go straight to the file's pages through a mapping of the whole file
+// and room to grow, instead of copying each page into the page cache.
+void MapForFile(sqlite3* db, qint64 fileBytes) {
+    const qint64 mapped = std::clamp(2 * fileBytes, 64 * kMiB, 2048 * kMiB - 1);
+    const QByteArray pragma = QStringLiteral("PRAGMA mmap_size=%1").arg(mapped).toLatin1();
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
 } // namespace
 
-// Reads go straight to the file's pages through a mapping of the whole file
-// and room to grow, instead of copying each page into the page cache. The
-// cache then only keeps the pages a save changes; SQLite also sizes its sort
-// runs by it, and runs much larger than this sort slower (a GROUP BY over a
-// large book took half as long again with a cache of 64 MB).
+// With the file mapped the cache only keeps the pages a save changes.
+// SQLite also sizes its sort runs by it, and larger runs sort slower (a
+// GROUP BY over a large book took half as long again with a cache of 64 MB).
 void SizeForFile(sqlite3* db, qint64 fileBytes) {
     constexpr qint64 kCacheKiB = 8 * 1024;
-    const qint64 mapped = std::clamp(2 * fileBytes, 64 * kMiB, 2048 * kMiB - 1);
-    const QByteArray pragmas = QStringLiteral("PRAGMA mmap_size=%1; PRAGMA cache_size=-%2")
-                                   .arg(mapped)
-                                   .arg(kCacheKiB)
-                                   .toLatin1();
-    sqlite3_exec(db, pragmas.constData(), nullptr, nullptr, nullptr);
+    MapForFile(db, fileBytes);
+    const QByteArray pragma = QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB).toLatin1();
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
 TStatementClock::time_point LastLockWait() {
@@ -299,7 +302,10 @@ std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
         return nullptr;
     RegisterCollations(db);
     sqlite3_busy_timeout(db, 5000);
-    SizeForFile(db, QFileInfo(path).size());
+    // The reader saves nothing, and the long reads' GROUP BY and ORDER BY
+    // sort a quarter faster in runs of SQLite's default cache than in runs
+    // of the connection's.
+    MapForFile(db, QFileInfo(path).size());
     // Compares as the connection does.
     if (sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
         return nullptr;
