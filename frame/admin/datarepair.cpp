@@ -1,7 +1,9 @@
 #include "frame/admin/datarepair.h"
 
 #include "core/sqlfunctions.h"
+#include "frame/admin/lostrecords.h"
 #include "platform/db/database/database.h"
+#include "platform/db/database/newdatabase.h"
 #include "platform/db/database/query.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/datasets/field.h"
@@ -69,13 +71,27 @@ QString FreeRepairCopyName(const QString& folder, const QDateTime& time) {
 TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {
     Steps.Verify = [this](const QString& table) { return db::TableFindings(database_, table); };
     Steps.Describe = [this](const QString& table) { return HasDefinition(database_, table); };
-    Steps.Rebuild = [this](const QString& table) {
-        QStringList lost;
-        for (const db::TUnreadableRows& rows : db::RebuildTable(database_, table))
-            lost.append(UnreadableText(rows));
-        return lost;
+    Steps.Rebuild = [this](const QString& table) { return db::RebuildTable(database_, table); };
+    Steps.RestoreShipped = [this](const QString& table) {
+        return db::RestoreShippedRows(database_, table, ShippedFile());
     };
+    Steps.Pack = [this] { db::PackDatabase(database_); };
     Steps.CheckFile = [this] { return db::FileFindings(database_); };
+}
+
+QString TDataRepair::ShippedFile() {
+    if (!shipped_) {
+        shipped_ = std::make_unique<QTemporaryDir>();
+        const QString file = shipped_->filePath(QStringLiteral("shipped.sqlite"));
+        const QString error = shipped_->isValid()
+                                  ? db::CreateDatabaseFromSchema(kBuiltInSchema, file)
+                                  : shipped_->errorString();
+        if (!error.isEmpty()) {
+            shipped_.reset();
+            db::DatabaseError(error);
+        }
+    }
+    return shipped_->filePath(QStringLiteral("shipped.sqlite"));
 }
 
 QStringList TDataRepair::Tables() const {
@@ -90,6 +106,8 @@ TRepairResult TDataRepair::RepairTables() {
     database_.SetMappedReads(false);
     const auto mapAgain = qScopeGuard([this] { database_.SetMappedReads(true); });
     TRepairResult result;
+    lost_.clear();
+    tableFailed_ = false;
     const QStringList tables = Tables();
     for (int index = 0; index < tables.size(); ++index) {
         const QString& table = tables[index];
@@ -113,13 +131,28 @@ TRepairResult TDataRepair::RepairTables() {
     return result;
 }
 
+QStringList TDataRepair::PackedFileFindings() {
+    try {
+        Steps.Pack();
+    } catch (const Exception& error) {
+        return QStringList{ReasonOf(error)} + Steps.CheckFile();
+    }
+    return Steps.CheckFile();
+}
+
 void TDataRepair::RepairFile(QStringList& lines) {
-    const QStringList findings = Steps.CheckFile();
-    if (findings.isEmpty())
+    const QStringList findings = PackedFileFindings();
+    // Damage that stopped a table's rebuild (a spoilt free list) may be
+    // gone from the packed file, but the table is not rebuilt.
+    const bool damageStoppedATable = tableFailed_ && db::DamageFound(database_.FileName());
+    if (findings.isEmpty() && !damageStoppedATable) {
+        lines << RepairCheckLines(lost_, database_.FileName());
         return;
+    }
     if (!Steps.RebuildFile) {
-        lines << QStringLiteral("数据库文件检查未通过：") << findings.mid(0, kFindingsShown)
-              << kDashes;
+        if (!findings.isEmpty())
+            lines << QStringLiteral("数据库文件检查未通过：") << findings.mid(0, kFindingsShown)
+                  << kDashes;
         return;
     }
     const QString file = database_.FileName();
@@ -148,28 +181,22 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
         return;
     }
     QStringList reasons;
-    QStringList lost;
+    db::TSalvagedTable rebuilt{table, {}, 0};
     try {
-        lost = Steps.Rebuild(table);
+        rebuilt.Rows = Steps.Rebuild(table);
         reasons = Steps.Verify(table);
+        if (reasons.isEmpty() && RowsMissing(rebuilt.Rows))
+            rebuilt.FirstRowsBack = Steps.RestoreShipped(table);
     } catch (const Exception& error) {
         reasons = {ReasonOf(error)};
     }
-    if (!reasons.isEmpty())
+    if (!reasons.isEmpty()) {
         lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kDashes;
-    else if (!lost.isEmpty())
-        lines << table + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：") << lost
-              << kDashes;
+        tableFailed_ = true;
+    } else if (RowsMissing(rebuilt.Rows)) {
+        lines << table + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")
+              << LostRowsLines(table, rebuilt.Rows) << kDashes;
+        lost_.append(rebuilt);
+    }
 }
-
-QString UnreadableText(const db::TUnreadableRows& rows) {
-    if (rows.After && rows.Before)
-        return QStringLiteral("记录号 %1 与 %2 之间的记录").arg(*rows.After).arg(*rows.Before);
-    if (rows.After)
-        return QStringLiteral("记录号 %1 以后的记录").arg(*rows.After);
-    if (rows.Before)
-        return QStringLiteral("记录号 %1 以前的记录").arg(*rows.Before);
-    return QStringLiteral("全部记录");
-}
-
 } // namespace kx

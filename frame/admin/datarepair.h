@@ -1,25 +1,29 @@
 #pragma once
 // The work of the data repair without its window: the name of the copy made
 // before a repair, and the verify and rebuild of every table with the lines
-// that the message window lists for the tables that could not be repaired.
+// that the message window lists for the tables that could not be repaired
+// and for the rows that could not be read.
+
+#include "platform/db/database/databasesalvage.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace kx {
 
 namespace db {
 class TDatabase;
-struct TUnreadableRows;
 } // namespace db
 
-// Where rows that could not be read lay, by record number, as the message
-// window lists them.
-QString UnreadableText(const db::TUnreadableRows& rows);
+// The schema the program was built with, as a resource: the tables and the
+// rows that the books ship with.
+inline const QString kBuiltInSchema = QStringLiteral(":/schema");
 
 // folder + "岚衡出纳记账管理系统数据修复前" + "yyyy-mm-dd hh.mm" + "备份文件".
 QString RepairCopyName(const QString& folder, const QDateTime& time);
@@ -44,10 +48,16 @@ struct TRepairSteps {
     std::function<QStringList(const QString& table)> Verify;
     // The table's definition can be read, so that it can be rebuilt from it.
     std::function<bool(const QString& table)> Describe;
-    // Rebuilds the table from the rows that can be read and names those that
+    // Rebuilds the table from the rows that can be read and tells those that
     // could not; raises when the table could not be rebuilt, leaving it as
     // it was.
-    std::function<QStringList(const QString& table)> Rebuild;
+    std::function<db::TSalvagedRows(const QString& table)> Rebuild;
+    // Puts back the rows the program ships in the table that lost rows,
+    // those whose key it lacks, and gives how many.
+    std::function<qint64(const QString& table)> RestoreShipped;
+    // Packs the file once every table is rebuilt: the pages that damaged
+    // tables left unused go.
+    std::function<void()> Pack;
     // SQLite's findings about the whole file, its free pages included,
     // empty when it passes its check.
     std::function<QStringList()> CheckFile;
@@ -77,10 +87,13 @@ public:
     QStringList Tables() const;
 
     // Every table is verified, rebuilt and verified again; then the whole
-    // file is checked, and rebuilt from its readable rows when the tables'
-    // repair has not made it pass. No line is added only when the file
-    // passes its check. Refused with engine error 10243 while a data set of
-    // the database is open.
+    // file is packed and checked, and rebuilt from its readable rows when
+    // the tables' repair has not made it pass or damage stopped the rebuild
+    // of a table. The lines name the rows lost as the
+    // start-up repair does, and what the user must check because of them.
+    // No line is added only when the file passes its check and nothing was
+    // lost. Refused with engine error 10243 while a data set of the
+    // database is open.
     TRepairResult RepairTables();
 
 private:
@@ -88,8 +101,18 @@ private:
     // The lines for the whole file once the tables are done; they replace
     // the tables' lines when the whole file was rebuilt.
     void RepairFile(QStringList& lines);
+    // The file packed, then SQLite's findings about it; a pack stopped by
+    // damage is one of them.
+    QStringList PackedFileFindings();
+    // A database file of the rows the program ships, made at the first call.
+    QString ShippedFile();
 
     db::TDatabase& database_;
+    // The tables that lost rows, with the rows lost.
+    QList<db::TSalvagedTable> lost_;
+    // Some table's rebuild failed.
+    bool tableFailed_ = false;
+    std::unique_ptr<QTemporaryDir> shipped_;
 };
 
 } // namespace kx

@@ -1,13 +1,19 @@
 #include "frame/admin/lostrecords.h"
 
-#include "frame/admin/datarepair.h"
+#include "frame/admin/ledgeragreement.h"
 #include "platform/db/database/databasesalvage.h"
+
+#include <optional>
 
 namespace kx {
 namespace {
 
 const QString kSettingsTable = QStringLiteral("SYS_ID_TABLE");
 const QString kCompanyTable = QStringLiteral("SYS_COMPANY_TABLE");
+const QString kRecordsTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
+const QString kDayLedgerTable = QStringLiteral("KX_MONEY_DAY_TABLE");
+const QString kMonthLedgerTable = QStringLiteral("KX_MONEY_MONTH_TABLE");
+const QString kChecksEnd = QString(51, u'-');
 
 // The column a user knows a table's rows by, with its caption.
 struct NamingColumn {
@@ -52,6 +58,37 @@ const NamingColumn* NamingColumnOf(const QString& table) {
             return &naming;
     }
     return nullptr;
+}
+
+const db::TSalvagedTable* Table(const QList<db::TSalvagedTable>& tables, const QString& name) {
+    for (const db::TSalvagedTable& table : tables) {
+        if (table.Name == name)
+            return &table;
+    }
+    return nullptr;
+}
+
+bool Missing(const QList<db::TSalvagedTable>& tables, const QString& name) {
+    const db::TSalvagedTable* table = Table(tables, name);
+    return table && RowsMissing(table->Rows);
+}
+
+// The accounts and days of the records lost, when every one of them is
+// known and the ledgers lost nothing: only their months can have changed.
+std::optional<TAccountDays> LostAccountDays(const QList<db::TSalvagedTable>& tables) {
+    const db::TSalvagedTable* records = Table(tables, kRecordsTable);
+    if (!records || !records->Rows.Lost.isEmpty() || records->Rows.NotFound ||
+        Missing(tables, kDayLedgerTable) || Missing(tables, kMonthLedgerTable))
+        return std::nullopt;
+    TAccountDays days;
+    for (const db::TLostRow& row : records->Rows.Named) {
+        const auto account = row.Values.constFind(QStringLiteral("MONEY_ACCOUNT_ID"));
+        const auto date = row.Values.constFind(QStringLiteral("MONEY_DATE"));
+        if (account == row.Values.cend() || date == row.Values.cend())
+            return std::nullopt;
+        days.append({QString::fromUtf8(account->Bytes), QString::fromUtf8(date->Bytes)});
+    }
+    return days;
 }
 
 } // namespace
@@ -118,6 +155,36 @@ QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool comp
                   << QStringLiteral("请在“单位部门资料录入编辑”中重新填写单位的注册资料。");
     }
     return lines;
+}
+
+QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QString& file) {
+    const bool companyRowKept =
+        db::FileRows(file, QStringLiteral("SELECT 1 FROM SYS_COMPANY_TABLE WHERE "
+                                          "COMPANY_ID = 'G001'"))
+            .size() > 0;
+    QStringList lines = SettingsLostLines(tables, companyRowKept);
+    for (const db::TSalvagedTable& table : tables) {
+        if (table.FirstRowsBack > 0)
+            lines << table.Name +
+                         QStringLiteral(" 有 %1 条软件自带的记录没有读出，已按软件自带的内容补回")
+                             .arg(table.FirstRowsBack);
+    }
+    if (Missing(tables, kRecordsTable) || Missing(tables, kDayLedgerTable) ||
+        Missing(tables, kMonthLedgerTable))
+        lines << LedgerDisagreementLines(LedgerDisagreements(file, LostAccountDays(tables)));
+    if (!lines.isEmpty())
+        lines << kChecksEnd;
+    return lines;
+}
+
+QString UnreadableText(const db::TUnreadableRows& rows) {
+    if (rows.After && rows.Before)
+        return QStringLiteral("记录号 %1 与 %2 之间的记录").arg(*rows.After).arg(*rows.Before);
+    if (rows.After)
+        return QStringLiteral("记录号 %1 以后的记录").arg(*rows.After);
+    if (rows.Before)
+        return QStringLiteral("记录号 %1 以前的记录").arg(*rows.Before);
+    return QStringLiteral("全部记录");
 }
 
 } // namespace kx

@@ -11,9 +11,13 @@ namespace kx {
 
 namespace db {
 struct TLostRow;
+struct TUnreadableRows;
 struct TSalvagedRows;
 struct TSalvagedTable;
 } // namespace db
+
+// Where rows that could not be read lay, by record number.
+QString UnreadableText(const db::TUnreadableRows& rows);
 
 // "记录编号 201503000017（2015-03-05，资金账号 001）" for a record; a row of
 // another table by its record number and the values its indexes keep.
@@ -29,5 +33,12 @@ bool RowsMissing(const db::TSalvagedRows& rows);
 // What to check where the settings table or the company's row lost rows;
 // companyRowKept tells whether the books still hold the company's row.
 QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool companyRowKept);
+
+// What the user must check in the repaired books at file after a repair
+// whose tables are those given: settings and the company's row that were
+// lost, rows the program ships that came back, and ledgers that no longer
+// agree with the records kept; none when nothing is to be checked. Raises
+// SQLite's error.
+QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QString& file);
 
 } // namespace kx

@@ -1,7 +1,6 @@
 #include "frame/app/booksalvage.h"
 
 #include "frame/admin/datarepair.h"
-#include "frame/admin/ledgeragreement.h"
 #include "frame/admin/lostrecords.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/newdatabase.h"
@@ -14,15 +13,10 @@
 #include <QScopeGuard>
 #include <QTemporaryFile>
 
-#include <optional>
-
 namespace kx {
 namespace {
 
 const QString kUsersTable = QStringLiteral("SYS_USER_TABLE");
-const QString kRecordsTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
-const QString kDayLedgerTable = QStringLiteral("KX_MONEY_DAY_TABLE");
-const QString kMonthLedgerTable = QStringLiteral("KX_MONEY_MONTH_TABLE");
 const QString kDashes = QString(51, u'-');
 const QString kJournal = QStringLiteral("-journal");
 
@@ -71,60 +65,6 @@ void WriteAside(const QString& path, const QList<db::TUnplacedRows>& unplaced) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(AsideText(unplaced)) < 0 || !file.commit())
         db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-}
-
-const db::TSalvagedTable* Table(const db::TDatabaseSalvage& salvage, const QString& name) {
-    for (const db::TSalvagedTable& table : salvage.Tables) {
-        if (table.Name == name)
-            return &table;
-    }
-    return nullptr;
-}
-
-bool Missing(const db::TDatabaseSalvage& salvage, const QString& name) {
-    const db::TSalvagedTable* table = Table(salvage, name);
-    return table && RowsMissing(table->Rows);
-}
-
-// The accounts and days of the records lost, when every one of them is
-// known and the ledgers lost nothing: only their months can have changed.
-std::optional<TAccountDays> LostAccountDays(const db::TDatabaseSalvage& salvage) {
-    const db::TSalvagedTable* records = Table(salvage, kRecordsTable);
-    if (!records || !records->Rows.Lost.isEmpty() || records->Rows.NotFound ||
-        Missing(salvage, kDayLedgerTable) || Missing(salvage, kMonthLedgerTable))
-        return std::nullopt;
-    TAccountDays days;
-    for (const db::TLostRow& row : records->Rows.Named) {
-        const auto account = row.Values.constFind(QStringLiteral("MONEY_ACCOUNT_ID"));
-        const auto date = row.Values.constFind(QStringLiteral("MONEY_DATE"));
-        if (account == row.Values.cend() || date == row.Values.cend())
-            return std::nullopt;
-        days.append({QString::fromUtf8(account->Bytes), QString::fromUtf8(date->Bytes)});
-    }
-    return days;
-}
-
-// What the user must check in the repaired books at freshFile: settings
-// and the company's row that were lost, first rows the program ships that
-// came back, and ledgers that no longer agree with the records kept.
-QStringList CheckLines(const db::TDatabaseSalvage& salvage, const QString& freshFile) {
-    const bool companyRowKept =
-        db::FileRows(freshFile, QStringLiteral("SELECT 1 FROM SYS_COMPANY_TABLE WHERE "
-                                               "COMPANY_ID = 'G001'"))
-            .size() > 0;
-    QStringList lines = SettingsLostLines(salvage.Tables, companyRowKept);
-    for (const db::TSalvagedTable& table : salvage.Tables) {
-        if (table.FirstRowsBack > 0)
-            lines << table.Name +
-                         QStringLiteral(" 有 %1 条软件自带的记录没有读出，已按软件自带的内容补回")
-                             .arg(table.FirstRowsBack);
-    }
-    if (Missing(salvage, kRecordsTable) || Missing(salvage, kDayLedgerTable) ||
-        Missing(salvage, kMonthLedgerTable))
-        lines << LedgerDisagreementLines(LedgerDisagreements(freshFile, LostAccountDays(salvage)));
-    if (!lines.isEmpty())
-        lines << kDashes;
-    return lines;
 }
 
 QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage& books,
@@ -224,7 +164,7 @@ TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir
     if (const QString error = db::CreateDatabaseFromSchema(schemaDir, freshFile); !error.isEmpty())
         db::DatabaseError(error);
     const db::TDatabaseSalvage salvage = db::SalvageDatabase(databaseFile, freshFile, step);
-    const QStringList checks = CheckLines(salvage, freshFile);
+    const QStringList checks = RepairCheckLines(salvage.Tables, freshFile);
 
     TBooksSalvage books;
     books.KeptFile = FreeKeptName(databaseFile, time);

@@ -3,6 +3,8 @@
 // file is kept beside a fresh database made from the program's schema, and
 // every row that can be read goes into the fresh one.
 
+#include "frame/admin/datarepair.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -10,9 +12,6 @@
 #include <functional>
 
 namespace kx {
-
-// The schema the program was built with, as a resource.
-inline const QString kBuiltInSchema = QStringLiteral(":/schema");
 
 struct TBooksSalvage {
     // The damaged file under the name it is kept by.

@@ -94,12 +94,8 @@ QString QuotedColumns(sqlite3* db, const QString& table) {
 // Reads the table's rows from the database file page by page, so that rows
 // under a damaged page of the tree are found on their own leaf pages, and
 // copies them into `to` (written into the SQL as it is) with their row ids.
-QList<TUnreadableRows> CopyReadableRows(sqlite3* db, const QString& from, const QString& to) {
-    QList<TSalvageTable> tables = SalvageTablesOf(db);
-    // The rows lost are told by the stretches they lay in, which the
-    // indexes would otherwise replace by the rows they name.
-    for (TSalvageTable& table : tables)
-        table.Indexes.clear();
+TSalvagedRows CopyReadableRows(sqlite3* db, const QString& from, const QString& to) {
+    const QList<TSalvageTable> tables = SalvageTablesOf(db);
     const auto table = std::find_if(tables.cbegin(), tables.cend(),
                                     [&](const TSalvageTable& t) { return t.Name == from; });
     if (table == tables.cend())
@@ -124,7 +120,7 @@ QList<TUnreadableRows> CopyReadableRows(sqlite3* db, const QString& from, const 
     const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
                                   .arg(to, QuotedColumns(db, from), marks.join(u','));
     StatementGuard insert = Prepare(db, insertSql);
-    const TSalvagedRows rows = salvage.ReadRows(
+    return salvage.ReadRows(
         int(table - tables.cbegin()),
         [&](const TStoredRow& row) {
             sqlite3_reset(insert.get());
@@ -138,7 +134,6 @@ QList<TUnreadableRows> CopyReadableRows(sqlite3* db, const QString& from, const 
             return true;
         },
         CallProgressHook);
-    return rows.Lost;
 }
 
 // Takes a table whose pages are too damaged to free, with its indexes and
@@ -159,9 +154,10 @@ void ForgetTable(sqlite3* db, const QString& table) {
 
 // The readable rows go to a temporary table outside any transaction; then,
 // in one savepoint, the damaged table leaves the schema and a new one of
-// the same definition takes them in. A VACUUM drops the old pages.
-QList<TUnreadableRows> RebuildDamagedTable(sqlite3* db, const QString& name,
-                                           const QString& definition, const QStringList& indexes) {
+// the same definition takes them in. Its old pages stay unused, in no tree
+// and not free, until the file is packed.
+TSalvagedRows RebuildDamagedTable(sqlite3* db, const QString& name, const QString& definition,
+                                  const QStringList& indexes) {
     if (sqlite3_get_autocommit(db) == 0)
         throw EngineError(kErrTablesOpen,
                           QStringLiteral("A damaged table cannot be rebuilt inside a transaction"));
@@ -172,7 +168,7 @@ QList<TUnreadableRows> RebuildDamagedTable(sqlite3* db, const QString& name,
     const auto dropAside = [&] {
         sqlite3_exec(db, "DROP TABLE IF EXISTS temp.kx_readable_rows", nullptr, nullptr, nullptr);
     };
-    QList<TUnreadableRows> unreadable;
+    TSalvagedRows unreadable;
     try {
         unreadable = CopyReadableRows(db, name, aside);
         Savepoint rebuild(db, "kx_rebuild");
@@ -189,7 +185,6 @@ QList<TUnreadableRows> RebuildDamagedTable(sqlite3* db, const QString& name,
         throw;
     }
     dropAside();
-    Exec(db, QStringLiteral("VACUUM"));
     return unreadable;
 }
 
@@ -230,7 +225,7 @@ QStringList TableFindings(TDatabase& database, const QString& tableName) {
     return findings == QStringList{QStringLiteral("ok")} ? QStringList() : findings;
 }
 
-QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableName) {
+TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName) {
     sqlite3* db = database.Handle();
     const QStringList stored = Column(db,
                                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
@@ -269,7 +264,24 @@ QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableNam
     for (const QString& index : indexes)
         Exec(db, index);
     rebuild.Release();
-    return {};
+    TSalvagedRows rows;
+    rows.Whole = true;
+    return rows;
+}
+
+qint64 RestoreShippedRows(TDatabase& database, const QString& tableName, const QString& shipped) {
+    sqlite3* db = database.Handle();
+    const QString name = BareName(tableName);
+    if (Column(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), name)
+            .isEmpty())
+        return 0;
+    Exec(db, QStringLiteral("ATTACH %1 AS kx_shipped").arg(SqlQuotedText(shipped)));
+    const auto detach =
+        qScopeGuard([db] { sqlite3_exec(db, "DETACH kx_shipped", nullptr, nullptr, nullptr); });
+    const QString columns = QuotedColumns(db, name);
+    Exec(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM kx_shipped.%1")
+                 .arg(SqlQuotedName(name), columns));
+    return sqlite3_changes(db);
 }
 
 namespace {

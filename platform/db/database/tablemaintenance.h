@@ -19,6 +19,7 @@ struct sqlite3;
 namespace kx::db {
 
 class TDatabase;
+struct TSalvagedRows;
 
 inline constexpr const char* kTableType = "PARADOX";
 
@@ -44,8 +45,16 @@ struct TUnreadableRows {
 // Copies the table's readable rows into a fresh one of the same definition
 // and indexes, inside a savepoint: on any other failure the table stays as
 // it was and the error is raised. Pages of the old table or its indexes
-// that are too damaged to free are left out of the file by a VACUUM.
-QList<TUnreadableRows> RebuildTable(TDatabase& database, const QString& tableName);
+// that are too damaged to free stay unused until the file is packed
+// (PackDatabase), which another damaged table would stop. Tells
+// which rows could not be read, named by what the table's indexes still
+// hold of them where they can.
+TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName);
+
+// Puts back into the table the rows of the same table in the database file
+// at shipped whose key it lacks, and gives how many; none for a table
+// without a primary key. Raises SQLite's error.
+qint64 RestoreShippedRows(TDatabase& database, const QString& tableName, const QString& shipped);
 
 // Gives free pages back to the file system (VACUUM). Refused with
 // EDBEngineError 10243 while a data set of the database is open or a

@@ -206,31 +206,34 @@ TEST_F(DamagedRepairTest, ADamagedIndexIsRebuiltWithEveryRow) {
 }
 
 // The rows on the damaged page are lost; every other row is kept, and the
-// message window says where the lost ones lay.
+// message window names each lost one by its 记录编号, as the records' index
+// still holds it.
 TEST_F(DamagedRepairTest, ADamagedTableIsRebuiltFromTheRowsThatCanBeRead) {
     Damage("KX_INTO_OUT_MONEY_TABLE");
     TDataRepair repair(Database());
     const TRepairResult result = repair.RepairTables();
     EXPECT_FALSE(result.StoppedBy);
-    ASSERT_EQ(result.Lines.size(), 3) << result.Lines.join('\n').toStdString();
-    EXPECT_EQ(result.Lines[0], "KX_INTO_OUT_MONEY_TABLE 数据文件已修复，以下记录损坏不能读出：");
-    EXPECT_EQ(result.Lines[2], kDashes);
-    const QRegularExpressionMatch gap =
-        QRegularExpression("^记录号 (\\d+) 与 (\\d+) 之间的记录$").match(result.Lines[1]);
-    ASSERT_TRUE(gap.hasMatch()) << result.Lines[1].toStdString();
-    const int after = gap.captured(1).toInt();
-    const int before = gap.captured(2).toInt();
-    EXPECT_GT(after, 0);
-    EXPECT_LT(before - after - 1, 100) << "no more than one page is lost";
+    ASSERT_GE(result.Lines.size(), 3) << result.Lines.join('\n').toStdString();
+    EXPECT_EQ(result.Lines.first(),
+              "KX_INTO_OUT_MONEY_TABLE 数据文件已修复，以下记录损坏不能读出：");
+    EXPECT_EQ(result.Lines.last(), kDashes);
+    QList<int> named;
+    for (const QString& line : result.Lines.mid(1, result.Lines.size() - 2)) {
+        const QRegularExpressionMatch number =
+            QRegularExpression("^记录编号 201503(\\d{6})$").match(line);
+        ASSERT_TRUE(number.hasMatch()) << line.toStdString();
+        named.append(number.captured(1).toInt());
+    }
+    EXPECT_LT(named.size(), 100) << "no more than one page is lost";
     EXPECT_EQ(Integrity(), "ok");
-    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE "
-                                   "CAST(MONEY_RECORD_ID AS INTEGER) <= %1 OR "
-                                   "CAST(MONEY_RECORD_ID AS INTEGER) >= %2")
-                        .arg(after)
-                        .arg(before)),
-              QString::number(2000 - (before - after - 1)));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"),
-              QString::number(2000 - (before - after - 1)));
+              QString::number(2000 - named.size()));
+    for (const int number : named) {
+        EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE "
+                                       "MONEY_RECORD_ID = %1")
+                            .arg(number)),
+                  "0");
+    }
     EXPECT_EQ(Rows(), 2000) << "the other tables are untouched";
 }
 
@@ -371,11 +374,16 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
             continue;
         }
         EXPECT_EQ(lost.last() - lost.first() + 1, lost.size()) << "the lost records lay together";
-        EXPECT_EQ(result.Lines, QStringList({kTable + " 数据文件已修复，以下记录损坏不能读出：",
-                                             QStringLiteral("记录号 %1 与 %2 之间的记录")
-                                                 .arg(lost.first() - 1)
-                                                 .arg(lost.last() + 1),
-                                             kDashes}));
+        QStringList named{kTable + " 数据文件已修复，以下记录损坏不能读出："};
+        for (const int record : lost)
+            named << QStringLiteral("记录编号 2015%1（%2，资金账号 %3）")
+                         .arg(record, 6, 10, QChar(u'0'))
+                         .arg(QDate(2015, 1, 1).addDays(record % 365).toString(Qt::ISODate))
+                         .arg(record % 3 + 1, 3, 10, QChar(u'0'));
+        named << kDashes;
+        EXPECT_EQ(result.Lines.mid(0, named.size()), named);
+        EXPECT_TRUE(result.Lines.join('\n').contains("台账与保留下来的已审核记录不一致"))
+            << result.Lines.join('\n').toStdString();
     }
 }
 
@@ -480,6 +488,8 @@ TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
         SCOPED_TRACE(c.what);
         TDataRepair repair(Database());
         repair.Steps.RebuildFile = c.rebuild;
+        // Packing would mend the list itself: here it cannot.
+        repair.Steps.Pack = [] {};
         const TRepairResult result = repair.RepairTables();
         EXPECT_FALSE(result.StoppedBy);
         ASSERT_GE(result.Lines.size(), 3);
@@ -491,6 +501,132 @@ TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
         EXPECT_NE(Integrity(), "ok");
         EXPECT_EQ(Rows(), 1000);
         EXPECT_FALSE(Database().InTransaction());
+    }
+}
+
+// Books of 900 verified records of two accounts over three months, posted
+// to the day and month ledgers, with the company's row and automatic
+// numbering switched on, repaired as the main window has 数据修复 do it.
+class LossNamingRepairTest : public DamagedRepairTest {
+protected:
+    LossNamingRepairTest() {
+        Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE",
+              "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) "
+              "VALUES ('G001', 'G002', '岚衡公司', 1)",
+              "INSERT INTO SYS_ID_TABLE VALUES ('借贷编号', '是'), ('员工编号', '是')",
+              "INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, "
+              "MONEY_ACCOUNT_NAME) VALUES ('001', 'G001', '现金'), ('002', 'G001', '银行')",
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+              "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+              "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS, "
+              "MONEY_TEXT_NOTE) SELECT i, printf('2015%02d%06d', 1 + i / 300, i), 'T', "
+              "printf('%03d', 1 + i % 2), date('2015-01-01', '+' || (i / 10) || ' days'), "
+              "i * 1.25, (i % 7) * 0.5, '已审核', hex(randomblob(60)) FROM n",
+              "INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, "
+              "INTO_DAY_MONEY, OUT_DAY_MONEY) SELECT MONEY_DATE, MONEY_ACCOUNT_ID, '未审核', "
+              "total(MONEY_INTO_NUMBER), total(MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
+              "GROUP BY 1, 2",
+              "INSERT INTO KX_MONEY_MONTH_TABLE (MONEY_MONTH, MONEY_ACCOUNT_ID, STATUS, "
+              "MONEY_START_DATE, MONEY_END_DATE, INTO_MONTH_MONEY, OUT_MONTH_MONEY) SELECT "
+              "strftime('%Y年%m月', MONEY_DATE), MONEY_ACCOUNT_ID, '未审核', date(MONEY_DATE, "
+              "'start of month'), date(MONEY_DATE, 'start of month', '+1 month', '-1 day'), "
+              "total(MONEY_INTO_NUMBER), total(MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
+              "GROUP BY 1, 2"});
+        shipped_ = Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE");
+        Database().SetConnected(false);
+    }
+    int Root(const QString& table) {
+        Database().SetConnected(false);
+        return test::PagesOf(folder_.DatabaseFile(), table, "root").value(0);
+    }
+    // The records 1..900 that the books lack, as the report names them.
+    QStringList LostRecords() {
+        QStringList lost;
+        for (int i = 1; i <= 900; ++i) {
+            const QString number = QStringLiteral("2015%1%2")
+                                       .arg(1 + i / 300, 2, 10, QChar(u'0'))
+                                       .arg(i, 6, 10, QChar(u'0'));
+            if (Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + number +
+                      "'") == "0")
+                lost << QStringLiteral("记录编号 %1（%2，资金账号 %3）")
+                            .arg(number, QDate(2015, 1, 1).addDays(i / 10).toString(Qt::ISODate),
+                                 QStringLiteral("%1").arg(1 + i % 2, 3, 10, QChar(u'0')));
+        }
+        return lost;
+    }
+    QString shipped_;
+};
+
+// Each kind of loss is named in the words the start-up repair uses: lost
+// records by 记录编号 with the ledgers they leave wrong, an empty table not
+// at all, lost settings and the company's row with where to set them
+// again, the rows the program ships put back. Afterwards the file passes
+// its check.
+TEST_F(LossNamingRepairTest, EveryLossIsNamedAsTheStartUpRepairNamesIt) {
+    const QString copy = folder_.DatabaseFile() + ".sound";
+    ASSERT_TRUE(QFile::copy(folder_.DatabaseFile(), copy));
+    const QString records = "KX_INTO_OUT_MONEY_TABLE 数据文件已修复，以下记录损坏不能读出：";
+    const struct {
+        const char* what;
+        std::function<void(const QString& file)> damage;
+        QStringList expected;
+    } cases[] = {
+        {"a leaf of the records",
+         [](const QString& file) { test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"); },
+         {records, "以下资金账号的台账与保留下来的已审核记录不一致（台账金额减去记录金额），"}},
+        {"the only page of an empty table",
+         [this](const QString& file) {
+             test::OverwritePage(file, Root("KX_MONEY_TEXT_FIELD2_TABLE"), 0);
+         },
+         {}},
+        {"the settings and the company's row",
+         [this](const QString& file) {
+             test::OverwritePage(file, Root("SYS_ID_TABLE"), 0);
+             test::OverwritePage(file, Root("SYS_COMPANY_TABLE"), 0);
+         },
+         {"SYS_ID_TABLE 数据文件已修复，以下记录损坏不能读出：", "设置 借贷编号",
+          "软件设置有记录没有能读出（借贷编号、员工编号），这些设置已回到软件安装时的设置"
+          "（不自动编号）：",
+          "请在“系统管理”菜单的“编号方式设置修改”中检查编号方式，",
+          "单位资料没有能读出，单位名称已不在窗口标题上：",
+          "请在“单位部门资料录入编辑”中重新填写单位的注册资料。"}},
+        {"the programs the books ship with",
+         [this](const QString& file) { test::OverwritePage(file, Root("SYS_PROGRAM_TABLE"), 0); },
+         {"SYS_PROGRAM_TABLE 有 " + shipped_ +
+          " 条软件自带的记录没有读出，已按软件自带的内容补回"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database().SetConnected(false);
+        ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
+        ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+        c.damage(folder_.DatabaseFile());
+
+        const TRepairResult result = TDataRepair(Database()).RepairTables();
+        EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(Integrity(), "ok");
+        const QString report = result.Lines.join('\n');
+        for (const QString& line : c.expected)
+            EXPECT_TRUE(result.Lines.contains(line)) << line.toStdString() << "\n"
+                                                     << report.toStdString();
+        if (c.expected.isEmpty())
+            EXPECT_TRUE(result.Lines.isEmpty()) << report.toStdString();
+        EXPECT_FALSE(report.contains("全部记录")) << report.toStdString();
+        static const QRegularExpression details("（(\\d{4})-(\\d{2})-\\d{2}，资金账号 (\\d{3})）");
+        for (const QString& lost : LostRecords()) {
+            EXPECT_TRUE(result.Lines.contains(lost)) << lost.toStdString() << "\n"
+                                                     << report.toStdString();
+            const QRegularExpressionMatch at = details.match(lost);
+            const QString account = at.captured(3);
+            EXPECT_TRUE(report.contains(QStringLiteral("资金账号 %1 %2 %3年%4月：")
+                                            .arg(account, account == "001" ? "现金" : "银行",
+                                                 at.captured(1), at.captured(2))))
+                << lost.toStdString() << "\n"
+                << report.toStdString();
+        }
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE"), shipped_);
+        EXPECT_NE(Value("SELECT COUNT(*) FROM KX_MONEY_DAY_TABLE"), "0")
+            << "the ledgers are not worked out again";
     }
 }
 
@@ -541,7 +677,7 @@ TEST_F(DataRebuildFormTest, CancellingThePickerDoesNothingFurther) {
     bool repaired = false;
     form_.Repair.Steps.Rebuild = [&](const QString&) {
         repaired = true;
-        return QStringList();
+        return db::TSalvagedRows();
     };
     form_.Button_ok->click();
     EXPECT_EQ(messages_.texts,

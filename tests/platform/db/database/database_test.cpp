@@ -2,6 +2,7 @@
 
 #include "platform/db/database/session.h"
 #include "platform/db/database/tablemaintenance.h"
+#include "platform/db/database/tablesalvage.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/progresshook.h"
