@@ -256,10 +256,9 @@ void TIntoOutMoneyAccountForm::FormShow() {
     TKXDForm::FormShow();
     ActiveQuery = Query;
     NavigationDataSet = Query;
-    const QString constant = QStringLiteral("A");
-    InsertData = {TInsertData::Of(QStringLiteral("STATUS"), constant, kStatusUnverified),
-                  TInsertData::Of(QStringLiteral("CREATE_NAME"), constant, AppUserName),
-                  TInsertData::Of(QStringLiteral("CREATE_DATE"), constant, AppToday)};
+    InsertData = {TInsertData::Constant(QStringLiteral("STATUS"), kStatusUnverified),
+                  TInsertData::Constant(QStringLiteral("CREATE_NAME"), AppUserName),
+                  TInsertData::Constant(QStringLiteral("CREATE_DATE"), AppToday)};
     EditData = {TEditData{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), AppUserName},
                 TEditData{QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), AppToday}};
     for (TKXQuery* list : {Query, QyMonth}) {

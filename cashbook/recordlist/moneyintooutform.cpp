@@ -7,6 +7,7 @@
 #include "cashbook/base/setstatusform.h"
 #include "cashbook/ledgers/ledgerposting.h"
 #include "cashbook/records/recordcolumns.h"
+#include "cashbook/records/recordentryrules.h"
 #include "cashbook/records/recordlistquery.h"
 #include "cashbook/records/subjectlistlayout.h"
 #include "cashbook/subjects/selectmoneytypeform.h"
@@ -61,17 +62,6 @@ TCheckData DuplicateCheck(const QString& column, const QString& message) {
     check.BaseSelect = "SELECT " + column + " FROM KX_INTO_OUT_MONEY_TABLE WHERE ";
     check.MustNotExist = true;
     return check;
-}
-
-TInsertData AutoValue(const QString& field, const QString& kind, int width,
-                      const QString& value = {}) {
-    TInsertData entry;
-    entry.FieldName = field;
-    entry.DisplayLabel = field;
-    entry.Kind = kind;
-    entry.Width = width;
-    entry.Value = value;
-    return entry;
 }
 
 void ShowFields(db::TDataSet& dataSet, const QStringList& names) {
@@ -231,16 +221,7 @@ void TMoneyIntoOutForm::SetDuplicateChecks() {
 }
 
 void TMoneyIntoOutForm::SetAutoValues() {
-    InsertData = {};
-    if (AutoRecordNumber)
-        InsertData.Append(AutoValue(QStringLiteral("MONEY_ID"), QStringLiteral("M"), 12));
-    for (const TInsertData& value :
-         {AutoValue(QStringLiteral("CREATE_NAME"), QStringLiteral("A"), 0, AppUserName),
-          AutoValue(QStringLiteral("CREATE_DATE"), QStringLiteral("A"), 0, AppToday),
-          AutoValue(QStringLiteral("MONEY_DATE"), QStringLiteral("A"), 0, AppToday),
-          AutoValue(kStatusField, QStringLiteral("A"), 0, kStatusUnverified),
-          AutoValue(QStringLiteral("MONEY_RECORD_ID"), QStringLiteral("T"), 12)})
-        InsertData.Append(value);
+    InsertData = EntryInsertData(AutoRecordNumber, AppUserName, AppToday);
     Query->SetInsertData(InsertData);
 }
 

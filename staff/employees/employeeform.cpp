@@ -75,12 +75,8 @@ TCheckData DuplicateCheck(const QString& column, const QString& message, bool no
 
 TInsertData AutoValue(const QString& field, const QString& label, const QString& kind, int width,
                       const QString& value = {}) {
-    TInsertData entry;
-    entry.FieldName = field;
+    TInsertData entry = TInsertData::Of(field, kind, value, width);
     entry.DisplayLabel = label;
-    entry.Kind = kind;
-    entry.Width = width;
-    entry.Value = value;
     return entry;
 }
 
