@@ -277,9 +277,7 @@ void TIntoOutMoneyAccountForm::FormShow() {
 void TIntoOutMoneyAccountForm::RunFirstFind() {
     FindFormDialog->Caption = kFindCaption;
     if (FindFormDialog->Execute()) {
-        DayCondition = FindFormDialog->GetAllData()
-                           ? QString()
-                           : FindConditionSql(FindFormDialog->GetConditionList());
+        DayCondition = FindFormDialog->GetCondition();
         ShowConditionLabel(kConditionCaption + FindFormDialog->GetConditionText());
     } else {
         DayCondition = kNoRowsCondition;
@@ -314,13 +312,13 @@ void TIntoOutMoneyAccountForm::RefreshLedger(TLedgerView view) {
     if (view != view_)
         return;
     Loading = false;
-    const QString condition = view == TLedgerView::Day ? DayCondition : MonthCondition;
-    const QString sql =
+    const TBoundSql& condition = view == TLedgerView::Day ? DayCondition : MonthCondition;
+    const TBoundSql sql =
         LedgerListSql(view, condition, LedgerAccountFilter(accountChosen_, AccountId));
     OrderByText = LedgerNames(view).OrderBy;
     TKXQuery* list = ListOf(view);
     list->CloseQuery();
-    list->SQL().SetText(sql + OrderByText);
+    SetBoundSql(*list, {sql.Text + OrderByText, sql.Values});
     list->OpenQuery();
     TKXNDBGrid* grid = view == TLedgerView::Day ? DBGrid1 : DBGrid2;
     GridPages->setCurrentWidget(grid);
@@ -416,9 +414,7 @@ void TIntoOutMoneyAccountForm::button_findClick(QObject* /*sender*/) {
     FindFormDialog->Caption = kFindCaption;
     if (!FindFormDialog->Execute())
         return;
-    const QString condition = FindFormDialog->GetAllData()
-                                  ? QString()
-                                  : FindConditionSql(FindFormDialog->GetConditionList());
+    const TBoundSql condition = FindFormDialog->GetCondition();
     ShowConditionLabel(kConditionCaption + FindFormDialog->GetConditionText());
     if (view_ == TLedgerView::Day) {
         DayCondition = condition;

@@ -236,8 +236,7 @@ void TMoneyIntoOutForm::FormShow() {
     KXTreeView->BuildTree();
     KXTreeView->setCurrentItem(KXTreeView->topLevelItem(0));
     if (FindFormDialog->Execute()) {
-        FindCondition =
-            FindConditionOf(FindFormDialog->GetConditionList(), FindFormDialog->GetAllData());
+        FindCondition = FindFormDialog->GetCondition();
         ShowFindCondition(FindFormDialog->GetConditionText());
     } else {
         FindCondition = kNoRecordsCondition;
@@ -267,7 +266,6 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
     const int level = SelectedLevel();
     const QString subjectClause = level > 0 ? MoneyTypePrefixClause(SubjectID, level) : QString();
     QueriedSubjectID = SubjectID;
-    const QString sql = RecordListSelect(FindCondition, subjectClause, QString());
     Query->DisableControls();
     TFinally enable{[this] { ShowReopenedList(Query, DBGrid1); }};
     if (OrderByText.isEmpty() && SortFields.size() >= 2)
@@ -282,7 +280,7 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
     QyMontyType->Close();
     QyMontyType->Open();
     calculator_->LoadNames(*QyMoneyAccount, *QyMontyType);
-    Query->SQL().SetText(sql + OrderByText);
+    SetBoundSql(*Query, RecordListSelect(FindCondition, subjectClause, OrderByText));
     Query->OpenQuery();
     ShowFields(*Query, kAlwaysShownAfterOpen);
 }
@@ -449,8 +447,7 @@ void TMoneyIntoOutForm::VerifyRecord(const QString& status) {
 void TMoneyIntoOutForm::button_findClick() {
     if (!FindFormDialog->Execute())
         return;
-    FindCondition =
-        FindConditionOf(FindFormDialog->GetConditionList(), FindFormDialog->GetAllData());
+    FindCondition = FindFormDialog->GetCondition();
     ShowFindCondition(FindFormDialog->GetConditionText());
     QueriedSubjectID.clear();
     OrderByText.clear();

@@ -353,7 +353,8 @@ void TEmployeeForm::RefreshEmployeeQuery() {
         if (OrderByText.isEmpty())
             OrderByText = kDefaultEmployeeOrder;
         Query->CloseQuery();
-        Query->SQL().SetText(EmployeeListSelect(findCondition_, subtree, OrderByText));
+        SetBoundSql(*Query, {EmployeeListSelect(findCondition_.Text, subtree, OrderByText),
+                             findCondition_.Values});
         Query->DisableControls();
         QyDept->Close();
         QyDept->Open();
@@ -404,10 +405,7 @@ void TEmployeeForm::LoadFieldDefinitions() {
 void TEmployeeForm::button_findClick() {
     if (!FindFormDialog->Execute())
         return;
-    if (FindFormDialog->GetAllData())
-        findCondition_.clear();
-    else
-        findCondition_ = "(" + FindFormDialog->GetConditionList().join(QString()) + ")";
+    findCondition_ = FindFormDialog->GetCondition();
     labelText_ = kFindLabel + FindFormDialog->GetConditionText();
     lastOpenedCode_.clear();
     OrderByText.clear();
