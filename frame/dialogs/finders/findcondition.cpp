@@ -61,11 +61,11 @@ private:
         values_.insert(in_.ValueName, value);
         return u':' + in_.ValueName;
     }
-    // The value quoted by the relation and the type code; false when it
-    // would go unquoted and is no number.
+    // The value's place, the value shaped by the relation and the type
+    // code; false when a number is wanted and the value is none.
     bool ValueForm(const QString& value, QString& form);
     // The subject for a value form, wrapped in ISNULL where the dialect
-    // needs it for an unquoted number.
+    // needs it for a number.
     QString NumberSubject(const QString& subject) const;
 
     TFindResult Text(const QString& value, TFindFocus focus, const QString& closing);
