@@ -199,7 +199,7 @@ void ShellRows() {
                 db);
     kx::db::RegisterCollations(db);
     const QByteArray sql =
-        kx::cashbook::RecordListSelect({}, {}, kx::cashbook::kDateOrder).toUtf8();
+        kx::cashbook::RecordListSelect({}, {}, kx::cashbook::kDateOrder).Text.toUtf8();
     sqlite3_stmt* statement = nullptr;
     CheckSqlite(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), db);
     const int columns = sqlite3_column_count(statement);

@@ -285,7 +285,7 @@ struct Setup {
         database->Open();
         window = kx::TKXFormEvents::Create<kx::cashbook::TMoneyIntoOutQueryForm>(nullptr);
         // Every record, as "全部数据" at the root gives them.
-        window->FindCondition.clear();
+        window->FindCondition = {};
         dayLedger = std::make_unique<DayLedger>();
         // As the main window does at start.
         kx::InstallLongReadWait();

@@ -134,6 +134,10 @@ struct TInsertData {
         entry.Width = width;
         return entry;
     }
+    // A constant value (kind "A").
+    static TInsertData Constant(const QString& field, const QString& value) {
+        return Of(field, QStringLiteral("A"), value);
+    }
 };
 
 // One value written into a field every time a record enters editing.

@@ -16,12 +16,11 @@
 namespace kx {
 namespace {
 
-std::unique_ptr<db::TQuery> NewQuery(const QString& databaseName, const QString& sqlText) {
+std::unique_ptr<db::TQuery> NewQuery(const QString& databaseName, const TBoundSql& sql) {
     auto query = std::make_unique<db::TQuery>();
     query->SetDatabaseName(databaseName);
     query->SetAutoCalcFields(false);
-    query->SetParamCheck(false);
-    query->SQL().SetText(sqlText);
+    SetBoundSql(*query, sql);
     return query;
 }
 
@@ -31,9 +30,17 @@ QString QuotedStr(const QString& text) {
     return db::SqlQuotedText(text);
 }
 
+void SetBoundSql(db::TQuery& query, const TBoundSql& sql) {
+    query.SetParamCheck(!sql.Values.isEmpty());
+    query.SQL().SetText(sql.Text);
+    for (auto value = sql.Values.cbegin(); value != sql.Values.cend(); ++value)
+        if (db::TParam* param = query.Params().FindParam(value.key()))
+            param->SetValue(value.value());
+}
+
 bool ExecSqlText(const QString& databaseName, const QString& sqlText) {
     try {
-        NewQuery(databaseName, sqlText)->ExecSQL();
+        NewQuery(databaseName, {sqlText, {}})->ExecSQL();
         return true;
     } catch (...) {
         return false;
@@ -47,7 +54,7 @@ bool ExecSqlInOneTransaction(const QString& databaseName, const QStringList& sta
         if (ownTransaction)
             database->StartTransaction();
         for (const QString& statement : statements)
-            NewQuery(databaseName, statement)->ExecSQL();
+            NewQuery(databaseName, {statement, {}})->ExecSQL();
         if (ownTransaction)
             database->Commit();
     } catch (...) {
@@ -64,7 +71,11 @@ bool ExecSqlFormat(const QString& databaseName, const QString& format, const QVa
 }
 
 std::unique_ptr<db::TQuery> OpenSqlQuery(const QString& databaseName, const QString& sqlText) {
-    std::unique_ptr<db::TQuery> query = NewQuery(databaseName, sqlText);
+    return OpenSqlQuery(databaseName, TBoundSql{sqlText, {}});
+}
+
+std::unique_ptr<db::TQuery> OpenSqlQuery(const QString& databaseName, const TBoundSql& sql) {
+    std::unique_ptr<db::TQuery> query = NewQuery(databaseName, sql);
     query->Open();
     return query;
 }
@@ -82,7 +93,11 @@ std::unique_ptr<db::TQuery> OpenSqlQueryFocus(const QString& databaseName, const
 }
 
 QString GetSqlFirstValue(const QString& databaseName, const QString& sqlText) {
-    const std::unique_ptr<db::TQuery> query = OpenSqlQuery(databaseName, sqlText);
+    return GetSqlFirstValue(databaseName, TBoundSql{sqlText, {}});
+}
+
+QString GetSqlFirstValue(const QString& databaseName, const TBoundSql& sql) {
+    const std::unique_ptr<db::TQuery> query = OpenSqlQuery(databaseName, sql);
     if (query->IsEmpty())
         return {};
     return query->Fields()[0]->AsString();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -22,6 +23,23 @@ class TQuery;
 // text can never end the literal.
 QString QuotedStr(const QString& text);
 
+// SQL text whose ":NAME" places take the values of those names: what a user
+// typed travels beside the statement, never inside it. Without values a ":"
+// in the text is plain text.
+struct TBoundSql {
+    // A text alone is a statement without values.
+    TBoundSql(QString text = {}, QVariantMap values = {})
+        : Text(std::move(text)), Values(std::move(values)) {}
+
+    QString Text;
+    QVariantMap Values;
+
+    bool operator==(const TBoundSql&) const = default;
+};
+
+// The query's text := the statement's, its places bound to the values.
+void SetBoundSql(db::TQuery& query, const TBoundSql& sql);
+
 bool ExecSqlText(const QString& databaseName, const QString& sqlText);
 // All the statements or none, in a transaction of their own unless one is
 // open; a failure goes to the program's exception handler, so that the user
@@ -32,12 +50,14 @@ bool ExecSqlFormat(const QString& databaseName, const QString& format, const QVa
 
 // An open query owned by the caller; ":" in the text is plain text.
 std::unique_ptr<db::TQuery> OpenSqlQuery(const QString& databaseName, const QString& sqlText);
+std::unique_ptr<db::TQuery> OpenSqlQuery(const QString& databaseName, const TBoundSql& sql);
 // As OpenSqlQuery; when opening fails the window gets the focus first.
 std::unique_ptr<db::TQuery> OpenSqlQueryFocus(const QString& databaseName, const QString& sqlText,
                                               QWidget* window);
 
 // The first column of the first row as text; empty without a row.
 QString GetSqlFirstValue(const QString& databaseName, const QString& sqlText);
+QString GetSqlFirstValue(const QString& databaseName, const TBoundSql& sql);
 QString GetSqlFirstValueFormat(const QString& databaseName, const QString& format,
                                const QVariantList& args);
 // The first column of the first row as an amount; 0 without a row.

@@ -1,6 +1,7 @@
 #pragma once
 // The editor of named functions: the report's own or the engine's global
 // ones, listed by name and expression, added and changed in a grid.
+// No window opens it; it is kept as part of the report engine's defined surface.
 
 #include "bandreport/expressions/brevenvironment.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // The settings dialog of an expression control: its expression, built by
 // hand or with the expression builder, its format mask, size and flags.
+// No window opens it; it is kept as part of the report engine's defined surface.
 
 #include "bandreport/editors/brlabeleditor.h"
 

@@ -2,6 +2,7 @@
 // The expression builder: a dialog that puts a report expression together
 // from data-set fields, library functions with their arguments, named
 // functions and operators, and checks it by computing it once.
+// No window opens it; it is kept as part of the report engine's defined surface.
 
 #include "bandreport/expressions/brevenvironment.h"
 #include "bandreport/expressions/brevvalue.h"

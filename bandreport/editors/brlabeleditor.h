@@ -1,5 +1,6 @@
 #pragma once
 // The settings dialog of a text label: its text, size and flags.
+// No window opens it; it is kept as part of the report engine's defined surface.
 
 #include "bandreport/engine/brprintable.h"
 

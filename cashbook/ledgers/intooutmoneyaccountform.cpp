@@ -256,10 +256,9 @@ void TIntoOutMoneyAccountForm::FormShow() {
     TKXDForm::FormShow();
     ActiveQuery = Query;
     NavigationDataSet = Query;
-    const QString constant = QStringLiteral("A");
-    InsertData = {TInsertData::Of(QStringLiteral("STATUS"), constant, kStatusUnverified),
-                  TInsertData::Of(QStringLiteral("CREATE_NAME"), constant, AppUserName),
-                  TInsertData::Of(QStringLiteral("CREATE_DATE"), constant, AppToday)};
+    InsertData = {TInsertData::Constant(QStringLiteral("STATUS"), kStatusUnverified),
+                  TInsertData::Constant(QStringLiteral("CREATE_NAME"), AppUserName),
+                  TInsertData::Constant(QStringLiteral("CREATE_DATE"), AppToday)};
     EditData = {TEditData{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), AppUserName},
                 TEditData{QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), AppToday}};
     for (TKXQuery* list : {Query, QyMonth}) {
@@ -278,9 +277,7 @@ void TIntoOutMoneyAccountForm::FormShow() {
 void TIntoOutMoneyAccountForm::RunFirstFind() {
     FindFormDialog->Caption = kFindCaption;
     if (FindFormDialog->Execute()) {
-        DayCondition = FindFormDialog->GetAllData()
-                           ? QString()
-                           : FindConditionSql(FindFormDialog->GetConditionList());
+        DayCondition = FindFormDialog->GetCondition();
         ShowConditionLabel(kConditionCaption + FindFormDialog->GetConditionText());
     } else {
         DayCondition = kNoRowsCondition;
@@ -315,13 +312,13 @@ void TIntoOutMoneyAccountForm::RefreshLedger(TLedgerView view) {
     if (view != view_)
         return;
     Loading = false;
-    const QString condition = view == TLedgerView::Day ? DayCondition : MonthCondition;
-    const QString sql =
+    const TBoundSql& condition = view == TLedgerView::Day ? DayCondition : MonthCondition;
+    const TBoundSql sql =
         LedgerListSql(view, condition, LedgerAccountFilter(accountChosen_, AccountId));
     OrderByText = LedgerNames(view).OrderBy;
     TKXQuery* list = ListOf(view);
     list->CloseQuery();
-    list->SQL().SetText(sql + OrderByText);
+    SetBoundSql(*list, {sql.Text + OrderByText, sql.Values});
     list->OpenQuery();
     TKXNDBGrid* grid = view == TLedgerView::Day ? DBGrid1 : DBGrid2;
     GridPages->setCurrentWidget(grid);
@@ -417,9 +414,7 @@ void TIntoOutMoneyAccountForm::button_findClick(QObject* /*sender*/) {
     FindFormDialog->Caption = kFindCaption;
     if (!FindFormDialog->Execute())
         return;
-    const QString condition = FindFormDialog->GetAllData()
-                                  ? QString()
-                                  : FindConditionSql(FindFormDialog->GetConditionList());
+    const TBoundSql condition = FindFormDialog->GetCondition();
     ShowConditionLabel(kConditionCaption + FindFormDialog->GetConditionText());
     if (view_ == TLedgerView::Day) {
         DayCondition = condition;

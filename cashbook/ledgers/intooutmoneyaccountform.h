@@ -53,8 +53,8 @@ public:
 
     QString AccountId = QStringLiteral("G001");
     QString AccountName;
-    QString DayCondition;
-    QString MonthCondition;
+    TBoundSql DayCondition;
+    TBoundSql MonthCondition;
     QString DayConditionText;
     QString MonthConditionText;
     bool Loading = false;

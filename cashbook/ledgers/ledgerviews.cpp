@@ -180,23 +180,20 @@ void WriteLedgerUpdateStatements(TLedgerView view, db::TUpdateSQL& update) {
     update.DeleteSQL().SetLines({"delete from " + names.Table, where});
 }
 
-QString LedgerListSql(TLedgerView view, const QString& condition, const QString& accountFilter) {
+TBoundSql LedgerListSql(TLedgerView view, const TBoundSql& condition,
+                        const QString& accountFilter) {
     QString sql = "SELECT DISTINCT B.ORDER_ID,B.MONEY_ACCOUNT_NAME,A.* FROM " +
                   LedgerNames(view).Table +
                   " A,KX_MONEY_ACCOUNT_TABLE B WHERE A.MONEY_ACCOUNT_ID = B.MONEY_ACCOUNT_ID";
-    if (!condition.isEmpty())
-        sql += " AND " + condition;
+    if (!condition.Text.isEmpty())
+        sql += " AND " + condition.Text;
     if (!accountFilter.isEmpty())
         sql += " AND " + accountFilter;
-    return sql;
+    return {sql, condition.Values};
 }
 
 QString LedgerAccountFilter(bool accountChosen, const QString& accountId) {
     return accountChosen ? " (A.MONEY_ACCOUNT_ID = " + QuotedStr(accountId) + ") " : QString();
-}
-
-QString FindConditionSql(const QStringList& pieces) {
-    return pieces.isEmpty() ? QString() : '(' + pieces.join(QString()) + ')';
 }
 
 QString LedgerMonthText(const QDate& date) {

@@ -4,6 +4,7 @@
 // of its own with its rules, statements, duplicate check and balance.
 
 #include "core/fieldsdata.h"
+#include "core/sqlfunctions.h"
 #include "platform/ui/colors.h"
 #include "tablereport/runtime/printfields.h"
 
@@ -56,11 +57,9 @@ void WriteLedgerUpdateStatements(TLedgerView view, db::TUpdateSQL& update);
 
 // The list statement, without its order: rows of accounts still on file,
 // with the find condition and the account filter when given.
-QString LedgerListSql(TLedgerView view, const QString& condition, const QString& accountFilter);
+TBoundSql LedgerListSql(TLedgerView view, const TBoundSql& condition, const QString& accountFilter);
 // Empty for the root; a condition on the chosen account otherwise.
 QString LedgerAccountFilter(bool accountChosen, const QString& accountId);
-// The find dialog's pieces as one condition; empty for none.
-QString FindConditionSql(const QStringList& pieces);
 // The condition of a cancelled first find, which no row meets.
 inline const QString kNoRowsCondition = QStringLiteral("A.MONEY_ACCOUNT_ID ='MONEY_ACCOUNT_ID'");
 

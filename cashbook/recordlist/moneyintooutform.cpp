@@ -7,6 +7,7 @@
 #include "cashbook/base/setstatusform.h"
 #include "cashbook/ledgers/ledgerposting.h"
 #include "cashbook/records/recordcolumns.h"
+#include "cashbook/records/recordentryrules.h"
 #include "cashbook/records/recordlistquery.h"
 #include "cashbook/records/subjectlistlayout.h"
 #include "cashbook/subjects/selectmoneytypeform.h"
@@ -61,17 +62,6 @@ TCheckData DuplicateCheck(const QString& column, const QString& message) {
     check.BaseSelect = "SELECT " + column + " FROM KX_INTO_OUT_MONEY_TABLE WHERE ";
     check.MustNotExist = true;
     return check;
-}
-
-TInsertData AutoValue(const QString& field, const QString& kind, int width,
-                      const QString& value = {}) {
-    TInsertData entry;
-    entry.FieldName = field;
-    entry.DisplayLabel = field;
-    entry.Kind = kind;
-    entry.Width = width;
-    entry.Value = value;
-    return entry;
 }
 
 void ShowFields(db::TDataSet& dataSet, const QStringList& names) {
@@ -231,16 +221,7 @@ void TMoneyIntoOutForm::SetDuplicateChecks() {
 }
 
 void TMoneyIntoOutForm::SetAutoValues() {
-    InsertData = {};
-    if (AutoRecordNumber)
-        InsertData.Append(AutoValue(QStringLiteral("MONEY_ID"), QStringLiteral("M"), 12));
-    for (const TInsertData& value :
-         {AutoValue(QStringLiteral("CREATE_NAME"), QStringLiteral("A"), 0, AppUserName),
-          AutoValue(QStringLiteral("CREATE_DATE"), QStringLiteral("A"), 0, AppToday),
-          AutoValue(QStringLiteral("MONEY_DATE"), QStringLiteral("A"), 0, AppToday),
-          AutoValue(kStatusField, QStringLiteral("A"), 0, kStatusUnverified),
-          AutoValue(QStringLiteral("MONEY_RECORD_ID"), QStringLiteral("T"), 12)})
-        InsertData.Append(value);
+    InsertData = EntryInsertData(AutoRecordNumber, AppUserName, AppToday);
     Query->SetInsertData(InsertData);
 }
 
@@ -255,8 +236,7 @@ void TMoneyIntoOutForm::FormShow() {
     KXTreeView->BuildTree();
     KXTreeView->setCurrentItem(KXTreeView->topLevelItem(0));
     if (FindFormDialog->Execute()) {
-        FindCondition =
-            FindConditionOf(FindFormDialog->GetConditionList(), FindFormDialog->GetAllData());
+        FindCondition = FindFormDialog->GetCondition();
         ShowFindCondition(FindFormDialog->GetConditionText());
     } else {
         FindCondition = kNoRecordsCondition;
@@ -286,7 +266,6 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
     const int level = SelectedLevel();
     const QString subjectClause = level > 0 ? MoneyTypePrefixClause(SubjectID, level) : QString();
     QueriedSubjectID = SubjectID;
-    const QString sql = RecordListSelect(FindCondition, subjectClause, QString());
     Query->DisableControls();
     TFinally enable{[this] { ShowReopenedList(Query, DBGrid1); }};
     if (OrderByText.isEmpty() && SortFields.size() >= 2)
@@ -301,7 +280,7 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
     QyMontyType->Close();
     QyMontyType->Open();
     calculator_->LoadNames(*QyMoneyAccount, *QyMontyType);
-    Query->SQL().SetText(sql + OrderByText);
+    SetBoundSql(*Query, RecordListSelect(FindCondition, subjectClause, OrderByText));
     Query->OpenQuery();
     ShowFields(*Query, kAlwaysShownAfterOpen);
 }
@@ -468,8 +447,7 @@ void TMoneyIntoOutForm::VerifyRecord(const QString& status) {
 void TMoneyIntoOutForm::button_findClick() {
     if (!FindFormDialog->Execute())
         return;
-    FindCondition =
-        FindConditionOf(FindFormDialog->GetConditionList(), FindFormDialog->GetAllData());
+    FindCondition = FindFormDialog->GetCondition();
     ShowFindCondition(FindFormDialog->GetConditionText());
     QueriedSubjectID.clear();
     OrderByText.clear();

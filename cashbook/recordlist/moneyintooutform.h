@@ -6,6 +6,7 @@
 // amounts into the ledgers) or taken back, and the system user sets up the
 // record layout.
 
+#include "core/sqlfunctions.h"
 #include "frame/controls/panels/kxtreeview.h"
 #include "frame/forms/kxdform.h"
 #include "tablereport/runtime/printfields.h"
@@ -62,7 +63,7 @@ public:
     QToolButton* button_closeNew;
 
     TPrintFieldsArray PrintFields;
-    QString FindCondition;
+    TBoundSql FindCondition;
     QString SubjectID;
     QString SubjectName;
     QString QueriedSubjectID;

@@ -1,7 +1,6 @@
 #include "cashbook/records/drilldownrecords.h"
 
 #include "cashbook/base/cashbooktables.h"
-#include "cashbook/base/ledgermonth.h"
 #include "cashbook/records/recordcolumns.h"
 #include "cashbook/records/recordfields.h"
 #include "core/moneytext.h"
@@ -26,33 +25,40 @@ void AddLookupField(QObject* owner, db::TDataSet& records, const QString& name, 
     field->SetLookupDataSet(names);
 }
 
-QString VerifiedOfAccount(const QString& accountId) {
-    return "MONEY_ACCOUNT_ID = " + QuotedStr(accountId) +
-           " AND STATUS = " + QuotedStr(kStatusVerified);
+const QString kVerifiedOfAccount =
+    QStringLiteral("MONEY_ACCOUNT_ID = :ACCOUNT AND STATUS = :STATUS AND ");
+
+QVariantMap AccountValues(const QString& accountId) {
+    return {{QStringLiteral("ACCOUNT"), accountId}, {QStringLiteral("STATUS"), kStatusVerified}};
 }
 
-QString DateLiteral(const QDate& date) {
-    return QuotedStr(SqlDateText(date));
+// Dates are stored as ISO text.
+QString StoredDate(const QDate& date) {
+    return date.toString(Qt::ISODate);
 }
 
 } // namespace
 
-QString LedgerDayCondition(const QString& accountId, const QDate& day) {
-    return VerifiedOfAccount(accountId) + " AND MONEY_DATE = " + DateLiteral(day);
+TBoundSql LedgerDayCondition(const QString& accountId, const QDate& day) {
+    QVariantMap values = AccountValues(accountId);
+    values.insert(QStringLiteral("DAY"), StoredDate(day));
+    return {kVerifiedOfAccount + "MONEY_DATE = :DAY", values};
 }
 
-QString LedgerMonthCondition(const QString& accountId, const QDate& start, const QDate& end) {
-    return VerifiedOfAccount(accountId) + " AND MONEY_DATE >= " + DateLiteral(start) +
-           " AND MONEY_DATE <= " + DateLiteral(end);
+TBoundSql LedgerMonthCondition(const QString& accountId, const QDate& start, const QDate& end) {
+    QVariantMap values = AccountValues(accountId);
+    values.insert(QStringLiteral("START"), StoredDate(start));
+    values.insert(QStringLiteral("END"), StoredDate(end));
+    return {kVerifiedOfAccount + "MONEY_DATE >= :START AND MONEY_DATE <= :END", values};
 }
 
-QString SubjectRecordsCondition(const QString& subjectId, const QString& findCondition) {
+TBoundSql SubjectRecordsCondition(const QString& subjectId, const TBoundSql& findCondition) {
     const QString subtree = MoneyTypeCodeClause(subjectId);
     if (subtree.isEmpty())
         return findCondition;
-    if (findCondition.isEmpty())
+    if (findCondition.Text.isEmpty())
         return subtree;
-    return subtree + " AND " + findCondition;
+    return {subtree + " AND " + findCondition.Text, findCondition.Values};
 }
 
 QString LedgerDayLabel(const QString& accountName, const QString& dayText) {
@@ -68,11 +74,12 @@ QString SubjectRecordsLabel(const QString& conditionText, const QString& subject
     return conditionText + QStringLiteral(" 并且 资金借贷科目 等于 ") + subjectName;
 }
 
-QString DrillDownSelect(const QString& condition) {
+TBoundSql DrillDownSelect(const TBoundSql& condition) {
     // Without any condition every record qualifies, as at the root with
     // all data.
-    const QString where = condition.isEmpty() ? QString() : " WHERE " + condition;
-    return "SELECT * FROM KX_INTO_OUT_MONEY_TABLE" + where + " ORDER BY MONEY_DATE,MONEY_ID";
+    const QString where = condition.Text.isEmpty() ? QString() : " WHERE " + condition.Text;
+    return {"SELECT * FROM KX_INTO_OUT_MONEY_TABLE" + where + " ORDER BY MONEY_DATE,MONEY_ID",
+            condition.Values};
 }
 
 void AddDrillDownFields(QObject* owner, db::TDataSet& records, db::TDataSet* subjectNames,

@@ -4,6 +4,8 @@
 // the statement, and the record data set's fields (the stored columns, the
 // looked-up subject and account names and the calculated balance).
 
+#include "core/sqlfunctions.h"
+
 #include <QDate>
 #include <QString>
 
@@ -17,12 +19,12 @@ class TField;
 namespace kx::cashbook {
 
 // The verified records of the account on that day.
-QString LedgerDayCondition(const QString& accountId, const QDate& day);
+TBoundSql LedgerDayCondition(const QString& accountId, const QDate& day);
 // The verified records of the account from start to end, both included.
-QString LedgerMonthCondition(const QString& accountId, const QDate& start, const QDate& end);
+TBoundSql LedgerMonthCondition(const QString& accountId, const QDate& start, const QDate& end);
 // The records of the subject and of every subject below it, meeting the
 // statistics' find condition when there is one.
-QString SubjectRecordsCondition(const QString& subjectId, const QString& findCondition);
+TBoundSql SubjectRecordsCondition(const QString& subjectId, const TBoundSql& findCondition);
 
 // "<account>  <day>", "<account>  <start><---><end>" and "<condition> 并且
 // 资金借贷科目 等于 <subject>".
@@ -33,7 +35,7 @@ QString SubjectRecordsLabel(const QString& conditionText, const QString& subject
 
 // The records meeting the condition in date order and, within a date, in
 // record number order.
-QString DrillDownSelect(const QString& condition);
+TBoundSql DrillDownSelect(const TBoundSql& condition);
 
 // Gives a closed record data set its fields in design order, owned by
 // owner. MONEY_TYPE_NAME and MONEY_ACCOUNT_NAME are looked up by their

@@ -34,14 +34,13 @@ TCheckDataArray EntryCheckData(int numberingMode) {
 
 TInsertDataArray EntryInsertData(bool autoRecordNumber, const QString& userName,
                                  const QString& today) {
-    const QString constant = QStringLiteral("A");
     TInsertDataArray values;
     if (autoRecordNumber)
         values.Append(TInsertData::Of(kMoneyId, QStringLiteral("M"), QString(), kNumberWidth));
-    values.Append(TInsertData::Of(QStringLiteral("CREATE_NAME"), constant, userName));
-    values.Append(TInsertData::Of(QStringLiteral("CREATE_DATE"), constant, today));
-    values.Append(TInsertData::Of(QStringLiteral("MONEY_DATE"), constant, today));
-    values.Append(TInsertData::Of(QStringLiteral("STATUS"), constant, kStatusUnverified));
+    values.Append(TInsertData::Constant(QStringLiteral("CREATE_NAME"), userName));
+    values.Append(TInsertData::Constant(QStringLiteral("CREATE_DATE"), today));
+    values.Append(TInsertData::Constant(QStringLiteral("MONEY_DATE"), today));
+    values.Append(TInsertData::Constant(QStringLiteral("STATUS"), kStatusUnverified));
     values.Append(TInsertData::Of(kRecordId, QStringLiteral("T"), QString(), kNumberWidth));
     return values;
 }

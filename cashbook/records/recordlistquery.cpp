@@ -41,20 +41,17 @@ QStringList Assignments(const QStringList& columns) {
 
 } // namespace
 
-QString FindConditionOf(const QStringList& pieces, bool allData) {
-    return allData ? QString() : '(' + pieces.join(QString()) + ')';
-}
-
-QString RecordListSelect(const QString& findCondition, const QString& subjectClause,
-                         const QString& orderBy) {
+TBoundSql RecordListSelect(const TBoundSql& findCondition, const QString& subjectClause,
+                           const QString& orderBy) {
+    const QString& find = findCondition.Text;
     QString sql = QStringLiteral("SELECT * FROM KX_INTO_OUT_MONEY_TABLE ");
-    if (!findCondition.isEmpty() && !subjectClause.isEmpty())
-        sql += " WHERE " + findCondition + " AND " + subjectClause;
+    if (!find.isEmpty() && !subjectClause.isEmpty())
+        sql += " WHERE " + find + " AND " + subjectClause;
     else if (!subjectClause.isEmpty())
         sql += " WHERE " + subjectClause;
-    else if (!findCondition.isEmpty())
-        sql += " WHERE " + findCondition;
-    return sql + orderBy;
+    else if (!find.isEmpty())
+        sql += " WHERE " + find;
+    return {sql + orderBy, findCondition.Values};
 }
 
 void AddRecordFields(QObject* owner, db::TDataSet& records) {

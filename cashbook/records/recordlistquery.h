@@ -5,6 +5,8 @@
 // subtree matching a find condition, and the statements that write a record
 // back whole or stamp only its status.
 
+#include "core/sqlfunctions.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -27,14 +29,10 @@ namespace kx::cashbook {
 inline const QString kNoRecordsCondition = QStringLiteral("MONEY_ID ='MONEY_ID'");
 inline const QString kDateOrder = QStringLiteral(" ORDER BY MONEY_DATE,MONEY_ID");
 
-// The condition of a confirmed find: empty for all data, else the pieces in
-// parentheses.
-QString FindConditionOf(const QStringList& pieces, bool allData);
-
 // The list's statement: the find condition and the subject clause, either
-// of them empty, then the order.
-QString RecordListSelect(const QString& findCondition, const QString& subjectClause,
-                         const QString& orderBy);
+// of them empty, then the order; the find's values stay bound.
+TBoundSql RecordListSelect(const TBoundSql& findCondition, const QString& subjectClause,
+                           const QString& orderBy);
 
 // Gives a closed record data set its fields in design order, owned by
 // owner: the stored columns, the account and subject names looked up by

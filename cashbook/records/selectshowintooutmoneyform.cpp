@@ -176,7 +176,7 @@ QDate TSelectShowIntoOutMoneyForm::MasterDate(const QString& fieldName) const {
     return field ? field->AsDateTime().date() : QDate();
 }
 
-void TSelectShowIntoOutMoneyForm::ShowRecords(const QString& condition, const QString& label) {
+void TSelectShowIntoOutMoneyForm::ShowRecords(const TBoundSql& condition, const QString& label) {
     Label24->setText(label);
     Query->DisableControls();
     // The grid lays its columns out once it hears of the open list again.
@@ -188,12 +188,12 @@ void TSelectShowIntoOutMoneyForm::ShowRecords(const QString& condition, const QS
         }
     });
     Query->CloseQuery();
-    if (condition.isEmpty())
+    if (condition.Text.isEmpty())
         return;
     // Accounts named since the last load show their names too.
     QyMoneyAccount->Close();
     QyMoneyAccount->Open();
-    Query->SQL().SetText(DrillDownSelect(condition));
+    SetBoundSql(*Query, DrillDownSelect(condition));
     Query->OpenQuery();
 }
 

@@ -6,6 +6,7 @@
 // one without owner, sets the public fields, shows it modally and frees it.
 
 #include "core/fieldsdata.h"
+#include "core/sqlfunctions.h"
 #include "frame/forms/kxapppopform.h"
 #include "tablereport/chooser/printchoosercall.h"
 
@@ -61,7 +62,7 @@ protected:
     QString MasterText(const QString& fieldName) const;
     QDate MasterDate(const QString& fieldName) const;
     // The label and the records of that condition; no condition shows none.
-    void ShowRecords(const QString& condition, const QString& label);
+    void ShowRecords(const TBoundSql& condition, const QString& label);
 
 private:
     enum class TMove { First, Prior, Next, Last };

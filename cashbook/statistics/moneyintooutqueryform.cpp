@@ -177,9 +177,7 @@ void TMoneyIntoOutQueryForm::FormShow() {
     if (KXTreeView->topLevelItemCount() > 0)
         KXTreeView->setCurrentItem(KXTreeView->topLevelItem(0));
     if (FindFormDialog->Execute()) {
-        FindCondition = FindFormDialog->GetAllData()
-                            ? QString()
-                            : '(' + FindFormDialog->GetConditionList().join(QString()) + ')';
+        FindCondition = FindFormDialog->GetCondition();
         ShowFindCondition(FindFormDialog->GetConditionText());
     } else {
         FindCondition = kNoRecordsCondition;
@@ -269,9 +267,7 @@ void TMoneyIntoOutQueryForm::KXTreeViewChange(TTreeNode* node) {
 void TMoneyIntoOutQueryForm::button_findClick() {
     if (!FindFormDialog->Execute())
         return;
-    FindCondition = FindFormDialog->GetAllData()
-                        ? QString()
-                        : '(' + FindFormDialog->GetConditionList().join(QString()) + ')';
+    FindCondition = FindFormDialog->GetCondition();
     ShowFindCondition(FindFormDialog->GetConditionText());
     ComputeSubjectSums();
 }

@@ -55,7 +55,7 @@ public:
 
     QString SubjectId;
     QString SubjectName;
-    QString FindCondition;
+    TBoundSql FindCondition;
     bool Loading = true;
     TPrintFieldsArray PrintFields;
     QPointer<TSelectDeptForm> DeptPicker;

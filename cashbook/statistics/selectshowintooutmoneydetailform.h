@@ -11,10 +11,10 @@ class TSelectShowIntoOutMoneyDetailForm : public TSelectShowIntoOutMoneyForm {
 public:
     explicit TSelectShowIntoOutMoneyDetailForm(QWidget* owner);
 
-    // The statistics window's condition label and its find condition (SQL
-    // text, or empty for all records).
+    // The statistics window's condition label and its find condition (empty
+    // for all records).
     QString ConditionText;
-    QString FindCondition;
+    TBoundSql FindCondition;
 
 protected:
     void LoadRecords() override { LoadSubjectRecords(); }

@@ -56,12 +56,11 @@ std::unique_ptr<db::TQuery> Open(const QString& sql, QWidget* window) {
 
 // A pass over the records: read beside the GUI thread from its start, which
 // keeps the windows answering and spends nothing on a start given up.
-std::unique_ptr<db::TQuery> OpenLong(const QString& sql, QWidget* window) {
+std::unique_ptr<db::TQuery> OpenLong(const TBoundSql& sql, QWidget* window) {
     auto query = std::make_unique<db::TQuery>();
     query->SetDatabaseName(kDatabaseName);
-    query->SetParamCheck(false);
     query->SetKnownLong(true);
-    query->SQL().SetText(sql);
+    SetBoundSql(*query, sql);
     try {
         query->Open();
     } catch (...) {
@@ -76,11 +75,13 @@ std::unique_ptr<db::TQuery> OpenLong(const QString& sql, QWidget* window) {
 // characters within the subtree. A record booked on the subject itself
 // gives the subject's own code, being no longer than it.
 QHash<QString, TAmounts> GroupedSums(const QString& subtree, int keyLength,
-                                     const QString& findCondition, QWidget* window) {
-    const auto rows = OpenLong("SELECT " + Prefix(keyLength) + " AS SUBJECT_KEY," + kSums +
-                                   " FROM KX_INTO_OUT_MONEY_TABLE" + Where(subtree, findCondition) +
-                                   " GROUP BY " + Prefix(keyLength),
-                               window);
+                                     const TBoundSql& findCondition, QWidget* window) {
+    const auto rows =
+        OpenLong({"SELECT " + Prefix(keyLength) + " AS SUBJECT_KEY," + kSums +
+                      " FROM KX_INTO_OUT_MONEY_TABLE" + Where(subtree, findCondition.Text) +
+                      " GROUP BY " + Prefix(keyLength),
+                  findCondition.Values},
+                 window);
     QHash<QString, TAmounts> sums;
     for (rows->First(); !rows->Eof(); rows->Next())
         sums.insert(rows->FieldByName(QStringLiteral("SUBJECT_KEY"))->AsString(),
@@ -116,7 +117,7 @@ private:
 
 } // namespace
 
-TSubjectSums SumSubjects(const QString& subjectId, const QString& findCondition,
+TSubjectSums SumSubjects(const QString& subjectId, const TBoundSql& findCondition,
                          const TSumProgress& progress, QWidget* window) {
     const bool root = subjectId == kTreeRootId;
     TReadTransaction transaction;

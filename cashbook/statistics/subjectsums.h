@@ -4,6 +4,8 @@
 // on the subject itself and, for each child subject, the totals of that
 // child's whole subtree.
 
+#include "core/sqlfunctions.h"
+
 #include <QList>
 #include <QString>
 
@@ -31,7 +33,7 @@ using TSumProgress = std::function<void(int position, int count)>;
 // so the rows agree with one another; a failing statement raises the
 // engine's error (focusing window first when given) and nothing is
 // returned.
-TSubjectSums SumSubjects(const QString& subjectId, const QString& findCondition,
+TSubjectSums SumSubjects(const QString& subjectId, const TBoundSql& findCondition,
                          const TSumProgress& progress = {}, QWidget* window = nullptr);
 
 } // namespace kx::cashbook

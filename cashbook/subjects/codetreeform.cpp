@@ -120,11 +120,9 @@ void TCodeTreeForm::FormShow() {
     TKXDForm::FormShow();
     const QString& id = window_.Rules->IdColumn;
     InsertData = {TInsertData::Of(id, QStringLiteral("C"), {}, 3),
-                  TInsertData::Of(QStringLiteral("CREATE_NAME"), QStringLiteral("A")),
-                  TInsertData::Of(QStringLiteral("CREATE_DATE"), QStringLiteral("A")),
+                  TInsertData::Constant(QStringLiteral("CREATE_NAME"), AppUserName),
+                  TInsertData::Constant(QStringLiteral("CREATE_DATE"), AppToday),
                   TInsertData::Of(QStringLiteral("ORDER_ID"), QStringLiteral("C"))};
-    InsertData[1].Value = AppUserName;
-    InsertData[2].Value = AppToday;
     SetCounterScope(selectedId_);
     EditData = {TEditData{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), AppUserName},
                 TEditData{QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), AppToday}};

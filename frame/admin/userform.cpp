@@ -445,9 +445,11 @@ void TUserForm::button_cancelClick(QObject* sender) {
 void TUserForm::button_findClick(QObject* /*sender*/) {
     if (!FindSimpleFormDialog->Execute())
         return;
-    const QString sql = FindSimpleFormDialog->GetAllData()
-                            ? kSelectUsers + kOrderByUserId
-                            : SelectText + FindSimpleFormDialog->GetFindText() + OrderByText;
+    const TBoundSql sql =
+        FindSimpleFormDialog->GetAllData()
+            ? TBoundSql(kSelectUsers + kOrderByUserId)
+            : TBoundSql(SelectText + FindSimpleFormDialog->GetFindText() + OrderByText,
+                        FindSimpleFormDialog->GetFindValues());
     RunQueryWithBusyWindow(*Query, sql);
 }
 

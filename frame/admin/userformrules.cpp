@@ -30,10 +30,6 @@ TCheckData Unique(const QString& column, const QString& message) {
     return check;
 }
 
-TInsertData Constant(const char* field, const QString& value) {
-    return TInsertData::Of(QString::fromLatin1(field), QStringLiteral("A"), value);
-}
-
 } // namespace
 
 TFieldsDataArray UserFieldsData() {
@@ -63,9 +59,11 @@ TCheckDataArray UserCheckData() {
 }
 
 TInsertDataArray UserInsertData(const QString& userName, const QString& today) {
-    return {Constant("USE_PASSWORD", kDefaultPassword), Constant("CREATE_NAME", userName),
-            Constant("CREATE_DATE", today), Constant("STOP_RIGHT", QStringLiteral("有效")),
-            Constant("SYS_USER", QStringLiteral("否"))};
+    return {TInsertData::Constant(QStringLiteral("USE_PASSWORD"), kDefaultPassword),
+            TInsertData::Constant(QStringLiteral("CREATE_NAME"), userName),
+            TInsertData::Constant(QStringLiteral("CREATE_DATE"), today),
+            TInsertData::Constant(QStringLiteral("STOP_RIGHT"), QStringLiteral("有效")),
+            TInsertData::Constant(QStringLiteral("SYS_USER"), QStringLiteral("否"))};
 }
 
 TEditDataArray UserEditData(const QString& userName, const QString& today) {

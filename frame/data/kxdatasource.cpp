@@ -72,12 +72,12 @@ void TKXDataSource::StateChanged(db::TDataSource* sender) {
     if (activeColor_) {
         ApplyStateColors();
         const bool browsing = State() != db::dsInsert && State() != db::dsEdit;
-        EnableAll({Button_Add,   Button_New,   Button_Edit,  Button_Delete, Button_Prior,
-                   Button_Next,  Button_First, Button_Last,  Button_Print,  Button_Find,
-                   Button_Check, Button_Close, ButtonNew,    ButtonAdd,     ButtonEdit,
-                   ButtonPrint,  ButtonCheck,  ButtonFind,   ButtonOther,   ButtonDelete,
-                   ButtonPrior,  ButtonNext,   ButtonFirst,  ButtonLast,    SpeedButton1,
-                   SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5},
+        EnableAll({Button_New,   Button_Edit,  Button_Delete, Button_Prior, Button_Next,
+                   Button_First, Button_Last,  Button_Print,  Button_Find,  Button_Check,
+                   Button_Close, ButtonNew,    ButtonAdd,     ButtonEdit,   ButtonPrint,
+                   ButtonCheck,  ButtonFind,   ButtonOther,   ButtonDelete, ButtonPrior,
+                   ButtonNext,   ButtonFirst,  ButtonLast,    SpeedButton1, SpeedButton2,
+                   SpeedButton3, SpeedButton4, SpeedButton5},
                   browsing);
         EnableAll({Button_Save, Button_Cancel, ButtonCancel, ButtonSave}, !browsing);
         ApplyRights();
@@ -91,10 +91,10 @@ void TKXDataSource::ApplyRights() {
         QObject* button;
         bool right;
     } rights[] = {
-        {ButtonNew, RightAdd},      {ButtonAdd, RightAdd},       {Button_Add, RightAdd},
-        {Button_New, RightAdd},     {ButtonEdit, RightEdit},     {Button_Edit, RightEdit},
-        {ButtonPrint, RightPrint},  {Button_Print, RightPrint},  {ButtonCheck, RightCheck},
-        {Button_Check, RightCheck}, {ButtonDelete, RightDelete}, {Button_Delete, RightDelete}};
+        {ButtonNew, RightAdd},       {ButtonAdd, RightAdd},       {Button_New, RightAdd},
+        {ButtonEdit, RightEdit},     {Button_Edit, RightEdit},    {ButtonPrint, RightPrint},
+        {Button_Print, RightPrint},  {ButtonCheck, RightCheck},   {Button_Check, RightCheck},
+        {ButtonDelete, RightDelete}, {Button_Delete, RightDelete}};
     for (const auto& [button, right] : rights) {
         if (button)
             SetOwnEnabled(button, OwnEnabled(button) && right);

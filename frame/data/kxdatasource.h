@@ -51,7 +51,9 @@ public:
     QPointer<QObject> ButtonNew, ButtonAdd, ButtonEdit, ButtonPrint, ButtonCheck, ButtonDelete,
         ButtonCancel, ButtonSave, ButtonFind, ButtonOther, ButtonPrior, ButtonNext, ButtonFirst,
         ButtonLast;
-    QPointer<QObject> Button_Add, Button_New, Button_Edit, Button_Delete, Button_Find, Button_Prior,
+    // The pop-up windows' name for the same add button.
+    QPointer<QObject>& Button_Add = ButtonAdd;
+    QPointer<QObject> Button_New, Button_Edit, Button_Delete, Button_Find, Button_Prior,
         Button_Next, Button_First, Button_Last, Button_Check, Button_Print, Button_Save,
         Button_Cancel, Button_Close;
     QPointer<QObject> SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5;

@@ -418,7 +418,7 @@ void TKXQuery::EndRecordWork() {
     UpdateFooters();
     InternalEdit = false;
     CacheOnly = false;
-    lastAsked_.clear();
+    lastAsked_ = {};
 }
 
 void TKXQuery::UpdateFooters() {
@@ -538,7 +538,7 @@ void TKXQuery::DeleteRecord() {
     DeleteWithDetails(keyWhere);
     InternalEdit = false;
     CacheOnly = false;
-    lastAsked_.clear();
+    lastAsked_ = {};
     Saved = true;
 }
 

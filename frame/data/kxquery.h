@@ -14,6 +14,7 @@
 // window's on the first OpenQuery and calls the window's after its own.
 
 #include "core/fieldsdata.h"
+#include "core/sqlfunctions.h"
 #include "frame/data/kxdatasource.h"
 #include "platform/db/database/query.h"
 #include "platform/ui/colors.h"
@@ -111,7 +112,7 @@ public:
 
     // Saving and numbering (kxquerysave.cpp).
     bool ValidateRecord();
-    void BuildCheckSql(int index, bool& changed, QString& sql) const;
+    void BuildCheckSql(int index, bool& changed, TBoundSql& sql) const;
     void BuildKeyWhere(QString& keyWhere);
     bool SaveBySql(const QString& keyWhere, bool isEdit);
     void DeleteBySql(const QString& keyWhere);
@@ -203,7 +204,7 @@ private:
     bool RunCheck(int index, db::TQuery& check);
     void FocusCheckControl(const TCheckData& check);
     bool HasAutoValue(const QString& fieldName) const;
-    QString CounterSelect(const TInsertData& entry) const;
+    TBoundSql CounterSelect(const TInsertData& entry) const;
     bool RefuseAutoValue(const QString& message);
     // The key terms of the modify statement last read, each as written up
     // to its "=" (in upper case) with the column it compares.
@@ -245,7 +246,7 @@ private:
     TKeyTerms keyTerms_;
     // The condition BuildKeyWhere last wrote.
     QString builtKeyWhere_;
-    QString lastAsked_;
+    TBoundSql lastAsked_;
     QString oldKeyValue_;
 
     TDataSetNotifyEvent windowBeforeInsert_;

@@ -47,15 +47,30 @@ QString SqlNumberText(const QString& text) {
     return sys::TryStrToFloat(text, value) ? text.trimmed() : QuotedStr(text);
 }
 
+// A typed value as a check compares it: kind "N" a number when it is one
+// (whole numbers as integers, as SQL reads them), kind "D" a date as stored,
+// anything else the text.
+QVariant CheckValue(const QString& kind, const QString& text) {
+    double number = 0;
+    if (kind == u"N" && sys::TryStrToFloat(text, number)) {
+        const bool whole = std::trunc(number) == number && std::abs(number) < 1e15;
+        return whole ? QVariant(static_cast<qint64>(number)) : QVariant(number);
+    }
+    QDate date;
+    if (kind == u"D" && sys::TryStrToDate(text.trimmed(), date))
+        return date.toString(Qt::ISODate);
+    return text;
+}
+
 bool Editing(const db::TDataSet* dataSet) {
     return dataSet->State() == db::dsInsert || dataSet->State() == db::dsEdit;
 }
 
 // Opens a check's SELECT; false (after the prompt) when it cannot be run.
-bool OpenCheck(db::TQuery& check, const QString& sql) {
+bool OpenCheck(db::TQuery& check, const TBoundSql& sql) {
     try {
         check.Close();
-        check.SQL().SetText(sql);
+        SetBoundSql(check, sql);
         check.Open();
         return true;
     } catch (const std::exception&) {
@@ -155,7 +170,6 @@ bool TKXQuery::ValidateRecord() {
         return true;
     db::TQuery check;
     check.SetDatabaseName(DatabaseName());
-    check.SetParamCheck(false);
     for (int i = 0; i < checkData_.Count(); ++i) {
         if (!checkData_[i].BaseSelect.trimmed().isEmpty() && !RunCheck(i, check))
             return false;
@@ -166,9 +180,9 @@ bool TKXQuery::ValidateRecord() {
 bool TKXQuery::RunCheck(int index, db::TQuery& check) {
     const TCheckData& data = checkData_[index];
     bool changed = false;
-    QString sql;
+    TBoundSql sql;
     BuildCheckSql(index, changed, sql);
-    if (sql.isEmpty() || (data.MustNotExist && !changed))
+    if (sql.Text.isEmpty() || (data.MustNotExist && !changed))
         return true;
     if (!OpenCheck(check, sql))
         return false;
@@ -192,7 +206,7 @@ bool TKXQuery::RunCheck(int index, db::TQuery& check) {
         if (sql == lastAsked_)
             return true;
         if (!ShowConfirmMessage(data.Message)) {
-            lastAsked_.clear();
+            lastAsked_ = {};
             FocusCheckControl(data);
             return false;
         }
@@ -219,10 +233,11 @@ bool TKXQuery::HasAutoValue(const QString& fieldName) const {
                        [&](const TInsertData& entry) { return entry.FieldName == fieldName; });
 }
 
-void TKXQuery::BuildCheckSql(int index, bool& changed, QString& sql) const {
+void TKXQuery::BuildCheckSql(int index, bool& changed, TBoundSql& sql) const {
     const TCheckData& data = checkData_[index];
     changed = false;
     QStringList terms;
+    QVariantMap values;
     if (HasField(data.NumberField)) {
         for (const TCheckFieldsData& link : data.Links) {
             if (link.FieldName.isEmpty() || link.ColumnName.isEmpty())
@@ -232,20 +247,18 @@ void TKXQuery::BuildCheckSql(int index, bool& changed, QString& sql) const {
                 changed = true;
             const bool constant = !link.ConstValue.isEmpty();
             if (!constant && text.isEmpty() && data.SkipWhenEmpty) {
-                sql.clear();
+                sql = {};
                 return;
             }
-            const QString value = constant ? link.ConstValue : text;
             const QString kind = link.Kind.toUpper();
-            if (kind == u"N")
-                terms.append(link.ColumnName + "=" + SqlNumberText(value));
-            else if (kind == u"C")
-                terms.append(link.ColumnName + "=" + QuotedStr(value));
-            else if (kind == u"D")
-                terms.append(link.ColumnName + "=" + SqlDateLiteral(value));
+            if (kind != u"N" && kind != u"C" && kind != u"D")
+                continue;
+            const QString place = QStringLiteral("CHECK%1").arg(values.size());
+            values.insert(place, CheckValue(kind, constant ? link.ConstValue : text));
+            terms.append(link.ColumnName + "=:" + place);
         }
     }
-    sql = data.BaseSelect + terms.join(QStringLiteral(" and ")) + data.ExtraWhere;
+    sql = {data.BaseSelect + terms.join(QStringLiteral(" and ")) + data.ExtraWhere, values};
 }
 
 // ---- The stored row's key ------------------------------------------------
@@ -572,12 +585,14 @@ bool TKXQuery::GenerateFieldValue(int index, bool numberingOnly) {
     return true;
 }
 
-QString TKXQuery::CounterSelect(const TInsertData& entry) const {
+TBoundSql TKXQuery::CounterSelect(const TInsertData& entry) const {
     const QString& f = entry.FieldName;
     const int prefixLength = static_cast<int>(entry.Prefix.size());
     const QString prefixTerm =
-        QStringLiteral("SubString(%1 FROM 1 FOR %2) = ").arg(f).arg(prefixLength) +
-        QuotedStr(entry.Prefix);
+        QStringLiteral("SubString(%1 FROM 1 FOR %2) = :PREFIX").arg(f).arg(prefixLength);
+    QVariantMap values;
+    if (prefixLength > 0)
+        values.insert(QStringLiteral("PREFIX"), entry.Prefix);
     const QString kind = entry.Kind.toUpper();
     QString sql;
     if (kind == u"C" && entry.Width == 0) {
@@ -604,13 +619,14 @@ QString TKXQuery::CounterSelect(const TInsertData& entry) const {
                   .arg(tableName_)
                   .arg(prefixLength + 1)
                   .arg(dateLength) +
-              QuotedStr(date.Text);
+              QStringLiteral(":DATE");
+        values.insert(QStringLiteral("DATE"), date.Text);
         if (prefixLength > 0)
             sql += " AND  " + prefixTerm;
     }
     if (!entry.ExtraWhere.isEmpty())
         sql += (sql.contains(QLatin1String("WHERE")) ? " AND " : " WHERE ") + entry.ExtraWhere;
-    return sql;
+    return {sql, values};
 }
 
 } // namespace kx

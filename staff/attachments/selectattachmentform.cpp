@@ -47,15 +47,6 @@ QStringList Columns(const TAttachmentKind& kind) {
             QStringLiteral("CREATE_DATE")};
 }
 
-TInsertData AutoValue(const QString& field, const char* kind, const QString& value = {}) {
-    TInsertData entry;
-    entry.FieldName = field;
-    entry.DisplayLabel = field;
-    entry.Kind = QString::fromLatin1(kind);
-    entry.Value = value;
-    return entry;
-}
-
 } // namespace
 
 TSelectAttachmentForm::TSelectAttachmentForm(QWidget* owner, const TAttachmentKind& kind)
@@ -156,12 +147,12 @@ void TSelectAttachmentForm::FormCreate() {
 
 void TSelectAttachmentForm::FormShow() {
     TKXAppPopForm::FormShow();
-    TInsertData id = AutoValue(kind_.IdColumn, "T");
+    TInsertData id = TInsertData::Of(kind_.IdColumn, QStringLiteral("T"));
     id.Prefix = kind_.IdPrefix;
-    TInsertData order = AutoValue(kind_.OrderColumn, "C");
+    TInsertData order = TInsertData::Of(kind_.OrderColumn, QStringLiteral("C"));
     order.ExtraWhere = " EMPLOYEE_RECORD_ID = " + QuotedStr(EmployeeRecordID);
-    InsertData = {AutoValue(QStringLiteral("CREATE_NAME"), "A", AppUserName),
-                  AutoValue(QStringLiteral("CREATE_DATE"), "A", AppToday), id, order};
+    InsertData = {TInsertData::Constant(QStringLiteral("CREATE_NAME"), AppUserName),
+                  TInsertData::Constant(QStringLiteral("CREATE_DATE"), AppToday), id, order};
     Query->SetInsertData(InsertData);
     EditData = {TEditData{QStringLiteral("EDIT_NAME"), QStringLiteral("修改人员"), AppUserName},
                 TEditData{QStringLiteral("EDIT_DATE"), QStringLiteral("修改日期"), AppToday}};

@@ -78,16 +78,6 @@ TCheckData DuplicateCheck(const QStringList& columns, const QString& message, QW
     return check;
 }
 
-TInsertData AutoValue(const char* field, const char* kind, int width, const QString& value = {}) {
-    TInsertData entry;
-    entry.FieldName = QString::fromLatin1(field);
-    entry.DisplayLabel = entry.FieldName;
-    entry.Kind = QString::fromLatin1(kind);
-    entry.Width = width;
-    entry.Value = value;
-    return entry;
-}
-
 int Level(const TTreeNode* node) {
     int level = 0;
     for (const TTreeNode* parent = node->parent(); parent; parent = parent->parent())
@@ -285,8 +275,11 @@ void TDeptForm::FormCreate() {
     DS->OnStateChange = [this](db::TDataSource*) { DSStateChange(); };
     OrderByText = QStringLiteral(" ORDER BY ORDER_ID");
     currentCode_ = kCompanyRootID;
-    InsertData = {AutoValue("COMPANY_ID", "C", 3), AutoValue("CREATE_NAME", "A", 0),
-                  AutoValue("CREATE_DATE", "A", 0), AutoValue("ORDER_ID", "C", 0)};
+    const QString counter = QStringLiteral("C");
+    InsertData = {TInsertData::Of(QStringLiteral("COMPANY_ID"), counter, {}, 3),
+                  TInsertData::Constant(QStringLiteral("CREATE_NAME"), {}),
+                  TInsertData::Constant(QStringLiteral("CREATE_DATE"), {}),
+                  TInsertData::Of(QStringLiteral("ORDER_ID"), counter)};
 
     KXTreeView->SetDataBaseName(kDatabaseName);
     KXTreeView->RootID = kCompanyRootID;

@@ -75,12 +75,8 @@ TCheckData DuplicateCheck(const QString& column, const QString& message, bool no
 
 TInsertData AutoValue(const QString& field, const QString& label, const QString& kind, int width,
                       const QString& value = {}) {
-    TInsertData entry;
-    entry.FieldName = field;
+    TInsertData entry = TInsertData::Of(field, kind, value, width);
     entry.DisplayLabel = label;
-    entry.Kind = kind;
-    entry.Width = width;
-    entry.Value = value;
     return entry;
 }
 
@@ -357,7 +353,8 @@ void TEmployeeForm::RefreshEmployeeQuery() {
         if (OrderByText.isEmpty())
             OrderByText = kDefaultEmployeeOrder;
         Query->CloseQuery();
-        Query->SQL().SetText(EmployeeListSelect(findCondition_, subtree, OrderByText));
+        SetBoundSql(*Query, {EmployeeListSelect(findCondition_.Text, subtree, OrderByText),
+                             findCondition_.Values});
         Query->DisableControls();
         QyDept->Close();
         QyDept->Open();
@@ -408,10 +405,7 @@ void TEmployeeForm::LoadFieldDefinitions() {
 void TEmployeeForm::button_findClick() {
     if (!FindFormDialog->Execute())
         return;
-    if (FindFormDialog->GetAllData())
-        findCondition_.clear();
-    else
-        findCondition_ = "(" + FindFormDialog->GetConditionList().join(QString()) + ")";
+    findCondition_ = FindFormDialog->GetCondition();
     labelText_ = kFindLabel + FindFormDialog->GetConditionText();
     lastOpenedCode_.clear();
     OrderByText.clear();

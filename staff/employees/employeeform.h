@@ -5,6 +5,7 @@
 // window, the field slots in the layout window; a delete takes the
 // employee's attachment rows with it.
 
+#include "core/sqlfunctions.h"
 #include "frame/controls/panels/kxtreeview.h"
 #include "frame/forms/kxdform.h"
 #include "staff/employees/employeelist.h"
@@ -92,7 +93,7 @@ private:
     QString currentCode_ = kRootID;
     QString currentName_;
     QString lastOpenedCode_;
-    QString findCondition_;
+    TBoundSql findCondition_;
     QString labelText_;
     bool autoNumbering_ = false;
     QPointer<TSelectDeptForm> deptPicker_;

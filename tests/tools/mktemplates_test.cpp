@@ -356,7 +356,7 @@ TEST_F(DefaultTemplatePrintTest, EachTemplatePrintsItsRecordsAmountsAndSums) {
                        "KX_MONEY_INTO_OUT_TYPE_TABLE T ON T.MONEY_TYPE_ID = R.MONEY_TYPE_ID "
                        "ORDER BY R.MONEY_ID");
     const auto ledger = [](cashbook::TLedgerView view) {
-        return cashbook::LedgerListSql(view, {}, {}) + cashbook::LedgerNames(view).OrderBy;
+        return cashbook::LedgerListSql(view, {}, {}).Text + cashbook::LedgerNames(view).OrderBy;
     };
     const QString sums = QStringLiteral(
         "SELECT S.*, T.MONEY_TYPE_NAME FROM KX_INTO_OUT_MONEY_SUM_TABLE S LEFT JOIN "

@@ -1,5 +1,6 @@
 #pragma once
 // A picture stretched over its box, read from one field of a data source.
+// Only the plain grid's memo window shows one; kept as part of the frame's controls.
 
 #include "platform/db/datasets/fielddatalink.h"
 

@@ -3,6 +3,7 @@
 // box shows the list field of the list data set's record with that key and
 // offers every record to choose from. Choosing writes the key at once when
 // the data set edits. Focus colour and input method as the other boxes.
+// No window places this box; it is kept as part of the frame's defined controls.
 
 #include "frame/controls/dataaware/kxlookupcontrol.h"
 

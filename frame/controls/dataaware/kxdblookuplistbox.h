@@ -5,6 +5,7 @@
 // edits. Focus colour as the other boxes; the input method is never set on
 // entry. It shows every row of its list, so the query never puts a field's
 // focus on it.
+// No window places this box; it is kept as part of the frame's defined controls.
 
 #include "frame/controls/dataaware/kxlookupcontrol.h"
 

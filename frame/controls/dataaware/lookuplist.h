@@ -2,6 +2,7 @@
 // The rows a look-up control offers: the key and the shown text of every
 // record of its list data set, read again whenever that data set opens,
 // closes or changes.
+// Only the look-up boxes use it; kept with them as part of the frame's controls.
 
 #include "platform/db/datasets/datalink.h"
 

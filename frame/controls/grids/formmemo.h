@@ -2,6 +2,7 @@
 // The small window in which the plain data grid shows a whole memo or a
 // picture of the record: one memo and one picture box over the whole client
 // area, one of them shown; it stays on top and is reused for every cell.
+// Only the plain grid opens it; kept with that grid as part of the frame's controls.
 
 #include <QDialog>
 #include <QPointer>

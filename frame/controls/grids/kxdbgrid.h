@@ -4,6 +4,7 @@
 // event, digit cells and focus colour as the list grid. A memo cell shows
 // its first words and "...", a picture cell the picture stretched over it;
 // clicking either opens the memo window on the field.
+// No window places this grid; it is kept as part of the frame's defined controls.
 
 #include "grid/dbgrid/dbgridx.h"
 #include "grid/dbgrid/gridlayouthooks.h"

@@ -29,10 +29,10 @@ private:
 
 } // namespace
 
-void RunQueryWithBusyWindow(TKXQuery& query, const QString& sqlText) {
+void RunQueryWithBusyWindow(TKXQuery& query, const TBoundSql& sql) {
     TBusyScope busy;
     query.CloseQuery();
-    query.SQL().SetText(sqlText);
+    SetBoundSql(query, sql);
     query.OpenQuery();
     busy.Stop();
     if (query.IsEmpty()) {

@@ -1,6 +1,5 @@
 #include "frame/dialogs/finders/findcondition.h"
 
-#include "core/sqlfunctions.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/dateformat.h"
 
@@ -21,6 +20,13 @@ bool AllDigits(const QString& text) {
 bool IsPlainNumber(const QString& text) {
     static const QRegularExpression number(QStringLiteral("^-?(\\d+\\.?\\d*|\\.\\d+)$"));
     return number.match(text.trimmed()).hasMatch();
+}
+
+// A plain number's value: whole numbers as integers, as SQL reads them.
+QVariant NumberValue(const QString& text) {
+    bool whole = false;
+    const qint64 integer = text.trimmed().toLongLong(&whole);
+    return whole ? QVariant(integer) : QVariant(text.trimmed().toDouble());
 }
 
 TFindResult Refuse(const QString& prompt, TFindFocus focus) {
@@ -50,11 +56,16 @@ private:
     QString Join(const QString& subject, const QString& value) const {
         return subject + u' ' + relation_ + u' ' + value;
     }
-    // The value quoted by the relation and the type code; false when it
-    // would go unquoted and is no number.
-    bool ValueForm(const QString& value, QString& form) const;
+    // The place of the piece's value, the value kept for binding.
+    QString Place(const QVariant& value) {
+        values_.insert(in_.ValueName, value);
+        return u':' + in_.ValueName;
+    }
+    // The value's place, the value shaped by the relation and the type
+    // code; false when a number is wanted and the value is none.
+    bool ValueForm(const QString& value, QString& form);
     // The subject for a value form, wrapped in ISNULL where the dialect
-    // needs it for an unquoted number.
+    // needs it for a number.
     QString NumberSubject(const QString& subject) const;
 
     TFindResult Text(const QString& value, TFindFocus focus, const QString& closing);
@@ -71,6 +82,7 @@ private:
         TFindResult result;
         result.Accepted = true;
         result.Piece = piece;
+        result.Values = values_;
         result.Value = value;
         return result;
     }
@@ -80,17 +92,18 @@ private:
     const QString kind_;
     const QString typeCode_;
     const QString relation_;
+    QVariantMap values_;
 };
 
-bool TPieceBuilder::ValueForm(const QString& value, QString& form) const {
+bool TPieceBuilder::ValueForm(const QString& value, QString& form) {
     if (IsLike()) {
-        form = QuotedStr(u'%' + value + u'%');
+        form = Place(u'%' + value + u'%');
     } else if (typeCode_ == u"C") {
-        form = QuotedStr(value);
+        form = Place(value);
     } else {
         if (!IsPlainNumber(value))
             return false;
-        form = value.trimmed();
+        form = Place(NumberValue(value));
     }
     return true;
 }
@@ -132,7 +145,7 @@ TFindResult TPieceBuilder::YearMonth() {
         return Refuse(QStringLiteral("错误的月份,正确的月份如8月是:“08”"), TFindFocus::MonthBox);
     const QString value = year + QStringLiteral("年") + month + QStringLiteral("月");
     if (typeCode_ == u"C")
-        return Done(Join(F(), QuotedStr(value)), value);
+        return Done(Join(F(), Place(value)), value);
     QString key;
     switch (in_.SqlType) {
     case urSql_Server:
@@ -145,7 +158,7 @@ TFindResult TPieceBuilder::YearMonth() {
         key = QStringLiteral("100 * EXTRACT(YEAR FROM %1) + EXTRACT(MONTH FROM %1)").arg(F());
         break;
     }
-    return Done(Join(key, QString::number(100 * year.toInt() + month.toInt())), value);
+    return Done(Join(key, Place(100 * year.toInt() + month.toInt())), value);
 }
 
 TFindResult TPieceBuilder::Date() {
@@ -157,19 +170,19 @@ TFindResult TPieceBuilder::Date() {
         return Refuse(QStringLiteral("错误的日期格式,正确的日期格式如2000年8月8日是:“2000-08-08”"),
                       TFindFocus::DateBox);
     const QString value = in_.DateText;
-    const QString number = QString::number(10000 * date.year() + 100 * date.month() + date.day());
-    const QString quoted = u' ' + QuotedStr(text);
+    const int number = 10000 * date.year() + 100 * date.month() + date.day();
     if (kind_ == u"DLS") {
         const QString compared =
-            SqlServer() ? Join(F(), quoted)
-                        : Join(F() + u' ' + FindDateKey(field_.FindKey, in_.SqlType), number);
+            SqlServer()
+                ? Join(F(), u' ' + Place(text))
+                : Join(F() + u' ' + FindDateKey(field_.FindKey, in_.SqlType), Place(number));
         return Done(compared + u')', value);
     }
     if (typeCode_ == u"C" && !in_.Simple)
-        return Done(Join(F(), QuotedStr(text)), value);
+        return Done(Join(F(), Place(text)), value);
     if (SqlServer())
-        return Done(Join(F(), quoted), value);
-    return Done(Join(FindDateKey(F(), in_.SqlType), number), value);
+        return Done(Join(F(), u' ' + Place(text)), value);
+    return Done(Join(FindDateKey(F(), in_.SqlType), Place(number)), value);
 }
 
 TFindResult TPieceBuilder::SubSelect() {
@@ -179,11 +192,11 @@ TFindResult TPieceBuilder::SubSelect() {
     const QString value = in_.DateText;
     QString form;
     if (IsLike())
-        form = QuotedStr(u'%' + value + u'%') + QStringLiteral(") ");
+        form = Place(u'%' + value + u'%') + QStringLiteral(") ");
     else if (typeCode_ == u"C" || typeCode_ == u"D")
-        form = QuotedStr(value) + QStringLiteral(") ");
+        form = Place(value) + QStringLiteral(") ");
     else if (IsPlainNumber(value))
-        form = value.trimmed() + QStringLiteral(") ");
+        form = Place(NumberValue(value)) + QStringLiteral(") ");
     else
         return Refuse(kNotANumber, TFindFocus::DateBox);
     const QString subject = K() + QStringLiteral(" IN (SELECT ") + field_.SubSelectColumn +
@@ -221,13 +234,7 @@ TFindResult TPieceBuilder::PickedKey() {
         return Refuse(QStringLiteral("必须从弹出的窗口里选择一个值"), TFindFocus::DateBox);
     if (in_.DateText != in_.PickedValue)
         return Refuse(QStringLiteral("选择出来的值不能改变"), TFindFocus::DateBox);
-    QString id;
-    if (IsLike())
-        id = QuotedStr(in_.PickedId + u'%');
-    else if (typeCode_ == u"C")
-        id = QuotedStr(in_.PickedId);
-    else
-        id = in_.PickedId;
+    const QString id = Place(IsLike() ? in_.PickedId + u'%' : in_.PickedId);
     return Done(Join(K(), id) + (kind_ == u"ELS" ? QStringLiteral(")") : QString()), in_.DateText);
 }
 
@@ -250,7 +257,7 @@ TFindResult TPieceBuilder::PickedId() {
         return Done(in_.PickedId, in_.DateText);
     if (kind_ == u"LBS")
         return Done(field_.FieldName + in_.PickedId + u')', in_.DateText);
-    return Done(F() + QStringLiteral(" LIKE ") + QuotedStr(u'%' + in_.DateText.trimmed() + u'%'),
+    return Done(F() + QStringLiteral(" LIKE ") + Place(u'%' + in_.DateText.trimmed() + u'%'),
                 in_.DateText);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // The SQL piece and the readable value of one find condition (field,
 // relation, value), as both find dialogs build them from the window's field
-// rules. Typed text reaches the SQL only as a quoted literal or as a checked
-// number, so nothing typed can change the meaning of the statement.
+// rules. The value is bound to a place in the piece, so nothing typed can
+// change the meaning of the statement; a number must be a plain number.
 
 #include "core/fieldsdata.h"
 
 #include <QString>
+#include <QVariantMap>
 
 namespace kx {
 
@@ -30,6 +31,9 @@ struct TFindInput {
     // The single-condition dialog: one blank on each side of the operator,
     // no ISNULL, and its own forms of "LS" and "D".
     bool Simple = false;
+    // The name of the piece's place for its value, unique among the
+    // conditions of one statement.
+    QString ValueName = QStringLiteral("FIND");
     QString Text;       // the text box
     QString Year;       // the year box
     QString Month;      // the month box
@@ -44,6 +48,8 @@ struct TFindResult {
     QString Prompt;
     TFindFocus Focus = TFindFocus::None;
     QString Piece;
+    // The piece's places and their values.
+    QVariantMap Values;
     // The value as the condition's line shows it.
     QString Value;
     // The relation became "等于" with its list disabled (a picked "@" ID).

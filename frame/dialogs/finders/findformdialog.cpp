@@ -26,6 +26,13 @@ const QStringList& TFindFormDialog::GetConditionList() const {
     return Form()->ConditionList();
 }
 
+TBoundSql TFindFormDialog::GetCondition() const {
+    const QStringList& pieces = Form()->ConditionList();
+    if (pieces.isEmpty())
+        return {};
+    return {u'(' + pieces.join(QString()) + u')', Form()->ConditionValues()};
+}
+
 QString TFindFormDialog::GetConditionText() const {
     QString text;
     for (int i = 0; i < Form()->ListBox1->count(); ++i)

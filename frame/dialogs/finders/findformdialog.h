@@ -4,6 +4,7 @@
 // pieces for its WHERE clause and the readable text of the conditions.
 
 #include "core/fieldsdata.h"
+#include "core/sqlfunctions.h"
 #include "frame/dialogs/finders/finddialog.h"
 
 namespace kx {
@@ -20,9 +21,12 @@ public:
     void SetFieldsData(const TFieldsDataArray& fields);
     // True when closed with "确认[F3]" or "全部数据".
     bool Execute();
-    // The SQL pieces in order, the first without a logic word; the caller
-    // puts them one after the other inside parentheses into its WHERE.
+    // The SQL pieces in order, the first without a logic word; their places
+    // take the values of GetCondition.
     const QStringList& GetConditionList() const;
+    // The pieces one after the other inside parentheses, with the values of
+    // their places, for the caller's WHERE; empty without a piece.
+    TBoundSql GetCondition() const;
     // The readable lines one after the other.
     QString GetConditionText() const;
 

@@ -25,6 +25,10 @@ QString TFindSimpleFormDialog::GetFindText() const {
     return Form()->FindText();
 }
 
+QVariantMap TFindSimpleFormDialog::GetFindValues() const {
+    return Form()->FindValues();
+}
+
 } // namespace kx
 
 #include "moc_findsimpleformdialog.cpp"

@@ -5,6 +5,8 @@
 #include "core/fieldsdata.h"
 #include "frame/dialogs/finders/finddialog.h"
 
+#include <QVariantMap>
+
 namespace kx {
 
 class TKXFindSimpleForm;
@@ -20,8 +22,9 @@ public:
     // while no field is chosen; the window and its date picker take the
     // font of Language.
     bool Execute();
-    // The expression built by the last OK.
+    // The expression built by the last OK, and the values of its place.
     QString GetFindText() const;
+    QVariantMap GetFindValues() const;
 
     TKXFindSimpleForm* Form() const;
 };

@@ -48,8 +48,21 @@ TKXFindForm::TKXFindForm(QWidget* parent)
 
 void TKXFindForm::Reset() {
     TFindWindow::Reset();
+    ClearConditions();
+}
+
+void TKXFindForm::ClearConditions() {
     ListBox1->clear();
     conditions_.clear();
+    values_.clear();
+    placesNamed_ = 0;
+}
+
+QVariantMap TKXFindForm::ConditionValues() const {
+    QVariantMap all;
+    for (const QVariantMap& values : values_)
+        all.insert(values);
+    return all;
 }
 
 void TKXFindForm::SelectItem() {
@@ -61,7 +74,9 @@ void TKXFindForm::DownButtonClick() {
     if (!CheckFieldAndRelation(sqlRelation))
         return;
     for (const TFieldsData* field : ChosenFields(false)) {
-        const TFindResult result = BuildFindCondition(InputFor(*field, sqlRelation));
+        TFindInput input = InputFor(*field, sqlRelation);
+        input.ValueName = QStringLiteral("FIND%1").arg(placesNamed_);
+        const TFindResult result = BuildFindCondition(input);
         if (!result.Accepted) {
             Refuse(result);
             return;
@@ -82,15 +97,18 @@ void TKXFindForm::DownButtonClick() {
                 return;
             }
         }
-        AddCondition(joiner + result.Piece,
+        ++placesNamed_;
+        AddCondition(joiner + result.Piece, result.Values,
                      FindConditionLine(word, ComboBox1->Text(), ComboBox2->Text(),
                                        !RelationListEnabled(), result.Value));
     }
     SureButton->setEnabled(ListBox1->count() > 0);
 }
 
-void TKXFindForm::AddCondition(const QString& piece, const QString& line) {
+void TKXFindForm::AddCondition(const QString& piece, const QVariantMap& values,
+                               const QString& line) {
     conditions_.append(piece);
+    values_.append(values);
     ListBox1->addItem(line);
 }
 
@@ -101,6 +119,7 @@ void TKXFindForm::ClearButtonClick() {
     const int row = ListBox1->row(selected.first());
     delete ListBox1->takeItem(row);
     conditions_.removeAt(row);
+    values_.removeAt(row);
     ClearButton->setEnabled(false);
     if (ListBox1->count() == 0) {
         SureButton->setEnabled(false);
@@ -112,8 +131,7 @@ void TKXFindForm::ClearButtonClick() {
 }
 
 void TKXFindForm::AllDataButtonClick() {
-    ListBox1->clear();
-    conditions_.clear();
+    ClearConditions();
     TFindWindow::AllDataButtonClick();
 }
 

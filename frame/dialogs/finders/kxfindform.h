@@ -6,6 +6,7 @@
 #include "frame/dialogs/finders/findwindow.h"
 
 #include <QStringList>
+#include <QVariantMap>
 
 class QGroupBox;
 class QListWidget;
@@ -22,6 +23,8 @@ public:
     // One SQL piece per line of ListBox1; each further piece begins with
     // " and " or " or ".
     const QStringList& ConditionList() const { return conditions_; }
+    // The values of the pieces' places.
+    QVariantMap ConditionValues() const;
 
     QGroupBox* GroupBox1;
     QRadioButton* AndButton;
@@ -38,9 +41,13 @@ private:
     void DownButtonClick();
     void ClearButtonClick();
     void SelectItem();
-    void AddCondition(const QString& piece, const QString& line);
+    void AddCondition(const QString& piece, const QVariantMap& values, const QString& line);
+    void ClearConditions();
 
     QStringList conditions_;
+    QList<QVariantMap> values_;
+    // Names the next condition's place.
+    int placesNamed_ = 0;
 };
 
 } // namespace kx

@@ -33,6 +33,7 @@ void TKXFindSimpleForm::SureButtonClick() {
     if (!CheckFieldAndRelation(sqlRelation))
         return;
     QString expression;
+    QVariantMap values;
     for (const TFieldsData* field : ChosenFields(false)) {
         const TFindResult result = BuildFindCondition(InputFor(*field, sqlRelation));
         if (!result.Accepted) {
@@ -41,8 +42,10 @@ void TKXFindSimpleForm::SureButtonClick() {
         }
         FollowRelation(result);
         expression = result.Piece;
+        values = result.Values;
     }
     findText_ = expression;
+    findValues_ = values;
     accept();
 }
 

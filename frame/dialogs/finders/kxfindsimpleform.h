@@ -4,6 +4,8 @@
 
 #include "frame/dialogs/finders/findwindow.h"
 
+#include <QVariantMap>
+
 namespace kx {
 
 class TKXFindSimpleForm : public TFindWindow {
@@ -11,14 +13,16 @@ class TKXFindSimpleForm : public TFindWindow {
 public:
     explicit TKXFindSimpleForm(QWidget* parent = nullptr);
 
-    // The expression built by the last OK.
+    // The expression built by the last OK, and the values of its place.
     const QString& FindText() const { return findText_; }
+    const QVariantMap& FindValues() const { return findValues_; }
 
 protected:
     void SureButtonClick() override;
 
 private:
     QString findText_;
+    QVariantMap findValues_;
 };
 
 } // namespace kx

@@ -95,15 +95,9 @@ void TSelectEditForm::SetupCodeList(const QString& fieldName, const QString& cap
 }
 
 void TSelectEditForm::FormShow() {
-    TInsertData createName;
-    createName.FieldName = QStringLiteral("CREATE_NAME");
-    createName.Value = AppUserName;
-    createName.Kind = QStringLiteral("A");
-    TInsertData createDate;
-    createDate.FieldName = QStringLiteral("CREATE_DATE");
-    createDate.Value = AppToday;
-    createDate.Kind = QStringLiteral("A");
-    insertData_ = TInsertDataArray{createName, createDate};
+    insertData_ =
+        TInsertDataArray{TInsertData::Constant(QStringLiteral("CREATE_NAME"), AppUserName),
+                         TInsertData::Constant(QStringLiteral("CREATE_DATE"), AppToday)};
     editData_ = TEditDataArray{{QStringLiteral("EDIT_NAME"), QString(), AppUserName},
                                {QStringLiteral("EDIT_DATE"), QString(), AppToday}};
     Query->SetInsertData(insertData_);

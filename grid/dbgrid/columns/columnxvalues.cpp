@@ -28,16 +28,6 @@ int IndexOfIgnoringCase(const QStringList& list, const QString& text) {
     return -1;
 }
 
-QVariant KeyFieldValues(const db::TField* field) {
-    const QList<db::TField*> keys = field->DataSet()->GetFieldList(field->KeyFields());
-    if (keys.size() == 1)
-        return keys.front()->Value();
-    QVariantList values;
-    for (const db::TField* key : keys)
-        values.append(key->Value());
-    return values;
-}
-
 void SetKeyFieldValues(db::TField* field, const QVariant& value) {
     const QList<db::TField*> keys = field->DataSet()->GetFieldList(field->KeyFields());
     if (keys.size() == 1) {
@@ -76,7 +66,8 @@ QString TColumnX::ShownText() const {
     if (grid && grid->DrawMemoText() && field->DataType() == db::ftMemo)
         return field->AsString();
     if (ReadCellKind() == cellLookupField && specRow_->Visible()) {
-        if (KeyFieldValues(field) == specRow_->Value() ||
+        if (KeyFieldValues(field->DataSet()->GetFieldList(field->KeyFields())) ==
+                specRow_->Value() ||
             (specRow_->ShowIfNotInKeyList() && !LookupValueFound(field)))
             return specRow_->CellTextAt(0);
     }
@@ -205,7 +196,7 @@ void TColumnX::StepLookupCell(double step, const QString& text) {
     db::TDataSet* list = LookupListDataSet();
     if (!list)
         return;
-    const QVariant keys = KeyFieldValues(field);
+    const QVariant keys = KeyFieldValues(field->DataSet()->GetFieldList(field->KeyFields()));
     const bool found = !keys.isNull() && list->Locate(field->LookupKeyFields(), keys);
     if (!found) {
         list->First();

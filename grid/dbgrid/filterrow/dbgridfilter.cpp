@@ -3,6 +3,7 @@
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 
 #include "grid/data/datasetfieldvaluelistx.h"
+#include "grid/data/numberfields.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/datasource.h"
@@ -28,6 +29,8 @@ bool HasPickOperand(quint8 op) {
 } // namespace
 
 quint8 FilterOperandTypeOf(int dataType) {
+    if (IsNumberFieldType(static_cast<db::TFieldType>(dataType)))
+        return fetNumber;
     switch (dataType) {
     case db::ftString:
     case db::ftMemo:
@@ -36,16 +39,6 @@ quint8 FilterOperandTypeOf(int dataType) {
     case db::ftWideString:
     case db::ftGuid:
         return fetText;
-    case db::ftSmallint:
-    case db::ftInteger:
-    case db::ftWord:
-    case db::ftFloat:
-    case db::ftCurrency:
-    case db::ftBCD:
-    case db::ftAutoInc:
-    case db::ftLargeint:
-    case db::ftFMTBcd:
-        return fetNumber;
     case db::ftDate:
     case db::ftTime:
     case db::ftDateTime:

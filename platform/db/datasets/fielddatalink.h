@@ -3,6 +3,7 @@
 // name, tells the control when to show the field's value again, when editing
 // starts and stops, and asks it for its pending value before the record is
 // posted.
+// Only the plain grid and its memo window use it; kept as part of the data layer.
 
 #include "platform/db/datasets/datalink.h"
 

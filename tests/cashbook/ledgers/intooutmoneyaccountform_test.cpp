@@ -530,8 +530,8 @@ TEST_F(LedgerWindowTest, FindInTheMonthViewLeavesTheDayConditionAlone) {
     });
     window->button_find->click();
     EXPECT_EQ(window->FindFormDialog->FieldSetTag, "GQueryDetailFieldData");
-    EXPECT_EQ(window->MonthCondition, "");
-    EXPECT_EQ(window->DayCondition, kNoRowsCondition);
+    EXPECT_EQ(window->MonthCondition.Text, "");
+    EXPECT_EQ(window->DayCondition.Text, kNoRowsCondition);
     EXPECT_EQ(Rows(window->QyMonth, false).size(), 1);
     window->RadioButton3->click();
     EXPECT_EQ(window->Label1->text(), "查找条件：不显示资料");

@@ -52,18 +52,17 @@ TEST(LedgerListSql, FiltersByConditionAndChosenAccount) {
     const QString day = "SELECT DISTINCT B.ORDER_ID,B.MONEY_ACCOUNT_NAME,A.* FROM "
                         "KX_MONEY_DAY_TABLE A,KX_MONEY_ACCOUNT_TABLE B WHERE A.MONEY_ACCOUNT_ID "
                         "= B.MONEY_ACCOUNT_ID";
-    EXPECT_EQ(LedgerListSql(TLedgerView::Day, {}, LedgerAccountFilter(false, "G001")), day);
+    EXPECT_EQ(LedgerListSql(TLedgerView::Day, {}, LedgerAccountFilter(false, "G001")).Text, day);
+    const QVariantMap values{{"FIND0", "已审核"}};
     EXPECT_EQ(
-        LedgerListSql(TLedgerView::Day, "(A.STATUS = '已审核')", LedgerAccountFilter(true, "001")),
-        day + " AND (A.STATUS = '已审核') AND  (A.MONEY_ACCOUNT_ID = '001') ");
-    EXPECT_EQ(LedgerListSql(TLedgerView::Month, kNoRowsCondition, {}),
+        LedgerListSql(TLedgerView::Day, {"(A.STATUS = :FIND0)", values},
+                      LedgerAccountFilter(true, "001")),
+        TBoundSql(day + " AND (A.STATUS = :FIND0) AND  (A.MONEY_ACCOUNT_ID = '001') ", values));
+    EXPECT_EQ(LedgerListSql(TLedgerView::Month, kNoRowsCondition, {}).Text,
               QString(day).replace("KX_MONEY_DAY_TABLE", "KX_MONEY_MONTH_TABLE") +
                   " AND A.MONEY_ACCOUNT_ID ='MONEY_ACCOUNT_ID'");
     // An account id is quoted, never pasted as it stands.
     EXPECT_EQ(LedgerAccountFilter(true, "0'1"), " (A.MONEY_ACCOUNT_ID = '0''1') ");
-    EXPECT_EQ(FindConditionSql({}), "");
-    EXPECT_EQ(FindConditionSql({"A.STATUS = '已审核'", " and A.NOTE = 'x'"}),
-              "(A.STATUS = '已审核' and A.NOTE = 'x')");
 }
 
 TEST(LedgerRules, DescribeEachViewInSeventeenEntries) {

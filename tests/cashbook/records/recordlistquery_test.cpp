@@ -22,15 +22,16 @@ TEST(RecordListQueryTest, StatementJoinsConditionAndSubjectClause) {
         {"", "", base + kDateOrder},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RecordListSelect(c.condition, c.subject, kDateOrder), c.expected)
+        EXPECT_EQ(RecordListSelect(c.condition, c.subject, kDateOrder).Text, c.expected)
             << c.condition.toStdString() << " / " << c.subject.toStdString();
 }
 
-TEST(RecordListQueryTest, FindConditionIsEmptyForAllData) {
-    const QStringList pieces = {"MONEY_TEXT_NOTE Like  '%a%'", " and MONEY_INTO_NUMBER >=  5"};
-    EXPECT_EQ(FindConditionOf(pieces, false),
-              "(MONEY_TEXT_NOTE Like  '%a%' and MONEY_INTO_NUMBER >=  5)");
-    EXPECT_EQ(FindConditionOf({}, true), QString());
+TEST(RecordListQueryTest, TheFindsValuesStayBound) {
+    const QVariantMap values{{"FIND0", "%a'%"}};
+    EXPECT_EQ(
+        RecordListSelect({"(MONEY_TEXT_NOTE Like :FIND0)", values}, {}, {}),
+        TBoundSql("SELECT * FROM KX_INTO_OUT_MONEY_TABLE  WHERE (MONEY_TEXT_NOTE Like :FIND0)",
+                  values));
 }
 
 } // namespace

@@ -28,14 +28,21 @@ namespace kx::cashbook {
 namespace {
 
 TEST(DrillDownConditionTest, ConditionsAndLabels) {
+    const QString verified = "MONEY_ACCOUNT_ID = :ACCOUNT AND STATUS = :STATUS AND ";
     EXPECT_EQ(LedgerDayCondition("001", QDate(2008, 9, 3)),
-              "MONEY_ACCOUNT_ID = '001' AND STATUS = '已审核' AND MONEY_DATE = '09/03/2008'");
+              TBoundSql(verified + "MONEY_DATE = :DAY",
+                        {{"ACCOUNT", "001"}, {"STATUS", "已审核"}, {"DAY", "2008-09-03"}}));
     EXPECT_EQ(LedgerMonthCondition("0'1", QDate(2008, 8, 26), QDate(2008, 9, 25)),
-              "MONEY_ACCOUNT_ID = '0''1' AND STATUS = '已审核' AND MONEY_DATE >= '08/26/2008' "
-              "AND MONEY_DATE <= '09/25/2008'");
-    EXPECT_EQ(SubjectRecordsCondition("001002", "(STATUS = '已审核')"),
-              " SUBSTRING(MONEY_TYPE_ID FROM 1  FOR  6) = '001002' AND (STATUS = '已审核')");
-    EXPECT_EQ(SubjectRecordsCondition("001", {}),
+              TBoundSql(verified + "MONEY_DATE >= :START AND MONEY_DATE <= :END",
+                        {{"ACCOUNT", "0'1"},
+                         {"STATUS", "已审核"},
+                         {"START", "2008-08-26"},
+                         {"END", "2008-09-25"}}));
+    const QVariantMap found{{"FIND0", "已审核"}};
+    EXPECT_EQ(SubjectRecordsCondition("001002", {"(STATUS = :FIND0)", found}),
+              TBoundSql(" SUBSTRING(MONEY_TYPE_ID FROM 1  FOR  6) = '001002' AND (STATUS = :FIND0)",
+                        found));
+    EXPECT_EQ(SubjectRecordsCondition("001", {}).Text,
               " SUBSTRING(MONEY_TYPE_ID FROM 1  FOR  3) = '001'");
     EXPECT_EQ(LedgerDayLabel("现金", "2008-09-03"), "现金  2008-09-03");
     EXPECT_EQ(LedgerMonthLabel("现金", "2008-09-01", "2008-09-30"),

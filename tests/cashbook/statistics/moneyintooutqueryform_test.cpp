@@ -181,14 +181,14 @@ TEST_F(MoneyIntoOutQueryFormTest, CancelledFirstFindShowsZerosUntilAllData) {
     TMoneyIntoOutQueryForm* window = Open(CloseFind);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->KX3DLabel1->Caption(), "查找条件：不显示资料");
-    EXPECT_EQ(window->FindCondition, "MONEY_RECORD_ID ='MONEY_RECORD_ID'");
+    EXPECT_EQ(window->FindCondition.Text, "MONEY_RECORD_ID ='MONEY_RECORD_ID'");
     EXPECT_EQ(Results(window), QStringList({"支出 0/0/0", "收入 0/0/0"}));
     Select(window, "001");
     // The chosen subject keeps the condition, and a find keeps the subject.
     EXPECT_EQ(Results(window), QStringList({"销售 0/0/0", "利息 0/0/0"}));
     OnNextModal(AllData);
     window->button_find->click();
-    EXPECT_EQ(window->FindCondition, "");
+    EXPECT_EQ(window->FindCondition.Text, "");
     EXPECT_EQ(Results(window), QStringList({"收入 5/0/5", "销售 121.5/10/111.5", "利息 0/0/0"}));
     test::CloseAndFree(window);
 }

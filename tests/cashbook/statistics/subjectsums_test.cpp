@@ -79,7 +79,9 @@ TEST_F(SubjectSumsTest, SumsAndBalancesAreWholeCents) {
     ASSERT_EQ(top.size(), 2);
     EXPECT_EQ(top[0].Into, 7.3);
     EXPECT_EQ(top[0].Balance, -22.8);
-    const TSubjectSums rows = SumSubjects("001", "(MONEY_DATE >= '09/07/2008')");
+    // The find's values reach the read bound.
+    const TSubjectSums rows =
+        SumSubjects("001", TBoundSql("(MONEY_DATE >= :FIND0)", {{"FIND0", "2008-09-07"}}));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[1].Into, 1.2);
     EXPECT_EQ(rows[1].Out, 0.3);
@@ -117,7 +119,7 @@ TEST_F(SubjectSumsTest, ProgressCountsTheChildren) {
 }
 
 TEST_F(SubjectSumsTest, FailingConditionRaisesAndWritesNothing) {
-    EXPECT_THROW(SumSubjects("G001", "(NO_SUCH_COLUMN = 1)"), db::EDatabaseError);
+    EXPECT_THROW(SumSubjects("G001", QStringLiteral("(NO_SUCH_COLUMN = 1)")), db::EDatabaseError);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_SUM_TABLE"), "0");
     // The read's transaction is over: the next run reads again.
     EXPECT_EQ(SumSubjects("001001001", {}).size(), 1);

@@ -375,6 +375,9 @@ TEST_F(KXQueryTest, ValuesWithApostrophesSaveCheckAndFindTheirRow) {
     query->FieldByName("MONEY_TYPE_NAME")->SetAsString("O'Neil");
     EXPECT_THROW(query->PostRecord(), EAbort);
     EXPECT_EQ(messages_.Texts(), QStringList{"科目名称重复"});
+    // A name written as SQL is only a name: it matches no other row.
+    query->FieldByName("MONEY_TYPE_NAME")->SetAsString("x' OR '1'='1");
+    EXPECT_TRUE(query->ValidateRecord());
     query->CancelRecord();
     query->First();
     query->EditRecord();

@@ -114,8 +114,10 @@ void TMoneyIntoOutForm::FormShow() {
 
 void TMoneyIntoOutForm::OpenList() {
     Query->CloseQuery();
-    Query->SQL().SetText(SelectText + (FindWhere.isEmpty() ? QString() : " WHERE " + FindWhere) +
-                         OrderByText);
+    SetBoundSql(*Query,
+                {SelectText + (FindWhere.Text.isEmpty() ? QString() : " WHERE " + FindWhere.Text) +
+                     OrderByText,
+                 FindWhere.Values});
     Query->OpenQuery();
 }
 
@@ -134,8 +136,7 @@ void TMoneyIntoOutForm::button_checkClick(QObject* sender) {
 void TMoneyIntoOutForm::button_findClick(QObject* /*sender*/) {
     if (!FindDialog->Execute())
         return;
-    const QStringList conditions = FindDialog->GetConditionList();
-    FindWhere = conditions.isEmpty() ? QString() : '(' + conditions.join(QString()) + ')';
+    FindWhere = FindDialog->GetCondition();
     OpenList();
 }
 

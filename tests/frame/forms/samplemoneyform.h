@@ -4,6 +4,7 @@
 // boxes, numbered and stamped by the query, found through the find dialog
 // and verified with the check button. Its steps extend the base steps.
 
+#include "core/sqlfunctions.h"
 #include "frame/forms/kxdform.h"
 
 namespace kx {
@@ -28,7 +29,7 @@ public:
     TKXDBEdit* NoteEdit;
     TFindFormDialog* FindDialog;
     // The conditions of the last find, empty for every row.
-    QString FindWhere;
+    TBoundSql FindWhere;
 
 protected:
     void FormCreate() override;

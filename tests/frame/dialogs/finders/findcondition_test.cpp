@@ -78,12 +78,24 @@ const QString kKey = "(10000 * EXTRACT(YEAR FROM MONEY_DATE) +100 * EXTRACT(Mont
 const QString kYearMonth = "100 * EXTRACT(YEAR FROM MONEY_DATE) + EXTRACT(MONTH FROM MONEY_DATE)";
 const QString kDateFormat = "错误的日期格式,正确的日期格式如2000年8月8日是:“2000-08-08”";
 
+// The piece with its place shown as the value bound to it: a text in
+// quotes as it is, a number bare.
+QString Shown(const TFindResult& result) {
+    QString shown = result.Piece;
+    for (auto value = result.Values.cbegin(); value != result.Values.cend(); ++value) {
+        const bool text = value.value().typeId() == QMetaType::QString;
+        shown.replace(u':' + value.key(),
+                      text ? u'\'' + value.value().toString() + u'\'' : value.value().toString());
+    }
+    return shown;
+}
+
 const ConditionCase kCases[] = {
-    // Typed text: quoted, apostrophes doubled; numbers checked.
+    // Typed text and numbers are bound; numbers must be plain numbers.
     {"LikeText", Field("T", "C"), In("Like", "abc"), "NAME Like  '%abc%'"},
-    {"QuoteInText", Field("T", "C"), In("=", "O'Neil"), "NAME =  'O''Neil'"},
+    {"QuoteInText", Field("T", "C"), In("=", "O'Neil"), "NAME =  'O'Neil'"},
     {"QuoteCannotEndTheLiteral", Field("T", "C"), In("Like", "x' OR '1'='1"),
-     "NAME Like  '%x'' OR ''1''=''1%'"},
+     "NAME Like  '%x' OR '1'='1%'"},
     {"Number", Field("T", "N", "MONEY"), In(">=", "12.5"), "MONEY >=  12.5"},
     {"NumberOnSqlServer", Field("T", "N", "MONEY"), Dialect(In(">=", "-3"), urSql_Server),
      "ISNULL(MONEY,0) >=  -3"},
@@ -240,7 +252,9 @@ TEST_P(BuildFindConditionTest, PieceOrPrompt) {
     const TFindResult result = BuildFindCondition(input);
     if (c.prompt.isEmpty()) {
         EXPECT_TRUE(result.Accepted) << result.Prompt.toStdString();
-        EXPECT_EQ(result.Piece, c.piece);
+        EXPECT_EQ(Shown(result), c.piece);
+        // No value is written into the text.
+        EXPECT_FALSE(result.Piece.contains(u'\'')) << result.Piece.toStdString();
     } else {
         EXPECT_FALSE(result.Accepted);
         EXPECT_EQ(result.Prompt, c.prompt);
@@ -261,7 +275,8 @@ TEST(BuildFindCondition, ShownValueAndPickedRelation) {
     input = DateBox("Like", "x", "x", "(A = 1 AND *)@");
     input.Field = &filter;
     TFindResult result = BuildFindCondition(input);
-    EXPECT_EQ(result.Piece, "(A = 1 AND NAME Like  '%x%')");
+    EXPECT_EQ(result.Piece, "(A = 1 AND NAME Like  :FIND)");
+    EXPECT_EQ(result.Values, QVariantMap({{"FIND", "%x%"}}));
     EXPECT_TRUE(result.RelationFixed);
     input.PickedId = "A = 1";
     result = BuildFindCondition(input);

@@ -1,11 +1,16 @@
 #include "frame/dialogs/finders/findformdialog.h"
 
+#include "core/datamodule.h"
+#include "core/sqlfunctions.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxcomboedit.h"
 #include "frame/controls/input/kxedit.h"
 #include "frame/dialogs/finders/findsimpleformdialog.h"
 #include "frame/dialogs/finders/kxfindform.h"
 #include "frame/dialogs/finders/kxfindsimpleform.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
+#include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
 
 #include <QListWidget>
@@ -96,8 +101,13 @@ TEST_F(FindFormTest, ConditionsJoinWithTheChosenLogicWord) {
     EXPECT_EQ(Lines(),
               QStringList({" 摘要 相似 abc", " 并且 金额 大于等于 100", " 或着 摘要 等于 O'Neil"}));
     EXPECT_EQ(dialog_.GetConditionList(),
-              QStringList({"MONEY_TEXT Like  '%abc%'", " and MONEY_NUMBER >=  100",
-                           " or MONEY_TEXT =  'O''Neil'"}));
+              QStringList({"MONEY_TEXT Like  :FIND0", " and MONEY_NUMBER >=  :FIND1",
+                           " or MONEY_TEXT =  :FIND2"}));
+    const TBoundSql condition = dialog_.GetCondition();
+    EXPECT_EQ(condition.Text,
+              "(MONEY_TEXT Like  :FIND0 and MONEY_NUMBER >=  :FIND1 or MONEY_TEXT =  :FIND2)");
+    EXPECT_EQ(condition.Values,
+              QVariantMap({{"FIND0", "%abc%"}, {"FIND1", qint64(100)}, {"FIND2", "O'Neil"}}));
     EXPECT_EQ(dialog_.GetConditionText(),
               " 摘要 相似 abc 并且 金额 大于等于 100 或着 摘要 等于 O'Neil");
 }
@@ -114,8 +124,9 @@ TEST_F(FindFormTest, RemovingTheFirstConditionLeavesTheNextAsFirst) {
     EXPECT_FALSE(form_->ClearButton->isEnabled());
     test::PressKey(form_, Qt::Key_F3);
     EXPECT_EQ(form_->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog_.GetConditionList(),
-              QStringList({"MONEY_NUMBER =  5", " and MONEY_NUMBER <=  9"}));
+    EXPECT_EQ(dialog_.GetCondition().Text, "(MONEY_NUMBER =  :FIND1 and MONEY_NUMBER <=  :FIND2)");
+    EXPECT_EQ(dialog_.GetCondition().Values,
+              QVariantMap({{"FIND1", qint64(5)}, {"FIND2", qint64(9)}}));
 }
 
 TEST_F(FindFormTest, F3WithoutConditionsIsRefusedThoughOkIsDisabled) {
@@ -155,9 +166,7 @@ TEST_F(FindFormTest, KindsShowTheirOwnValueBox) {
     Choose("类别", "等于");
     EXPECT_TRUE(form_->ComboBox3->isVisible());
     EXPECT_EQ(Items(form_->ComboBox3), QStringList({"现金", "银行"}));
-    EXPECT_EQ(dialog_.GetConditionList().first(),
-              "(10000 * EXTRACT(YEAR FROM MONEY_DATE) +100 * EXTRACT(Month FROM MONEY_DATE)) + "
-              "EXTRACT(DAY FROM MONEY_DATE) =  20000808");
+    EXPECT_EQ(form_->ListBox1->count(), 1);
 }
 
 TEST_F(FindFormTest, APastedTextKeepsWhatFollowsTheFullWidthSemicolon) {
@@ -196,9 +205,86 @@ TEST_F(FindFormTest, PickedValuesComeFromTheWindow) {
     });
     EXPECT_TRUE(dialog_.Execute());
     EXPECT_EQ(askedFor, "MONEY_TYPE_NAME");
-    EXPECT_EQ(dialog_.GetConditionList(), QStringList({"MONEY_TYPE_ID =  '001002'"}));
+    EXPECT_EQ(dialog_.GetConditionList(), QStringList({"MONEY_TYPE_ID =  :FIND0"}));
+    EXPECT_EQ(dialog_.GetCondition().Values, QVariantMap({{"FIND0", "001002"}}));
     EXPECT_EQ(messages_.texts, QStringList({"选择出来的值不能改变"}));
     EXPECT_EQ(form_->windowTitle(), "查找窗口");
+}
+
+// The conditions as the records list runs them, over records of a fresh
+// data folder.
+class FindRowsTest : public FindFormTest {
+protected:
+    void SetUp() override {
+        FindFormTest::SetUp();
+        dialog_.SetFieldsData({Rule("MONEY_TEXT_NOTE", "摘要", "T", "C"),
+                               Rule("MONEY_INTO_NUMBER", "金额", "T", "N"),
+                               Rule("MONEY_DATE", "日期", "D", "D")});
+        form_->hide();
+        form_->show();
+        const QStringList rows[] = {{"1", "O'Neil", "5", "2000-08-08"},
+                                    {"2", "x' OR '1'='1", "12.5", "2000-08-09"},
+                                    {"3", "plain", "100", "2001-01-01"}};
+        for (const QStringList& row : rows)
+            ASSERT_TRUE(ExecSqlBound(kDatabaseName,
+                                     "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, "
+                                     "MONEY_TEXT_NOTE, MONEY_INTO_NUMBER, MONEY_DATE) "
+                                     "VALUES (?, ?, ?, ?)",
+                                     {row[0], row[1], row[2].toDouble(), row[3]}));
+    }
+
+    // The record ids the confirmed conditions find, in order.
+    QStringList Found() {
+        form_->SureButton->click();
+        const TBoundSql condition = dialog_.GetCondition();
+        const auto rows = OpenSqlQuery(
+            kDatabaseName, {"SELECT MONEY_RECORD_ID FROM KX_INTO_OUT_MONEY_TABLE WHERE " +
+                                condition.Text + " ORDER BY MONEY_RECORD_ID",
+                            condition.Values});
+        QStringList ids;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            ids << rows->Fields()[0]->AsString();
+        return ids;
+    }
+
+    int RecordCount() {
+        return GetSqlFirstValue(kDatabaseName, "SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE")
+            .toInt();
+    }
+
+    test::OpenDataFolder data_;
+};
+
+TEST_F(FindRowsTest, ATypedValueFindsItsRowsAndChangesNothing) {
+    const struct {
+        const char* field;
+        const char* relation;
+        const char* value;
+        QStringList found;
+    } cases[] = {
+        {"摘要", "等于", "O'Neil", {"1"}},
+        {"摘要", "等于", "x' OR '1'='1", {"2"}},
+        {"摘要", "相似", "'", {"1", "2"}},
+        {"摘要", "等于", "') OR ('1'='1", {}},
+        {"摘要", "相似", "' OR 1=1) DELETE FROM KX_INTO_OUT_MONEY_TABLE --", {}},
+        {"摘要", "相似", "%' OR MONEY_RECORD_ID LIKE '%", {}},
+        {"金额", "大于等于", "12.5", {"2", "3"}},
+        {"金额", "等于", "5", {"1"}},
+    };
+    for (const auto& c : cases) {
+        Add(c.field, c.relation, c.value);
+        EXPECT_EQ(Found(), c.found) << c.value;
+        form_->ListBox1->setCurrentRow(0);
+        form_->ClearButton->click();
+    }
+    EXPECT_EQ(RecordCount(), 3);
+}
+
+TEST_F(FindRowsTest, ADateFindsTheRowsOfThatDay) {
+    Choose("日期", "等于");
+    form_->DateEdit->setText("2000-08-08");
+    form_->DownButton->click();
+    EXPECT_EQ(Found(), QStringList({"1"}));
 }
 
 TEST(FindSimpleForm, OneConditionBecomesOneExpression) {
@@ -217,7 +303,8 @@ TEST(FindSimpleForm, OneConditionBecomesOneExpression) {
         test::PressKey(form, Qt::Key_F3);
     });
     ASSERT_TRUE(dialog.Execute());
-    EXPECT_EQ(dialog.GetFindText(), "MONEY_TEXT = '张三'");
+    EXPECT_EQ(dialog.GetFindText(), "MONEY_TEXT = :FIND");
+    EXPECT_EQ(dialog.GetFindValues(), QVariantMap({{"FIND", "张三"}}));
     EXPECT_EQ(form->windowTitle(), "用户查找窗口");
     EXPECT_EQ(form->font().family(), "新細明體");
     EXPECT_EQ(form->font().pointSize(), 11);
