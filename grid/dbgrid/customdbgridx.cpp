@@ -11,6 +11,7 @@
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgridhelpers.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
@@ -32,8 +33,9 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       visibleColumns_(std::make_unique<TColumnsXList>()),
       sortMarkedColumns_(std::make_unique<TColumnsXList>()),
       headTree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)),
-      sumList_(std::make_unique<TDBGridXSumList>(this)),
-      cellParams_(std::make_unique<TColCellParamsX>()), titleFont_(font()), footerFont_(font()),
+      footerLink_(std::make_unique<TFooterLink>(*this)),
+      footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
+      cellParams_(std::make_unique<TColCellParamsX>()), titleFont_(font()),
       stFilter_(std::make_unique<TSTDBGridXFilter>(this)) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
@@ -43,9 +45,6 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     columns_ = MakeColumnCollection();
     horzScrollBar_ = MakeHorzScrollBar();
     vertScrollBar_ = MakeVertScrollBar();
-    sumList_->SumListChanged = [this](TDBSumListProducer*) { HandleSumListChanged(); };
-    sumList_->OnRecalcAll = [this](TDBSumListProducer*) { HandleSumListRecalcAll(); };
-    sumList_->OnAfterRecalcAll = [this](TDBSumListProducer*) { HandleSumListAfterRecalcAll(); };
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
                              goColSizing | goColMoving | goEditing | goTabs);
@@ -59,9 +58,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
 TCustomDBGridX::~TCustomDBGridX() {
     destroying_ = true;
     // The application hears nothing more from a grid that is going.
-    sumList_->SumListChanged = nullptr;
-    sumList_->OnRecalcAll = nullptr;
-    sumList_->OnAfterRecalcAll = nullptr;
+    footer_->StopReporting();
     dataLink_->SetDataSource(nullptr);
     if (style_)
         style_->UnregisterGrid(this);
@@ -101,15 +98,7 @@ void TCustomDBGridX::SetDataSource(db::TDataSource* source) {
         return;
     dataLink_->SetDataSource(source);
     LinkActive(dataLink_->Active());
-    sumList_->SetDataSet(source ? source->DataSet() : nullptr);
-}
-
-void TCustomDBGridX::SetSumList(TDBGridXSumList* sumList) {
-    sumList_->Assign(*sumList);
-}
-
-bool TCustomDBGridX::SumListActive() const {
-    return sumList_->Active();
+    SumList()->SetDataSet(source ? source->DataSet() : nullptr);
 }
 
 void TCustomDBGridX::SetStyle(TDBGridXStyle* style) {
@@ -316,21 +305,9 @@ bool TCustomDBGridX::SelectionKindAllowed(TDBGridSelectionType kind) const {
     return kind == gstRecordBookmarks || kind == gstAll || !(options_ & dgRowSelect);
 }
 
-void TCustomDBGridX::SetFooterColor(ui::TColor color) {
-    footerColor_ = color;
-    if (footerRowCount_ > 0)
-        InvalidateGrid();
-}
-
 void TCustomDBGridX::SetTitleFont(const QFont& font) {
     titleFont_ = font;
     if (options_ & dgTitles)
-        LayoutChanged();
-}
-
-void TCustomDBGridX::SetFooterFont(const QFont& font) {
-    footerFont_ = font;
-    if (footerRowCount_ > 0)
         LayoutChanged();
 }
 

@@ -48,6 +48,7 @@ class TDBSumListProducer;
 class TDBGridXColumnDefValuesX;
 class THeadTreeNode;
 class TDBGridXSumList;
+class TDBGridFooter;
 class TDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class IMemTableX;
@@ -97,7 +98,7 @@ public:
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
     TColumnsXList* SortMarkedColumns() const { return sortMarkedColumns_.get(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const { return sumList_.get(); }
+    TDBGridXSumList* SumList() const;
     void SetSumList(TDBGridXSumList* sumList);
     TDBGridXStyle* Style() const { return style_; }
     void SetStyle(TDBGridXStyle* style);
@@ -143,11 +144,11 @@ public:
     TDBGridSelectionTypes AllowedSelections() const { return allowedSelections_; }
     void SetAllowedSelections(TDBGridSelectionTypes selections);
     bool SelectionKindAllowed(TDBGridSelectionType kind) const;
-    ui::TColor FooterColor() const { return footerColor_; }
+    ui::TColor FooterColor() const;
     void SetFooterColor(ui::TColor color);
     const QFont& TitleFont() const { return titleFont_; }
     void SetTitleFont(const QFont& font);
-    const QFont& FooterFont() const { return footerFont_; }
+    const QFont& FooterFont() const;
     void SetFooterFont(const QFont& font);
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
@@ -166,7 +167,7 @@ public:
     bool SumListActive() const;
 
     // Layout (dbgridlayout.cpp).
-    int FooterRowCount() const { return footerRowCount_; }
+    int FooterRowCount() const;
     void SetFooterRowCount(int count);
     int TitleHeight() const { return titleHeight_; }
     void SetTitleHeight(int height);
@@ -212,17 +213,15 @@ public:
     // Rows below the last record show as empty ruled lines.
     bool ShowEmptyRows = false;
 
-    // Columns, titles and footers (dbgridcolumns.cpp, dbgridfooters.cpp).
+    // Columns, titles and footers (dbgridcolumns.cpp; the footer itself is
+    // a TDBGridFooter, columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
     void InvalidateFooter();
-    virtual QString GetFooterText(int footerRow, TColumnX* column) const;
-    // Widens every column whose sum, average or count footer needs more room
-    // than the column has, so that a total shows whole; whenever the totals
-    // change, and after the columns were laid out. A column at no width
-    // stays hidden.
+    QString GetFooterText(int footerRow, TColumnX* column) const;
+    // Widens columns so that every total shows whole; whenever the totals
+    // change, and after the columns were laid out.
     void FitColumnsToFooters();
-    // True while FitColumnsToFooters changes widths: no width of the user's.
-    bool FittingFooters() const { return fittingFooters_; }
+    bool FittingFooters() const;
     bool CanModifyRecord() const;
     // The tallest title of a node's children, setting each child's height.
     int CalcTitleTreeHeight(THeadTreeNode* node) const;
@@ -316,7 +315,6 @@ private:
     void StartAutoScrollBeyondCells(int x, int y);
     void TitleButtonClicked(TColumnX* column, ui::TShiftState shift);
     int CellNeed(TColumnX* column);
-    int FooterNeed(TColumnX* column);
     static std::shared_ptr<struct TDBGridXInput> MakeInput(TCustomDBGridX* grid);
     std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
 
@@ -554,11 +552,6 @@ protected:
                                      ui::TColor& background, int& alignment, TGridDrawState state,
                                      QString& text);
 
-    // Sum list.
-    void HandleSumListChanged();
-    void HandleSumListRecalcAll();
-    void HandleSumListAfterRecalcAll();
-
     // Painting.
     // What DrawCell knows of the cell it paints, for the cell kinds' helpers.
     struct TPaintedCell {
@@ -716,7 +709,9 @@ private:
     std::unique_ptr<TColumnsXList> visibleColumns_;
     std::unique_ptr<TColumnsXList> sortMarkedColumns_;
     std::unique_ptr<THeadTreeNode> headTree_;
-    std::unique_ptr<TDBGridXSumList> sumList_;
+    class TFooterLink;
+    std::unique_ptr<TFooterLink> footerLink_;
+    std::unique_ptr<TDBGridFooter> footer_;
     std::unique_ptr<TDBGridXScrollBar> horzScrollBar_;
     std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
     std::unique_ptr<TColCellParamsX> cellParams_;
@@ -733,8 +728,6 @@ private:
         SelectionTypeBit(gstRecordBookmarks) | SelectionTypeBit(gstRectangle) |
         SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll);
     QFont titleFont_;
-    QFont footerFont_;
-    ui::TColor footerColor_ = ui::clWindow;
     ui::TColor oddRowColor_ = ui::clWindow;
     ui::TColor evenRowColor_ = ui::clWindow;
     bool oddRowColorSet_ = false;
@@ -744,7 +737,6 @@ private:
     bool flat_ = false;
     bool drawMemoText_ = false;
 
-    int footerRowCount_ = 0;
     int titleHeight_ = 0;
     int titleLines_ = 0;
     int vTitleMargin_ = 10;
@@ -757,7 +749,6 @@ private:
     bool rowSizingAllowed_ = false;
 
     TDBGridLayoutLock layoutLock_;
-    bool fittingFooters_ = false;
     bool loading_ = false;
     bool destroying_ = false;
     bool layoutFromLink_ = false;
@@ -773,7 +764,6 @@ private:
     QVariant editKeyValue_;
     // The editor chose a lookup key that the write-back stores.
     bool editKeySet_ = false;
-    bool inSumListRecalc_ = false;
     int indicatorOffset_ = 1;
     int titleOffset_ = 1;
     int textPadding_ = 4;

@@ -24,7 +24,7 @@ void TCustomDBGridX::LinkActive(bool active) {
     if (!active)
         HideEditor();
     db::TDataSource* source = dataLink_->DataSource();
-    sumList_->SetDataSet(active && source ? source->DataSet() : nullptr);
+    SumList()->SetDataSet(active && source ? source->DataSet() : nullptr);
     CheckDatasetCursor();
     LayoutChanged();
     if (active && (options_ & dgAlwaysShowEditor))
@@ -34,8 +34,6 @@ void TCustomDBGridX::LinkActive(bool active) {
 }
 
 void TCustomDBGridX::LinkDataSetChanged() {
-    if (inSumListRecalc_)
-        return;
     if (memTable_) {
         CursorDataChanged();
         return;

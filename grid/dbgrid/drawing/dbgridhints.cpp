@@ -54,7 +54,7 @@ int TCustomDBGridX::HintShowPause(QPoint point) const {
         return NormalHintPause();
     const TColumnX* column = columns_->GetColumn(dataCol);
     const int row = cell.Y;
-    if (row >= RowCount() && footerRowCount_ > 0) {
+    if (row >= RowCount() && FooterRowCount() > 0) {
         const TColumnFooterX* footer = column->FooterForRow(row - RowCount());
         return footer && footer->ToolTips() ? 0 : NormalHintPause();
     }
@@ -82,7 +82,7 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
     }
     const bool dataCell =
         row >= titleOffset_ && row < ReadableRowCount() + titleOffset_ && dataLink_->Active();
-    const bool footerCell = row >= RowCount() && footerRowCount_ >= 1;
+    const bool footerCell = row >= RowCount() && FooterRowCount() >= 1;
     const bool wanted = (titleCell && column->Title()->ToolTips()) ||
                         (dataCell && column->ToolTips()) ||
                         (footerCell && column->FooterForRow(row - RowCount()) &&

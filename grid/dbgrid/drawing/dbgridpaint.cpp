@@ -142,7 +142,7 @@ bool TCustomDBGridX::Cell3D(int col, int, TCellAreaKind kind) const {
     case cakTitle:
         return (optionsX_ & dghFixed3D) != 0;
     case cakFooter:
-        return (optionsX_ & dghFooter3D) && footerRowCount_ > 0;
+        return (optionsX_ & dghFooter3D) && FooterRowCount() > 0;
     case cakData:
         if (fixedCol && col >= indicatorOffset_)
             return (optionsX_ & dghFrozen3D) != 0;
@@ -507,7 +507,7 @@ ui::TColor TCustomDBGridX::RecordRowColor(const TColumnX* column, int recordNumb
     const db::TDataSet* dataSet = dataLink_->DataSet();
     const bool sequenced = dataSet && dataSet->IsSequenced();
     if (column->Color() != Color() ||
-        !(sequenced || (sumList_->Active() && sumList_->VirtualRecords())))
+        !(sequenced || (SumList()->Active() && SumList()->VirtualRecords())))
         return column->Color();
     if (recordNumber % 2 == 1)
         return oddRowColorSet_ ? oddRowColor_ : Color();

@@ -249,7 +249,7 @@ void TCustomDBGridX::ApplyFilter() {
             SetLeftCol(left);
         PlaceFilterEditor(true);
         if (SumListActive())
-            sumList_->RecalculateSums();
+            SumList()->RecalculateSums();
         InvalidateGrid();
     };
     try {

@@ -76,7 +76,7 @@ void TCustomDBGridX::EndReadRow(int saved) const {
 
 void TCustomDBGridX::UpdateCursorRowCount() {
     const int count = dataLink_->Active() ? memTable_->ViewRecordCount() : 0;
-    SetContraRowCount(footerRowCount_);
+    SetContraRowCount(FooterRowCount());
     const int rows = std::max(count, 1) + titleOffset_;
     if (Row() >= rows)
         FocusCell(Col(), rows - 1, false, false);

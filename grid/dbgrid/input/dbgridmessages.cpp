@@ -112,7 +112,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     if (!dataLink_->Active())
         return;
     db::TDataSet* dataSet = dataLink_->DataSet();
-    const bool sequenced = sumList_->HasRecordNumbers();
+    const bool sequenced = SumList()->HasRecordNumbers();
     switch (code) {
     case ui::SB_LINEUP:
         dataSet->MoveBy(-(dataLink_->ActiveRecord() + 1));
@@ -130,7 +130,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
         // Without record numbers the bar has five positions, not records:
         // only the released thumb means something.
         if (vertScrollBar_->Tracking && sequenced) {
-            dataSet->MoveBy(pos - sumList_->RecordNumber());
+            dataSet->MoveBy(pos - SumList()->RecordNumber());
             thumbTracked_ = true;
         }
         break;
@@ -157,10 +157,10 @@ void TCustomDBGridX::ThumbToRecordNumber(int pos) {
     db::TDataSet* dataSet = dataLink_->DataSet();
     if (pos <= 1)
         dataSet->First();
-    else if (pos >= sumList_->RecordTotal())
+    else if (pos >= SumList()->RecordTotal())
         dataSet->Last();
     else
-        sumList_->GoToRecordNumber(pos);
+        SumList()->GoToRecordNumber(pos);
 }
 
 void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {

@@ -4,6 +4,7 @@
 // click that fits a column.
 
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
@@ -35,7 +36,6 @@ constexpr int kSelectionTimerInterval = 60;
 constexpr int kColumnSelectBand = 7;
 // The room a fitted column keeps beside its content.
 constexpr int kFitMargin = 4;
-constexpr int kFooterFitMargin = 5;
 
 int TitleNeed(const TColumnX* column, const QString& caption) {
     const TColumnTitleX* title = column->Title();
@@ -550,20 +550,6 @@ int TCustomDBGridX::CellNeed(TColumnX* column) {
     return margin + QFontMetrics(params.CellFont).horizontalAdvance(params.CellText);
 }
 
-int TCustomDBGridX::FooterNeed(TColumnX* column) {
-    const int dataCol = column->Index();
-    int need = 0;
-    for (int row = 0; row < footerRowCount_; ++row) {
-        QFont font = footerFont_;
-        ui::TColor background = footerColor_;
-        int alignment = 0;
-        QString text = GetFooterText(row, column);
-        FireGetFooterParams(dataCol, row, column, font, background, alignment, 0, text);
-        need = std::max(need, kFooterFitMargin + QFontMetrics(font).horizontalAdvance(text));
-    }
-    return need;
-}
-
 // Each column as wide as the widest of its title, its cells over every
 // record and its footers; nothing changes while the grid shows no data.
 void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns) {
@@ -593,7 +579,7 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns) {
             EndLayoutUpdate();
     });
     for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i]->SetWidth(std::max(needs[i], FooterNeed(columns[i])));
+        columns[i]->SetWidth(std::max(needs[i], footer_->WidthNeeded(columns[i])));
 }
 
 } // namespace kx

@@ -4,6 +4,7 @@
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
@@ -353,7 +354,8 @@ void TCustomDBGridX::UpdateRowCount() {
     SetFixedRows(titleOffset_);
     const int lineWidth = (options_ & dgRowLines) ? GridLineWidth() : 0;
     const int pitch = DefaultRowHeight() + lineWidth;
-    int fixedHeight = footerRowCount_ * pitch + (footerRowCount_ > 0 ? lineWidth : 0);
+    const int footerRows = FooterRowCount();
+    int fixedHeight = footerRows * pitch + (footerRows > 0 ? lineWidth : 0);
     if (options_ & dgTitles)
         fixedHeight += GetRowHeights(0) + lineWidth;
     if (stFilter_->Visible())
@@ -372,12 +374,12 @@ void TCustomDBGridX::UpdateRowCount() {
     } else if (dataLink_->Active() && dataSet && !dataSet->IsEmpty()) {
         dataLink_->SetBufferCount(std::max(1, (ClientHeight() - fixedHeight) / pitch));
         setRows(dataLink_->RecordCount() + titleOffset_);
-        if (footerRowCount_ > 0)
-            SetContraRowCount(footerRowCount_);
+        if (FooterRowCount() > 0)
+            SetContraRowCount(FooterRowCount());
         UpdateCurrentRow();
     } else {
         setRows(titleOffset_ + 1);
-        SetContraRowCount(footerRowCount_);
+        SetContraRowCount(FooterRowCount());
     }
     if (RowCount() != oldRowCount)
         InvalidateGrid();
@@ -393,11 +395,11 @@ void TCustomDBGridX::UpdateScrollBar() {
     int page = 2;
     int pos = 0;
     const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (dataLink_->Active() && dataSet && sumList_->HasRecordNumbers()) {
+    if (dataLink_->Active() && dataSet && SumList()->HasRecordNumbers()) {
         min = 1;
         page = std::max(0, VisibleDataRowCount());
-        max = sumList_->RecordTotal() + page - 1;
-        pos = dataSet->State() >= db::dsInsert ? vertScrollPos_ : sumList_->RecordNumber();
+        max = SumList()->RecordTotal() + page - 1;
+        pos = dataSet->State() >= db::dsInsert ? vertScrollPos_ : SumList()->RecordNumber();
     } else if (dataLink_->Active() && dataSet) {
         page = 0;
         max = 4;
@@ -482,14 +484,6 @@ TCellAreaKind TCustomDBGridX::GetCellType(int col, int row, int& dataCol, int& d
 
 // ---- Properties that re-lay the grid -----------------------------------
 
-void TCustomDBGridX::SetFooterRowCount(int count) {
-    if (count == footerRowCount_ || count < 0)
-        return;
-    footerRowCount_ = count;
-    CheckDatasetCursor();
-    LayoutChanged();
-}
-
 void TCustomDBGridX::SetTitleHeight(int height) {
     titleHeight_ = height;
     LayoutChanged();
@@ -572,7 +566,7 @@ void TCustomDBGridX::ChangeScale(int multiplier, int divider) {
         return font;
     };
     titleFont_ = scaled(titleFont_);
-    footerFont_ = scaled(footerFont_);
+    footer_->SetScaledFont(scaled(footer_->Font()));
     columns_->BeginUpdate();
     const auto end = qScopeGuard([this] { columns_->EndUpdate(); });
     std::vector<int> widths;
