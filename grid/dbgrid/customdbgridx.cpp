@@ -15,6 +15,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/dbgrid/titlelink.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
@@ -31,11 +32,11 @@ namespace kx {
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     : TCustomGridX(owner), dataLink_(std::make_unique<TGridDataLinkX>(this)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
-      sortMarkedColumns_(std::make_unique<TColumnsXList>()),
-      headTree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)),
+      titleLink_(std::make_unique<TTitleLink>(*this)),
+      title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
       footerLink_(std::make_unique<TFooterLink>(*this)),
       footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
-      cellParams_(std::make_unique<TColCellParamsX>()), titleFont_(font()),
+      cellParams_(std::make_unique<TColCellParamsX>()),
       stFilter_(std::make_unique<TSTDBGridXFilter>(this)) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
@@ -270,16 +271,8 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
     if (options == optionsX_)
         return;
-    if ((optionsX_ & dghMultiSortMarking) && !(options & dghMultiSortMarking)) {
-        // Only the first sort column keeps its marker; unmarking changes
-        // the list, so walk a copy of it.
-        std::vector<TColumnX*> marked;
-        for (int i = 1; i < sortMarkedColumns_->Count(); ++i)
-            marked.push_back(sortMarkedColumns_->GetColumn(i));
-        for (auto it = marked.rbegin(); it != marked.rend(); ++it)
-            if (*it)
-                (*it)->Title()->SetSortMarker(smNoneX);
-    }
+    if ((optionsX_ & dghMultiSortMarking) && !(options & dghMultiSortMarking))
+        title_->KeepFirstSortMarker();
     optionsX_ = options;
     LayoutChanged();
 }
@@ -303,12 +296,6 @@ bool TCustomDBGridX::SelectionKindAllowed(TDBGridSelectionType kind) const {
     if (!(options_ & dgMultiSelect) || !(allowedSelections_ & SelectionTypeBit(kind)))
         return false;
     return kind == gstRecordBookmarks || kind == gstAll || !(options_ & dgRowSelect);
-}
-
-void TCustomDBGridX::SetTitleFont(const QFont& font) {
-    titleFont_ = font;
-    if (options_ & dgTitles)
-        LayoutChanged();
 }
 
 void TCustomDBGridX::SetFlat(bool value) {

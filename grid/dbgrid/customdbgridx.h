@@ -13,6 +13,7 @@
 #include "grid/base/customgridx.h"
 #include "grid/controls/inplaceeditholderx.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
@@ -46,9 +47,9 @@ class TField;
 
 class TDBSumListProducer;
 class TDBGridXColumnDefValuesX;
-class THeadTreeNode;
 class TDBGridXSumList;
 class TDBGridFooter;
+class TDBGridTitle;
 class TDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class IMemTableX;
@@ -60,12 +61,6 @@ struct TCellHintInfo;
 // grid library starts. Unset, the grid edits with the plain cell editor.
 using TDBGridEditorFactory = std::function<TInplaceEdit*(QWidget* parent)>;
 inline TDBGridEditorFactory DBGridEditorFactory;
-
-// One column with its leaf of the title tree, for multi-level titles.
-struct TLeafCol {
-    TColumnX* Column = nullptr;
-    THeadTreeNode* Leaf = nullptr;
-};
 
 class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
 public:
@@ -96,7 +91,7 @@ public:
     TGridDataLinkX* DataLink() const { return dataLink_.get(); }
     TDBGridColumnsX* Columns() const { return columns_.get(); }
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
-    TColumnsXList* SortMarkedColumns() const { return sortMarkedColumns_.get(); }
+    TColumnsXList* SortMarkedColumns() const;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
     TDBGridXSumList* SumList() const;
     void SetSumList(TDBGridXSumList* sumList);
@@ -146,7 +141,7 @@ public:
     bool SelectionKindAllowed(TDBGridSelectionType kind) const;
     ui::TColor FooterColor() const;
     void SetFooterColor(ui::TColor color);
-    const QFont& TitleFont() const { return titleFont_; }
+    const QFont& TitleFont() const;
     void SetTitleFont(const QFont& font);
     const QFont& FooterFont() const;
     void SetFooterFont(const QFont& font);
@@ -169,11 +164,11 @@ public:
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const;
     void SetFooterRowCount(int count);
-    int TitleHeight() const { return titleHeight_; }
+    int TitleHeight() const;
     void SetTitleHeight(int height);
-    int TitleLines() const { return titleLines_; }
+    int TitleLines() const;
     void SetTitleLines(int lines);
-    int VTitleMargin() const { return vTitleMargin_; }
+    int VTitleMargin() const;
     void SetVTitleMargin(int margin);
     int RowHeight() const { return rowHeight_; }
     void SetRowHeight(int height);
@@ -185,7 +180,7 @@ public:
     void SetAutoFitColWidths(bool value);
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int width);
-    bool UseMultiTitle() const { return useMultiTitle_; }
+    bool UseMultiTitle() const;
     void SetUseMultiTitle(bool value);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
@@ -199,7 +194,7 @@ public:
     virtual double CharacterWidth(const QFont& font) const;
     virtual void UpdateCurrentRow();
     void ChangeScale(int multiplier, int divider);
-    const std::vector<TLeafCol>& LeafCols() const { return leafCols_; }
+    const std::vector<TLeafCol>& LeafCols() const;
     virtual void LayoutChanged();
     void InternalLayout();
     virtual void UpdateColumnTabStops();
@@ -213,8 +208,9 @@ public:
     // Rows below the last record show as empty ruled lines.
     bool ShowEmptyRows = false;
 
-    // Columns, titles and footers (dbgridcolumns.cpp; the footer itself is
-    // a TDBGridFooter, columns/dbgridfooter.h).
+    // Columns, titles and footers (dbgridcolumns.cpp; the title row and the
+    // footer are collaborators of their own, columns/dbgridtitle.h and
+    // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
     void InvalidateFooter();
     QString GetFooterText(int footerRow, TColumnX* column) const;
@@ -223,8 +219,6 @@ public:
     void FitColumnsToFooters();
     bool FittingFooters() const;
     bool CanModifyRecord() const;
-    // The tallest title of a node's children, setting each child's height.
-    int CalcTitleTreeHeight(THeadTreeNode* node) const;
     // The editor reloads its text from the cell.
     void RefreshEditor();
 
@@ -313,7 +307,6 @@ private:
     void ColumnSelectMouseDown(ui::TShiftState shift, TGridCoord cell);
     void ColumnSelectDrag(int x);
     void StartAutoScrollBeyondCells(int x, int y);
-    void TitleButtonClicked(TColumnX* column, ui::TShiftState shift);
     int CellNeed(TColumnX* column);
     static std::shared_ptr<struct TDBGridXInput> MakeInput(TCustomDBGridX* grid);
     std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
@@ -366,10 +359,10 @@ public:
     virtual bool LocateText(const QString& fieldName, const QString& text, int options,
                             TLocateTextDirection direction, TLocateTextMatching matching,
                             int range);
-    bool MultiSortPending() const { return multiSortPending_; }
+    bool MultiSortPending() const;
     // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
-    void SetMultiSortPending(bool value) { multiSortPending_ = value; }
-    virtual void SortMarkingChanged();
+    void SetMultiSortPending(bool value);
+    void SortMarkingChanged();
     virtual void DefaultApplySorting();
     void KeyUp(int& key, ui::TShiftState shift) override;
 
@@ -598,7 +591,6 @@ protected:
     int indicatorRow_ = -1;
 
     // Keys and mouse.
-    void TrackTitleButton(int x, int y);
     void DrawSizingLine();
     bool StartFrozenSizing(int x, int y);
     void FrozenSizingDrag(int x);
@@ -693,7 +685,6 @@ private:
     void BuildColumnsFromFields();
     void UpdateVisibleColumnsAndCounts();
     void LayoutRowHeights();
-    void LayoutTitleHeight();
     void AutoFitWidths();
     void ApplyHorzScrollBarWish();
     void SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth);
@@ -707,8 +698,9 @@ private:
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
     std::unique_ptr<TDBGridColumnsX> columns_;
     std::unique_ptr<TColumnsXList> visibleColumns_;
-    std::unique_ptr<TColumnsXList> sortMarkedColumns_;
-    std::unique_ptr<THeadTreeNode> headTree_;
+    class TTitleLink;
+    std::unique_ptr<TTitleLink> titleLink_;
+    std::unique_ptr<TDBGridTitle> title_;
     class TFooterLink;
     std::unique_ptr<TFooterLink> footerLink_;
     std::unique_ptr<TDBGridFooter> footer_;
@@ -717,7 +709,6 @@ private:
     std::unique_ptr<TColCellParamsX> cellParams_;
     TFieldsDataArray fieldsData_;
     TDBGridXStyle* style_ = nullptr;
-    std::vector<TLeafCol> leafCols_;
 
     TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines |
                               dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
@@ -727,7 +718,6 @@ private:
     TDBGridSelectionTypes allowedSelections_ =
         SelectionTypeBit(gstRecordBookmarks) | SelectionTypeBit(gstRectangle) |
         SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll);
-    QFont titleFont_;
     ui::TColor oddRowColor_ = ui::clWindow;
     ui::TColor evenRowColor_ = ui::clWindow;
     bool oddRowColorSet_ = false;
@@ -737,15 +727,11 @@ private:
     bool flat_ = false;
     bool drawMemoText_ = false;
 
-    int titleHeight_ = 0;
-    int titleLines_ = 0;
-    int vTitleMargin_ = 10;
     int rowHeight_ = 0;
     int rowLines_ = 0;
     int frozenCols_ = 0;
     bool autoFitColWidths_ = false;
     int minAutoFitWidth_ = 0;
-    bool useMultiTitle_ = false;
     bool rowSizingAllowed_ = false;
 
     TDBGridLayoutLock layoutLock_;
@@ -768,10 +754,8 @@ private:
     int titleOffset_ = 1;
     int textPadding_ = 4;
     bool wrapAllowed_ = false;
-    int computedTitleHeight_ = 0;
     int editButtonWidth_ = 0;
     int editButtonHeight_ = 0;
-    int pressedTitleColumn_ = -1;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
     TInplaceFilterEditX* filterEditor_ = nullptr;
@@ -799,7 +783,6 @@ private:
 
     bool filterEditMode_ = false;
     bool findDialogModal_ = false;
-    bool multiSortPending_ = false;
     bool incSearchActive_ = false;
     QString incSearchText_;
     QString editText_;

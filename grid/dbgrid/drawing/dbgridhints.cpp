@@ -4,6 +4,7 @@
 
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/tooltipplacement.h"
@@ -112,9 +113,7 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
             r.Right -= markerWidth - 2;
             e -= markerWidth - 2;
         }
-        const THeadTreeNode* leaf = useMultiTitle_ && column->Index() < int(leafCols_.size())
-                                        ? leafCols_[std::size_t(column->Index())].Leaf
-                                        : nullptr;
+        const THeadTreeNode* leaf = title_->LeafOf(column);
         if (leaf) {
             text = leaf->Caption;
             r.Top = r.Bottom - leaf->CellHeight + 1;
@@ -123,7 +122,7 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
         } else {
             text = title->Caption();
         }
-        wrap = useMultiTitle_ || titleHeight_ != 0 || titleLines_ != 0;
+        wrap = UseMultiTitle() || TitleHeight() != 0 || TitleLines() != 0;
         alignment = title->Alignment();
         font = title->Font();
         if (title->Orientation() == tohVertical) {

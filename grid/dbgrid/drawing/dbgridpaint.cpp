@@ -7,6 +7,7 @@
 #include "grid/data/footertext.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
@@ -346,10 +347,8 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     ui::TCanvas& canvas = Canvas();
     const TColumnTitleX* title = column->Title();
     const TPaintedCell cell = paintedCell_;
-    const bool pressed = pressedTitleColumn_ >= 0 && pressedTitleColumn_ == column->Index();
-    THeadTreeNode* leaf = nullptr;
-    if (useMultiTitle_ && column->Index() < static_cast<int>(leafCols_.size()))
-        leaf = leafCols_[static_cast<std::size_t>(column->Index())].Leaf;
+    const bool pressed = title_->PressedColumn() >= 0 && title_->PressedColumn() == column->Index();
+    THeadTreeNode* leaf = title_->LeafOf(column);
     ui::TRect textRect = rect;
     QString caption = title->Caption();
     if (leaf) {
@@ -365,7 +364,7 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
         OnGetBtnParams(this, column, font, background, marker, pressed);
     }
     canvas.SetFont(font);
-    const int shift = !pressed ? 0 : (useMultiTitle_ || titleHeight_ || titleLines_) ? 2 : 1;
+    const int shift = !pressed ? 0 : (UseMultiTitle() || TitleHeight() || TitleLines()) ? 2 : 1;
     textRect = {textRect.Left + shift, textRect.Top + shift, textRect.Right + shift,
                 textRect.Bottom};
     const TGridUnitResources* resources = GridUnitResources();
@@ -375,7 +374,7 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     int indexWidth = 0;
     if (marker != smNoneX) {
         textRect.Right -= SortMarkerSpace;
-        if (sortMarkedColumns_->Count() > 1) {
+        if (SortMarkedColumns()->Count() > 1) {
             indexText = QString::number(title->SortIndex());
             indexWidth = QFontMetrics(resources ? resources->SortIndexFont : font)
                              .horizontalAdvance(indexText);
@@ -401,7 +400,7 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     } else if (leaf) {
         WriteCellText(column, canvas, textRect, fill, cell.DX, cell.DY, caption, db::taCenter,
                       tlCenter, true, false, 0, 0);
-    } else if (titleHeight_ || titleLines_) {
+    } else if (TitleHeight() || TitleLines()) {
         WriteCellText(column, canvas, textRect, fill, cell.DX, cell.DY, caption, title->Alignment(),
                       tlCenter, true, false, 0, 0);
     } else {
@@ -760,7 +759,7 @@ void TCustomDBGridX::DrawTitleGroup(THeadTreeNode* node, TColumnX* column) {
         return;
     const ui::TClip saved = canvas.Clip();
     canvas.IntersectClipRect(band);
-    QFont font = titleFont_;
+    QFont font = TitleFont();
     ui::TColor fontColor = ui::clBtnText;
     ui::TColor background = FixedColor();
     FixedCellHighlight(font, fontColor, background, false, faDataColumn, farTitle);

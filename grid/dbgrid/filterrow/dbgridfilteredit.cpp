@@ -476,7 +476,7 @@ void TCustomDBGridX::FilterEditorClosingUp(int chosenIndex, bool& accept) {
     case fseOrderDescending:
         for (int i = 0; i < columns_->Count(); ++i)
             columns_->GetColumn(i)->Title()->SetSortMarker(smNoneX);
-        sortMarkedColumns_->Clear();
+        SortMarkedColumns()->Clear();
         column->Title()->SetSortMarker(code == fseOrderAscending ? smDownX : smUpX);
         SortMarkingChanged();
         return;

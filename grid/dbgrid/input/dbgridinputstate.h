@@ -36,8 +36,6 @@ struct TDBGridXInput {
     // Mouse.
     int TrackingMode = tmNone;
     bool Tracking = false;
-    int PressedTitleCol = -1;
-    bool TitleButtonDown = false;
     QPoint MouseDownPoint;
     // Where the pointer was last seen and what was held: the auto-scroll
     // steps from them while the pointer rests beyond the cells.
@@ -45,7 +43,6 @@ struct TDBGridXInput {
     ui::TShiftState LastMouseShift = 0;
     bool HorzRectangle = false;
     bool RightAsLeft = false;
-    bool CtrlAtTitleClick = false;
     bool PressedInDoubleClick = false;
     TGridCoord CheckBoxCell{-1, -1};
     // Sizing a frozen column by its border in the titles.

@@ -283,8 +283,8 @@ void TCustomDBGridX::FocusIn(QWidget* from) {
 
 void TCustomDBGridX::FocusOut(QWidget* to) {
     const bool toEditor = to && to == InplaceEditor();
-    if (multiSortPending_ && !toEditor) {
-        multiSortPending_ = false;
+    if (MultiSortPending() && !toEditor) {
+        SetMultiSortPending(false);
         SortMarkingChanged();
     }
     if (options_ & dgRowSelect)

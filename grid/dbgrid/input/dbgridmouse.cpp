@@ -5,6 +5,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
@@ -36,13 +37,6 @@ constexpr int kSelectionTimerInterval = 60;
 constexpr int kColumnSelectBand = 7;
 // The room a fitted column keeps beside its content.
 constexpr int kFitMargin = 4;
-
-int TitleNeed(const TColumnX* column, const QString& caption) {
-    const TColumnTitleX* title = column->Title();
-    const int markerWidth = title->SortMarkerWidth();
-    const int margin = markerWidth >= 3 ? markerWidth + 2 : kFitMargin;
-    return margin + QFontMetrics(title->Font()).horizontalAdvance(caption);
-}
 
 bool SteppedByClick(const TColumnX* column) {
     const TColumnCellKind kind = column->ReadCellKind();
@@ -182,10 +176,8 @@ void TCustomDBGridX::TitleMouseDown(TMouseButton button, ui::TShiftState shift, 
     }
     if (column && button == TMouseButton::mbLeft && column->Title()->TitleButton()) {
         input.Tracking = true;
-        input.PressedTitleCol = cell.X;
-        input.TitleButtonDown = false;
         SetMouseCapture(true);
-        TrackTitleButton(x, y);
+        title_->PressButton(cell.X, x, y);
         return;
     }
     if (options_ & dgColumnResize) {
@@ -278,8 +270,8 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
         ShowSelectionCursor(x, y);
         TrackToolTip(QPoint(x, y));
     }
-    if (input.Tracking && input.PressedTitleCol >= 0) {
-        TrackTitleButton(x, y);
+    if (input.Tracking && title_->ButtonHeld()) {
+        title_->TrackButton(x, y);
         if (std::abs(x - input.MouseDownPoint.x()) > kTitleDragThreshold &&
             (options_ & dgColumnResize)) {
             const QPoint pressed = input.MouseDownPoint;
@@ -362,13 +354,11 @@ void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, in
     }
     input.TrackingMode = tmNone;
     input.Extending = false;
-    if (input.Tracking && input.PressedTitleCol >= 0) {
-        TrackTitleButton(x, y);
-        const bool clicked = input.TitleButtonDown;
-        TColumnX* column = ColumnAtGridCol(input.PressedTitleCol);
+    if (input.Tracking && title_->ButtonHeld()) {
+        TColumnX* column = title_->ReleaseButton(x, y);
         StopTracking();
-        if (clicked && column)
-            TitleButtonClicked(column, shift);
+        if (column)
+            title_->ButtonClicked(column, shift & ssCtrl);
         if (input.RightAsLeft)
             button = TMouseButton::mbLeft;
     }
@@ -464,47 +454,17 @@ void TCustomDBGridX::DrawSizingLine() {
     input.SizingLineShown = !input.SizingLineShown;
 }
 
-void TCustomDBGridX::TitleButtonClicked(TColumnX* column, ui::TShiftState shift) {
-    if (OnTitleBtnClick)
-        OnTitleBtnClick(column);
-    const bool ctrl = shift & ssCtrl;
-    input_->CtrlAtTitleClick = ctrl;
-    if (!(optionsX_ & dghAutoSortMarking))
-        return;
-    column->Title()->CycleSortMarker(ctrl && (optionsX_ & dghMultiSortMarking));
-    // With Ctrl held more columns may follow; sorting waits for its release.
-    if (ctrl)
-        SetMultiSortPending(true);
-    else
-        SortMarkingChanged();
-}
-
 void TCustomDBGridX::StopTracking() {
     TDBGridXInput& input = *input_;
     if (!input.Tracking)
         return;
     StopRecordMoving(false);
     StopTimer();
-    TrackTitleButton(-1, -1);
+    title_->CancelButton();
     input.Tracking = false;
     SetMouseCapture(false);
-    input.PressedTitleCol = -1;
     input.HorzRectangle = false;
     input.TrackingMode = tmNone;
-}
-
-void TCustomDBGridX::TrackTitleButton(int x, int y) {
-    TDBGridXInput& input = *input_;
-    const TGridCoord cell = MouseCoord(x, y);
-    const bool pressed = x >= 0 && y >= 0 && x < viewport()->width() && y < viewport()->height() &&
-                         cell.Y >= 0 && cell.Y < titleOffset_ && cell.X == input.PressedTitleCol;
-    if (pressed == input.TitleButtonDown)
-        return;
-    input.TitleButtonDown = pressed;
-    // The title painter knows the pressed button by its data column.
-    pressedTitleColumn_ = pressed ? RawToDataColumn(input.PressedTitleCol) : -1;
-    for (int row = 0; row < titleOffset_; ++row)
-        InvalidateRect({0, row, ColCount() - 1, row});
 }
 
 // With columns selected, or everything, the double-clicked column is fitted
@@ -558,9 +518,7 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns) {
         return;
     std::vector<int> needs;
     for (const TColumnX* column : columns)
-        needs.push_back(TitleNeed(column, useMultiTitle_
-                                              ? column->Title()->Caption().section(u'|', -1)
-                                              : column->Title()->Caption()));
+        needs.push_back(title_->WidthNeeded(column));
     SaveRowPosition();
     dataSet->DisableControls();
     {

@@ -5,7 +5,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
 #include "grid/dbgrid/griddatalinkx.h"
@@ -26,10 +26,6 @@ namespace {
 
 constexpr int IndicatorWidth = 11;
 constexpr int EmptyRowsRowCount = 100;
-
-int TextHeightOf(const QFont& font) {
-    return QFontMetrics(font).height();
-}
 
 } // namespace
 
@@ -63,7 +59,7 @@ void TCustomDBGridX::InternalLayout() {
     UpdateColumnTabStops();
     if (autoFitColWidths_)
         AutoFitWidths();
-    LayoutTitleHeight();
+    title_->Layout();
     UpdateColumnTabStops();
     UpdateRowCount();
     UpdateCurrentRow();
@@ -191,97 +187,6 @@ void TCustomDBGridX::LayoutRowHeights() {
                             ? EditButtonHeightFor(editButtonWidth_, flat_)
                             : height;
     wrapAllowed_ = height > metrics.height() + metrics.leading() + textPadding_;
-}
-
-void TCustomDBGridX::LayoutTitleHeight() {
-    if (!(options_ & dgTitles) || RowCount() == 0)
-        return;
-    if (!useMultiTitle_) {
-        int height = TextHeightOf(titleFont_);
-        if (columns_->Count() > 0) {
-            height = 0;
-            for (int i = 0; i < columns_->Count(); ++i)
-                height = std::max(height, TextHeightOf(columns_->GetColumn(i)->Title()->Font()));
-        }
-        SetRowHeights(0, height + textPadding_);
-    }
-    if (titleHeight_ != 0 || titleLines_ != 0) {
-        QFont tallest = titleFont_;
-        for (int i = 0; i < columns_->Count(); ++i) {
-            const QFont font = columns_->GetColumn(i)->Title()->Font();
-            if (TextHeightOf(font) > TextHeightOf(tallest))
-                tallest = font;
-        }
-        const QFontMetrics metrics(tallest);
-        computedTitleHeight_ =
-            titleLines_ * metrics.height() + metrics.leading() + titleHeight_ + 2;
-        if (options_ & dgRowLines)
-            ++computedTitleHeight_;
-        SetRowHeights(0, computedTitleHeight_);
-    }
-    if (useMultiTitle_) {
-        leafCols_.assign(static_cast<std::size_t>(columns_->Count()), {});
-        std::vector<TTitleLeaf> leaves;
-        const int lineWidth = (options_ & dgColLines) ? 1 : 0;
-        for (int i = 0; i < columns_->Count(); ++i) {
-            TColumnX* column = columns_->GetColumn(i);
-            const int width =
-                column->Visible() ? column->Width() : ((options_ & dgColLines) ? -1 : 0);
-            TTitleLeaf leaf;
-            leaf.Caption = column->Title()->Caption();
-            leaf.Height = GetRowHeights(0);
-            leaf.Width = width;
-            leaf.Column = column;
-            leaf.MarkerIndent = column->Title()->SortMarker() != smNoneX ? 16 : 0;
-            leaf.LineWidth = lineWidth;
-            leaves.push_back(leaf);
-        }
-        const std::vector<THeadTreeNode*> nodes = headTree_->BuildFromColumns(leaves);
-        for (std::size_t i = 0; i < nodes.size() && i < leafCols_.size(); ++i)
-            leafCols_[i] = {columns_->GetColumn(static_cast<int>(i)), nodes[i]};
-        const int treeHeight = CalcTitleTreeHeight(headTree_.get());
-        SetRowHeights(0, std::max(1, treeHeight - ((optionsX_ & dghFixed3D) ? 1 : 3)));
-    }
-}
-
-int TCustomDBGridX::CalcTitleTreeHeight(THeadTreeNode* node) const {
-    THeadTreeNode* first = node->FirstChild();
-    if (!first)
-        return 0;
-    struct TChild {
-        THeadTreeNode* Node;
-        int Band;
-    };
-    std::vector<TChild> children;
-    int band = 0;
-    THeadTreeNode* child = first;
-    do {
-        const int childBand = child->FirstChild() ? CalcTitleTreeHeight(child) : 0;
-        const QFont font = child->OwnerColumn ? child->OwnerColumn->Title()->Font() : titleFont_;
-        const QString caption = child->Caption.isEmpty() ? QStringLiteral(" ") : child->Caption;
-        int captionHeight = 0;
-        if (child->CellWidth > 0) {
-            const QFontMetrics metrics(font);
-            const bool vertical =
-                child->OwnerColumn && child->OwnerColumn->Title()->Orientation() == tohVertical;
-            if (vertical) {
-                captionHeight = metrics.horizontalAdvance(caption) + 6;
-            } else {
-                const int width = std::max(1, child->CellWidth - child->MarkerIndent - 4);
-                captionHeight =
-                    metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, caption)
-                        .height() +
-                    vTitleMargin_;
-            }
-        }
-        band = std::max(band, childBand + captionHeight);
-        children.push_back({child, childBand});
-        child = child->NextSibling();
-    } while (child != first);
-    for (const TChild& item : children)
-        item.Node->CellHeight = item.Node->FirstChild() ? band - item.Band : band;
-    node->CellHeight = band;
-    return band;
 }
 
 void TCustomDBGridX::ApplyHorzScrollBarWish() {
@@ -484,28 +389,8 @@ TCellAreaKind TCustomDBGridX::GetCellType(int col, int row, int& dataCol, int& d
 
 // ---- Properties that re-lay the grid -----------------------------------
 
-void TCustomDBGridX::SetTitleHeight(int height) {
-    titleHeight_ = height;
-    LayoutChanged();
-}
-
-void TCustomDBGridX::SetTitleLines(int lines) {
-    titleLines_ = lines;
-    LayoutChanged();
-}
-
-void TCustomDBGridX::SetVTitleMargin(int margin) {
-    vTitleMargin_ = margin;
-    LayoutChanged();
-}
-
 void TCustomDBGridX::SetMinAutoFitWidth(int width) {
     minAutoFitWidth_ = width;
-    LayoutChanged();
-}
-
-void TCustomDBGridX::SetUseMultiTitle(bool value) {
-    useMultiTitle_ = value;
     LayoutChanged();
 }
 
@@ -565,7 +450,7 @@ void TCustomDBGridX::ChangeScale(int multiplier, int divider) {
             font.setPointSizeF(font.pointSizeF() * multiplier / divider);
         return font;
     };
-    titleFont_ = scaled(titleFont_);
+    title_->SetScaledFont(scaled(title_->Font()));
     footer_->SetScaledFont(scaled(footer_->Font()));
     columns_->BeginUpdate();
     const auto end = qScopeGuard([this] { columns_->EndUpdate(); });
