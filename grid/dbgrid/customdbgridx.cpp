@@ -10,6 +10,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
@@ -28,13 +29,15 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), dataLink_(std::make_unique<TGridDataLinkX>(this)),
+    : TCustomGridX(owner),
+      selection_(std::make_unique<TDBGridXSelection>(static_cast<TDBGridSelectionHost&>(*this))),
+      filterRow_(std::make_unique<TDBGridFilterRow>(static_cast<TDBGridFilterRowHost&>(*this))),
+      dataLink_(std::make_unique<TGridDataLinkX>(this)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
       sortMarkedColumns_(std::make_unique<TColumnsXList>()),
       headTree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)),
       sumList_(std::make_unique<TDBGridXSumList>(this)),
-      cellParams_(std::make_unique<TColCellParamsX>()), titleFont_(font()), footerFont_(font()),
-      stFilter_(std::make_unique<TSTDBGridXFilter>(this)) {
+      cellParams_(std::make_unique<TColCellParamsX>()), titleFont_(font()), footerFont_(font()) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
@@ -68,7 +71,7 @@ TCustomDBGridX::~TCustomDBGridX() {
     horzScrollBar_->GridDestroying();
     vertScrollBar_->GridDestroying();
     layoutLock_.CancelDeferredLayout();
-    DetachFilterEditor();
+    filterRow_->DetachEditor();
     // Columns go first: their footers leave the sum list.
     columns_.reset();
 }
@@ -217,7 +220,7 @@ bool TCustomDBGridX::AcquireFocus() {
     // that activates it must still land on its row. The grid hands the
     // focus on to its filter editor.
     const QWidget* focused = window()->focusWidget();
-    return IsGridOrEditor(focused) || (filterEditor_ && focused == filterEditor_);
+    return IsGridOrEditor(focused) || (FilterEditor() && focused == FilterEditor());
 }
 
 bool TCustomDBGridX::GridOrEditorFocused() const {
@@ -550,7 +553,7 @@ bool TCustomDBGridX::EditorCanShow() {
 }
 
 bool TCustomDBGridX::EditorAlwaysShown() const {
-    return (options_ & dgAlwaysShowEditor) != 0 && !filterEditMode_;
+    return (options_ & dgAlwaysShowEditor) != 0 && !filterRow_->EditMode();
 }
 
 int TCustomDBGridX::EditorMaxLength() const {

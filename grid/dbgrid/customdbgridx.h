@@ -17,8 +17,9 @@
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
 #include "grid/dbgrid/dbgridxstyle.h"
-#include "grid/dbgrid/filterrow/dbgridfilter.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridselectionhost.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
 #include "grid/paint/themedcellframes.h"
@@ -44,7 +45,11 @@ class TDataSource;
 class TField;
 } // namespace db
 
+class TBookmarkListX;
 class TDBSumListProducer;
+class TDBGridXSelection;
+class TDBGridFilterRow;
+class TSTDBGridXFilter;
 class TDBGridXColumnDefValuesX;
 class THeadTreeNode;
 class TDBGridXSumList;
@@ -66,7 +71,11 @@ struct TLeafCol {
     THeadTreeNode* Leaf = nullptr;
 };
 
-class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
+class TCustomDBGridX : public TCustomGridX,
+                       public TDBGridXStyleUser,
+                       public IInplaceEditHolderX,
+                       private TDBGridSelectionHost,
+                       private TDBGridFilterRowHost {
 public:
     using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
     using TColumnEvent = std::function<void(TColumnX* column)>;
@@ -92,22 +101,22 @@ public:
     // Object, data link and layout counters (customdbgridx.cpp).
     db::TDataSource* GetDataSource() const;
     void SetDataSource(db::TDataSource* source);
-    TGridDataLinkX* DataLink() const { return dataLink_.get(); }
-    TDBGridColumnsX* Columns() const { return columns_.get(); }
+    TGridDataLinkX* DataLink() const override { return dataLink_.get(); }
+    TDBGridColumnsX* Columns() const override { return columns_.get(); }
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
-    TColumnsXList* SortMarkedColumns() const { return sortMarkedColumns_.get(); }
+    TColumnsXList* SortMarkedColumns() const override { return sortMarkedColumns_.get(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const { return sumList_.get(); }
+    TDBGridXSumList* SumList() const override { return sumList_.get(); }
     void SetSumList(TDBGridXSumList* sumList);
-    TDBGridXStyle* Style() const { return style_; }
+    TDBGridXStyle* Style() const override { return style_; }
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
     // The window's field rules, which money cells and footers read.
     const TFieldsDataArray& FieldsData() const { return fieldsData_; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
 
-    void BeginLayout();
-    void EndLayout();
+    void BeginLayout() override;
+    void EndLayout() override;
     void BeginLayoutUpdate();
     bool AcquireLayoutLock();
     void EndLayoutUpdate();
@@ -115,9 +124,9 @@ public:
     void PostDeferredLayout();
     bool LayoutUpdateHeld() const { return layoutLock_.UpdateHeld(); }
 
-    int RawToDataColumn(int col) const { return col - indicatorOffset_; }
-    int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
-    int CurrentDataColumn() const;
+    int RawToDataColumn(int col) const override { return col - indicatorOffset_; }
+    int DataToRawColumn(int dataCol) const override { return dataCol + indicatorOffset_; }
+    int CurrentDataColumn() const override;
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
@@ -134,9 +143,9 @@ public:
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
     // Properties.
-    TDBGridOptions Options() const { return options_; }
+    TDBGridOptions Options() const override { return options_; }
     void SetOptions(TDBGridOptions options);
-    TDBGridOptionsX OptionsX() const { return optionsX_; }
+    TDBGridOptionsX OptionsX() const override { return optionsX_; }
     void SetOptionsX(TDBGridOptionsX options);
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TDBGridAllowedOperations operations);
@@ -153,7 +162,7 @@ public:
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
-    bool Flat() const { return flat_; }
+    bool Flat() const override { return flat_; }
     void SetFlat(bool value);
     ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
     void SetOddRowColor(ui::TColor color);
@@ -163,7 +172,7 @@ public:
     bool EvenRowColorSet() const { return evenRowColorSet_; }
     bool DrawMemoText() const { return drawMemoText_; }
     void SetDrawMemoText(bool value);
-    bool SumListActive() const;
+    bool SumListActive() const override;
 
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const { return footerRowCount_; }
@@ -188,8 +197,8 @@ public:
     void SetUseMultiTitle(bool value);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
-    int IndicatorOffset() const { return indicatorOffset_; }
-    int TitleOffset() const { return titleOffset_; }
+    int IndicatorOffset() const override { return indicatorOffset_; }
+    int TitleOffset() const override { return titleOffset_; }
     int TextPadding() const { return textPadding_; }
     bool WrapAllowed() const { return wrapAllowed_; }
     int EditButtonHeight() const { return editButtonHeight_; }
@@ -199,7 +208,7 @@ public:
     virtual void UpdateCurrentRow();
     void ChangeScale(int multiplier, int divider);
     const std::vector<TLeafCol>& LeafCols() const { return leafCols_; }
-    virtual void LayoutChanged();
+    void LayoutChanged() override;
     void InternalLayout();
     virtual void UpdateColumnTabStops();
     virtual void UpdateRowCount();
@@ -227,7 +236,7 @@ public:
     // The tallest title of a node's children, setting each child's height.
     int CalcTitleTreeHeight(THeadTreeNode* node) const;
     // The editor reloads its text from the cell.
-    void RefreshEditor();
+    void RefreshEditor() override;
 
     // Painting (dbgridpaint.cpp; text and pictures through celltextoutput,
     // amounts through moneycells).
@@ -253,12 +262,12 @@ public:
     TGetBtnParamsEvent OnGetBtnParams;
 
     // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp).
-    void ClearSelection();
+    void ClearSelection() override;
     // A record move that extends the selection; toEdge runs to the first or
     // last record.
     void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
     void CopyFromPreviousRecord();
-    void MoveToColumn(int dataCol);
+    void MoveToColumn(int dataCol) override;
     void OpenFindDialog();
     bool FindDialogModal() const { return findDialogModal_; }
     void OptimizeColWidth(TColumnX* column);
@@ -274,9 +283,9 @@ public:
     // whose window has delete rules of its own leaves it off.
     bool KeyDeletesRecords = false;
 
-    // Selection (dbgridselection.cpp).
-    class TBookmarkListX& SelectedRows() const;
-    class TDBGridXSelection& Selection() const;
+    // Selection (its own object; the grid's side in dbgridselectionside.cpp).
+    TBookmarkListX& SelectedRows() const;
+    TDBGridXSelection& Selection() const;
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -321,57 +330,42 @@ private:
     std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
 
 public:
-    // Filter row (dbgridfilter.cpp, its editing dbgridfilteredit.cpp).
-    TSTDBGridXFilter* STFilter() const { return stFilter_.get(); }
-    void SetSTFilter(const TSTDBGridXFilter& filter) { stFilter_->Assign(filter); }
-    // The editor's text goes into its column filter first; the leftmost
-    // column, the editor and the footers are set right again also when the
-    // filter fails.
+    // Filter row (its own object; the grid's side in dbgridfilterside.cpp).
+    TDBGridFilterRow& FilterRow() const { return *filterRow_; }
+    TSTDBGridXFilter* STFilter() const;
     void ApplyFilter();
+    // The filter through the grid's data service, unless OnApplyFilter is set.
     virtual void DefaultApplyFilter();
     void ClearFilter();
-    // Filter editing is on and no selection hides the editor.
-    virtual bool FilterEditMode() const;
+    bool FilterEditMode() const override;
     void ShowFilterEditor(int dataCol);
     void HideFilterEditor();
     void PlaceFilterEditor(bool reload);
-    TInplaceFilterEditX* FilterEditor() const { return filterEditor_; }
-    int FilterColumn() const { return filterColumn_; }
-    // The data column shows a filter cell.
+    TInplaceFilterEditX* FilterEditor() const;
+    int FilterColumn() const;
     bool HasFilterCell(int dataCol) const;
-    // The filter editor's keys; true when the key was taken.
-    bool FilterEditorKeyDown(int key, ui::TShiftState shift);
-    void FilterEditorKeyPress(QChar& key);
-    // The editor's list: filled before it drops down; a choice made.
-    void FilterEditorDropDown();
-    void FilterEditorClosingUp(int chosenIndex, bool& accept);
-    void FilterEditorClosedUp(bool accept);
-    // A press on a filter cell opens the editor there; true when it did.
     bool FilterRowMouseDown(ui::TMouseButton button, int x, int y);
-    // The filter editor is shown and takes the grid's focus and wheel.
     bool FilterEditorActive() const;
     // Closes filter editing first.
     void ShowEditor();
 
-    // IInplaceEditHolderX, for the filter editor.
-    bool CanModify(QWidget* editor) override;
+    // IInplaceEditHolderX: the filter editor's holder is the grid.
+    bool CanModify(QWidget*) override { return true; }
     void GetMouseDownInfo(QPoint& screenPoint, qint64& time) override;
-    bool EditorWndProc(QWidget* editor, QEvent* event) override;
+    bool EditorWndProc(QWidget*, QEvent*) override { return false; }
     void EditorKeyDown(QWidget* editor, int& key, ui::TShiftState shift) override;
     void EditorKeyPress(QWidget* editor, QChar& key) override;
-    void EditorKeyUp(QWidget* editor, int& key, ui::TShiftState shift) override;
+    void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
 
     // Selection, sorting and data service (dbgridselection.cpp, dbgridsorting.cpp).
-    void InvalidateSelection();
-    void UpdateEditorText();
-    int VisibleDataRowCount() const;
+    int VisibleDataRowCount() const override;
     virtual bool LocateText(const QString& fieldName, const QString& text, int options,
                             TLocateTextDirection direction, TLocateTextMatching matching,
                             int range);
     bool MultiSortPending() const { return multiSortPending_; }
     // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
     void SetMultiSortPending(bool value) { multiSortPending_ = value; }
-    virtual void SortMarkingChanged();
+    void SortMarkingChanged() override;
     virtual void DefaultApplySorting();
     void KeyUp(int& key, ui::TShiftState shift) override;
 
@@ -392,7 +386,7 @@ public:
     // A negative time-out lets the search run until it is ended.
     void IncSearchAddText(const QString& text, int timeOut, TLocateTextDirection direction);
     void StopIncSearch();
-    bool HasDatasetCursor() const;
+    bool HasDatasetCursor() const override;
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
@@ -631,16 +625,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.
-    virtual void ColumnFilterToEditor(int dataCol);
-    virtual void EditorToColumnFilter(int dataCol);
-    virtual TInplaceFilterEditX* CreateFilterEditor();
-    void SetUpFilterEditor(TInplaceFilterEditX* editor);
-    // The editor outlives the grid's own part while Qt frees the children.
-    void DetachFilterEditor();
-    void HideFilterEditorBox();
-    void MoveFilterEditor(int dataCol, int step, bool toEdge);
     void DrawFilterCell(const ui::TRect& rect, TColumnX* column);
-    bool FilterHasDropDown(const TColumnX* column) const;
 
     // Tool tips.
     bool viewportEvent(QEvent* event) override;
@@ -691,6 +676,15 @@ protected:
     void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
 private:
+    // The collaborators' hosts.
+    TCustomGridX& GridCells() override { return *this; }
+    IMemTableX* MemTable() const override { return memTable_; }
+    bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override;
+    void FireApplyFilter() override;
+    void SelectionKindChanged() override;
+    void SelectionCleared() override;
+    void SelectionChanged() override;
+
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
@@ -710,6 +704,8 @@ private:
     void DrawFooterCell(const ui::TRect& rect, TColumnX* column, int dataCol, int footerRow);
     void DrawIndicatorCell(const ui::TRect& rect, int row);
 
+    std::unique_ptr<TDBGridXSelection> selection_;
+    std::unique_ptr<TDBGridFilterRow> filterRow_;
     std::unique_ptr<TGridDataLinkX> dataLink_;
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
     std::unique_ptr<TDBGridColumnsX> columns_;
@@ -784,11 +780,6 @@ private:
     int pressedTitleColumn_ = -1;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
-    TInplaceFilterEditX* filterEditor_ = nullptr;
-    int filterColumn_ = -1;
-    // The press that opened the filter editor, for its double click.
-    QPoint filterPressPoint_;
-    qint64 filterPressTime_ = 0;
     TToolTipsWindow* toolTipWindow_ = nullptr;
     ui::TRect toolTipRect_;
     struct TRecordMove {
@@ -807,7 +798,6 @@ private:
     bool fetching_ = false;
     bool cursorMoveByMouse_ = false;
 
-    bool filterEditMode_ = false;
     bool findDialogModal_ = false;
     bool multiSortPending_ = false;
     bool incSearchActive_ = false;
@@ -815,7 +805,6 @@ private:
     QString editText_;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
-    std::unique_ptr<TSTDBGridXFilter> stFilter_;
     bool timerRunning_ = false;
     int timerInterval_ = -1;
     bool incSearchTimerRunning_ = false;

@@ -6,7 +6,7 @@
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "platform/db/datasets/dataset.h"
@@ -68,9 +68,9 @@ void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
     }
     if (incSearchActive_ && IncSearchKeyDown(key, modifiers))
         return;
-    if (key == Qt::Key_Up && (modifiers == 0 || modifiers == ssCtrl) && stFilter_->Visible() &&
+    if (key == Qt::Key_Up && (modifiers == 0 || modifiers == ssCtrl) && STFilter()->Visible() &&
         (dataLink_->DataSet()->RecNo() <= 1 || modifiers == ssCtrl)) {
-        EnterFilterRow(*this);
+        FilterRow().Enter();
         return;
     }
     if (shift & ssCtrl)
@@ -529,7 +529,7 @@ void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
         const TColumnCellKind kind =
             dataCol < columns_->Count() ? columns_->GetColumn(dataCol)->ReadCellKind() : cellPlain;
         if (kind != cellCheckBox && kind != cellImages && (options_ & dgAlwaysShowEditor) &&
-            !filterEditMode_)
+            !FilterRow().EditMode())
             ShowEditor();
         FireColEnter();
     }
