@@ -12,6 +12,7 @@
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/controls/inplaceeditholderx.h"
+#include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridoptions.h"
@@ -48,6 +49,7 @@ class TField;
 class TBookmarkListX;
 class TDBSumListProducer;
 class TDBGridXSelection;
+class TDBGridCellEditing;
 class TDBGridFilterRow;
 class TSTDBGridXFilter;
 class TDBGridXColumnDefValuesX;
@@ -60,11 +62,6 @@ class TInplaceFilterEditX;
 class TToolTipsWindow;
 struct TCellHintInfo;
 
-// Makes the data-aware grid's cell editor; the editing room sets it when the
-// grid library starts. Unset, the grid edits with the plain cell editor.
-using TDBGridEditorFactory = std::function<TInplaceEdit*(QWidget* parent)>;
-inline TDBGridEditorFactory DBGridEditorFactory;
-
 // One column with its leaf of the title tree, for multi-level titles.
 struct TLeafCol {
     TColumnX* Column = nullptr;
@@ -75,7 +72,8 @@ class TCustomDBGridX : public TCustomGridX,
                        public TDBGridXStyleUser,
                        public IInplaceEditHolderX,
                        private TDBGridSelectionHost,
-                       private TDBGridFilterRowHost {
+                       private TDBGridFilterRowHost,
+                       private TDBGridCellEditingHost {
 public:
     using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
     using TColumnEvent = std::function<void(TColumnX* column)>;
@@ -127,14 +125,16 @@ public:
     int RawToDataColumn(int col) const override { return col - indicatorOffset_; }
     int DataToRawColumn(int dataCol) const override { return dataCol + indicatorOffset_; }
     int CurrentDataColumn() const override;
-    db::TField* CurrentField() const;
+    db::TField* CurrentField() const override;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
     bool Loading() const { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
+    // The cell editing (its own object; the grid's side in dbgridcelleditside.cpp).
+    TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
-    const QString& EditText() const { return editText_; }
+    const QString& EditText() const;
     bool EditorShown() const;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
@@ -160,7 +160,7 @@ public:
     void SetFooterFont(const QFont& font);
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const override { return readOnly_; }
     void SetReadOnly(bool value);
     bool Flat() const override { return flat_; }
     void SetFlat(bool value);
@@ -170,7 +170,7 @@ public:
     ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
     void SetEvenRowColor(ui::TColor color);
     bool EvenRowColorSet() const { return evenRowColorSet_; }
-    bool DrawMemoText() const { return drawMemoText_; }
+    bool DrawMemoText() const override { return drawMemoText_; }
     void SetDrawMemoText(bool value);
     bool SumListActive() const override;
 
@@ -380,7 +380,7 @@ public:
     int SavedRowOffset() const { return savedRowOffset_; }
     int GetCol() const { return Col(); }
     void SetCurrentGridCol(int col);
-    bool IncSearchActive() const { return incSearchActive_; }
+    bool IncSearchActive() const override { return incSearchActive_; }
     const QString& IncSearchText() const { return incSearchText_; }
     int IncSearchInterval() const { return incSearchInterval_; }
     // A negative time-out lets the search run until it is ended.
@@ -481,7 +481,6 @@ protected:
     friend class TGridDataLinkX;
     friend class TColumnX;
     friend class TDBGridColumnsX;
-    friend class TDBGridInplaceEdit;
 
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
@@ -511,21 +510,9 @@ protected:
     // A right-button release over a data cell opens its column's menu.
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
 
-    // Editor hooks.
+    // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
-    bool EditorAcceptsKey(QChar key);
-    bool CanEditCell();
-    bool BeginCellEdit();
-    bool EditorCanShow();
     bool EditorAlwaysShown() const;
-    int EditorMaxLength() const;
-    QString EditorMask(int col) const;
-    QString EditorText(int col);
-    // The cell's parameters as the editor starts with them, after the grid's
-    // event (with gridEvent) and the column's; the text becomes the pending
-    // text.
-    void EditorCellParams(int col, TColCellParamsX& params, bool gridEvent);
-    bool ColumnEditable(int dataCol) const;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -539,11 +526,11 @@ protected:
     virtual void FireCellClick(TColumnX* column);
     virtual void FireColEnter();
     virtual void FireColExit();
-    virtual void FireEditButtonClick();
+    void FireEditButtonClick() override;
     virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
                                     TGridDrawState state);
-    virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                   TGridDrawState state);
+    void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
+                           TGridDrawState state) override;
     virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
                                      ui::TColor& background, int& alignment, TGridDrawState state,
                                      QString& text);
@@ -681,6 +668,8 @@ private:
     IMemTableX* MemTable() const override { return memTable_; }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override;
     void FireApplyFilter() override;
+    bool LayoutLocked() const override;
+    bool GridCanEditShow() const override;
     void SelectionKindChanged() override;
     void SelectionCleared() override;
     void SelectionChanged() override;
@@ -706,6 +695,7 @@ private:
 
     std::unique_ptr<TDBGridXSelection> selection_;
     std::unique_ptr<TDBGridFilterRow> filterRow_;
+    std::unique_ptr<TDBGridCellEditing> cellEditing_;
     std::unique_ptr<TGridDataLinkX> dataLink_;
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
     std::unique_ptr<TDBGridColumnsX> columns_;
@@ -766,9 +756,6 @@ private:
     int vertScrollPos_ = 0;
     TScrollBarVisibleModeX vertVisibleModeSeen_ = sbAutoShowX;
     bool vertScrollSeen_ = false;
-    QVariant editKeyValue_;
-    // The editor chose a lookup key that the write-back stores.
-    bool editKeySet_ = false;
     bool inSumListRecalc_ = false;
     int indicatorOffset_ = 1;
     int titleOffset_ = 1;
@@ -802,7 +789,6 @@ private:
     bool multiSortPending_ = false;
     bool incSearchActive_ = false;
     QString incSearchText_;
-    QString editText_;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
     bool timerRunning_ = false;

@@ -4,6 +4,7 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
@@ -109,7 +110,7 @@ bool TCustomDBGridX::IncSearchKeyDown(int key, ui::TShiftState modifiers) {
 
 bool TCustomDBGridX::IncSearchWanted() const {
     return incSearchActive_ ||
-           ((optionsX_ & dghIncSearch) && !ColumnEditable(CurrentDataColumn())) ||
+           ((optionsX_ & dghIncSearch) && !CellEditing().ColumnEditable(CurrentDataColumn())) ||
            ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorShown());
 }
 
@@ -566,7 +567,7 @@ void TCustomDBGridX::ClearCheckCell() {
     const TColumnCellKind kind = column->ReadCellKind();
     db::TField* field = column->Field();
     if ((kind == cellCheckBox || kind == cellImages) && field && !field->Required() &&
-        BeginCellEdit())
+        CellEditing().BeginEdit())
         field->Clear();
 }
 
@@ -586,7 +587,7 @@ void TCustomDBGridX::CopyFromPreviousRecord() {
         for (const db::TField* target : targets)
             values.append(target->Value());
     }
-    if (!BeginCellEdit())
+    if (!CellEditing().BeginEdit())
         return;
     ClearSelection();
     for (int i = 0; i < targets.size(); ++i)
