@@ -5,11 +5,13 @@
 #include "grid/dbgrid/customdbgridx.h"
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/griddatalinkx.h"
@@ -30,14 +32,18 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), dataLink_(std::make_unique<TGridDataLinkX>(this)),
+    : TCustomGridX(owner),
+      selection_(std::make_unique<TDBGridXSelection>(static_cast<TDBGridSelectionHost&>(*this))),
+      filterRow_(std::make_unique<TDBGridFilterRow>(static_cast<TDBGridFilterRowHost&>(*this))),
+      cellEditing_(
+          std::make_unique<TDBGridCellEditing>(static_cast<TDBGridCellEditingHost&>(*this))),
+      dataLink_(std::make_unique<TGridDataLinkX>(this)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
       titleLink_(std::make_unique<TTitleLink>(*this)),
       title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
       footerLink_(std::make_unique<TFooterLink>(*this)),
       footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
-      cellParams_(std::make_unique<TColCellParamsX>()),
-      stFilter_(std::make_unique<TSTDBGridXFilter>(this)) {
+      cellParams_(std::make_unique<TColCellParamsX>()) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
@@ -66,7 +72,7 @@ TCustomDBGridX::~TCustomDBGridX() {
     horzScrollBar_->GridDestroying();
     vertScrollBar_->GridDestroying();
     layoutLock_.CancelDeferredLayout();
-    DetachFilterEditor();
+    filterRow_->DetachEditor();
     // Columns go first: their footers leave the sum list.
     columns_.reset();
 }
@@ -207,7 +213,7 @@ bool TCustomDBGridX::AcquireFocus() {
     // that activates it must still land on its row. The grid hands the
     // focus on to its filter editor.
     const QWidget* focused = window()->focusWidget();
-    return IsGridOrEditor(focused) || (filterEditor_ && focused == filterEditor_);
+    return IsGridOrEditor(focused) || (FilterEditor() && focused == FilterEditor());
 }
 
 bool TCustomDBGridX::GridOrEditorFocused() const {
@@ -462,169 +468,8 @@ void TCustomDBGridX::RowHeightsChanged() {
 
 // ---- Editor hooks ------------------------------------------------------
 
-TInplaceEdit* TCustomDBGridX::CreateEditor() {
-    return DBGridEditorFactory ? DBGridEditorFactory(viewport()) : TCustomGridX::CreateEditor();
-}
-
-bool TCustomDBGridX::EditorAcceptsKey(QChar key) {
-    const db::TField* field = CurrentField();
-    if (!dataLink_->Active() || !field)
-        return false;
-    const int dataCol = CurrentDataColumn();
-    if (!columns_->GetColumn(dataCol)->KeyList().isEmpty())
-        return true;
-    return field->IsValidChar(key);
-}
-
-bool TCustomDBGridX::BeginCellEdit() {
-    if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly())
-        return false;
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    TColumnX* column = columns_->GetColumn(dataCol);
-    if (column->ReadOnly() || !column->Field() || !column->CellEditable(false))
-        return false;
-    if (!dataLink_->Edit())
-        return false;
-    dataLink_->MarkEditorChanged();
-    return true;
-}
-
-bool TCustomDBGridX::CanEditCell() {
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    // The cell-parameter events may have made the editor read-only for this
-    // cell.
-    if (const TInplaceEdit* editor = InplaceEditor(); editor && editor->CellMadeReadOnly())
-        return false;
-    return columns_->GetColumn(dataCol)->ReadCellKind() != cellCheckBox && !incSearchActive_ &&
-           BeginCellEdit();
-}
-
-bool TCustomDBGridX::EditorCanShow() {
-    if (layoutLock_.LayoutLockCount() > 0 || !TCustomGridX::CanEditShow())
-        return false;
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    const TColumnCellKind kind = columns_->GetColumn(dataCol)->ReadCellKind();
-    return kind != cellImages && kind != cellCheckBox && !incSearchActive_;
-}
-
 bool TCustomDBGridX::EditorAlwaysShown() const {
-    return (options_ & dgAlwaysShowEditor) != 0 && !filterEditMode_;
-}
-
-int TCustomDBGridX::EditorMaxLength() const {
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return 0;
-    const TColumnX* column = columns_->GetColumn(dataCol);
-    const db::TField* field = column->Field();
-    if (!column->KeyList().isEmpty() || !field || field->DataType() != db::ftString)
-        return 0;
-    return field->Size();
-}
-
-QString TCustomDBGridX::EditorMask(int col) const {
-    const int dataCol = RawToDataColumn(col);
-    if (!dataLink_->Active() || dataCol < 0 || dataCol >= columns_->Count())
-        return {};
-    const TColumnX* column = columns_->GetColumn(dataCol);
-    if (!column->EditMask().isEmpty())
-        return column->EditMask();
-    const db::TField* field = column->Field();
-    if (!field || !column->KeyList().isEmpty())
-        return {};
-    return field->EditMask();
-}
-
-QString TCustomDBGridX::EditorText(int col) {
-    TColCellParamsX params;
-    EditorCellParams(col, params, false);
-    return editText_;
-}
-
-void TCustomDBGridX::EditorCellParams(int col, TColCellParamsX& params, bool gridEvent) {
-    const int dataCol = RawToDataColumn(col);
-    if (!dataLink_->Active() || dataCol < 0 || dataCol >= columns_->Count()) {
-        editText_.clear();
-        return;
-    }
-    TColumnX* column = columns_->GetColumn(dataCol);
-    const db::TField* field = column->Field();
-    QString text;
-    if (field) {
-        if (!column->KeyList().isEmpty()) {
-            const int index = column->KeyList().indexOf(field->EditText());
-            text = index >= 0 && index < column->PickList().size() ? column->PickList()[index]
-                                                                   : QString();
-        } else if (drawMemoText_ && field->DataType() == db::ftMemo) {
-            text = field->AsString().replace(u'\n', QStringLiteral("\r\n"));
-        } else {
-            text = field->EditText();
-        }
-        editKeyValue_ = field->Value();
-        editKeySet_ = false;
-    }
-    column->FillCellParams(params);
-    params.CellText = text;
-    params.CellColor = column->Color();
-    params.CellReadOnly = !column->CellEditable(false);
-    if (gridEvent)
-        FireGetCellParams(column, params.CellFont, params.CellColor, gdFocused | gdSelected);
-    column->FireGetCellParams(true, params);
-    editText_ = params.CellText;
-}
-
-bool TCustomDBGridX::ColumnEditable(int dataCol) const {
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    return columns_->GetColumn(dataCol)->CellEditable(false) && (options_ & dgEditing);
-}
-
-bool TCustomDBGridX::CanEditAcceptKey(QChar key) {
-    return EditorAcceptsKey(key);
-}
-
-bool TCustomDBGridX::CanEditShow() const {
-    return const_cast<TCustomDBGridX*>(this)->EditorCanShow();
-}
-
-bool TCustomDBGridX::CanEditModify() {
-    return CanEditCell();
-}
-
-int TCustomDBGridX::GetEditLimit() {
-    return EditorMaxLength();
-}
-
-QString TCustomDBGridX::GetEditMask(int col, int) {
-    return EditorMask(col);
-}
-
-QString TCustomDBGridX::GetEditText(int col, int) {
-    return EditorText(col);
-}
-
-void TCustomDBGridX::SetEditText(int, int, const QString& value) {
-    editText_ = value;
-}
-
-TEditStyle TCustomDBGridX::GetEditStyle(int col, int) {
-    const int dataCol = RawToDataColumn(col);
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return TEditStyle::esSimple;
-    const TColumnX* column = columns_->GetColumn(dataCol);
-    if (column->ButtonStyle() == cbsEllipsis)
-        return TEditStyle::esEllipsis;
-    const TColumnCellKind kind = column->ReadCellKind();
-    if (column->ButtonStyle() == cbsAuto &&
-        (kind == cellPickList || kind == cellKeyToPick || kind == cellLookupField))
-        return TEditStyle::esPickList;
-    return TEditStyle::esSimple;
+    return (options_ & dgAlwaysShowEditor) != 0 && !filterRow_->EditMode();
 }
 
 void TCustomDBGridX::RefreshEditor() {

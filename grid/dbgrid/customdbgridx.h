@@ -12,14 +12,16 @@
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/controls/inplaceeditholderx.h"
+#include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
 #include "grid/dbgrid/dbgridxstyle.h"
-#include "grid/dbgrid/filterrow/dbgridfilter.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridselectionhost.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
 #include "grid/paint/themedcellframes.h"
@@ -45,7 +47,12 @@ class TDataSource;
 class TField;
 } // namespace db
 
+class TBookmarkListX;
 class TDBSumListProducer;
+class TDBGridXSelection;
+class TDBGridCellEditing;
+class TDBGridFilterRow;
+class TSTDBGridXFilter;
 class TDBGridXColumnDefValuesX;
 class TDBGridXSumList;
 class TDBGridFooter;
@@ -57,12 +64,12 @@ class TInplaceFilterEditX;
 class TToolTipsWindow;
 struct TCellHintInfo;
 
-// Makes the data-aware grid's cell editor; the editing room sets it when the
-// grid library starts. Unset, the grid edits with the plain cell editor.
-using TDBGridEditorFactory = std::function<TInplaceEdit*(QWidget* parent)>;
-inline TDBGridEditorFactory DBGridEditorFactory;
-
-class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
+class TCustomDBGridX : public TCustomGridX,
+                       public TDBGridXStyleUser,
+                       public IInplaceEditHolderX,
+                       private TDBGridSelectionHost,
+                       private TDBGridFilterRowHost,
+                       private TDBGridCellEditingHost {
 public:
     using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
     using TColumnEvent = std::function<void(TColumnX* column)>;
@@ -88,22 +95,22 @@ public:
     // Object, data link and layout counters (customdbgridx.cpp).
     db::TDataSource* GetDataSource() const;
     void SetDataSource(db::TDataSource* source);
-    TGridDataLinkX* DataLink() const { return dataLink_.get(); }
-    TDBGridColumnsX* Columns() const { return columns_.get(); }
+    TGridDataLinkX* DataLink() const override { return dataLink_.get(); }
+    TDBGridColumnsX* Columns() const override { return columns_.get(); }
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
-    TColumnsXList* SortMarkedColumns() const;
+    TColumnsXList* SortMarkedColumns() const override;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const;
+    TDBGridXSumList* SumList() const override;
     void SetSumList(TDBGridXSumList* sumList);
-    TDBGridXStyle* Style() const { return style_; }
+    TDBGridXStyle* Style() const override { return style_; }
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
     // The window's field rules, which money cells and footers read.
     const TFieldsDataArray& FieldsData() const { return fieldsData_; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
 
-    void BeginLayout();
-    void EndLayout();
+    void BeginLayout() override;
+    void EndLayout() override;
     void BeginLayoutUpdate();
     bool AcquireLayoutLock();
     void EndLayoutUpdate();
@@ -111,17 +118,19 @@ public:
     void PostDeferredLayout();
     bool LayoutUpdateHeld() const { return layoutLock_.UpdateHeld(); }
 
-    int RawToDataColumn(int col) const { return col - indicatorOffset_; }
-    int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
-    int CurrentDataColumn() const;
-    db::TField* CurrentField() const;
+    int RawToDataColumn(int col) const override { return col - indicatorOffset_; }
+    int DataToRawColumn(int dataCol) const override { return dataCol + indicatorOffset_; }
+    int CurrentDataColumn() const override;
+    db::TField* CurrentField() const override;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
     bool Loading() const { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
+    // The cell editing (its own object; the grid's side in dbgridcelleditside.cpp).
+    TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
-    const QString& EditText() const { return editText_; }
+    const QString& EditText() const;
     bool EditorShown() const;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
@@ -130,9 +139,9 @@ public:
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
     // Properties.
-    TDBGridOptions Options() const { return options_; }
+    TDBGridOptions Options() const override { return options_; }
     void SetOptions(TDBGridOptions options);
-    TDBGridOptionsX OptionsX() const { return optionsX_; }
+    TDBGridOptionsX OptionsX() const override { return optionsX_; }
     void SetOptionsX(TDBGridOptionsX options);
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TDBGridAllowedOperations operations);
@@ -147,9 +156,9 @@ public:
     void SetFooterFont(const QFont& font);
     bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const override { return readOnly_; }
     void SetReadOnly(bool value);
-    bool Flat() const { return flat_; }
+    bool Flat() const override { return flat_; }
     void SetFlat(bool value);
     ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
     void SetOddRowColor(ui::TColor color);
@@ -157,9 +166,9 @@ public:
     ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
     void SetEvenRowColor(ui::TColor color);
     bool EvenRowColorSet() const { return evenRowColorSet_; }
-    bool DrawMemoText() const { return drawMemoText_; }
+    bool DrawMemoText() const override { return drawMemoText_; }
     void SetDrawMemoText(bool value);
-    bool SumListActive() const;
+    bool SumListActive() const override;
 
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const;
@@ -184,8 +193,8 @@ public:
     void SetUseMultiTitle(bool value);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
-    int IndicatorOffset() const { return indicatorOffset_; }
-    int TitleOffset() const { return titleOffset_; }
+    int IndicatorOffset() const override { return indicatorOffset_; }
+    int TitleOffset() const override { return titleOffset_; }
     int TextPadding() const { return textPadding_; }
     bool WrapAllowed() const { return wrapAllowed_; }
     int EditButtonHeight() const { return editButtonHeight_; }
@@ -195,7 +204,7 @@ public:
     virtual void UpdateCurrentRow();
     void ChangeScale(int multiplier, int divider);
     const std::vector<TLeafCol>& LeafCols() const;
-    virtual void LayoutChanged();
+    void LayoutChanged() override;
     void InternalLayout();
     virtual void UpdateColumnTabStops();
     virtual void UpdateRowCount();
@@ -220,7 +229,7 @@ public:
     bool FittingFooters() const;
     bool CanModifyRecord() const;
     // The editor reloads its text from the cell.
-    void RefreshEditor();
+    void RefreshEditor() override;
 
     // Painting (dbgridpaint.cpp; text and pictures through celltextoutput,
     // amounts through moneycells).
@@ -246,12 +255,12 @@ public:
     TGetBtnParamsEvent OnGetBtnParams;
 
     // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp).
-    void ClearSelection();
+    void ClearSelection() override;
     // A record move that extends the selection; toEdge runs to the first or
     // last record.
     void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
     void CopyFromPreviousRecord();
-    void MoveToColumn(int dataCol);
+    void MoveToColumn(int dataCol) override;
     void OpenFindDialog();
     bool FindDialogModal() const { return findDialogModal_; }
     void OptimizeColWidth(TColumnX* column);
@@ -267,9 +276,9 @@ public:
     // whose window has delete rules of its own leaves it off.
     bool KeyDeletesRecords = false;
 
-    // Selection (dbgridselection.cpp).
-    class TBookmarkListX& SelectedRows() const;
-    class TDBGridXSelection& Selection() const;
+    // Selection (its own object; the grid's side in dbgridselectionside.cpp).
+    TBookmarkListX& SelectedRows() const;
+    TDBGridXSelection& Selection() const;
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -312,57 +321,42 @@ private:
     std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
 
 public:
-    // Filter row (dbgridfilter.cpp, its editing dbgridfilteredit.cpp).
-    TSTDBGridXFilter* STFilter() const { return stFilter_.get(); }
-    void SetSTFilter(const TSTDBGridXFilter& filter) { stFilter_->Assign(filter); }
-    // The editor's text goes into its column filter first; the leftmost
-    // column, the editor and the footers are set right again also when the
-    // filter fails.
+    // Filter row (its own object; the grid's side in dbgridfilterside.cpp).
+    TDBGridFilterRow& FilterRow() const { return *filterRow_; }
+    TSTDBGridXFilter* STFilter() const;
     void ApplyFilter();
+    // The filter through the grid's data service, unless OnApplyFilter is set.
     virtual void DefaultApplyFilter();
     void ClearFilter();
-    // Filter editing is on and no selection hides the editor.
-    virtual bool FilterEditMode() const;
+    bool FilterEditMode() const override;
     void ShowFilterEditor(int dataCol);
     void HideFilterEditor();
     void PlaceFilterEditor(bool reload);
-    TInplaceFilterEditX* FilterEditor() const { return filterEditor_; }
-    int FilterColumn() const { return filterColumn_; }
-    // The data column shows a filter cell.
+    TInplaceFilterEditX* FilterEditor() const;
+    int FilterColumn() const;
     bool HasFilterCell(int dataCol) const;
-    // The filter editor's keys; true when the key was taken.
-    bool FilterEditorKeyDown(int key, ui::TShiftState shift);
-    void FilterEditorKeyPress(QChar& key);
-    // The editor's list: filled before it drops down; a choice made.
-    void FilterEditorDropDown();
-    void FilterEditorClosingUp(int chosenIndex, bool& accept);
-    void FilterEditorClosedUp(bool accept);
-    // A press on a filter cell opens the editor there; true when it did.
     bool FilterRowMouseDown(ui::TMouseButton button, int x, int y);
-    // The filter editor is shown and takes the grid's focus and wheel.
     bool FilterEditorActive() const;
     // Closes filter editing first.
     void ShowEditor();
 
-    // IInplaceEditHolderX, for the filter editor.
-    bool CanModify(QWidget* editor) override;
+    // IInplaceEditHolderX: the filter editor's holder is the grid.
+    bool CanModify(QWidget*) override { return true; }
     void GetMouseDownInfo(QPoint& screenPoint, qint64& time) override;
-    bool EditorWndProc(QWidget* editor, QEvent* event) override;
+    bool EditorWndProc(QWidget*, QEvent*) override { return false; }
     void EditorKeyDown(QWidget* editor, int& key, ui::TShiftState shift) override;
     void EditorKeyPress(QWidget* editor, QChar& key) override;
-    void EditorKeyUp(QWidget* editor, int& key, ui::TShiftState shift) override;
+    void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
 
     // Selection, sorting and data service (dbgridselection.cpp, dbgridsorting.cpp).
-    void InvalidateSelection();
-    void UpdateEditorText();
-    int VisibleDataRowCount() const;
+    int VisibleDataRowCount() const override;
     virtual bool LocateText(const QString& fieldName, const QString& text, int options,
                             TLocateTextDirection direction, TLocateTextMatching matching,
                             int range);
     bool MultiSortPending() const;
     // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
     void SetMultiSortPending(bool value);
-    void SortMarkingChanged();
+    void SortMarkingChanged() override;
     virtual void DefaultApplySorting();
     void KeyUp(int& key, ui::TShiftState shift) override;
 
@@ -377,13 +371,13 @@ public:
     int SavedRowOffset() const { return savedRowOffset_; }
     int GetCol() const { return Col(); }
     void SetCurrentGridCol(int col);
-    bool IncSearchActive() const { return incSearchActive_; }
+    bool IncSearchActive() const override { return incSearchActive_; }
     const QString& IncSearchText() const { return incSearchText_; }
     int IncSearchInterval() const { return incSearchInterval_; }
     // A negative time-out lets the search run until it is ended.
     void IncSearchAddText(const QString& text, int timeOut, TLocateTextDirection direction);
     void StopIncSearch();
-    bool HasDatasetCursor() const;
+    bool HasDatasetCursor() const override;
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
@@ -478,7 +472,6 @@ protected:
     friend class TGridDataLinkX;
     friend class TColumnX;
     friend class TDBGridColumnsX;
-    friend class TDBGridInplaceEdit;
 
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
@@ -508,21 +501,9 @@ protected:
     // A right-button release over a data cell opens its column's menu.
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
 
-    // Editor hooks.
+    // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
-    bool EditorAcceptsKey(QChar key);
-    bool CanEditCell();
-    bool BeginCellEdit();
-    bool EditorCanShow();
     bool EditorAlwaysShown() const;
-    int EditorMaxLength() const;
-    QString EditorMask(int col) const;
-    QString EditorText(int col);
-    // The cell's parameters as the editor starts with them, after the grid's
-    // event (with gridEvent) and the column's; the text becomes the pending
-    // text.
-    void EditorCellParams(int col, TColCellParamsX& params, bool gridEvent);
-    bool ColumnEditable(int dataCol) const;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -536,11 +517,11 @@ protected:
     virtual void FireCellClick(TColumnX* column);
     virtual void FireColEnter();
     virtual void FireColExit();
-    virtual void FireEditButtonClick();
+    void FireEditButtonClick() override;
     virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
                                     TGridDrawState state);
-    virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                   TGridDrawState state);
+    void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
+                           TGridDrawState state) override;
     virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
                                      ui::TColor& background, int& alignment, TGridDrawState state,
                                      QString& text);
@@ -616,16 +597,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.
-    virtual void ColumnFilterToEditor(int dataCol);
-    virtual void EditorToColumnFilter(int dataCol);
-    virtual TInplaceFilterEditX* CreateFilterEditor();
-    void SetUpFilterEditor(TInplaceFilterEditX* editor);
-    // The editor outlives the grid's own part while Qt frees the children.
-    void DetachFilterEditor();
-    void HideFilterEditorBox();
-    void MoveFilterEditor(int dataCol, int step, bool toEdge);
     void DrawFilterCell(const ui::TRect& rect, TColumnX* column);
-    bool FilterHasDropDown(const TColumnX* column) const;
 
     // Tool tips.
     bool viewportEvent(QEvent* event) override;
@@ -676,6 +648,17 @@ protected:
     void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
 private:
+    // The collaborators' hosts.
+    TCustomGridX& GridCells() override { return *this; }
+    IMemTableX* MemTable() const override { return memTable_; }
+    bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override;
+    void FireApplyFilter() override;
+    bool LayoutLocked() const override;
+    bool GridCanEditShow() const override;
+    void SelectionKindChanged() override;
+    void SelectionCleared() override;
+    void SelectionChanged() override;
+
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
@@ -694,6 +677,9 @@ private:
     void DrawFooterCell(const ui::TRect& rect, TColumnX* column, int dataCol, int footerRow);
     void DrawIndicatorCell(const ui::TRect& rect, int row);
 
+    std::unique_ptr<TDBGridXSelection> selection_;
+    std::unique_ptr<TDBGridFilterRow> filterRow_;
+    std::unique_ptr<TDBGridCellEditing> cellEditing_;
     std::unique_ptr<TGridDataLinkX> dataLink_;
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
     std::unique_ptr<TDBGridColumnsX> columns_;
@@ -747,9 +733,6 @@ private:
     int vertScrollPos_ = 0;
     TScrollBarVisibleModeX vertVisibleModeSeen_ = sbAutoShowX;
     bool vertScrollSeen_ = false;
-    QVariant editKeyValue_;
-    // The editor chose a lookup key that the write-back stores.
-    bool editKeySet_ = false;
     int indicatorOffset_ = 1;
     int titleOffset_ = 1;
     int textPadding_ = 4;
@@ -758,11 +741,6 @@ private:
     int editButtonHeight_ = 0;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
-    TInplaceFilterEditX* filterEditor_ = nullptr;
-    int filterColumn_ = -1;
-    // The press that opened the filter editor, for its double click.
-    QPoint filterPressPoint_;
-    qint64 filterPressTime_ = 0;
     TToolTipsWindow* toolTipWindow_ = nullptr;
     ui::TRect toolTipRect_;
     struct TRecordMove {
@@ -781,14 +759,11 @@ private:
     bool fetching_ = false;
     bool cursorMoveByMouse_ = false;
 
-    bool filterEditMode_ = false;
     bool findDialogModal_ = false;
     bool incSearchActive_ = false;
     QString incSearchText_;
-    QString editText_;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
-    std::unique_ptr<TSTDBGridXFilter> stFilter_;
     bool timerRunning_ = false;
     int timerInterval_ = -1;
     bool incSearchTimerRunning_ = false;

@@ -136,7 +136,7 @@ void TCustomDBGridX::CursorDataChanged() {
         }
     }
     const db::TField* selected = CurrentField();
-    if (EditorShown() && selected && selected->EditText() != editText_)
+    if (EditorShown() && selected && selected->EditText() != EditText())
         RefreshEditor();
     if (TopRow() != oldTop) {
         for (int i = 0; i < columns_->Count(); ++i) {

@@ -20,11 +20,6 @@ enum TDBGridTrackingMode : int {
 };
 
 struct TDBGridXInput {
-    explicit TDBGridXInput(TCustomDBGridX* grid) : Rows(grid), Selection(grid) {}
-
-    TBookmarkListX Rows;
-    TDBGridXSelection Selection;
-
     // Keys: Shift extensions toggle records instead of selecting them.
     bool ToggleSelection = false;
     // The record where a Shift extension of the record selection started.

@@ -4,9 +4,10 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "platform/db/datasets/dataset.h"
@@ -68,9 +69,9 @@ void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
     }
     if (incSearchActive_ && IncSearchKeyDown(key, modifiers))
         return;
-    if (key == Qt::Key_Up && (modifiers == 0 || modifiers == ssCtrl) && stFilter_->Visible() &&
+    if (key == Qt::Key_Up && (modifiers == 0 || modifiers == ssCtrl) && STFilter()->Visible() &&
         (dataLink_->DataSet()->RecNo() <= 1 || modifiers == ssCtrl)) {
-        EnterFilterRow(*this);
+        FilterRow().Enter();
         return;
     }
     if (shift & ssCtrl)
@@ -109,7 +110,7 @@ bool TCustomDBGridX::IncSearchKeyDown(int key, ui::TShiftState modifiers) {
 
 bool TCustomDBGridX::IncSearchWanted() const {
     return incSearchActive_ ||
-           ((optionsX_ & dghIncSearch) && !ColumnEditable(CurrentDataColumn())) ||
+           ((optionsX_ & dghIncSearch) && !CellEditing().ColumnEditable(CurrentDataColumn())) ||
            ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorShown());
 }
 
@@ -529,7 +530,7 @@ void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
         const TColumnCellKind kind =
             dataCol < columns_->Count() ? columns_->GetColumn(dataCol)->ReadCellKind() : cellPlain;
         if (kind != cellCheckBox && kind != cellImages && (options_ & dgAlwaysShowEditor) &&
-            !filterEditMode_)
+            !FilterRow().EditMode())
             ShowEditor();
         FireColEnter();
     }
@@ -566,7 +567,7 @@ void TCustomDBGridX::ClearCheckCell() {
     const TColumnCellKind kind = column->ReadCellKind();
     db::TField* field = column->Field();
     if ((kind == cellCheckBox || kind == cellImages) && field && !field->Required() &&
-        BeginCellEdit())
+        CellEditing().BeginEdit())
         field->Clear();
 }
 
@@ -586,7 +587,7 @@ void TCustomDBGridX::CopyFromPreviousRecord() {
         for (const db::TField* target : targets)
             values.append(target->Value());
     }
-    if (!BeginCellEdit())
+    if (!CellEditing().BeginEdit())
         return;
     ClearSelection();
     for (int i = 0; i < targets.size(); ++i)

@@ -204,7 +204,7 @@ bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
 // editor's open list and leaves the records where they are.
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
     if (FilterEditorActive()) {
-        QCoreApplication::sendEvent(filterEditor_, event);
+        QCoreApplication::sendEvent(FilterEditor(), event);
         event->accept();
         return;
     }
@@ -277,8 +277,8 @@ void TCustomDBGridX::FocusIn(QWidget* from) {
     if (options_ & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
-    if (FilterEditorActive() && from != filterEditor_)
-        filterEditor_->setFocus(Qt::OtherFocusReason);
+    if (FilterEditorActive() && from != FilterEditor())
+        FilterEditor()->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomDBGridX::FocusOut(QWidget* to) {

@@ -7,6 +7,7 @@
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/gridpictures.h"
@@ -49,6 +50,10 @@ double StepOf(ui::TShiftState shift) {
 
 } // namespace
 
+std::shared_ptr<TDBGridXInput> TCustomDBGridX::MakeInput(TCustomDBGridX*) {
+    return std::make_shared<TDBGridXInput>();
+}
+
 TColumnX* TCustomDBGridX::ColumnAtGridCol(int col) const {
     const int dataCol = RawToDataColumn(col);
     return dataCol >= 0 && dataCol < columns_->Count() ? columns_->GetColumn(dataCol) : nullptr;
@@ -76,7 +81,7 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
     if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) &&
         FilterRowMouseDown(button, x, y))
         return;
-    if (filterEditMode_ && cell.Y >= titleOffset_)
+    if (FilterRow().EditMode() && cell.Y >= titleOffset_)
         HideFilterEditor();
     if (button == TMouseButton::mbLeft && IsColumnSelectPoint(x, y)) {
         ColumnSelectMouseDown(shift, cell);
@@ -93,7 +98,8 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
         return;
     if (cell.Y >= titleOffset_ && cell.Y < RowCount() && cell.X >= 0 && dataLink_->Active()) {
         DataRowMouseDown(button, shift, cell);
-        if (button == TMouseButton::mbLeft && (options_ & dgAlwaysShowEditor) && !filterEditMode_)
+        if (button == TMouseButton::mbLeft && (options_ & dgAlwaysShowEditor) &&
+            !FilterRow().EditMode())
             ShowEditor();
     }
     ui::TCustomControl::MouseDown(button, shift, x, y);

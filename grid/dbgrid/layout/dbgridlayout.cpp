@@ -8,6 +8,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
@@ -53,7 +54,7 @@ void TCustomDBGridX::InternalLayout() {
     BuildColumnsFromFields();
     Selection().Columns().Refresh();
     UpdateVisibleColumnsAndCounts();
-    titleOffset_ = ((options_ & dgTitles) ? 1 : 0) + (stFilter_->Visible() ? 1 : 0);
+    titleOffset_ = ((options_ & dgTitles) ? 1 : 0) + (STFilter()->Visible() ? 1 : 0);
     LayoutRowHeights();
     ApplyHorzScrollBarWish();
     UpdateColumnTabStops();
@@ -263,7 +264,7 @@ void TCustomDBGridX::UpdateRowCount() {
     int fixedHeight = footerRows * pitch + (footerRows > 0 ? lineWidth : 0);
     if (options_ & dgTitles)
         fixedHeight += GetRowHeights(0) + lineWidth;
-    if (stFilter_->Visible())
+    if (STFilter()->Visible())
         fixedHeight += pitch;
     const int titleHeight = (options_ & dgTitles) ? GetRowHeights(0) : 0;
     SetDefaultRowHeight(DefaultRowHeight());
@@ -370,7 +371,7 @@ TCellAreaKind TCustomDBGridX::GetCellType(int col, int row, int& dataCol, int& d
     TCellTypeAxes axes;
     axes.IndicatorOffset = indicatorOffset_;
     axes.Titles = (options_ & dgTitles) != 0;
-    axes.FilterRow = stFilter_->Visible();
+    axes.FilterRow = STFilter()->Visible();
     axes.TitleOffset = titleOffset_;
     axes.RowCount = RowCount();
     const TCellType type = kx::GetCellType(col, row, axes);
