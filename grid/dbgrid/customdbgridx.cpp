@@ -10,8 +10,12 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/paint/cellbuttons.h"
@@ -32,9 +36,12 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       visibleColumns_(std::make_unique<TColumnsXList>()),
       sortMarkedColumns_(std::make_unique<TColumnsXList>()),
       headTree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)),
-      sumList_(std::make_unique<TDBGridXSumList>(this)),
-      cellParams_(std::make_unique<TColCellParamsX>()), titleFont_(font()), footerFont_(font()),
-      stFilter_(std::make_unique<TSTDBGridXFilter>(this)) {
+      sumList_(std::make_unique<TDBGridXSumList>(this)), titleFont_(font()), footerFont_(font()),
+      stFilter_(std::make_unique<TSTDBGridXFilter>(this)),
+      painter_(std::make_unique<TDBGridPainter>(static_cast<TDBGridPainterHost&>(*this))),
+      hints_(std::make_unique<TDBGridHints>(static_cast<TDBGridPainterHost&>(*this))),
+      incSearch_(std::make_unique<TDBGridIncSearch>(static_cast<TDBGridInputHost&>(*this))),
+      recordMover_(std::make_unique<TDBGridRecordMover>(static_cast<TDBGridInputHost&>(*this))) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
@@ -535,7 +542,7 @@ bool TCustomDBGridX::CanEditCell() {
     // cell.
     if (const TInplaceEdit* editor = InplaceEditor(); editor && editor->CellMadeReadOnly())
         return false;
-    return columns_->GetColumn(dataCol)->ReadCellKind() != cellCheckBox && !incSearchActive_ &&
+    return columns_->GetColumn(dataCol)->ReadCellKind() != cellCheckBox && !incSearch_->Active() &&
            BeginCellEdit();
 }
 
@@ -546,7 +553,7 @@ bool TCustomDBGridX::EditorCanShow() {
     if (dataCol < 0 || dataCol >= columns_->Count())
         return false;
     const TColumnCellKind kind = columns_->GetColumn(dataCol)->ReadCellKind();
-    return kind != cellImages && kind != cellCheckBox && !incSearchActive_;
+    return kind != cellImages && kind != cellCheckBox && !incSearch_->Active();
 }
 
 bool TCustomDBGridX::EditorAlwaysShown() const {

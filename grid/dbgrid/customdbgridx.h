@@ -17,11 +17,12 @@
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
 #include "grid/dbgrid/dbgridxstyle.h"
+#include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
-#include "grid/paint/themedcellframes.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -52,7 +53,10 @@ class TDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class IMemTableX;
 class TInplaceFilterEditX;
-class TToolTipsWindow;
+class TDBGridHints;
+class TDBGridIncSearch;
+class TDBGridRecordMover;
+class TDBGridPainter;
 struct TCellHintInfo;
 
 // Makes the data-aware grid's cell editor; the editing room sets it when the
@@ -66,7 +70,11 @@ struct TLeafCol {
     THeadTreeNode* Leaf = nullptr;
 };
 
-class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
+class TCustomDBGridX : public TCustomGridX,
+                       public TDBGridXStyleUser,
+                       public IInplaceEditHolderX,
+                       private TDBGridPainterHost,
+                       private TDBGridInputHost {
 public:
     using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
     using TColumnEvent = std::function<void(TColumnX* column)>;
@@ -92,18 +100,18 @@ public:
     // Object, data link and layout counters (customdbgridx.cpp).
     db::TDataSource* GetDataSource() const;
     void SetDataSource(db::TDataSource* source);
-    TGridDataLinkX* DataLink() const { return dataLink_.get(); }
-    TDBGridColumnsX* Columns() const { return columns_.get(); }
-    TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
-    TColumnsXList* SortMarkedColumns() const { return sortMarkedColumns_.get(); }
+    TGridDataLinkX* DataLink() const override { return dataLink_.get(); }
+    TDBGridColumnsX* Columns() const override { return columns_.get(); }
+    TColumnsXList* VisibleColumns() const override { return visibleColumns_.get(); }
+    TColumnsXList* SortMarkedColumns() const override { return sortMarkedColumns_.get(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const { return sumList_.get(); }
+    TDBGridXSumList* SumList() const override { return sumList_.get(); }
     void SetSumList(TDBGridXSumList* sumList);
-    TDBGridXStyle* Style() const { return style_; }
+    TDBGridXStyle* Style() const override { return style_; }
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
     // The window's field rules, which money cells and footers read.
-    const TFieldsDataArray& FieldsData() const { return fieldsData_; }
+    const TFieldsDataArray& FieldsData() const override { return fieldsData_; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
 
     void BeginLayout();
@@ -113,20 +121,20 @@ public:
     void EndLayoutUpdate();
     void DropLayoutUpdate();
     void PostDeferredLayout();
-    bool LayoutUpdateHeld() const { return layoutLock_.UpdateHeld(); }
+    bool LayoutUpdateHeld() const override { return layoutLock_.UpdateHeld(); }
 
     int RawToDataColumn(int col) const { return col - indicatorOffset_; }
     int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
-    int CurrentDataColumn() const;
+    int CurrentDataColumn() const override;
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
-    bool Loading() const { return loading_; }
+    bool Loading() const override { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const { return editText_; }
-    bool EditorShown() const;
+    bool EditorShown() const override;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
     // An external scroll bar was scrolled.
@@ -134,31 +142,31 @@ public:
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
     // Properties.
-    TDBGridOptions Options() const { return options_; }
+    TDBGridOptions Options() const override { return options_; }
     void SetOptions(TDBGridOptions options);
-    TDBGridOptionsX OptionsX() const { return optionsX_; }
+    TDBGridOptionsX OptionsX() const override { return optionsX_; }
     void SetOptionsX(TDBGridOptionsX options);
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TDBGridAllowedOperations operations);
     TDBGridSelectionTypes AllowedSelections() const { return allowedSelections_; }
     void SetAllowedSelections(TDBGridSelectionTypes selections);
-    bool SelectionKindAllowed(TDBGridSelectionType kind) const;
+    bool SelectionKindAllowed(TDBGridSelectionType kind) const override;
     ui::TColor FooterColor() const { return footerColor_; }
     void SetFooterColor(ui::TColor color);
-    const QFont& TitleFont() const { return titleFont_; }
+    const QFont& TitleFont() const override { return titleFont_; }
     void SetTitleFont(const QFont& font);
     const QFont& FooterFont() const { return footerFont_; }
     void SetFooterFont(const QFont& font);
-    bool DefaultDrawing() const { return defaultDrawing_; }
+    bool DefaultDrawing() const override { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
-    bool Flat() const { return flat_; }
+    bool Flat() const override { return flat_; }
     void SetFlat(bool value);
-    ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
+    ui::TColor OddRowColor() const override { return oddRowColorSet_ ? oddRowColor_ : Color(); }
     void SetOddRowColor(ui::TColor color);
     bool OddRowColorSet() const { return oddRowColorSet_; }
-    ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
+    ui::TColor EvenRowColor() const override { return evenRowColorSet_ ? evenRowColor_ : Color(); }
     void SetEvenRowColor(ui::TColor color);
     bool EvenRowColorSet() const { return evenRowColorSet_; }
     bool DrawMemoText() const { return drawMemoText_; }
@@ -166,11 +174,11 @@ public:
     bool SumListActive() const;
 
     // Layout (dbgridlayout.cpp).
-    int FooterRowCount() const { return footerRowCount_; }
+    int FooterRowCount() const override { return footerRowCount_; }
     void SetFooterRowCount(int count);
-    int TitleHeight() const { return titleHeight_; }
+    int TitleHeight() const override { return titleHeight_; }
     void SetTitleHeight(int height);
-    int TitleLines() const { return titleLines_; }
+    int TitleLines() const override { return titleLines_; }
     void SetTitleLines(int lines);
     int VTitleMargin() const { return vTitleMargin_; }
     void SetVTitleMargin(int margin);
@@ -184,15 +192,15 @@ public:
     void SetAutoFitColWidths(bool value);
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int width);
-    bool UseMultiTitle() const { return useMultiTitle_; }
+    bool UseMultiTitle() const override { return useMultiTitle_; }
     void SetUseMultiTitle(bool value);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
-    int IndicatorOffset() const { return indicatorOffset_; }
-    int TitleOffset() const { return titleOffset_; }
-    int TextPadding() const { return textPadding_; }
-    bool WrapAllowed() const { return wrapAllowed_; }
-    int EditButtonHeight() const { return editButtonHeight_; }
+    int IndicatorOffset() const override { return indicatorOffset_; }
+    int TitleOffset() const override { return titleOffset_; }
+    int TextPadding() const override { return textPadding_; }
+    bool WrapAllowed() const override { return wrapAllowed_; }
+    int EditButtonHeight() const override { return editButtonHeight_; }
     // Pixels of one character of a field's display width in a column of
     // that font: the font's digit unless a grid knows better.
     virtual double CharacterWidth(const QFont& font) const;
@@ -206,7 +214,7 @@ public:
     virtual void UpdateScrollBar();
     virtual void UpdateHorzExtScrollBar();
     // The kind of a grid cell, and its data column and data row (-1 outside).
-    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const;
+    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const override;
     TDBGridXScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
     TVertDBGridXScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
     // Rows below the last record show as empty ruled lines.
@@ -215,7 +223,7 @@ public:
     // Columns, titles and footers (dbgridcolumns.cpp, dbgridfooters.cpp).
     void RebuildSortMarkedColumns();
     void InvalidateFooter();
-    virtual QString GetFooterText(int footerRow, TColumnX* column) const;
+    QString GetFooterText(int footerRow, TColumnX* column) const override;
     // Widens every column whose sum, average or count footer needs more room
     // than the column has, so that a total shows whole; whenever the totals
     // change, and after the columns were laid out. A column at no width
@@ -240,14 +248,12 @@ public:
     using TGetBtnParamsEvent =
         std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
                            ui::TColor& background, int& sortMarker, bool isDown)>;
-    bool GridOrEditorFocused() const;
-    bool ThemedFixedCells() const;
+    bool GridOrEditorFocused() const override;
     // The text writer of the cells; a right-to-left column is written
     // mirrored, its alignment and margins swapped.
     void WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect, bool fill,
                        int dx, int dy, const QString& text, int alignment, TTextLayout layout,
                        bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin);
-    // The grid row that last showed the current-record indicator.
     TDrawDataCellEvent OnDrawDataCell;
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
@@ -267,7 +273,7 @@ public:
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
     void MoveToColumn(int col, int step, bool extendRect);
-    int TrackingMode() const;
+    int TrackingMode() const override;
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     // Ctrl+Delete deletes records on its own only where this is set; a grid
@@ -275,7 +281,7 @@ public:
     bool KeyDeletesRecords = false;
 
     // Selection (dbgridselection.cpp).
-    class TBookmarkListX& SelectedRows() const;
+    class TBookmarkListX& SelectedRows() const override;
     class TDBGridXSelection& Selection() const;
 
 protected:
@@ -289,9 +295,6 @@ protected:
 private:
     void CtrlKeyDown(int key, ui::TShiftState shift);
     void PlainKeyDown(int key, ui::TShiftState shift);
-    bool IncSearchKeyDown(int key, ui::TShiftState modifiers);
-    bool IncSearchWanted() const;
-    bool IncSearchTakes(QChar ch) const;
     void RunEditActionKey(TGridEditActionsX kind);
     void PasteKey();
     bool InsertingUntouched() const;
@@ -351,7 +354,7 @@ public:
     // The filter editor is shown and takes the grid's focus and wheel.
     bool FilterEditorActive() const;
     // Closes filter editing first.
-    void ShowEditor();
+    void ShowEditor() override;
 
     // IInplaceEditHolderX, for the filter editor.
     bool CanModify(QWidget* editor) override;
@@ -365,9 +368,9 @@ public:
     void InvalidateSelection();
     void UpdateEditorText();
     int VisibleDataRowCount() const;
-    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
-                            TLocateTextDirection direction, TLocateTextMatching matching,
-                            int range);
+    bool LocateText(const QString& fieldName, const QString& text, int options,
+                    TLocateTextDirection direction, TLocateTextMatching matching,
+                    int range) override;
     bool MultiSortPending() const { return multiSortPending_; }
     // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
     void SetMultiSortPending(bool value) { multiSortPending_ = value; }
@@ -386,13 +389,13 @@ public:
     int SavedRowOffset() const { return savedRowOffset_; }
     int GetCol() const { return Col(); }
     void SetCurrentGridCol(int col);
-    bool IncSearchActive() const { return incSearchActive_; }
-    const QString& IncSearchText() const { return incSearchText_; }
-    int IncSearchInterval() const { return incSearchInterval_; }
+    bool IncSearchActive() const override;
+    const QString& IncSearchText() const override;
+    int IncSearchInterval() const;
     // A negative time-out lets the search run until it is ended.
     void IncSearchAddText(const QString& text, int timeOut, TLocateTextDirection direction);
     void StopIncSearch();
-    bool HasDatasetCursor() const;
+    bool HasDatasetCursor() const override;
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
@@ -415,8 +418,7 @@ public:
     bool IsFrozenSizingPoint(int x, int y) const;
     TFrozenSizingHit FrozenSizingAt(int x, int y) const;
 
-    // Tool tips (dbgridhints.cpp).
-    QString CellHintText(TColumnX* column) const;
+    // Tool tips (customdbgridxpaint.cpp, through the hints).
     // The pause before a hint over point shows, in milliseconds.
     int HintShowPause(QPoint point) const;
     // What shows over point; false when nothing does.
@@ -429,39 +431,39 @@ public:
     virtual void TrackRecordMoving(QPoint pointer);
     // Accepted (the button released) the records move; else nothing moves.
     virtual void StopRecordMoving(bool accept);
-    virtual bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly);
-    virtual bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
-                             int treeLevel);
+    bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) override;
+    bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
+                     int treeLevel) override;
     virtual bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo,
                                     bool checkOnly, int treeLevel);
     // The x where the drop marker starts over grid row row.
-    virtual int DropPosition(int row, QPoint pointer, int& treeLevel) const;
-    int MoveTargetRow() const { return recordMove_.TargetRow; }
-    bool MoveMarkerShown() const { return recordMove_.Shown; }
+    int DropPosition(int row, QPoint pointer, int& treeLevel) const override;
+    int MoveTargetRow() const;
+    bool MoveMarkerShown() const;
 
     // Record-cursor data sets and tree rows (dbgridcursor.cpp).
     static constexpr int TreeLevelWidth = 18;
     enum TNodeChange { ncCollapse, ncExpand, ncToggle };
     // Asks the data set again whether it keeps a record cursor of its own.
     void CheckDatasetCursor();
-    bool TreeViewShown() const;
+    bool TreeViewShown() const override;
     // Row access in both modes: the data rows that show a record, the row
     // of the current record, and reading a row's record through the fields
     // (BeginReadRow answers what EndReadRow takes back).
-    int ReadableRowCount() const;
-    int CurrentRecordRow() const;
+    int ReadableRowCount() const override;
+    int CurrentRecordRow() const override;
     bool IsCurrentRecordRow(int dataRow) const { return dataRow == CurrentRecordRow(); }
-    int BeginReadRow(int dataRow) const;
-    void EndReadRow(int saved) const;
+    int BeginReadRow(int dataRow) const override;
+    void EndReadRow(int saved) const override;
     // The tree indentation of the read record; 0 outside a tree view.
-    int TreeIndent() const;
-    bool IsFirstVisibleColumn(const TColumnX* column) const;
+    int TreeIndent() const override;
+    bool IsFirstVisibleColumn(const TColumnX* column) const override;
     // A press in a row's indentation: true when the point lies in it; a
     // press on the node's own slot expands or collapses the node.
     virtual bool TreeNodeClick(int x, int y, bool checkOnly);
     void ExpandCurrentNode(TNodeChange change);
     // The first visible data row changes; the current record stays.
-    void ScrollDataRowsTo(int topRow);
+    void ScrollDataRowsTo(int topRow) override;
     void FetchRecords();
 
     // Events.
@@ -523,7 +525,7 @@ protected:
     bool CanEditCell();
     bool BeginCellEdit();
     bool EditorCanShow();
-    bool EditorAlwaysShown() const;
+    bool EditorAlwaysShown() const override;
     int EditorMaxLength() const;
     QString EditorMask(int col) const;
     QString EditorText(int col);
@@ -531,7 +533,7 @@ protected:
     // event (with gridEvent) and the column's; the text becomes the pending
     // text.
     void EditorCellParams(int col, TColCellParamsX& params, bool gridEvent);
-    bool ColumnEditable(int dataCol) const;
+    bool ColumnEditable(int dataCol) const override;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -546,63 +548,44 @@ protected:
     virtual void FireColEnter();
     virtual void FireColExit();
     virtual void FireEditButtonClick();
-    virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
-                                    TGridDrawState state);
-    virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                   TGridDrawState state);
-    virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                                     ui::TColor& background, int& alignment, TGridDrawState state,
-                                     QString& text);
+    void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
+                            TGridDrawState state) override;
+    void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
+                           TGridDrawState state) override;
+    void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
+                             ui::TColor& background, int& alignment, TGridDrawState state,
+                             QString& text) override;
+    void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
+                            TGridDrawState state) override;
+    void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background, int& sortMarker,
+                          bool isDown) override;
 
     // Sum list.
     void HandleSumListChanged();
     void HandleSumListRecalcAll();
     void HandleSumListAfterRecalcAll();
 
-    // Painting.
-    // What DrawCell knows of the cell it paints, for the cell kinds' helpers.
-    struct TPaintedCell {
-        int Col = 0;
-        int Row = 0;
-        TGridDrawState State = 0;
-        ui::TRect Bounds; // the whole cell, before a raised cell shrinks
-        bool Raised = false;
-        bool Themed = false;
-        int DX = 2;
-        int DY = 2;
-    };
-    // Area kinds handed to FixedCellHighlight: the indicator column or a
-    // data column; sub-kinds: title, filter, data row, footer.
-    enum TFixedArea { faIndicator, faDataColumn };
-    enum TFixedAreaRow { farTitle, farFilter, farData, farFooter };
+    // Painting (customdbgridxpaint.cpp; the cells through the painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
-    virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
+    void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override;
     void DefaultDrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
-    void DrawEditButton(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column, bool pressed,
-                        bool active);
-    virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
-                                   ui::TColor& background, TGridDrawState& state, int dataCol,
-                                   int dataRow);
-    virtual bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
-                                    bool selected, int areaKind, int areaSubKind);
-    virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
-    virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
-    // Themed, a tool-button face (pressed when down) over the cell; else
-    // the cell filled with the brush.
-    void DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, bool down);
-    void DrawEmptyRowCell(const ui::TRect& rect, TColumnX* column);
-    ui::TColor RecordRowColor(const TColumnX* column, int recordNumber) const;
-    void DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
-                         bool duplicate);
-    void DrawCellEditButtons(ui::TCanvas& canvas, const ui::TRect& area, TColumnX* column);
-    void DrawRequiredMark(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
-                          bool currentRecord);
-    bool IsHiddenDuplicate(TColumnX* column, int recordRow);
-    void DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rect, const QString& cellText);
-    void DrawTitleGroup(THeadTreeNode* node, TColumnX* column);
-    TPaintedCell paintedCell_;
-    TThemedCellFrames themedFrames_;
-    int indicatorRow_ = -1;
+    bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
+                           ui::TColor& background, TGridDrawState& state, int dataCol,
+                           int dataRow) override;
+    bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
+                            bool selected, int areaKind, int areaSubKind) override;
+    bool IsCellSelected(int col, int row, int dataCol, int dataRow) const override;
+    bool Cell3D(int col, int row, TCellAreaKind kind) const override;
+    // What the painter reads besides the grid's properties.
+    TCustomGridX& BaseGrid() override { return *this; }
+    const TCustomGridX& BaseGrid() const override { return *this; }
+    int EditButtonWidth() const override { return editButtonWidth_; }
+    THeadTreeNode* TitleLeaf(const TColumnX* column) const override;
+    int PressedTitleColumn() const override { return pressedTitleColumn_; }
+    bool MouseTracking() const override;
+    void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const override {
+        DrawEdgeX(canvas, rect, true, true, false);
+    }
 
     // Keys and mouse.
     void TrackTitleButton(int x, int y);
@@ -614,9 +597,12 @@ protected:
     int ColumnsWidthBefore(int col) const;
 
     // A veto before a record move starts.
-    virtual bool CanStartRecordMoving(int, int, QPoint) { return true; }
-    void DrawMoveMarker();
-    void RemoveMoveMarker();
+    bool CanStartRecordMoving(int, int, QPoint) override { return true; }
+    bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {
+        return TCustomGridX::EndRowDrag(origin, destination, mousePt);
+    }
+    IMemTableX* MemTable() const override { return memTable_; }
+    void SetTrackingMode(int mode) override;
 
     // Record-cursor mode.
     void UpdateCursorRowCount();
@@ -627,7 +613,7 @@ protected:
     void CursorWheel(ui::TShiftState shift, int direction);
     void LimitTopRow();
     void FollowCurrentRecord(bool byMouse);
-    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen);
+    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.
@@ -639,18 +625,15 @@ protected:
     void DetachFilterEditor();
     void HideFilterEditorBox();
     void MoveFilterEditor(int dataCol, int step, bool toEdge);
-    void DrawFilterCell(const ui::TRect& rect, TColumnX* column);
+    void DrawFilterCell(const ui::TRect& rect, TColumnX* column) override;
     bool FilterHasDropDown(const TColumnX* column) const;
 
     // Tool tips.
     bool viewportEvent(QEvent* event) override;
-    void TrackToolTip(QPoint point);
-    void ShowToolTip(const TCellHintInfo& info);
-    void HideToolTip();
 
     // Timers and incremental search.
-    void StartTimer(int interval);
-    void StopTimer();
+    void StartTimer(int interval) override;
+    void StopTimer() override;
     bool TimerRunning() const { return timerRunning_; }
     int TimerInterval() const { return timerInterval_; }
     void AutoScrollStep();
@@ -660,9 +643,7 @@ protected:
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
     void EndTrackingOnCancel();
-    void StartIncSearchTimer();
-    void StopIncSearchTimer();
-    bool IncSearchTimerRunning() const { return incSearchTimerRunning_; }
+    bool IncSearchTimerRunning() const;
     void WMDeferredLayout();
     void TimerFired(int id) override;
     // The vertical bar moves the data set, not the rows.
@@ -694,7 +675,7 @@ private:
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
-    void InvalidateRow(int row);
+    void InvalidateRow(int row) override;
     void ApplyOptionsToBase();
     void DropBuiltColumnsBeforeCustomized();
     void BuildColumnsFromFields();
@@ -704,11 +685,6 @@ private:
     void AutoFitWidths();
     void ApplyHorzScrollBarWish();
     void SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth);
-    void DrawTitleCell(const ui::TRect& rect, TColumnX* column);
-    void DrawDataCellText(const ui::TRect& rect, TColumnX* column, int recordRow,
-                          TGridDrawState state);
-    void DrawFooterCell(const ui::TRect& rect, TColumnX* column, int dataCol, int footerRow);
-    void DrawIndicatorCell(const ui::TRect& rect, int row);
 
     std::unique_ptr<TGridDataLinkX> dataLink_;
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
@@ -719,7 +695,6 @@ private:
     std::unique_ptr<TDBGridXSumList> sumList_;
     std::unique_ptr<TDBGridXScrollBar> horzScrollBar_;
     std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
-    std::unique_ptr<TColCellParamsX> cellParams_;
     TFieldsDataArray fieldsData_;
     TDBGridXStyle* style_ = nullptr;
     std::vector<TLeafCol> leafCols_;
@@ -789,20 +764,6 @@ private:
     // The press that opened the filter editor, for its double click.
     QPoint filterPressPoint_;
     qint64 filterPressTime_ = 0;
-    TToolTipsWindow* toolTipWindow_ = nullptr;
-    ui::TRect toolTipRect_;
-    struct TRecordMove {
-        int StartRow = -1;
-        db::TBookmark StartBookmark;
-        int StartLevel = -1;
-        int TargetRow = -1;
-        int TargetLevel = -1;
-        int MarkerX = 0;
-        ui::TRect Line;
-        ui::TRect Tick;
-        bool Shown = false;
-    };
-    TRecordMove recordMove_;
     IMemTableX* memTable_ = nullptr;
     bool fetching_ = false;
     bool cursorMoveByMouse_ = false;
@@ -810,20 +771,20 @@ private:
     bool filterEditMode_ = false;
     bool findDialogModal_ = false;
     bool multiSortPending_ = false;
-    bool incSearchActive_ = false;
-    QString incSearchText_;
     QString editText_;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
     std::unique_ptr<TSTDBGridXFilter> stFilter_;
     bool timerRunning_ = false;
     int timerInterval_ = -1;
-    bool incSearchTimerRunning_ = false;
-    int incSearchInterval_ = -1;
     bool thumbTracked_ = false;
     bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
     TGridEditActionsX editActions_ = 0;
+    std::unique_ptr<TDBGridPainter> painter_;
+    std::unique_ptr<TDBGridHints> hints_;
+    std::unique_ptr<TDBGridIncSearch> incSearch_;
+    std::unique_ptr<TDBGridRecordMover> recordMover_;
 };
 
 // Reads one data row's record through the fields while it lives.

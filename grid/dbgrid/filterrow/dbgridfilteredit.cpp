@@ -8,6 +8,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgridselection.h"
@@ -497,7 +498,8 @@ void TCustomDBGridX::DrawFilterCell(const ui::TRect& rect, TColumnX* column) {
     QFont font = this->font();
     ui::TColor fontColor = ui::clBlue;
     ui::TColor background = PaleColor(FixedColor(), 8, palette());
-    const bool selected = IsCellSelected(paintedCell_.Col, paintedCell_.Row, column->Index(), -1);
+    const bool selected =
+        IsCellSelected(painter_->Cell().Col, painter_->Cell().Row, column->Index(), -1);
     FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFilter);
     const bool dropDown = FilterHasDropDown(column);
     const int buttonWidth =

@@ -8,6 +8,7 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/gridpictures.h"
@@ -25,7 +26,6 @@ namespace kx {
 namespace {
 
 constexpr int AutoScrollTimer = 1;
-constexpr int IncSearchTimer = 2;
 
 // The positions of the vertical bar over a data set without record numbers.
 enum TUnsequencedThumb { utFirst, utPageUp, utMiddle, utPageDown, utLast };
@@ -310,23 +310,8 @@ void TCustomDBGridX::StopTimer() {
     timerInterval_ = -1;
 }
 
-void TCustomDBGridX::StartIncSearchTimer() {
-    if (incSearchTimerRunning_)
-        StopIncSearchTimer();
-    if (incSearchInterval_ >= 0) {
-        SetTimer(IncSearchTimer, std::max(incSearchInterval_, MinTimerInterval));
-        incSearchTimerRunning_ = true;
-    }
-}
-
-void TCustomDBGridX::StopIncSearchTimer() {
-    if (incSearchTimerRunning_)
-        KillTimer(IncSearchTimer);
-    incSearchTimerRunning_ = false;
-}
-
 void TCustomDBGridX::TimerFired(int id) {
-    if (id == IncSearchTimer)
+    if (id == TDBGridIncSearch::TimerId)
         StopIncSearch();
     else if (id == AutoScrollTimer && timerRunning_)
         AutoScrollStep();
@@ -431,39 +416,6 @@ void TCustomDBGridX::EndTrackingOnCancel() {
     if (mode != tmNone && mode != tmSizingFrozenColumn)
         StopTimer();
     input_->TrackingMode = tmNone;
-}
-
-// ---- Incremental search ------------------------------------------------
-
-void TCustomDBGridX::IncSearchAddText(const QString& text, int timeOut,
-                                      TLocateTextDirection direction) {
-    if (!dataLink_->Active())
-        return;
-    QString searched = incSearchText_ + text;
-    bool found = false;
-    if (!searched.isEmpty()) {
-        found = LocateText(QString(), searched, ltoCaseInsensitive, direction, ltmFromBeginning, 0);
-        const int dataCol = CurrentDataColumn();
-        // The search text takes the letter case of the data it found.
-        if (found && dataCol >= 0 && dataCol < columns_->Count())
-            searched = columns_->GetColumn(dataCol)->ShownText().left(searched.size());
-    }
-    HideEditor();
-    incSearchActive_ = true;
-    if (found)
-        incSearchText_ = searched;
-    InvalidateRow(Row());
-    incSearchInterval_ = timeOut;
-    StartIncSearchTimer();
-}
-
-void TCustomDBGridX::StopIncSearch() {
-    StopIncSearchTimer();
-    incSearchActive_ = false;
-    incSearchText_.clear();
-    InvalidateRow(Row());
-    if ((options_ & dgAlwaysShowEditor) && EditorAlwaysShown())
-        ShowEditor();
 }
 
 } // namespace kx

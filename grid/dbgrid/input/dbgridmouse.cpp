@@ -5,6 +5,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/gridpictures.h"
@@ -276,7 +277,7 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
     input.LastMouseShift = shift;
     if (!input.Tracking) {
         ShowSelectionCursor(x, y);
-        TrackToolTip(QPoint(x, y));
+        hints_->TrackToolTip(QPoint(x, y));
     }
     if (input.Tracking && input.PressedTitleCol >= 0) {
         TrackTitleButton(x, y);
