@@ -14,6 +14,7 @@
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
@@ -41,7 +42,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       painter_(std::make_unique<TDBGridPainter>(static_cast<TDBGridPainterHost&>(*this))),
       hints_(std::make_unique<TDBGridHints>(static_cast<TDBGridPainterHost&>(*this))),
       incSearch_(std::make_unique<TDBGridIncSearch>(static_cast<TDBGridInputHost&>(*this))),
-      recordMover_(std::make_unique<TDBGridRecordMover>(static_cast<TDBGridInputHost&>(*this))) {
+      recordMover_(std::make_unique<TDBGridRecordMover>(static_cast<TDBGridInputHost&>(*this))),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(static_cast<TDBGridInputHost&>(*this))) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };

@@ -21,6 +21,7 @@
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/recordmoving.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
 
@@ -53,6 +54,7 @@ class TDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class IMemTableX;
 class TInplaceFilterEditX;
+class TDBGridAutoScroll;
 class TDBGridHints;
 class TDBGridIncSearch;
 class TDBGridRecordMover;
@@ -114,8 +116,8 @@ public:
     const TFieldsDataArray& FieldsData() const override { return fieldsData_; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
 
-    void BeginLayout();
-    void EndLayout();
+    void BeginLayout() override;
+    void EndLayout() override;
     void BeginLayoutUpdate();
     bool AcquireLayoutLock();
     void EndLayoutUpdate();
@@ -262,7 +264,7 @@ public:
     void ClearSelection();
     // A record move that extends the selection; toEdge runs to the first or
     // last record.
-    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
+    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override;
     void CopyFromPreviousRecord();
     void MoveToColumn(int dataCol);
     void OpenFindDialog();
@@ -272,7 +274,7 @@ public:
     void StopTracking();
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
-    void MoveToColumn(int col, int step, bool extendRect);
+    void MoveToColumn(int col, int step, bool extendRect) override;
     int TrackingMode() const override;
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
@@ -282,7 +284,7 @@ public:
 
     // Selection (dbgridselection.cpp).
     class TBookmarkListX& SelectedRows() const override;
-    class TDBGridXSelection& Selection() const;
+    class TDBGridXSelection& Selection() const override;
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -316,7 +318,6 @@ private:
     void ShowSelectionCursor(int x, int y);
     void ColumnSelectMouseDown(ui::TShiftState shift, TGridCoord cell);
     void ColumnSelectDrag(int x);
-    void StartAutoScrollBeyondCells(int x, int y);
     void TitleButtonClicked(TColumnX* column, ui::TShiftState shift);
     int CellNeed(TColumnX* column);
     int FooterNeed(TColumnX* column);
@@ -381,7 +382,7 @@ public:
     // Messages, scrolling and incremental search (dbgridmessages.cpp).
     int DataRowCount() const;
     int BufferRowRecNo(int bufferRow) const;
-    ui::TRect DataCellsBoxRect() const;
+    ui::TRect DataCellsBoxRect() const override;
     TGridRect GetDataCellsRect() const;
     void SaveRowPosition();
     void RestoreRowPosition();
@@ -428,7 +429,7 @@ public:
     // Record moving by drag (dbgridrecordmoving.cpp). Levels are -1 outside
     // tree views.
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
-    virtual void TrackRecordMoving(QPoint pointer);
+    void TrackRecordMoving(QPoint pointer) override;
     // Accepted (the button released) the records move; else nothing moves.
     virtual void StopRecordMoving(bool accept);
     bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) override;
@@ -442,7 +443,7 @@ public:
     bool MoveMarkerShown() const;
 
     // Record-cursor data sets and tree rows (dbgridcursor.cpp).
-    static constexpr int TreeLevelWidth = 18;
+    static constexpr int TreeLevelWidth = TreeLevelStep;
     enum TNodeChange { ncCollapse, ncExpand, ncToggle };
     // Asks the data set again whether it keeps a record cursor of its own.
     void CheckDatasetCursor();
@@ -603,6 +604,7 @@ protected:
     }
     IMemTableX* MemTable() const override { return memTable_; }
     void SetTrackingMode(int mode) override;
+    const TDBGridXInput& InputState() const override { return *input_; }
 
     // Record-cursor mode.
     void UpdateCursorRowCount();
@@ -634,11 +636,9 @@ protected:
     // Timers and incremental search.
     void StartTimer(int interval) override;
     void StopTimer() override;
-    bool TimerRunning() const { return timerRunning_; }
-    int TimerInterval() const { return timerInterval_; }
+    bool TimerRunning() const;
+    int TimerInterval() const;
     void AutoScrollStep();
-    void AutoScrollColumns(QPoint pointer);
-    void AutoScrollRows(QPoint pointer);
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
@@ -775,8 +775,6 @@ private:
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
     std::unique_ptr<TSTDBGridXFilter> stFilter_;
-    bool timerRunning_ = false;
-    int timerInterval_ = -1;
     bool thumbTracked_ = false;
     bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
@@ -785,6 +783,7 @@ private:
     std::unique_ptr<TDBGridHints> hints_;
     std::unique_ptr<TDBGridIncSearch> incSearch_;
     std::unique_ptr<TDBGridRecordMover> recordMover_;
+    std::unique_ptr<TDBGridAutoScroll> autoScroll_;
 };
 
 // Reads one data row's record through the fields while it lives.

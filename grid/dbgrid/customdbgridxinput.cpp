@@ -4,6 +4,7 @@
 
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
@@ -36,6 +37,28 @@ void TCustomDBGridX::IncSearchAddText(const QString& text, int timeOut,
 
 void TCustomDBGridX::StopIncSearch() {
     incSearch_->Stop();
+}
+
+// ---- Auto-scroll -------------------------------------------------------------
+
+void TCustomDBGridX::StartTimer(int interval) {
+    autoScroll_->Start(interval);
+}
+
+void TCustomDBGridX::StopTimer() {
+    autoScroll_->Stop();
+}
+
+bool TCustomDBGridX::TimerRunning() const {
+    return autoScroll_->Running();
+}
+
+int TCustomDBGridX::TimerInterval() const {
+    return autoScroll_->Interval();
+}
+
+void TCustomDBGridX::AutoScrollStep() {
+    autoScroll_->Step();
 }
 
 // ---- Record moving ----------------------------------------------------------

@@ -16,6 +16,8 @@
 namespace kx {
 
 class IMemTableX;
+class TDBGridXSelection;
+struct TDBGridXInput;
 class TBookmarkListX;
 class TColumnsXList;
 class TDBGridColumnsX;
@@ -58,8 +60,19 @@ public:
     // timer that steps while it is held beyond the cells.
     virtual int TrackingMode() const = 0;
     virtual void SetTrackingMode(int mode) = 0;
+    virtual const TDBGridXInput& InputState() const = 0;
     virtual void StartTimer(int interval) = 0;
     virtual void StopTimer() = 0;
+
+    // Moves and layout batches of the scrolling.
+    virtual ui::TRect DataCellsBoxRect() const = 0;
+    virtual void BeginLayout() = 0;
+    virtual void EndLayout() = 0;
+    virtual bool LayoutUpdateHeld() const = 0;
+    virtual void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) = 0;
+    virtual void MoveToColumn(int col, int step, bool extendRect) = 0;
+    virtual TDBGridXSelection& Selection() const = 0;
+    virtual void TrackRecordMoving(QPoint pointer) = 0;
 
     // The record move's hooks.
     virtual bool CanStartRecordMoving(int startRow, int targetRow, QPoint pointer) = 0;

@@ -7,6 +7,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
@@ -293,7 +294,7 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
                 input.TrackingMode == tmSelectingRectangle) &&
                (shift & ui::ssLeft)) {
         SelectionDrag(x, y);
-        StartAutoScrollBeyondCells(x, y);
+        autoScroll_->StartBeyondCells(QPoint(x, y), kSelectionTimerInterval);
     } else if (input.TrackingMode == tmSelectingColumns) {
         ColumnSelectDrag(x);
     } else if (input.TrackingMode == tmSizingFrozenColumn) {
@@ -339,15 +340,6 @@ void TCustomDBGridX::ColumnSelectDrag(int x) {
     const TGridCoord cell = CalcCoordFromPoint(x, std::max(0, box.Top), layout);
     if (TColumnX* column = ColumnAtGridCol(cell.X))
         Selection().Columns().ExtendTo(column);
-}
-
-// A drag that leaves the data cells keeps going on its own; the timer's
-// step decides the pace and stops once the pointer is back.
-void TCustomDBGridX::StartAutoScrollBeyondCells(int x, int y) {
-    const ui::TRect box = DataCellsBoxRect();
-    const bool inside = x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
-    if (!inside && !timerRunning_)
-        StartTimer(kSelectionTimerInterval);
 }
 
 void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, int x, int y) {
