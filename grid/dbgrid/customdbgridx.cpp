@@ -11,10 +11,15 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/dbgrid/titlelink.h"
@@ -43,7 +48,11 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
       footerLink_(std::make_unique<TFooterLink>(*this)),
       footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
-      cellParams_(std::make_unique<TColCellParamsX>()) {
+      painter_(std::make_unique<TDBGridPainter>(static_cast<TDBGridPainterHost&>(*this))),
+      hints_(std::make_unique<TDBGridHints>(static_cast<TDBGridPainterHost&>(*this))),
+      incSearch_(std::make_unique<TDBGridIncSearch>(static_cast<TDBGridInputHost&>(*this))),
+      recordMover_(std::make_unique<TDBGridRecordMover>(static_cast<TDBGridInputHost&>(*this))),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(static_cast<TDBGridInputHost&>(*this))) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };

@@ -19,12 +19,14 @@
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
 #include "grid/dbgrid/dbgridxstyle.h"
+#include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridselectionhost.h"
+#include "grid/dbgrid/input/recordmoving.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
-#include "grid/paint/themedcellframes.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -61,7 +63,11 @@ class TDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class IMemTableX;
 class TInplaceFilterEditX;
-class TToolTipsWindow;
+class TDBGridAutoScroll;
+class TDBGridHints;
+class TDBGridIncSearch;
+class TDBGridRecordMover;
+class TDBGridPainter;
 struct TCellHintInfo;
 
 class TCustomDBGridX : public TCustomGridX,
@@ -69,7 +75,9 @@ class TCustomDBGridX : public TCustomGridX,
                        public IInplaceEditHolderX,
                        private TDBGridSelectionHost,
                        private TDBGridFilterRowHost,
-                       private TDBGridCellEditingHost {
+                       private TDBGridCellEditingHost,
+                       private TDBGridPainterHost,
+                       private TDBGridInputHost {
 public:
     using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
     using TColumnEvent = std::function<void(TColumnX* column)>;
@@ -97,7 +105,7 @@ public:
     void SetDataSource(db::TDataSource* source);
     TGridDataLinkX* DataLink() const override { return dataLink_.get(); }
     TDBGridColumnsX* Columns() const override { return columns_.get(); }
-    TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
+    TColumnsXList* VisibleColumns() const override { return visibleColumns_.get(); }
     TColumnsXList* SortMarkedColumns() const override;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
     TDBGridXSumList* SumList() const override;
@@ -106,7 +114,7 @@ public:
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
     // The window's field rules, which money cells and footers read.
-    const TFieldsDataArray& FieldsData() const { return fieldsData_; }
+    const TFieldsDataArray& FieldsData() const override { return fieldsData_; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
 
     void BeginLayout() override;
@@ -116,7 +124,7 @@ public:
     void EndLayoutUpdate();
     void DropLayoutUpdate();
     void PostDeferredLayout();
-    bool LayoutUpdateHeld() const { return layoutLock_.UpdateHeld(); }
+    bool LayoutUpdateHeld() const override { return layoutLock_.UpdateHeld(); }
 
     int RawToDataColumn(int col) const override { return col - indicatorOffset_; }
     int DataToRawColumn(int dataCol) const override { return dataCol + indicatorOffset_; }
@@ -124,14 +132,14 @@ public:
     db::TField* CurrentField() const override;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
-    bool Loading() const { return loading_; }
+    bool Loading() const override { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
     // The cell editing (its own object; the grid's side in dbgridcelleditside.cpp).
     TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
-    bool EditorShown() const;
+    bool EditorShown() const override;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
     // An external scroll bar was scrolled.
@@ -147,23 +155,23 @@ public:
     void SetAllowedOperations(TDBGridAllowedOperations operations);
     TDBGridSelectionTypes AllowedSelections() const { return allowedSelections_; }
     void SetAllowedSelections(TDBGridSelectionTypes selections);
-    bool SelectionKindAllowed(TDBGridSelectionType kind) const;
+    bool SelectionKindAllowed(TDBGridSelectionType kind) const override;
     ui::TColor FooterColor() const;
     void SetFooterColor(ui::TColor color);
-    const QFont& TitleFont() const;
+    const QFont& TitleFont() const override;
     void SetTitleFont(const QFont& font);
     const QFont& FooterFont() const;
     void SetFooterFont(const QFont& font);
-    bool DefaultDrawing() const { return defaultDrawing_; }
+    bool DefaultDrawing() const override { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
     bool ReadOnly() const override { return readOnly_; }
     void SetReadOnly(bool value);
     bool Flat() const override { return flat_; }
     void SetFlat(bool value);
-    ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
+    ui::TColor OddRowColor() const override { return oddRowColorSet_ ? oddRowColor_ : Color(); }
     void SetOddRowColor(ui::TColor color);
     bool OddRowColorSet() const { return oddRowColorSet_; }
-    ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
+    ui::TColor EvenRowColor() const override { return evenRowColorSet_ ? evenRowColor_ : Color(); }
     void SetEvenRowColor(ui::TColor color);
     bool EvenRowColorSet() const { return evenRowColorSet_; }
     bool DrawMemoText() const override { return drawMemoText_; }
@@ -171,11 +179,11 @@ public:
     bool SumListActive() const override;
 
     // Layout (dbgridlayout.cpp).
-    int FooterRowCount() const;
+    int FooterRowCount() const override;
     void SetFooterRowCount(int count);
-    int TitleHeight() const;
+    int TitleHeight() const override;
     void SetTitleHeight(int height);
-    int TitleLines() const;
+    int TitleLines() const override;
     void SetTitleLines(int lines);
     int VTitleMargin() const;
     void SetVTitleMargin(int margin);
@@ -189,15 +197,15 @@ public:
     void SetAutoFitColWidths(bool value);
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int width);
-    bool UseMultiTitle() const;
+    bool UseMultiTitle() const override;
     void SetUseMultiTitle(bool value);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
     int IndicatorOffset() const override { return indicatorOffset_; }
     int TitleOffset() const override { return titleOffset_; }
-    int TextPadding() const { return textPadding_; }
-    bool WrapAllowed() const { return wrapAllowed_; }
-    int EditButtonHeight() const { return editButtonHeight_; }
+    int TextPadding() const override { return textPadding_; }
+    bool WrapAllowed() const override { return wrapAllowed_; }
+    int EditButtonHeight() const override { return editButtonHeight_; }
     // Pixels of one character of a field's display width in a column of
     // that font: the font's digit unless a grid knows better.
     virtual double CharacterWidth(const QFont& font) const;
@@ -211,7 +219,7 @@ public:
     virtual void UpdateScrollBar();
     virtual void UpdateHorzExtScrollBar();
     // The kind of a grid cell, and its data column and data row (-1 outside).
-    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const;
+    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const override;
     TDBGridXScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
     TVertDBGridXScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
     // Rows below the last record show as empty ruled lines.
@@ -222,7 +230,7 @@ public:
     // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
     void InvalidateFooter();
-    QString GetFooterText(int footerRow, TColumnX* column) const;
+    QString GetFooterText(int footerRow, TColumnX* column) const override;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
     void FitColumnsToFooters();
@@ -242,14 +250,12 @@ public:
     using TGetBtnParamsEvent =
         std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
                            ui::TColor& background, int& sortMarker, bool isDown)>;
-    bool GridOrEditorFocused() const;
-    bool ThemedFixedCells() const;
+    bool GridOrEditorFocused() const override;
     // The text writer of the cells; a right-to-left column is written
     // mirrored, its alignment and margins swapped.
     void WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect, bool fill,
                        int dx, int dy, const QString& text, int alignment, TTextLayout layout,
                        bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin);
-    // The grid row that last showed the current-record indicator.
     TDrawDataCellEvent OnDrawDataCell;
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
@@ -258,7 +264,7 @@ public:
     void ClearSelection() override;
     // A record move that extends the selection; toEdge runs to the first or
     // last record.
-    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
+    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override;
     void CopyFromPreviousRecord();
     void MoveToColumn(int dataCol) override;
     void OpenFindDialog();
@@ -268,8 +274,8 @@ public:
     void StopTracking();
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
-    void MoveToColumn(int col, int step, bool extendRect);
-    int TrackingMode() const;
+    void MoveToColumn(int col, int step, bool extendRect) override;
+    int TrackingMode() const override;
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     // Ctrl+Delete deletes records on its own only where this is set; a grid
@@ -277,8 +283,8 @@ public:
     bool KeyDeletesRecords = false;
 
     // Selection (its own object; the grid's side in dbgridselectionside.cpp).
-    TBookmarkListX& SelectedRows() const;
-    TDBGridXSelection& Selection() const;
+    TBookmarkListX& SelectedRows() const override;
+    TDBGridXSelection& Selection() const override;
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -291,9 +297,6 @@ protected:
 private:
     void CtrlKeyDown(int key, ui::TShiftState shift);
     void PlainKeyDown(int key, ui::TShiftState shift);
-    bool IncSearchKeyDown(int key, ui::TShiftState modifiers);
-    bool IncSearchWanted() const;
-    bool IncSearchTakes(QChar ch) const;
     void RunEditActionKey(TGridEditActionsX kind);
     void PasteKey();
     bool InsertingUntouched() const;
@@ -315,7 +318,6 @@ private:
     void ShowSelectionCursor(int x, int y);
     void ColumnSelectMouseDown(ui::TShiftState shift, TGridCoord cell);
     void ColumnSelectDrag(int x);
-    void StartAutoScrollBeyondCells(int x, int y);
     int CellNeed(TColumnX* column);
     static std::shared_ptr<struct TDBGridXInput> MakeInput(TCustomDBGridX* grid);
     std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
@@ -338,7 +340,7 @@ public:
     bool FilterRowMouseDown(ui::TMouseButton button, int x, int y);
     bool FilterEditorActive() const;
     // Closes filter editing first.
-    void ShowEditor();
+    void ShowEditor() override;
 
     // IInplaceEditHolderX: the filter editor's holder is the grid.
     bool CanModify(QWidget*) override { return true; }
@@ -350,9 +352,9 @@ public:
 
     // Selection, sorting and data service (dbgridselection.cpp, dbgridsorting.cpp).
     int VisibleDataRowCount() const override;
-    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
-                            TLocateTextDirection direction, TLocateTextMatching matching,
-                            int range);
+    bool LocateText(const QString& fieldName, const QString& text, int options,
+                    TLocateTextDirection direction, TLocateTextMatching matching,
+                    int range) override;
     bool MultiSortPending() const;
     // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
     void SetMultiSortPending(bool value);
@@ -363,7 +365,7 @@ public:
     // Messages, scrolling and incremental search (dbgridmessages.cpp).
     int DataRowCount() const;
     int BufferRowRecNo(int bufferRow) const;
-    ui::TRect DataCellsBoxRect() const;
+    ui::TRect DataCellsBoxRect() const override;
     TGridRect GetDataCellsRect() const;
     void SaveRowPosition();
     void RestoreRowPosition();
@@ -371,9 +373,9 @@ public:
     int SavedRowOffset() const { return savedRowOffset_; }
     int GetCol() const { return Col(); }
     void SetCurrentGridCol(int col);
-    bool IncSearchActive() const override { return incSearchActive_; }
-    const QString& IncSearchText() const { return incSearchText_; }
-    int IncSearchInterval() const { return incSearchInterval_; }
+    bool IncSearchActive() const override;
+    const QString& IncSearchText() const override;
+    int IncSearchInterval() const;
     // A negative time-out lets the search run until it is ended.
     void IncSearchAddText(const QString& text, int timeOut, TLocateTextDirection direction);
     void StopIncSearch();
@@ -400,8 +402,7 @@ public:
     bool IsFrozenSizingPoint(int x, int y) const;
     TFrozenSizingHit FrozenSizingAt(int x, int y) const;
 
-    // Tool tips (dbgridhints.cpp).
-    QString CellHintText(TColumnX* column) const;
+    // Tool tips (customdbgridxpaint.cpp, through the hints).
     // The pause before a hint over point shows, in milliseconds.
     int HintShowPause(QPoint point) const;
     // What shows over point; false when nothing does.
@@ -411,42 +412,42 @@ public:
     // Record moving by drag (dbgridrecordmoving.cpp). Levels are -1 outside
     // tree views.
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
-    virtual void TrackRecordMoving(QPoint pointer);
+    void TrackRecordMoving(QPoint pointer) override;
     // Accepted (the button released) the records move; else nothing moves.
     virtual void StopRecordMoving(bool accept);
-    virtual bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly);
-    virtual bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
-                             int treeLevel);
+    bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) override;
+    bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
+                     int treeLevel) override;
     virtual bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo,
                                     bool checkOnly, int treeLevel);
     // The x where the drop marker starts over grid row row.
-    virtual int DropPosition(int row, QPoint pointer, int& treeLevel) const;
-    int MoveTargetRow() const { return recordMove_.TargetRow; }
-    bool MoveMarkerShown() const { return recordMove_.Shown; }
+    int DropPosition(int row, QPoint pointer, int& treeLevel) const override;
+    int MoveTargetRow() const;
+    bool MoveMarkerShown() const;
 
     // Record-cursor data sets and tree rows (dbgridcursor.cpp).
-    static constexpr int TreeLevelWidth = 18;
+    static constexpr int TreeLevelWidth = TreeLevelStep;
     enum TNodeChange { ncCollapse, ncExpand, ncToggle };
     // Asks the data set again whether it keeps a record cursor of its own.
     void CheckDatasetCursor();
-    bool TreeViewShown() const;
+    bool TreeViewShown() const override;
     // Row access in both modes: the data rows that show a record, the row
     // of the current record, and reading a row's record through the fields
     // (BeginReadRow answers what EndReadRow takes back).
-    int ReadableRowCount() const;
-    int CurrentRecordRow() const;
+    int ReadableRowCount() const override;
+    int CurrentRecordRow() const override;
     bool IsCurrentRecordRow(int dataRow) const { return dataRow == CurrentRecordRow(); }
-    int BeginReadRow(int dataRow) const;
-    void EndReadRow(int saved) const;
+    int BeginReadRow(int dataRow) const override;
+    void EndReadRow(int saved) const override;
     // The tree indentation of the read record; 0 outside a tree view.
-    int TreeIndent() const;
-    bool IsFirstVisibleColumn(const TColumnX* column) const;
+    int TreeIndent() const override;
+    bool IsFirstVisibleColumn(const TColumnX* column) const override;
     // A press in a row's indentation: true when the point lies in it; a
     // press on the node's own slot expands or collapses the node.
     virtual bool TreeNodeClick(int x, int y, bool checkOnly);
     void ExpandCurrentNode(TNodeChange change);
     // The first visible data row changes; the current record stays.
-    void ScrollDataRowsTo(int topRow);
+    void ScrollDataRowsTo(int topRow) override;
     void FetchRecords();
 
     // Events.
@@ -503,7 +504,8 @@ protected:
 
     // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
-    bool EditorAlwaysShown() const;
+    bool EditorAlwaysShown() const override;
+    bool ColumnEditable(int dataCol) const override;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -518,58 +520,39 @@ protected:
     virtual void FireColEnter();
     virtual void FireColExit();
     void FireEditButtonClick() override;
-    virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
-                                    TGridDrawState state);
+    void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
+                            TGridDrawState state) override;
     void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
                            TGridDrawState state) override;
-    virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                                     ui::TColor& background, int& alignment, TGridDrawState state,
-                                     QString& text);
+    void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
+                             ui::TColor& background, int& alignment, TGridDrawState state,
+                             QString& text) override;
+    void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
+                            TGridDrawState state) override;
+    void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background, int& sortMarker,
+                          bool isDown) override;
 
-    // Painting.
-    // What DrawCell knows of the cell it paints, for the cell kinds' helpers.
-    struct TPaintedCell {
-        int Col = 0;
-        int Row = 0;
-        TGridDrawState State = 0;
-        ui::TRect Bounds; // the whole cell, before a raised cell shrinks
-        bool Raised = false;
-        bool Themed = false;
-        int DX = 2;
-        int DY = 2;
-    };
-    // Area kinds handed to FixedCellHighlight: the indicator column or a
-    // data column; sub-kinds: title, filter, data row, footer.
-    enum TFixedArea { faIndicator, faDataColumn };
-    enum TFixedAreaRow { farTitle, farFilter, farData, farFooter };
+    // Painting (customdbgridxpaint.cpp; the cells through the painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
-    virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
+    void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override;
     void DefaultDrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
-    void DrawEditButton(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column, bool pressed,
-                        bool active);
-    virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
-                                   ui::TColor& background, TGridDrawState& state, int dataCol,
-                                   int dataRow);
-    virtual bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
-                                    bool selected, int areaKind, int areaSubKind);
-    virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
-    virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
-    // Themed, a tool-button face (pressed when down) over the cell; else
-    // the cell filled with the brush.
-    void DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, bool down);
-    void DrawEmptyRowCell(const ui::TRect& rect, TColumnX* column);
-    ui::TColor RecordRowColor(const TColumnX* column, int recordNumber) const;
-    void DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
-                         bool duplicate);
-    void DrawCellEditButtons(ui::TCanvas& canvas, const ui::TRect& area, TColumnX* column);
-    void DrawRequiredMark(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
-                          bool currentRecord);
-    bool IsHiddenDuplicate(TColumnX* column, int recordRow);
-    void DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rect, const QString& cellText);
-    void DrawTitleGroup(THeadTreeNode* node, TColumnX* column);
-    TPaintedCell paintedCell_;
-    TThemedCellFrames themedFrames_;
-    int indicatorRow_ = -1;
+    bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
+                           ui::TColor& background, TGridDrawState& state, int dataCol,
+                           int dataRow) override;
+    bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
+                            bool selected, int areaKind, int areaSubKind) override;
+    bool IsCellSelected(int col, int row, int dataCol, int dataRow) const override;
+    bool Cell3D(int col, int row, TCellAreaKind kind) const override;
+    // What the painter reads besides the grid's properties.
+    TCustomGridX& BaseGrid() override { return *this; }
+    const TCustomGridX& BaseGrid() const override { return *this; }
+    int EditButtonWidth() const override { return editButtonWidth_; }
+    THeadTreeNode* TitleLeaf(const TColumnX* column) const override;
+    int PressedTitleColumn() const override;
+    bool MouseTracking() const override;
+    void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const override {
+        DrawEdgeX(canvas, rect, true, true, false);
+    }
 
     // Keys and mouse.
     void DrawSizingLine();
@@ -580,9 +563,12 @@ protected:
     int ColumnsWidthBefore(int col) const;
 
     // A veto before a record move starts.
-    virtual bool CanStartRecordMoving(int, int, QPoint) { return true; }
-    void DrawMoveMarker();
-    void RemoveMoveMarker();
+    bool CanStartRecordMoving(int, int, QPoint) override { return true; }
+    bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {
+        return TCustomGridX::EndRowDrag(origin, destination, mousePt);
+    }
+    void SetTrackingMode(int mode) override;
+    const TDBGridXInput& InputState() const override { return *input_; }
 
     // Record-cursor mode.
     void UpdateCursorRowCount();
@@ -593,33 +579,26 @@ protected:
     void CursorWheel(ui::TShiftState shift, int direction);
     void LimitTopRow();
     void FollowCurrentRecord(bool byMouse);
-    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen);
+    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.
-    void DrawFilterCell(const ui::TRect& rect, TColumnX* column);
+    void DrawFilterCell(const ui::TRect& rect, TColumnX* column) override;
 
     // Tool tips.
     bool viewportEvent(QEvent* event) override;
-    void TrackToolTip(QPoint point);
-    void ShowToolTip(const TCellHintInfo& info);
-    void HideToolTip();
 
     // Timers and incremental search.
-    void StartTimer(int interval);
-    void StopTimer();
-    bool TimerRunning() const { return timerRunning_; }
-    int TimerInterval() const { return timerInterval_; }
+    void StartTimer(int interval) override;
+    void StopTimer() override;
+    bool TimerRunning() const;
+    int TimerInterval() const;
     void AutoScrollStep();
-    void AutoScrollColumns(QPoint pointer);
-    void AutoScrollRows(QPoint pointer);
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
     void EndTrackingOnCancel();
-    void StartIncSearchTimer();
-    void StopIncSearchTimer();
-    bool IncSearchTimerRunning() const { return incSearchTimerRunning_; }
+    bool IncSearchTimerRunning() const;
     void WMDeferredLayout();
     void TimerFired(int id) override;
     // The vertical bar moves the data set, not the rows.
@@ -662,7 +641,7 @@ private:
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
-    void InvalidateRow(int row);
+    void InvalidateRow(int row) override;
     void ApplyOptionsToBase();
     void DropBuiltColumnsBeforeCustomized();
     void BuildColumnsFromFields();
@@ -671,11 +650,6 @@ private:
     void AutoFitWidths();
     void ApplyHorzScrollBarWish();
     void SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth);
-    void DrawTitleCell(const ui::TRect& rect, TColumnX* column);
-    void DrawDataCellText(const ui::TRect& rect, TColumnX* column, int recordRow,
-                          TGridDrawState state);
-    void DrawFooterCell(const ui::TRect& rect, TColumnX* column, int dataCol, int footerRow);
-    void DrawIndicatorCell(const ui::TRect& rect, int row);
 
     std::unique_ptr<TDBGridXSelection> selection_;
     std::unique_ptr<TDBGridFilterRow> filterRow_;
@@ -692,7 +666,6 @@ private:
     std::unique_ptr<TDBGridFooter> footer_;
     std::unique_ptr<TDBGridXScrollBar> horzScrollBar_;
     std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
-    std::unique_ptr<TColCellParamsX> cellParams_;
     TFieldsDataArray fieldsData_;
     TDBGridXStyle* style_ = nullptr;
 
@@ -741,37 +714,22 @@ private:
     int editButtonHeight_ = 0;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
-    TToolTipsWindow* toolTipWindow_ = nullptr;
-    ui::TRect toolTipRect_;
-    struct TRecordMove {
-        int StartRow = -1;
-        db::TBookmark StartBookmark;
-        int StartLevel = -1;
-        int TargetRow = -1;
-        int TargetLevel = -1;
-        int MarkerX = 0;
-        ui::TRect Line;
-        ui::TRect Tick;
-        bool Shown = false;
-    };
-    TRecordMove recordMove_;
     IMemTableX* memTable_ = nullptr;
     bool fetching_ = false;
     bool cursorMoveByMouse_ = false;
 
     bool findDialogModal_ = false;
-    bool incSearchActive_ = false;
-    QString incSearchText_;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
-    bool timerRunning_ = false;
-    int timerInterval_ = -1;
-    bool incSearchTimerRunning_ = false;
-    int incSearchInterval_ = -1;
     bool thumbTracked_ = false;
     bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
     TGridEditActionsX editActions_ = 0;
+    std::unique_ptr<TDBGridPainter> painter_;
+    std::unique_ptr<TDBGridHints> hints_;
+    std::unique_ptr<TDBGridIncSearch> incSearch_;
+    std::unique_ptr<TDBGridRecordMover> recordMover_;
+    std::unique_ptr<TDBGridAutoScroll> autoScroll_;
 };
 
 // Reads one data row's record through the fields while it lives.

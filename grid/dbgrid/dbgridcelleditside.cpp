@@ -58,4 +58,8 @@ bool TCustomDBGridX::GridCanEditShow() const {
     return TCustomGridX::CanEditShow();
 }
 
+bool TCustomDBGridX::ColumnEditable(int dataCol) const {
+    return cellEditing_->ColumnEditable(dataCol);
+}
+
 } // namespace kx

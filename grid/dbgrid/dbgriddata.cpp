@@ -6,6 +6,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasets/datasource.h"
@@ -64,7 +65,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         return;
     }
     const int oldRow = Row();
-    const int oldIndicatorRow = indicatorRow_;
+    const int oldIndicatorRow = painter_->IndicatorRow();
     if (dataLink_->ActiveRecord() >= RowCount() - titleOffset_)
         UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();

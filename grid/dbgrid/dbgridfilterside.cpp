@@ -3,6 +3,7 @@
 
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/cellbuttons.h"
@@ -103,7 +104,8 @@ void TCustomDBGridX::DrawFilterCell(const ui::TRect& rect, TColumnX* column) {
     QFont font = this->font();
     ui::TColor fontColor = ui::clBlue;
     ui::TColor background = FilterCellColor(FixedColor(), palette());
-    const bool selected = IsCellSelected(paintedCell_.Col, paintedCell_.Row, column->Index(), -1);
+    const bool selected =
+        IsCellSelected(painter_->Cell().Col, painter_->Cell().Row, column->Index(), -1);
     FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFilter);
     const bool dropDown = filterRow_->HasDropDown(column);
     const int buttonWidth =

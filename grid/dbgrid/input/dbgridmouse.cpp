@@ -7,8 +7,10 @@
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
@@ -274,7 +276,7 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
     input.LastMouseShift = shift;
     if (!input.Tracking) {
         ShowSelectionCursor(x, y);
-        TrackToolTip(QPoint(x, y));
+        hints_->TrackToolTip(QPoint(x, y));
     }
     if (input.Tracking && title_->ButtonHeld()) {
         title_->TrackButton(x, y);
@@ -290,7 +292,7 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
                 input.TrackingMode == tmSelectingRectangle) &&
                (shift & ui::ssLeft)) {
         SelectionDrag(x, y);
-        StartAutoScrollBeyondCells(x, y);
+        autoScroll_->StartBeyondCells(QPoint(x, y), kSelectionTimerInterval);
     } else if (input.TrackingMode == tmSelectingColumns) {
         ColumnSelectDrag(x);
     } else if (input.TrackingMode == tmSizingFrozenColumn) {
@@ -336,15 +338,6 @@ void TCustomDBGridX::ColumnSelectDrag(int x) {
     const TGridCoord cell = CalcCoordFromPoint(x, std::max(0, box.Top), layout);
     if (TColumnX* column = ColumnAtGridCol(cell.X))
         Selection().Columns().ExtendTo(column);
-}
-
-// A drag that leaves the data cells keeps going on its own; the timer's
-// step decides the pace and stops once the pointer is back.
-void TCustomDBGridX::StartAutoScrollBeyondCells(int x, int y) {
-    const ui::TRect box = DataCellsBoxRect();
-    const bool inside = x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
-    if (!inside && !timerRunning_)
-        StartTimer(kSelectionTimerInterval);
 }
 
 void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, int x, int y) {
