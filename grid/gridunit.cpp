@@ -1,6 +1,7 @@
 #include "grid/gridunit.h"
 
 #include "grid/data/propertyinterceptors.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnxinterceptors.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"

@@ -5,15 +5,24 @@
 #include "grid/dbgrid/customdbgridx.h"
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/dbgrid/titlelink.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
@@ -28,13 +37,22 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), dataLink_(std::make_unique<TGridDataLinkX>(this)),
+    : TCustomGridX(owner),
+      selection_(std::make_unique<TDBGridXSelection>(static_cast<TDBGridSelectionHost&>(*this))),
+      filterRow_(std::make_unique<TDBGridFilterRow>(static_cast<TDBGridFilterRowHost&>(*this))),
+      cellEditing_(
+          std::make_unique<TDBGridCellEditing>(static_cast<TDBGridCellEditingHost&>(*this))),
+      dataLink_(std::make_unique<TGridDataLinkX>(this)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
-      sortMarkedColumns_(std::make_unique<TColumnsXList>()),
-      headTree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)),
-      sumList_(std::make_unique<TDBGridXSumList>(this)),
-      cellParams_(std::make_unique<TColCellParamsX>()), titleFont_(font()), footerFont_(font()),
-      stFilter_(std::make_unique<TSTDBGridXFilter>(this)) {
+      titleLink_(std::make_unique<TTitleLink>(*this)),
+      title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
+      footerLink_(std::make_unique<TFooterLink>(*this)),
+      footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
+      painter_(std::make_unique<TDBGridPainter>(static_cast<TDBGridPainterHost&>(*this))),
+      hints_(std::make_unique<TDBGridHints>(static_cast<TDBGridPainterHost&>(*this))),
+      incSearch_(std::make_unique<TDBGridIncSearch>(static_cast<TDBGridInputHost&>(*this))),
+      recordMover_(std::make_unique<TDBGridRecordMover>(static_cast<TDBGridInputHost&>(*this))),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(static_cast<TDBGridInputHost&>(*this))) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
@@ -43,9 +61,6 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     columns_ = MakeColumnCollection();
     horzScrollBar_ = MakeHorzScrollBar();
     vertScrollBar_ = MakeVertScrollBar();
-    sumList_->SumListChanged = [this](TDBSumListProducer*) { HandleSumListChanged(); };
-    sumList_->OnRecalcAll = [this](TDBSumListProducer*) { HandleSumListRecalcAll(); };
-    sumList_->OnAfterRecalcAll = [this](TDBSumListProducer*) { HandleSumListAfterRecalcAll(); };
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
                              goColSizing | goColMoving | goEditing | goTabs);
@@ -59,16 +74,14 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
 TCustomDBGridX::~TCustomDBGridX() {
     destroying_ = true;
     // The application hears nothing more from a grid that is going.
-    sumList_->SumListChanged = nullptr;
-    sumList_->OnRecalcAll = nullptr;
-    sumList_->OnAfterRecalcAll = nullptr;
+    footer_->StopReporting();
     dataLink_->SetDataSource(nullptr);
     if (style_)
         style_->UnregisterGrid(this);
     horzScrollBar_->GridDestroying();
     vertScrollBar_->GridDestroying();
     layoutLock_.CancelDeferredLayout();
-    DetachFilterEditor();
+    filterRow_->DetachEditor();
     // Columns go first: their footers leave the sum list.
     columns_.reset();
 }
@@ -101,15 +114,7 @@ void TCustomDBGridX::SetDataSource(db::TDataSource* source) {
         return;
     dataLink_->SetDataSource(source);
     LinkActive(dataLink_->Active());
-    sumList_->SetDataSet(source ? source->DataSet() : nullptr);
-}
-
-void TCustomDBGridX::SetSumList(TDBGridXSumList* sumList) {
-    sumList_->Assign(*sumList);
-}
-
-bool TCustomDBGridX::SumListActive() const {
-    return sumList_->Active();
+    SumList()->SetDataSet(source ? source->DataSet() : nullptr);
 }
 
 void TCustomDBGridX::SetStyle(TDBGridXStyle* style) {
@@ -217,7 +222,7 @@ bool TCustomDBGridX::AcquireFocus() {
     // that activates it must still land on its row. The grid hands the
     // focus on to its filter editor.
     const QWidget* focused = window()->focusWidget();
-    return IsGridOrEditor(focused) || (filterEditor_ && focused == filterEditor_);
+    return IsGridOrEditor(focused) || (FilterEditor() && focused == FilterEditor());
 }
 
 bool TCustomDBGridX::GridOrEditorFocused() const {
@@ -281,16 +286,8 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
     if (options == optionsX_)
         return;
-    if ((optionsX_ & dghMultiSortMarking) && !(options & dghMultiSortMarking)) {
-        // Only the first sort column keeps its marker; unmarking changes
-        // the list, so walk a copy of it.
-        std::vector<TColumnX*> marked;
-        for (int i = 1; i < sortMarkedColumns_->Count(); ++i)
-            marked.push_back(sortMarkedColumns_->GetColumn(i));
-        for (auto it = marked.rbegin(); it != marked.rend(); ++it)
-            if (*it)
-                (*it)->Title()->SetSortMarker(smNoneX);
-    }
+    if ((optionsX_ & dghMultiSortMarking) && !(options & dghMultiSortMarking))
+        title_->KeepFirstSortMarker();
     optionsX_ = options;
     LayoutChanged();
 }
@@ -314,24 +311,6 @@ bool TCustomDBGridX::SelectionKindAllowed(TDBGridSelectionType kind) const {
     if (!(options_ & dgMultiSelect) || !(allowedSelections_ & SelectionTypeBit(kind)))
         return false;
     return kind == gstRecordBookmarks || kind == gstAll || !(options_ & dgRowSelect);
-}
-
-void TCustomDBGridX::SetFooterColor(ui::TColor color) {
-    footerColor_ = color;
-    if (footerRowCount_ > 0)
-        InvalidateGrid();
-}
-
-void TCustomDBGridX::SetTitleFont(const QFont& font) {
-    titleFont_ = font;
-    if (options_ & dgTitles)
-        LayoutChanged();
-}
-
-void TCustomDBGridX::SetFooterFont(const QFont& font) {
-    footerFont_ = font;
-    if (footerRowCount_ > 0)
-        LayoutChanged();
 }
 
 void TCustomDBGridX::SetFlat(bool value) {
@@ -498,169 +477,8 @@ void TCustomDBGridX::RowHeightsChanged() {
 
 // ---- Editor hooks ------------------------------------------------------
 
-TInplaceEdit* TCustomDBGridX::CreateEditor() {
-    return DBGridEditorFactory ? DBGridEditorFactory(viewport()) : TCustomGridX::CreateEditor();
-}
-
-bool TCustomDBGridX::EditorAcceptsKey(QChar key) {
-    const db::TField* field = CurrentField();
-    if (!dataLink_->Active() || !field)
-        return false;
-    const int dataCol = CurrentDataColumn();
-    if (!columns_->GetColumn(dataCol)->KeyList().isEmpty())
-        return true;
-    return field->IsValidChar(key);
-}
-
-bool TCustomDBGridX::BeginCellEdit() {
-    if (readOnly_ || !dataLink_->Active() || dataLink_->ReadOnly())
-        return false;
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    TColumnX* column = columns_->GetColumn(dataCol);
-    if (column->ReadOnly() || !column->Field() || !column->CellEditable(false))
-        return false;
-    if (!dataLink_->Edit())
-        return false;
-    dataLink_->MarkEditorChanged();
-    return true;
-}
-
-bool TCustomDBGridX::CanEditCell() {
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    // The cell-parameter events may have made the editor read-only for this
-    // cell.
-    if (const TInplaceEdit* editor = InplaceEditor(); editor && editor->CellMadeReadOnly())
-        return false;
-    return columns_->GetColumn(dataCol)->ReadCellKind() != cellCheckBox && !incSearchActive_ &&
-           BeginCellEdit();
-}
-
-bool TCustomDBGridX::EditorCanShow() {
-    if (layoutLock_.LayoutLockCount() > 0 || !TCustomGridX::CanEditShow())
-        return false;
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    const TColumnCellKind kind = columns_->GetColumn(dataCol)->ReadCellKind();
-    return kind != cellImages && kind != cellCheckBox && !incSearchActive_;
-}
-
 bool TCustomDBGridX::EditorAlwaysShown() const {
-    return (options_ & dgAlwaysShowEditor) != 0 && !filterEditMode_;
-}
-
-int TCustomDBGridX::EditorMaxLength() const {
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return 0;
-    const TColumnX* column = columns_->GetColumn(dataCol);
-    const db::TField* field = column->Field();
-    if (!column->KeyList().isEmpty() || !field || field->DataType() != db::ftString)
-        return 0;
-    return field->Size();
-}
-
-QString TCustomDBGridX::EditorMask(int col) const {
-    const int dataCol = RawToDataColumn(col);
-    if (!dataLink_->Active() || dataCol < 0 || dataCol >= columns_->Count())
-        return {};
-    const TColumnX* column = columns_->GetColumn(dataCol);
-    if (!column->EditMask().isEmpty())
-        return column->EditMask();
-    const db::TField* field = column->Field();
-    if (!field || !column->KeyList().isEmpty())
-        return {};
-    return field->EditMask();
-}
-
-QString TCustomDBGridX::EditorText(int col) {
-    TColCellParamsX params;
-    EditorCellParams(col, params, false);
-    return editText_;
-}
-
-void TCustomDBGridX::EditorCellParams(int col, TColCellParamsX& params, bool gridEvent) {
-    const int dataCol = RawToDataColumn(col);
-    if (!dataLink_->Active() || dataCol < 0 || dataCol >= columns_->Count()) {
-        editText_.clear();
-        return;
-    }
-    TColumnX* column = columns_->GetColumn(dataCol);
-    const db::TField* field = column->Field();
-    QString text;
-    if (field) {
-        if (!column->KeyList().isEmpty()) {
-            const int index = column->KeyList().indexOf(field->EditText());
-            text = index >= 0 && index < column->PickList().size() ? column->PickList()[index]
-                                                                   : QString();
-        } else if (drawMemoText_ && field->DataType() == db::ftMemo) {
-            text = field->AsString().replace(u'\n', QStringLiteral("\r\n"));
-        } else {
-            text = field->EditText();
-        }
-        editKeyValue_ = field->Value();
-        editKeySet_ = false;
-    }
-    column->FillCellParams(params);
-    params.CellText = text;
-    params.CellColor = column->Color();
-    params.CellReadOnly = !column->CellEditable(false);
-    if (gridEvent)
-        FireGetCellParams(column, params.CellFont, params.CellColor, gdFocused | gdSelected);
-    column->FireGetCellParams(true, params);
-    editText_ = params.CellText;
-}
-
-bool TCustomDBGridX::ColumnEditable(int dataCol) const {
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return false;
-    return columns_->GetColumn(dataCol)->CellEditable(false) && (options_ & dgEditing);
-}
-
-bool TCustomDBGridX::CanEditAcceptKey(QChar key) {
-    return EditorAcceptsKey(key);
-}
-
-bool TCustomDBGridX::CanEditShow() const {
-    return const_cast<TCustomDBGridX*>(this)->EditorCanShow();
-}
-
-bool TCustomDBGridX::CanEditModify() {
-    return CanEditCell();
-}
-
-int TCustomDBGridX::GetEditLimit() {
-    return EditorMaxLength();
-}
-
-QString TCustomDBGridX::GetEditMask(int col, int) {
-    return EditorMask(col);
-}
-
-QString TCustomDBGridX::GetEditText(int col, int) {
-    return EditorText(col);
-}
-
-void TCustomDBGridX::SetEditText(int, int, const QString& value) {
-    editText_ = value;
-}
-
-TEditStyle TCustomDBGridX::GetEditStyle(int col, int) {
-    const int dataCol = RawToDataColumn(col);
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return TEditStyle::esSimple;
-    const TColumnX* column = columns_->GetColumn(dataCol);
-    if (column->ButtonStyle() == cbsEllipsis)
-        return TEditStyle::esEllipsis;
-    const TColumnCellKind kind = column->ReadCellKind();
-    if (column->ButtonStyle() == cbsAuto &&
-        (kind == cellPickList || kind == cellKeyToPick || kind == cellLookupField))
-        return TEditStyle::esPickList;
-    return TEditStyle::esSimple;
+    return (options_ & dgAlwaysShowEditor) != 0 && !filterRow_->EditMode();
 }
 
 void TCustomDBGridX::RefreshEditor() {

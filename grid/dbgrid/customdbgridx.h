@@ -12,16 +12,21 @@
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/controls/inplaceeditholderx.h"
+#include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
 #include "grid/dbgrid/dbgridxstyle.h"
-#include "grid/dbgrid/filterrow/dbgridfilter.h"
+#include "grid/dbgrid/drawing/dbgridpainterhost.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridselectionhost.h"
+#include "grid/dbgrid/input/recordmoving.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
-#include "grid/paint/themedcellframes.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -44,29 +49,35 @@ class TDataSource;
 class TField;
 } // namespace db
 
+class TBookmarkListX;
 class TDBSumListProducer;
+class TDBGridXSelection;
+class TDBGridCellEditing;
+class TDBGridFilterRow;
+class TSTDBGridXFilter;
 class TDBGridXColumnDefValuesX;
-class THeadTreeNode;
 class TDBGridXSumList;
+class TDBGridFooter;
+class TDBGridTitle;
 class TDBGridXScrollBar;
 class TVertDBGridXScrollBar;
 class IMemTableX;
 class TInplaceFilterEditX;
-class TToolTipsWindow;
+class TDBGridAutoScroll;
+class TDBGridHints;
+class TDBGridIncSearch;
+class TDBGridRecordMover;
+class TDBGridPainter;
 struct TCellHintInfo;
 
-// Makes the data-aware grid's cell editor; the editing room sets it when the
-// grid library starts. Unset, the grid edits with the plain cell editor.
-using TDBGridEditorFactory = std::function<TInplaceEdit*(QWidget* parent)>;
-inline TDBGridEditorFactory DBGridEditorFactory;
-
-// One column with its leaf of the title tree, for multi-level titles.
-struct TLeafCol {
-    TColumnX* Column = nullptr;
-    THeadTreeNode* Leaf = nullptr;
-};
-
-class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
+class TCustomDBGridX : public TCustomGridX,
+                       public TDBGridXStyleUser,
+                       public IInplaceEditHolderX,
+                       private TDBGridSelectionHost,
+                       private TDBGridFilterRowHost,
+                       private TDBGridCellEditingHost,
+                       private TDBGridPainterHost,
+                       private TDBGridInputHost {
 public:
     using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
     using TColumnEvent = std::function<void(TColumnX* column)>;
@@ -92,41 +103,43 @@ public:
     // Object, data link and layout counters (customdbgridx.cpp).
     db::TDataSource* GetDataSource() const;
     void SetDataSource(db::TDataSource* source);
-    TGridDataLinkX* DataLink() const { return dataLink_.get(); }
-    TDBGridColumnsX* Columns() const { return columns_.get(); }
-    TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
-    TColumnsXList* SortMarkedColumns() const { return sortMarkedColumns_.get(); }
+    TGridDataLinkX* DataLink() const override { return dataLink_.get(); }
+    TDBGridColumnsX* Columns() const override { return columns_.get(); }
+    TColumnsXList* VisibleColumns() const override { return visibleColumns_.get(); }
+    TColumnsXList* SortMarkedColumns() const override;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const { return sumList_.get(); }
+    TDBGridXSumList* SumList() const override;
     void SetSumList(TDBGridXSumList* sumList);
-    TDBGridXStyle* Style() const { return style_; }
+    TDBGridXStyle* Style() const override { return style_; }
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
     // The window's field rules, which money cells and footers read.
-    const TFieldsDataArray& FieldsData() const { return fieldsData_; }
+    const TFieldsDataArray& FieldsData() const override { return fieldsData_; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
 
-    void BeginLayout();
-    void EndLayout();
+    void BeginLayout() override;
+    void EndLayout() override;
     void BeginLayoutUpdate();
     bool AcquireLayoutLock();
     void EndLayoutUpdate();
     void DropLayoutUpdate();
     void PostDeferredLayout();
-    bool LayoutUpdateHeld() const { return layoutLock_.UpdateHeld(); }
+    bool LayoutUpdateHeld() const override { return layoutLock_.UpdateHeld(); }
 
-    int RawToDataColumn(int col) const { return col - indicatorOffset_; }
-    int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
-    int CurrentDataColumn() const;
-    db::TField* CurrentField() const;
+    int RawToDataColumn(int col) const override { return col - indicatorOffset_; }
+    int DataToRawColumn(int dataCol) const override { return dataCol + indicatorOffset_; }
+    int CurrentDataColumn() const override;
+    db::TField* CurrentField() const override;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
-    bool Loading() const { return loading_; }
+    bool Loading() const override { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
+    // The cell editing (its own object; the grid's side in dbgridcelleditside.cpp).
+    TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
-    const QString& EditText() const { return editText_; }
-    bool EditorShown() const;
+    const QString& EditText() const;
+    bool EditorShown() const override;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
     // An external scroll bar was scrolled.
@@ -134,45 +147,45 @@ public:
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
     // Properties.
-    TDBGridOptions Options() const { return options_; }
+    TDBGridOptions Options() const override { return options_; }
     void SetOptions(TDBGridOptions options);
-    TDBGridOptionsX OptionsX() const { return optionsX_; }
+    TDBGridOptionsX OptionsX() const override { return optionsX_; }
     void SetOptionsX(TDBGridOptionsX options);
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TDBGridAllowedOperations operations);
     TDBGridSelectionTypes AllowedSelections() const { return allowedSelections_; }
     void SetAllowedSelections(TDBGridSelectionTypes selections);
-    bool SelectionKindAllowed(TDBGridSelectionType kind) const;
-    ui::TColor FooterColor() const { return footerColor_; }
+    bool SelectionKindAllowed(TDBGridSelectionType kind) const override;
+    ui::TColor FooterColor() const;
     void SetFooterColor(ui::TColor color);
-    const QFont& TitleFont() const { return titleFont_; }
+    const QFont& TitleFont() const override;
     void SetTitleFont(const QFont& font);
-    const QFont& FooterFont() const { return footerFont_; }
+    const QFont& FooterFont() const;
     void SetFooterFont(const QFont& font);
-    bool DefaultDrawing() const { return defaultDrawing_; }
+    bool DefaultDrawing() const override { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const override { return readOnly_; }
     void SetReadOnly(bool value);
-    bool Flat() const { return flat_; }
+    bool Flat() const override { return flat_; }
     void SetFlat(bool value);
-    ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
+    ui::TColor OddRowColor() const override { return oddRowColorSet_ ? oddRowColor_ : Color(); }
     void SetOddRowColor(ui::TColor color);
     bool OddRowColorSet() const { return oddRowColorSet_; }
-    ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
+    ui::TColor EvenRowColor() const override { return evenRowColorSet_ ? evenRowColor_ : Color(); }
     void SetEvenRowColor(ui::TColor color);
     bool EvenRowColorSet() const { return evenRowColorSet_; }
-    bool DrawMemoText() const { return drawMemoText_; }
+    bool DrawMemoText() const override { return drawMemoText_; }
     void SetDrawMemoText(bool value);
-    bool SumListActive() const;
+    bool SumListActive() const override;
 
     // Layout (dbgridlayout.cpp).
-    int FooterRowCount() const { return footerRowCount_; }
+    int FooterRowCount() const override;
     void SetFooterRowCount(int count);
-    int TitleHeight() const { return titleHeight_; }
+    int TitleHeight() const override;
     void SetTitleHeight(int height);
-    int TitleLines() const { return titleLines_; }
+    int TitleLines() const override;
     void SetTitleLines(int lines);
-    int VTitleMargin() const { return vTitleMargin_; }
+    int VTitleMargin() const;
     void SetVTitleMargin(int margin);
     int RowHeight() const { return rowHeight_; }
     void SetRowHeight(int height);
@@ -184,50 +197,47 @@ public:
     void SetAutoFitColWidths(bool value);
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int width);
-    bool UseMultiTitle() const { return useMultiTitle_; }
+    bool UseMultiTitle() const override;
     void SetUseMultiTitle(bool value);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
-    int IndicatorOffset() const { return indicatorOffset_; }
-    int TitleOffset() const { return titleOffset_; }
-    int TextPadding() const { return textPadding_; }
-    bool WrapAllowed() const { return wrapAllowed_; }
-    int EditButtonHeight() const { return editButtonHeight_; }
+    int IndicatorOffset() const override { return indicatorOffset_; }
+    int TitleOffset() const override { return titleOffset_; }
+    int TextPadding() const override { return textPadding_; }
+    bool WrapAllowed() const override { return wrapAllowed_; }
+    int EditButtonHeight() const override { return editButtonHeight_; }
     // Pixels of one character of a field's display width in a column of
     // that font: the font's digit unless a grid knows better.
     virtual double CharacterWidth(const QFont& font) const;
     virtual void UpdateCurrentRow();
     void ChangeScale(int multiplier, int divider);
-    const std::vector<TLeafCol>& LeafCols() const { return leafCols_; }
-    virtual void LayoutChanged();
+    const std::vector<TLeafCol>& LeafCols() const;
+    void LayoutChanged() override;
     void InternalLayout();
     virtual void UpdateColumnTabStops();
     virtual void UpdateRowCount();
     virtual void UpdateScrollBar();
     virtual void UpdateHorzExtScrollBar();
     // The kind of a grid cell, and its data column and data row (-1 outside).
-    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const;
+    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const override;
     TDBGridXScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
     TVertDBGridXScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
     // Rows below the last record show as empty ruled lines.
     bool ShowEmptyRows = false;
 
-    // Columns, titles and footers (dbgridcolumns.cpp, dbgridfooters.cpp).
+    // Columns, titles and footers (dbgridcolumns.cpp; the title row and the
+    // footer are collaborators of their own, columns/dbgridtitle.h and
+    // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
     void InvalidateFooter();
-    virtual QString GetFooterText(int footerRow, TColumnX* column) const;
-    // Widens every column whose sum, average or count footer needs more room
-    // than the column has, so that a total shows whole; whenever the totals
-    // change, and after the columns were laid out. A column at no width
-    // stays hidden.
+    QString GetFooterText(int footerRow, TColumnX* column) const override;
+    // Widens columns so that every total shows whole; whenever the totals
+    // change, and after the columns were laid out.
     void FitColumnsToFooters();
-    // True while FitColumnsToFooters changes widths: no width of the user's.
-    bool FittingFooters() const { return fittingFooters_; }
+    bool FittingFooters() const;
     bool CanModifyRecord() const;
-    // The tallest title of a node's children, setting each child's height.
-    int CalcTitleTreeHeight(THeadTreeNode* node) const;
     // The editor reloads its text from the cell.
-    void RefreshEditor();
+    void RefreshEditor() override;
 
     // Painting (dbgridpaint.cpp; text and pictures through celltextoutput,
     // amounts through moneycells).
@@ -240,25 +250,23 @@ public:
     using TGetBtnParamsEvent =
         std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
                            ui::TColor& background, int& sortMarker, bool isDown)>;
-    bool GridOrEditorFocused() const;
-    bool ThemedFixedCells() const;
+    bool GridOrEditorFocused() const override;
     // The text writer of the cells; a right-to-left column is written
     // mirrored, its alignment and margins swapped.
     void WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect, bool fill,
                        int dx, int dy, const QString& text, int alignment, TTextLayout layout,
                        bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin);
-    // The grid row that last showed the current-record indicator.
     TDrawDataCellEvent OnDrawDataCell;
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
 
     // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp).
-    void ClearSelection();
+    void ClearSelection() override;
     // A record move that extends the selection; toEdge runs to the first or
     // last record.
-    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
+    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override;
     void CopyFromPreviousRecord();
-    void MoveToColumn(int dataCol);
+    void MoveToColumn(int dataCol) override;
     void OpenFindDialog();
     bool FindDialogModal() const { return findDialogModal_; }
     void OptimizeColWidth(TColumnX* column);
@@ -266,17 +274,17 @@ public:
     void StopTracking();
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
-    void MoveToColumn(int col, int step, bool extendRect);
-    int TrackingMode() const;
+    void MoveToColumn(int col, int step, bool extendRect) override;
+    int TrackingMode() const override;
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     // Ctrl+Delete deletes records on its own only where this is set; a grid
     // whose window has delete rules of its own leaves it off.
     bool KeyDeletesRecords = false;
 
-    // Selection (dbgridselection.cpp).
-    class TBookmarkListX& SelectedRows() const;
-    class TDBGridXSelection& Selection() const;
+    // Selection (its own object; the grid's side in dbgridselectionside.cpp).
+    TBookmarkListX& SelectedRows() const override;
+    TDBGridXSelection& Selection() const override;
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -289,9 +297,6 @@ protected:
 private:
     void CtrlKeyDown(int key, ui::TShiftState shift);
     void PlainKeyDown(int key, ui::TShiftState shift);
-    bool IncSearchKeyDown(int key, ui::TShiftState modifiers);
-    bool IncSearchWanted() const;
-    bool IncSearchTakes(QChar ch) const;
     void RunEditActionKey(TGridEditActionsX kind);
     void PasteKey();
     bool InsertingUntouched() const;
@@ -313,72 +318,54 @@ private:
     void ShowSelectionCursor(int x, int y);
     void ColumnSelectMouseDown(ui::TShiftState shift, TGridCoord cell);
     void ColumnSelectDrag(int x);
-    void StartAutoScrollBeyondCells(int x, int y);
-    void TitleButtonClicked(TColumnX* column, ui::TShiftState shift);
     int CellNeed(TColumnX* column);
-    int FooterNeed(TColumnX* column);
     static std::shared_ptr<struct TDBGridXInput> MakeInput(TCustomDBGridX* grid);
     std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
 
 public:
-    // Filter row (dbgridfilter.cpp, its editing dbgridfilteredit.cpp).
-    TSTDBGridXFilter* STFilter() const { return stFilter_.get(); }
-    void SetSTFilter(const TSTDBGridXFilter& filter) { stFilter_->Assign(filter); }
-    // The editor's text goes into its column filter first; the leftmost
-    // column, the editor and the footers are set right again also when the
-    // filter fails.
+    // Filter row (its own object; the grid's side in dbgridfilterside.cpp).
+    TDBGridFilterRow& FilterRow() const { return *filterRow_; }
+    TSTDBGridXFilter* STFilter() const;
     void ApplyFilter();
+    // The filter through the grid's data service, unless OnApplyFilter is set.
     virtual void DefaultApplyFilter();
     void ClearFilter();
-    // Filter editing is on and no selection hides the editor.
-    virtual bool FilterEditMode() const;
+    bool FilterEditMode() const override;
     void ShowFilterEditor(int dataCol);
     void HideFilterEditor();
     void PlaceFilterEditor(bool reload);
-    TInplaceFilterEditX* FilterEditor() const { return filterEditor_; }
-    int FilterColumn() const { return filterColumn_; }
-    // The data column shows a filter cell.
+    TInplaceFilterEditX* FilterEditor() const;
+    int FilterColumn() const;
     bool HasFilterCell(int dataCol) const;
-    // The filter editor's keys; true when the key was taken.
-    bool FilterEditorKeyDown(int key, ui::TShiftState shift);
-    void FilterEditorKeyPress(QChar& key);
-    // The editor's list: filled before it drops down; a choice made.
-    void FilterEditorDropDown();
-    void FilterEditorClosingUp(int chosenIndex, bool& accept);
-    void FilterEditorClosedUp(bool accept);
-    // A press on a filter cell opens the editor there; true when it did.
     bool FilterRowMouseDown(ui::TMouseButton button, int x, int y);
-    // The filter editor is shown and takes the grid's focus and wheel.
     bool FilterEditorActive() const;
     // Closes filter editing first.
-    void ShowEditor();
+    void ShowEditor() override;
 
-    // IInplaceEditHolderX, for the filter editor.
-    bool CanModify(QWidget* editor) override;
+    // IInplaceEditHolderX: the filter editor's holder is the grid.
+    bool CanModify(QWidget*) override { return true; }
     void GetMouseDownInfo(QPoint& screenPoint, qint64& time) override;
-    bool EditorWndProc(QWidget* editor, QEvent* event) override;
+    bool EditorWndProc(QWidget*, QEvent*) override { return false; }
     void EditorKeyDown(QWidget* editor, int& key, ui::TShiftState shift) override;
     void EditorKeyPress(QWidget* editor, QChar& key) override;
-    void EditorKeyUp(QWidget* editor, int& key, ui::TShiftState shift) override;
+    void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
 
     // Selection, sorting and data service (dbgridselection.cpp, dbgridsorting.cpp).
-    void InvalidateSelection();
-    void UpdateEditorText();
-    int VisibleDataRowCount() const;
-    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
-                            TLocateTextDirection direction, TLocateTextMatching matching,
-                            int range);
-    bool MultiSortPending() const { return multiSortPending_; }
+    int VisibleDataRowCount() const override;
+    bool LocateText(const QString& fieldName, const QString& text, int options,
+                    TLocateTextDirection direction, TLocateTextMatching matching,
+                    int range) override;
+    bool MultiSortPending() const;
     // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
-    void SetMultiSortPending(bool value) { multiSortPending_ = value; }
-    virtual void SortMarkingChanged();
+    void SetMultiSortPending(bool value);
+    void SortMarkingChanged() override;
     virtual void DefaultApplySorting();
     void KeyUp(int& key, ui::TShiftState shift) override;
 
     // Messages, scrolling and incremental search (dbgridmessages.cpp).
     int DataRowCount() const;
     int BufferRowRecNo(int bufferRow) const;
-    ui::TRect DataCellsBoxRect() const;
+    ui::TRect DataCellsBoxRect() const override;
     TGridRect GetDataCellsRect() const;
     void SaveRowPosition();
     void RestoreRowPosition();
@@ -386,13 +373,13 @@ public:
     int SavedRowOffset() const { return savedRowOffset_; }
     int GetCol() const { return Col(); }
     void SetCurrentGridCol(int col);
-    bool IncSearchActive() const { return incSearchActive_; }
-    const QString& IncSearchText() const { return incSearchText_; }
-    int IncSearchInterval() const { return incSearchInterval_; }
+    bool IncSearchActive() const override;
+    const QString& IncSearchText() const override;
+    int IncSearchInterval() const;
     // A negative time-out lets the search run until it is ended.
     void IncSearchAddText(const QString& text, int timeOut, TLocateTextDirection direction);
     void StopIncSearch();
-    bool HasDatasetCursor() const;
+    bool HasDatasetCursor() const override;
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
@@ -415,8 +402,7 @@ public:
     bool IsFrozenSizingPoint(int x, int y) const;
     TFrozenSizingHit FrozenSizingAt(int x, int y) const;
 
-    // Tool tips (dbgridhints.cpp).
-    QString CellHintText(TColumnX* column) const;
+    // Tool tips (customdbgridxpaint.cpp, through the hints).
     // The pause before a hint over point shows, in milliseconds.
     int HintShowPause(QPoint point) const;
     // What shows over point; false when nothing does.
@@ -426,42 +412,42 @@ public:
     // Record moving by drag (dbgridrecordmoving.cpp). Levels are -1 outside
     // tree views.
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
-    virtual void TrackRecordMoving(QPoint pointer);
+    void TrackRecordMoving(QPoint pointer) override;
     // Accepted (the button released) the records move; else nothing moves.
     virtual void StopRecordMoving(bool accept);
-    virtual bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly);
-    virtual bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
-                             int treeLevel);
+    bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) override;
+    bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
+                     int treeLevel) override;
     virtual bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo,
                                     bool checkOnly, int treeLevel);
     // The x where the drop marker starts over grid row row.
-    virtual int DropPosition(int row, QPoint pointer, int& treeLevel) const;
-    int MoveTargetRow() const { return recordMove_.TargetRow; }
-    bool MoveMarkerShown() const { return recordMove_.Shown; }
+    int DropPosition(int row, QPoint pointer, int& treeLevel) const override;
+    int MoveTargetRow() const;
+    bool MoveMarkerShown() const;
 
     // Record-cursor data sets and tree rows (dbgridcursor.cpp).
-    static constexpr int TreeLevelWidth = 18;
+    static constexpr int TreeLevelWidth = TreeLevelStep;
     enum TNodeChange { ncCollapse, ncExpand, ncToggle };
     // Asks the data set again whether it keeps a record cursor of its own.
     void CheckDatasetCursor();
-    bool TreeViewShown() const;
+    bool TreeViewShown() const override;
     // Row access in both modes: the data rows that show a record, the row
     // of the current record, and reading a row's record through the fields
     // (BeginReadRow answers what EndReadRow takes back).
-    int ReadableRowCount() const;
-    int CurrentRecordRow() const;
+    int ReadableRowCount() const override;
+    int CurrentRecordRow() const override;
     bool IsCurrentRecordRow(int dataRow) const { return dataRow == CurrentRecordRow(); }
-    int BeginReadRow(int dataRow) const;
-    void EndReadRow(int saved) const;
+    int BeginReadRow(int dataRow) const override;
+    void EndReadRow(int saved) const override;
     // The tree indentation of the read record; 0 outside a tree view.
-    int TreeIndent() const;
-    bool IsFirstVisibleColumn(const TColumnX* column) const;
+    int TreeIndent() const override;
+    bool IsFirstVisibleColumn(const TColumnX* column) const override;
     // A press in a row's indentation: true when the point lies in it; a
     // press on the node's own slot expands or collapses the node.
     virtual bool TreeNodeClick(int x, int y, bool checkOnly);
     void ExpandCurrentNode(TNodeChange change);
     // The first visible data row changes; the current record stays.
-    void ScrollDataRowsTo(int topRow);
+    void ScrollDataRowsTo(int topRow) override;
     void FetchRecords();
 
     // Events.
@@ -487,7 +473,6 @@ protected:
     friend class TGridDataLinkX;
     friend class TColumnX;
     friend class TDBGridColumnsX;
-    friend class TDBGridInplaceEdit;
 
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
@@ -517,21 +502,10 @@ protected:
     // A right-button release over a data cell opens its column's menu.
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
 
-    // Editor hooks.
+    // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
-    bool EditorAcceptsKey(QChar key);
-    bool CanEditCell();
-    bool BeginCellEdit();
-    bool EditorCanShow();
-    bool EditorAlwaysShown() const;
-    int EditorMaxLength() const;
-    QString EditorMask(int col) const;
-    QString EditorText(int col);
-    // The cell's parameters as the editor starts with them, after the grid's
-    // event (with gridEvent) and the column's; the text becomes the pending
-    // text.
-    void EditorCellParams(int col, TColCellParamsX& params, bool gridEvent);
-    bool ColumnEditable(int dataCol) const;
+    bool EditorAlwaysShown() const override;
+    bool ColumnEditable(int dataCol) const override;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -545,67 +519,42 @@ protected:
     virtual void FireCellClick(TColumnX* column);
     virtual void FireColEnter();
     virtual void FireColExit();
-    virtual void FireEditButtonClick();
-    virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
-                                    TGridDrawState state);
-    virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                   TGridDrawState state);
-    virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                                     ui::TColor& background, int& alignment, TGridDrawState state,
-                                     QString& text);
+    void FireEditButtonClick() override;
+    void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
+                            TGridDrawState state) override;
+    void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
+                           TGridDrawState state) override;
+    void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
+                             ui::TColor& background, int& alignment, TGridDrawState state,
+                             QString& text) override;
+    void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
+                            TGridDrawState state) override;
+    void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background, int& sortMarker,
+                          bool isDown) override;
 
-    // Sum list.
-    void HandleSumListChanged();
-    void HandleSumListRecalcAll();
-    void HandleSumListAfterRecalcAll();
-
-    // Painting.
-    // What DrawCell knows of the cell it paints, for the cell kinds' helpers.
-    struct TPaintedCell {
-        int Col = 0;
-        int Row = 0;
-        TGridDrawState State = 0;
-        ui::TRect Bounds; // the whole cell, before a raised cell shrinks
-        bool Raised = false;
-        bool Themed = false;
-        int DX = 2;
-        int DY = 2;
-    };
-    // Area kinds handed to FixedCellHighlight: the indicator column or a
-    // data column; sub-kinds: title, filter, data row, footer.
-    enum TFixedArea { faIndicator, faDataColumn };
-    enum TFixedAreaRow { farTitle, farFilter, farData, farFooter };
+    // Painting (customdbgridxpaint.cpp; the cells through the painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
-    virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
+    void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override;
     void DefaultDrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
-    void DrawEditButton(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column, bool pressed,
-                        bool active);
-    virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
-                                   ui::TColor& background, TGridDrawState& state, int dataCol,
-                                   int dataRow);
-    virtual bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
-                                    bool selected, int areaKind, int areaSubKind);
-    virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
-    virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
-    // Themed, a tool-button face (pressed when down) over the cell; else
-    // the cell filled with the brush.
-    void DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, bool down);
-    void DrawEmptyRowCell(const ui::TRect& rect, TColumnX* column);
-    ui::TColor RecordRowColor(const TColumnX* column, int recordNumber) const;
-    void DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
-                         bool duplicate);
-    void DrawCellEditButtons(ui::TCanvas& canvas, const ui::TRect& area, TColumnX* column);
-    void DrawRequiredMark(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
-                          bool currentRecord);
-    bool IsHiddenDuplicate(TColumnX* column, int recordRow);
-    void DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rect, const QString& cellText);
-    void DrawTitleGroup(THeadTreeNode* node, TColumnX* column);
-    TPaintedCell paintedCell_;
-    TThemedCellFrames themedFrames_;
-    int indicatorRow_ = -1;
+    bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
+                           ui::TColor& background, TGridDrawState& state, int dataCol,
+                           int dataRow) override;
+    bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
+                            bool selected, int areaKind, int areaSubKind) override;
+    bool IsCellSelected(int col, int row, int dataCol, int dataRow) const override;
+    bool Cell3D(int col, int row, TCellAreaKind kind) const override;
+    // What the painter reads besides the grid's properties.
+    TCustomGridX& BaseGrid() override { return *this; }
+    const TCustomGridX& BaseGrid() const override { return *this; }
+    int EditButtonWidth() const override { return editButtonWidth_; }
+    THeadTreeNode* TitleLeaf(const TColumnX* column) const override;
+    int PressedTitleColumn() const override;
+    bool MouseTracking() const override;
+    void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const override {
+        DrawEdgeX(canvas, rect, true, true, false);
+    }
 
     // Keys and mouse.
-    void TrackTitleButton(int x, int y);
     void DrawSizingLine();
     bool StartFrozenSizing(int x, int y);
     void FrozenSizingDrag(int x);
@@ -614,9 +563,12 @@ protected:
     int ColumnsWidthBefore(int col) const;
 
     // A veto before a record move starts.
-    virtual bool CanStartRecordMoving(int, int, QPoint) { return true; }
-    void DrawMoveMarker();
-    void RemoveMoveMarker();
+    bool CanStartRecordMoving(int, int, QPoint) override { return true; }
+    bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {
+        return TCustomGridX::EndRowDrag(origin, destination, mousePt);
+    }
+    void SetTrackingMode(int mode) override;
+    const TDBGridXInput& InputState() const override { return *input_; }
 
     // Record-cursor mode.
     void UpdateCursorRowCount();
@@ -627,42 +579,26 @@ protected:
     void CursorWheel(ui::TShiftState shift, int direction);
     void LimitTopRow();
     void FollowCurrentRecord(bool byMouse);
-    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen);
+    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.
-    virtual void ColumnFilterToEditor(int dataCol);
-    virtual void EditorToColumnFilter(int dataCol);
-    virtual TInplaceFilterEditX* CreateFilterEditor();
-    void SetUpFilterEditor(TInplaceFilterEditX* editor);
-    // The editor outlives the grid's own part while Qt frees the children.
-    void DetachFilterEditor();
-    void HideFilterEditorBox();
-    void MoveFilterEditor(int dataCol, int step, bool toEdge);
-    void DrawFilterCell(const ui::TRect& rect, TColumnX* column);
-    bool FilterHasDropDown(const TColumnX* column) const;
+    void DrawFilterCell(const ui::TRect& rect, TColumnX* column) override;
 
     // Tool tips.
     bool viewportEvent(QEvent* event) override;
-    void TrackToolTip(QPoint point);
-    void ShowToolTip(const TCellHintInfo& info);
-    void HideToolTip();
 
     // Timers and incremental search.
-    void StartTimer(int interval);
-    void StopTimer();
-    bool TimerRunning() const { return timerRunning_; }
-    int TimerInterval() const { return timerInterval_; }
+    void StartTimer(int interval) override;
+    void StopTimer() override;
+    bool TimerRunning() const;
+    int TimerInterval() const;
     void AutoScrollStep();
-    void AutoScrollColumns(QPoint pointer);
-    void AutoScrollRows(QPoint pointer);
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
     void EndTrackingOnCancel();
-    void StartIncSearchTimer();
-    void StopIncSearchTimer();
-    bool IncSearchTimerRunning() const { return incSearchTimerRunning_; }
+    bool IncSearchTimerRunning() const;
     void WMDeferredLayout();
     void TimerFired(int id) override;
     // The vertical bar moves the data set, not the rows.
@@ -691,38 +627,47 @@ protected:
     void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
 private:
+    // The collaborators' hosts.
+    TCustomGridX& GridCells() override { return *this; }
+    IMemTableX* MemTable() const override { return memTable_; }
+    bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override;
+    void FireApplyFilter() override;
+    bool LayoutLocked() const override;
+    bool GridCanEditShow() const override;
+    void SelectionKindChanged() override;
+    void SelectionCleared() override;
+    void SelectionChanged() override;
+
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
-    void InvalidateRow(int row);
+    void InvalidateRow(int row) override;
     void ApplyOptionsToBase();
     void DropBuiltColumnsBeforeCustomized();
     void BuildColumnsFromFields();
     void UpdateVisibleColumnsAndCounts();
     void LayoutRowHeights();
-    void LayoutTitleHeight();
     void AutoFitWidths();
     void ApplyHorzScrollBarWish();
     void SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth);
-    void DrawTitleCell(const ui::TRect& rect, TColumnX* column);
-    void DrawDataCellText(const ui::TRect& rect, TColumnX* column, int recordRow,
-                          TGridDrawState state);
-    void DrawFooterCell(const ui::TRect& rect, TColumnX* column, int dataCol, int footerRow);
-    void DrawIndicatorCell(const ui::TRect& rect, int row);
 
+    std::unique_ptr<TDBGridXSelection> selection_;
+    std::unique_ptr<TDBGridFilterRow> filterRow_;
+    std::unique_ptr<TDBGridCellEditing> cellEditing_;
     std::unique_ptr<TGridDataLinkX> dataLink_;
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
     std::unique_ptr<TDBGridColumnsX> columns_;
     std::unique_ptr<TColumnsXList> visibleColumns_;
-    std::unique_ptr<TColumnsXList> sortMarkedColumns_;
-    std::unique_ptr<THeadTreeNode> headTree_;
-    std::unique_ptr<TDBGridXSumList> sumList_;
+    class TTitleLink;
+    std::unique_ptr<TTitleLink> titleLink_;
+    std::unique_ptr<TDBGridTitle> title_;
+    class TFooterLink;
+    std::unique_ptr<TFooterLink> footerLink_;
+    std::unique_ptr<TDBGridFooter> footer_;
     std::unique_ptr<TDBGridXScrollBar> horzScrollBar_;
     std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
-    std::unique_ptr<TColCellParamsX> cellParams_;
     TFieldsDataArray fieldsData_;
     TDBGridXStyle* style_ = nullptr;
-    std::vector<TLeafCol> leafCols_;
 
     TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines |
                               dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
@@ -732,9 +677,6 @@ private:
     TDBGridSelectionTypes allowedSelections_ =
         SelectionTypeBit(gstRecordBookmarks) | SelectionTypeBit(gstRectangle) |
         SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll);
-    QFont titleFont_;
-    QFont footerFont_;
-    ui::TColor footerColor_ = ui::clWindow;
     ui::TColor oddRowColor_ = ui::clWindow;
     ui::TColor evenRowColor_ = ui::clWindow;
     bool oddRowColorSet_ = false;
@@ -744,20 +686,14 @@ private:
     bool flat_ = false;
     bool drawMemoText_ = false;
 
-    int footerRowCount_ = 0;
-    int titleHeight_ = 0;
-    int titleLines_ = 0;
-    int vTitleMargin_ = 10;
     int rowHeight_ = 0;
     int rowLines_ = 0;
     int frozenCols_ = 0;
     bool autoFitColWidths_ = false;
     int minAutoFitWidth_ = 0;
-    bool useMultiTitle_ = false;
     bool rowSizingAllowed_ = false;
 
     TDBGridLayoutLock layoutLock_;
-    bool fittingFooters_ = false;
     bool loading_ = false;
     bool destroying_ = false;
     bool layoutFromLink_ = false;
@@ -770,60 +706,30 @@ private:
     int vertScrollPos_ = 0;
     TScrollBarVisibleModeX vertVisibleModeSeen_ = sbAutoShowX;
     bool vertScrollSeen_ = false;
-    QVariant editKeyValue_;
-    // The editor chose a lookup key that the write-back stores.
-    bool editKeySet_ = false;
-    bool inSumListRecalc_ = false;
     int indicatorOffset_ = 1;
     int titleOffset_ = 1;
     int textPadding_ = 4;
     bool wrapAllowed_ = false;
-    int computedTitleHeight_ = 0;
     int editButtonWidth_ = 0;
     int editButtonHeight_ = 0;
-    int pressedTitleColumn_ = -1;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
-    TInplaceFilterEditX* filterEditor_ = nullptr;
-    int filterColumn_ = -1;
-    // The press that opened the filter editor, for its double click.
-    QPoint filterPressPoint_;
-    qint64 filterPressTime_ = 0;
-    TToolTipsWindow* toolTipWindow_ = nullptr;
-    ui::TRect toolTipRect_;
-    struct TRecordMove {
-        int StartRow = -1;
-        db::TBookmark StartBookmark;
-        int StartLevel = -1;
-        int TargetRow = -1;
-        int TargetLevel = -1;
-        int MarkerX = 0;
-        ui::TRect Line;
-        ui::TRect Tick;
-        bool Shown = false;
-    };
-    TRecordMove recordMove_;
     IMemTableX* memTable_ = nullptr;
     bool fetching_ = false;
     bool cursorMoveByMouse_ = false;
 
-    bool filterEditMode_ = false;
     bool findDialogModal_ = false;
-    bool multiSortPending_ = false;
-    bool incSearchActive_ = false;
-    QString incSearchText_;
-    QString editText_;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
-    std::unique_ptr<TSTDBGridXFilter> stFilter_;
-    bool timerRunning_ = false;
-    int timerInterval_ = -1;
-    bool incSearchTimerRunning_ = false;
-    int incSearchInterval_ = -1;
     bool thumbTracked_ = false;
     bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
     TGridEditActionsX editActions_ = 0;
+    std::unique_ptr<TDBGridPainter> painter_;
+    std::unique_ptr<TDBGridHints> hints_;
+    std::unique_ptr<TDBGridIncSearch> incSearch_;
+    std::unique_ptr<TDBGridRecordMover> recordMover_;
+    std::unique_ptr<TDBGridAutoScroll> autoScroll_;
 };
 
 // Reads one data row's record through the fields while it lives.

@@ -6,6 +6,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasets/datasource.h"
@@ -24,7 +25,7 @@ void TCustomDBGridX::LinkActive(bool active) {
     if (!active)
         HideEditor();
     db::TDataSource* source = dataLink_->DataSource();
-    sumList_->SetDataSet(active && source ? source->DataSet() : nullptr);
+    SumList()->SetDataSet(active && source ? source->DataSet() : nullptr);
     CheckDatasetCursor();
     LayoutChanged();
     if (active && (options_ & dgAlwaysShowEditor))
@@ -34,8 +35,6 @@ void TCustomDBGridX::LinkActive(bool active) {
 }
 
 void TCustomDBGridX::LinkDataSetChanged() {
-    if (inSumListRecalc_)
-        return;
     if (memTable_) {
         CursorDataChanged();
         return;
@@ -66,7 +65,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         return;
     }
     const int oldRow = Row();
-    const int oldIndicatorRow = indicatorRow_;
+    const int oldIndicatorRow = painter_->IndicatorRow();
     if (dataLink_->ActiveRecord() >= RowCount() - titleOffset_)
         UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();
@@ -132,7 +131,7 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
         InvalidateGrid();
     }
     const db::TField* selected = CurrentField();
-    if (selected && (!field || field == selected) && selected->EditText() != editText_) {
+    if (selected && (!field || field == selected) && selected->EditText() != EditText()) {
         RefreshEditor();
         if (InplaceEditor())
             InplaceEditor()->selectAll();
@@ -152,46 +151,6 @@ void TCustomDBGridX::UpdateCurrentRow() {
             HideEditor();
         FocusCell(Col(), row, false, false);
         RefreshEditor();
-    }
-}
-
-void TCustomDBGridX::UpdateData() {
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
-        return;
-    TColumnX* column = columns_->GetColumn(dataCol);
-    switch (column->ReadCellKind()) {
-    case cellKeyToPick: {
-        const int index = column->PickList().indexOf(editText_);
-        QVariant key;
-        if (index >= 0 && index < column->KeyList().size())
-            key = column->KeyList()[index];
-        else if (column->OnNotInList && !editText_.isEmpty()) {
-            bool recheck = false;
-            column->OnNotInList(column, editText_, recheck);
-            const int again = recheck ? column->PickList().indexOf(editText_) : -1;
-            if (again >= 0 && again < column->KeyList().size())
-                key = column->KeyList()[again];
-        }
-        column->WriteCellValue(editText_, key, false);
-        return;
-    }
-    case cellLookupField:
-        // Only a key the editor chose reaches the key fields; free text
-        // names no row.
-        if (editKeySet_)
-            column->WriteCellValue(editText_, editKeyValue_, false);
-        return;
-    case cellPickList:
-        if (column->OnNotInList && !column->PickList().contains(editText_)) {
-            bool recheck = false;
-            column->OnNotInList(column, editText_, recheck);
-        }
-        column->WriteCellValue(editText_, editText_, true);
-        return;
-    default:
-        column->WriteCellValue(editText_, editText_, true);
-        return;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "grid/buttons/editbuttoncontrolx.h"
 #include "grid/buttons/editbuttonx.h"
 #include "grid/data/numberfields.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columndropdownboxx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
@@ -131,7 +132,7 @@ void TDBGridInplaceEdit::LoadCellContents() {
     TCustomDBGridX* grid = Grid();
     setFont(column->Font());
     TColCellParamsX params;
-    grid->EditorCellParams(grid->Col(), params, true);
+    grid->CellEditing().CellParams(grid->Col(), params, true);
     const bool readOnly = !column->CellEditable(false);
     QPalette colours = palette();
     colours.setColor(QPalette::Base, ToQColor(params.CellColor, palette()));
@@ -143,13 +144,13 @@ void TDBGridInplaceEdit::LoadCellContents() {
     }
     wordWrap_ = column->WordWrap() && grid->WrapAllowed();
     SetText(QString());
-    SetEditMask(grid->GetEditMask(grid->Col(), grid->Row()));
+    SetEditMask(grid->CellEditing().Mask(grid->Col()));
     SetText(params.CellText);
-    SetMaxLength(grid->GetEditLimit());
+    SetMaxLength(grid->CellEditing().MaxLength());
     const db::TField* field = column->Field();
     if (field && field->Lookup() && field->DataSet()) {
-        grid->editKeyValue_ = KeyFieldValues(field->DataSet()->GetFieldList(field->KeyFields()));
-        grid->editKeySet_ = false;
+        grid->CellEditing().StartPendingKey(
+            KeyFieldValues(field->DataSet()->GetFieldList(field->KeyFields())));
     }
     mruColumn_ = column;
     mruList_.Assign(*column->MRUList());
@@ -312,7 +313,7 @@ void TDBGridInplaceEdit::ButtonClicked(TEditButtonControlX* button) {
     bool handled = false;
     if (button->Tag == 0) {
         if (editStyle_ == gesEllipsis || editStyle_ == gesDropDown)
-            grid->FireEditButtonClick();
+            grid->CellEditing().EditButtonClicked();
         if (column && column->OnEditButtonClick) {
             column->OnEditButtonClick(column);
             handled = true;
@@ -357,13 +358,13 @@ void TDBGridInplaceEdit::StepValue(bool down) {
         return;
     if (grid->EditText() != Text()) {
         grid->UpdateText();
-        grid->UpdateData();
+        grid->CellEditing().WriteBack();
     }
     double step = down ? -column->Increment() : column->Increment();
     if (column->ReadCellKind() != cellPlain)
         step = -step;
     column->StepCellValue(step);
-    SetText(grid->GetEditText(grid->Col(), grid->Row()));
+    SetText(grid->CellEditing().StartText(grid->Col()));
     selectAll();
 }
 
@@ -371,14 +372,11 @@ void TDBGridInplaceEdit::StepValue(bool down) {
 
 void TDBGridInplaceEdit::SetPendingText(const QString& text) {
     SetText(text);
-    Grid()->SetEditText(Grid()->Col(), Grid()->Row(), text);
+    Grid()->CellEditing().SetPendingText(text);
 }
 
 void TDBGridInplaceEdit::SetPendingKey(const QVariant& key) {
-    TCustomDBGridX* grid = Grid();
-    grid->editKeyValue_ = key;
-    grid->editKeySet_ = true;
-    grid->DataLink()->MarkEditorChanged();
+    Grid()->CellEditing().SetPendingKey(key);
     if (lookupGrid_ && editStyle_ == gesLookup)
         lookupGrid_->SetKeyValue(key);
 }
@@ -397,14 +395,14 @@ void TDBGridInplaceEdit::StorePendingText() {
     TColumnX* column = Column();
     if (!column || !column->CellEditable(true))
         return;
-    Grid()->SetEditText(Grid()->Col(), Grid()->Row(), Text());
+    Grid()->CellEditing().SetPendingText(Text());
     if (editStyle_ == gesLookup)
         SetPendingKey(LookupKeyForText(Text()));
 }
 
 bool TDBGridInplaceEdit::LinkEditable() const {
     const TColumnX* column = Column();
-    return column && column->CellEditable(false) && Grid()->CanEditModify();
+    return column && column->CellEditable(false) && Grid()->CellEditing().CanModify();
 }
 
 bool TDBGridInplaceEdit::KeyListColumn() const {
@@ -515,7 +513,7 @@ void TDBGridInplaceEdit::mouseDoubleClickEvent(QMouseEvent* event) {
         try {
             const double step = (event->modifiers() & Qt::ShiftModifier) ? -1 : 1;
             column->StepCellValue(step);
-            SetText(Grid()->GetEditText(Grid()->Col(), Grid()->Row()));
+            SetText(Grid()->CellEditing().StartText(Grid()->Col()));
             QLineEdit::selectAll();
         } catch (...) {
             HandleCurrentException();

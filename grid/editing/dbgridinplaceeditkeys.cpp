@@ -7,6 +7,7 @@
 #include "grid/base/wrappedtext.h"
 #include "grid/buttons/editbuttoncontrolx.h"
 #include "grid/buttons/editbuttonx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columndropdownboxx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
@@ -182,7 +183,7 @@ void TDBGridInplaceEdit::KeyDown(int& key, TShiftState shift) {
         (key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & ssCtrl)) {
         key = 0;
         discardPendingChar_ = true;
-        grid->FireEditButtonClick();
+        grid->CellEditing().EditButtonClicked();
         return;
     }
     if (key == Qt::Key_Delete && noModifiers && ListCell() && column) {

@@ -7,6 +7,7 @@
 #include "grid/base/wrappedtext.h"
 #include "grid/buttons/editbuttoncontrolx.h"
 #include "grid/buttons/editbuttonx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columndropdownboxx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
@@ -112,7 +113,7 @@ void TDBGridInplaceEdit::OpenLookupGrid() {
         listWidth = columnsWidth + 2 * lookupGrid_->frameWidth() +
                     (records > rows ? lookupGrid_->ScrollBarThickness() : 0);
     lookupGrid_->resize(std::max(listWidth, width()), lookupGrid_->height());
-    lookupGrid_->SetKeyValue(Grid()->editKeyValue_);
+    lookupGrid_->SetKeyValue(Grid()->CellEditing().PendingKey());
     lookupColumnsMoved_ = false;
     lookupGrid_->SetAutoFitWidths(column->DropDownBox()->AutoFitColWidths);
     lookupGrid_->Sized = false;
@@ -232,7 +233,7 @@ void TDBGridInplaceEdit::CloseList(bool accept) {
 void TDBGridInplaceEdit::AcceptLookup() {
     TColumnX* column = Column();
     const db::TField* field = column ? column->Field() : nullptr;
-    if (!field || !KeyFieldsModifiable(field) || !Grid()->CanEditModify() ||
+    if (!field || !KeyFieldsModifiable(field) || !Grid()->CellEditing().CanModify() ||
         !column->CellEditable(true))
         return;
     const QString text = lookupGrid_->DisplayText();
@@ -248,18 +249,18 @@ void TDBGridInplaceEdit::AcceptLookup() {
 
 void TDBGridInplaceEdit::AcceptCalendar() {
     TColumnX* column = Column();
-    if (!column || !Grid()->CanEditModify() || !column->CellEditable(true))
+    if (!column || !Grid()->CellEditing().CanModify() || !column->CellEditable(true))
         return;
     const QDate date = calendar_->selectedDate();
     const QString text = QLocale().toString(date, QLocale::ShortFormat);
     column->WriteCellValue(text, QDateTime(date, QTime()), false);
-    SetText(Grid()->GetEditText(Grid()->Col(), Grid()->Row()));
+    SetText(Grid()->CellEditing().StartText(Grid()->Col()));
     selectAll();
 }
 
 void TDBGridInplaceEdit::AcceptCalculator() {
     TColumnX* column = Column();
-    if (!column || !Grid()->CanEditModify() || !column->CellEditable(true))
+    if (!column || !Grid()->CellEditing().CanModify() || !column->CellEditable(true))
         return;
     const QVariant value = calculator_->GetValue();
     bool number = false;
@@ -272,7 +273,7 @@ void TDBGridInplaceEdit::AcceptCalculator() {
 
 void TDBGridInplaceEdit::AcceptPickList() {
     TColumnX* column = Column();
-    if (!chosenValue_.isValid() || !column || !Grid()->CanEditModify())
+    if (!chosenValue_.isValid() || !column || !Grid()->CellEditing().CanModify())
         return;
     const int row = pickList_->currentRow();
     const bool keyList = !column->KeyList().isEmpty();
@@ -324,12 +325,12 @@ bool TDBGridInplaceEdit::FilterTypedText(QChar key) {
 bool TDBGridInplaceEdit::CompleteText(const QString& typed, bool paste) {
     if (editStyle_ == gesLookup) {
         const TColumnX* column = Column();
-        if (!Grid()->CanEditModify() || !column->CellEditable(false) ||
+        if (!Grid()->CellEditing().CanModify() || !column->CellEditable(false) ||
             !column->LookupListDataSet())
             return paste;
         return CompleteLookup(typed);
     }
-    if (!Grid()->CanEditModify())
+    if (!Grid()->CellEditing().CanModify())
         return paste;
     return CompleteKeyList(typed) || paste;
 }

@@ -7,6 +7,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/dropdowns/extrarowx.h"
@@ -48,6 +49,11 @@ TColumnX::~TColumnX() {
 
 TCustomDBGridX* TColumnX::Grid() const {
     return collection_ ? collection_->Grid() : nullptr;
+}
+
+TDBGridFilterRow* TColumnX::FilterRow() const {
+    TCustomDBGridX* grid = Grid();
+    return grid ? &grid->FilterRow() : nullptr;
 }
 
 int TColumnX::Index() const {

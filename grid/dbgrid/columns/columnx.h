@@ -28,6 +28,7 @@
 namespace kx {
 
 class TCustomDBGridX;
+class TDBGridFilterRow;
 class TColumnTitleX;
 class TColumnFooterX;
 class TColumnFootersX;
@@ -139,6 +140,8 @@ public:
 
     TDBGridColumnsX* Collection() const { return collection_; }
     TCustomDBGridX* Grid() const;
+    // The filter row of the column's grid; none outside a grid.
+    TDBGridFilterRow* FilterRow() const;
     int Index() const;
     void SetIndex(int index);
     QString DisplayName() const;

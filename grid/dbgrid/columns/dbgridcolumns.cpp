@@ -1,11 +1,7 @@
 // How the data-aware grid follows changes of its columns.
 
-#include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/sortmarking.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/griddatalinkx.h"
-
-#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +19,7 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
             const int gridWidth = GetColWidths(col);
             if (!autoFitColWidths_) {
                 if (gridWidth == column->Width()) {
-                    if (useMultiTitle_)
+                    if (UseMultiTitle())
                         LayoutChanged();
                 } else {
                     SetColWidths(col, column->Visible() ? column->Width()
@@ -54,15 +50,6 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
 
 double TCustomDBGridX::CharacterWidth(const QFont& font) const {
     return DigitWidth(font);
-}
-
-void TCustomDBGridX::RebuildSortMarkedColumns() {
-    std::vector<int> indexes;
-    for (int i = 0; i < columns_->Count(); ++i)
-        indexes.push_back(columns_->GetColumn(i)->Title()->SortIndex());
-    sortMarkedColumns_->Clear();
-    for (int index : kx::SortMarkedColumns(indexes))
-        sortMarkedColumns_->Add(columns_->GetColumn(index));
 }
 
 } // namespace kx

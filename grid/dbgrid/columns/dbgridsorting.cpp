@@ -11,15 +11,6 @@ constexpr int CtrlKey = Qt::Key_Control;
 
 } // namespace
 
-void TCustomDBGridX::SortMarkingChanged() {
-    if (!(optionsX_ & dghAutoSortMarking))
-        return;
-    if (OnSortMarkingChanged)
-        OnSortMarkingChanged(this);
-    else
-        DefaultApplySorting();
-}
-
 void TCustomDBGridX::DefaultApplySorting() {
     if (TDBGridXDataService* service = GridDataService())
         service->ApplySorting(this);
@@ -36,8 +27,8 @@ bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, i
 // Several columns were marked with Ctrl held: the sorting applies once Ctrl
 // is let go.
 void TCustomDBGridX::KeyUp(int& key, ui::TShiftState shift) {
-    if (multiSortPending_ && key == CtrlKey) {
-        multiSortPending_ = false;
+    if (MultiSortPending() && key == CtrlKey) {
+        SetMultiSortPending(false);
         SortMarkingChanged();
     }
     TCustomGridX::KeyUp(key, shift);

@@ -29,6 +29,14 @@ struct TTitleLeaf {
     int LineWidth = 0;
 };
 
+class THeadTreeNode;
+
+// One column with its leaf of the title tree, for multi-level titles.
+struct TLeafCol {
+    TColumnX* Column = nullptr;
+    THeadTreeNode* Leaf = nullptr;
+};
+
 class THeadTreeNode {
 public:
     // A root node.

@@ -1,14 +1,12 @@
-// Tool tips over cut cell texts: the whole text laid over the cell in the
-// cell's font and alignment, at once, for data cells, titles and footers
-// that ask for it; a title's hint after the usual pause.
+#include "grid/dbgrid/drawing/dbgridhints.h"
 
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/drawing/tooltipplacement.h"
+#include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/drawing/tooltipswindow.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/application.h"
@@ -30,7 +28,7 @@ int NormalHintPause() {
 
 } // namespace
 
-QString TCustomDBGridX::CellHintText(TColumnX* column) const {
+QString TDBGridHints::CellHintText(const TColumnX* column) {
     const TColumnCellKind kind = column->ReadCellKind();
     if (kind == cellImages || kind == cellCheckBox) {
         const db::TField* field = column->Field();
@@ -47,53 +45,55 @@ QString TCustomDBGridX::CellHintText(TColumnX* column) const {
 
 // Rows past the last record (the empty ruled rows) have no data cell to
 // show, so they get neither a tip nor its pause.
-int TCustomDBGridX::HintShowPause(QPoint point) const {
-    const TGridCoord cell = MouseCoord(point.x(), point.y());
-    const int dataCol = cell.X - indicatorOffset_;
-    if (cell.X < indicatorOffset_ || cell.Y < 0 || dataCol >= columns_->Count())
+int TDBGridHints::HintShowPause(QPoint point) const {
+    const TGridCoord cell = host_.BaseGrid().MouseCoord(point.x(), point.y());
+    const int dataCol = cell.X - host_.IndicatorOffset();
+    if (cell.X < host_.IndicatorOffset() || cell.Y < 0 || dataCol >= host_.Columns()->Count())
         return NormalHintPause();
-    const TColumnX* column = columns_->GetColumn(dataCol);
+    const TColumnX* column = host_.Columns()->GetColumn(dataCol);
     const int row = cell.Y;
-    if (row >= RowCount() && footerRowCount_ > 0) {
-        const TColumnFooterX* footer = column->FooterForRow(row - RowCount());
+    if (row >= host_.BaseGrid().RowCount() && host_.FooterRowCount() > 0) {
+        const TColumnFooterX* footer = column->FooterForRow(row - host_.BaseGrid().RowCount());
         return footer && footer->ToolTips() ? 0 : NormalHintPause();
     }
-    if (row >= titleOffset_ && row < ReadableRowCount() + titleOffset_ && dataLink_->Active())
+    if (row >= host_.TitleOffset() && row < host_.ReadableRowCount() + host_.TitleOffset() &&
+        host_.DataLink()->Active())
         return column->ToolTips() ? 0 : NormalHintPause();
-    if ((options_ & dgTitles) && row == 0)
+    if ((host_.Options() & dgTitles) && row == 0)
         return column->Title()->ToolTips() && column->Title()->Hint.isEmpty() ? 0
                                                                               : NormalHintPause();
     return NormalHintPause();
 }
 
-bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
+bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
     info = TCellHintInfo();
-    const TGridCoord cell = MouseCoord(point.x(), point.y());
-    const int dataCol = cell.X - indicatorOffset_;
-    if (cell.X < indicatorOffset_ || cell.Y < 0 || dataCol >= columns_->Count())
+    const TGridCoord cell = host_.BaseGrid().MouseCoord(point.x(), point.y());
+    const int dataCol = cell.X - host_.IndicatorOffset();
+    if (cell.X < host_.IndicatorOffset() || cell.Y < 0 || dataCol >= host_.Columns()->Count())
         return false;
-    TColumnX* column = columns_->GetColumn(dataCol);
+    TColumnX* column = host_.Columns()->GetColumn(dataCol);
     const int row = cell.Y;
-    const bool titleCell = (options_ & dgTitles) && row == 0;
+    const bool titleCell = (host_.Options() & dgTitles) && row == 0;
     if (titleCell && !column->Title()->Hint.isEmpty()) {
         info.Text = column->Title()->Hint.section(u'|', 0, 0);
-        info.CursorRect = CellRect(cell.X, row);
+        info.CursorRect = host_.BaseGrid().CellRect(cell.X, row);
         return !info.Text.isEmpty();
     }
-    const bool dataCell =
-        row >= titleOffset_ && row < ReadableRowCount() + titleOffset_ && dataLink_->Active();
-    const bool footerCell = row >= RowCount() && footerRowCount_ >= 1;
+    const bool dataCell = row >= host_.TitleOffset() &&
+                          row < host_.ReadableRowCount() + host_.TitleOffset() &&
+                          host_.DataLink()->Active();
+    const bool footerCell = row >= host_.BaseGrid().RowCount() && host_.FooterRowCount() >= 1;
     const bool wanted = (titleCell && column->Title()->ToolTips()) ||
                         (dataCell && column->ToolTips()) ||
-                        (footerCell && column->FooterForRow(row - RowCount()) &&
-                         column->FooterForRow(row - RowCount())->ToolTips());
-    const bool captured = input_->Tracking || QWidget::mouseGrabber() != nullptr;
+                        (footerCell && column->FooterForRow(row - host_.BaseGrid().RowCount()) &&
+                         column->FooterForRow(row - host_.BaseGrid().RowCount())->ToolTips());
+    const bool captured = host_.MouseTracking() || QWidget::mouseGrabber() != nullptr;
     if (!wanted || captured || (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
         return false;
 
-    ui::TRect r = CellRect(cell.X, row);
+    ui::TRect r = host_.BaseGrid().CellRect(cell.X, row);
     int x = point.x();
-    const int clientWidth = ClientWidth();
+    const int clientWidth = host_.BaseGrid().ClientWidth();
     const bool rightToLeft = column->RightToLeftAlignment();
     if (rightToLeft) {
         r = {clientWidth - r.Right, r.Top, clientWidth - r.Left, r.Bottom};
@@ -112,9 +112,7 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
             r.Right -= markerWidth - 2;
             e -= markerWidth - 2;
         }
-        const THeadTreeNode* leaf = useMultiTitle_ && column->Index() < int(leafCols_.size())
-                                        ? leafCols_[std::size_t(column->Index())].Leaf
-                                        : nullptr;
+        const THeadTreeNode* leaf = host_.TitleLeaf(column);
         if (leaf) {
             text = leaf->Caption;
             r.Top = r.Bottom - leaf->CellHeight + 1;
@@ -123,7 +121,7 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
         } else {
             text = title->Caption();
         }
-        wrap = useMultiTitle_ || titleHeight_ != 0 || titleLines_ != 0;
+        wrap = host_.UseMultiTitle() || host_.TitleHeight() != 0 || host_.TitleLines() != 0;
         alignment = title->Alignment();
         font = title->Font();
         if (title->Orientation() == tohVertical) {
@@ -131,7 +129,7 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
             r = {r.Left, r.Top, r.Left + r.Height(), r.Top + r.Width()};
         }
     } else if (dataCell) {
-        const TReadRowScope read(*this, row - titleOffset_);
+        const THostRowScope read(host_, row - host_.TitleOffset());
         text = CellHintText(column);
         if (column->AlwaysShowEditButton()) {
             e = r.Left + column->Width() - column->EditButtonsWidth();
@@ -139,8 +137,8 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
             if (r.Right < x)
                 text.clear();
         }
-        if (IsFirstVisibleColumn(column))
-            r.Left += TreeIndent();
+        if (host_.IsFirstVisibleColumn(column))
+            r.Left += host_.TreeIndent();
         if (column->ImageList() && column->ShowImageAndText())
             r.Left += column->ImageList()->Width() + 5;
         if (x < r.Left)
@@ -148,9 +146,9 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
         const TColumnCellKind kind = column->ReadCellKind();
         alwaysWanted = kind == cellImages || kind == cellCheckBox;
         alignment = alwaysWanted ? db::taLeftJustify : column->Alignment();
-        wrap = column->WordWrap() && wrapAllowed_;
+        wrap = column->WordWrap() && host_.WrapAllowed();
         font = column->Font();
-        TColCellParamsX& params = *cellParams_;
+        TColCellParamsX params;
         column->FillCellParams(params);
         params.CellColor = column->Color();
         params.CellFont = font;
@@ -159,17 +157,17 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
         params.CellText = text;
         params.CellCol = cell.X;
         params.CellRow = row;
-        FireGetCellParams(column, params.CellFont, params.CellColor, 0);
+        host_.FireGetCellParams(column, params.CellFont, params.CellColor, 0);
         column->FireGetCellParams(false, params);
         text = params.CellText;
         alignment = params.CellAlignment;
         font = params.CellFont;
     } else if (footerCell) {
-        const TColumnFooterX* footer = column->FooterForRow(row - RowCount());
+        const TColumnFooterX* footer = column->FooterForRow(row - host_.BaseGrid().RowCount());
         font = footer->Font();
         wrap = footer->WordWrap();
         alignment = footer->Alignment();
-        text = GetFooterText(row - RowCount(), column);
+        text = host_.GetFooterText(row - host_.BaseGrid().RowCount(), column);
     } else {
         return false;
     }
@@ -180,11 +178,11 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
     tip.Rect = r;
     tip.TextEnd = e;
     tip.Alignment = alignment;
-    tip.Flat = flat_;
+    tip.Flat = host_.Flat();
     tip.RightToLeft = rightToLeft;
     tip.ClientWidth = clientWidth;
     int textHeight = 0;
-    const bool overflows = HintTextOverflows(font, wrap ? 2 : 0, wrap, r, text, textPadding_,
+    const bool overflows = HintTextOverflows(font, wrap ? 2 : 0, wrap, r, text, host_.TextPadding(),
                                              tip.TextWidth, textHeight);
     tip.Fits = !alwaysWanted && !overflows;
     QPoint position;
@@ -200,26 +198,26 @@ bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
     return true;
 }
 
-bool TCustomDBGridX::ToolTipShown() const {
+bool TDBGridHints::ToolTipShown() const {
     return toolTipWindow_ && toolTipWindow_->isVisible();
 }
 
-void TCustomDBGridX::ShowToolTip(const TCellHintInfo& info) {
+void TDBGridHints::ShowToolTip(const TCellHintInfo& info) {
     if (!toolTipWindow_)
-        toolTipWindow_ = new TToolTipsWindow(this);
+        toolTipWindow_ = new TToolTipsWindow(&host_.BaseGrid());
     toolTipRect_ = info.CursorRect;
-    toolTipWindow_->ShowAt(viewport()->mapToGlobal(info.Position), info.MaxWidth, info.Text,
-                           info.Font);
+    toolTipWindow_->ShowAt(host_.BaseGrid().viewport()->mapToGlobal(info.Position), info.MaxWidth,
+                           info.Text, info.Font);
 }
 
-void TCustomDBGridX::HideToolTip() {
+void TDBGridHints::HideToolTip() {
     if (toolTipWindow_)
         toolTipWindow_->hide();
 }
 
 // A cell whose tip needs no pause shows it as soon as the pointer rests
 // on it; leaving the cell takes the tip away.
-void TCustomDBGridX::TrackToolTip(QPoint point) {
+void TDBGridHints::TrackToolTip(QPoint point) {
     const bool inside = point.x() >= toolTipRect_.Left && point.x() < toolTipRect_.Right &&
                         point.y() >= toolTipRect_.Top && point.y() < toolTipRect_.Bottom;
     if (ToolTipShown() && inside)
@@ -232,7 +230,7 @@ void TCustomDBGridX::TrackToolTip(QPoint point) {
         ShowToolTip(info);
 }
 
-bool TCustomDBGridX::viewportEvent(QEvent* event) {
+bool TDBGridHints::ViewportEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::ToolTip: {
         const QPoint point = static_cast<QHelpEvent*>(event)->pos();
@@ -242,8 +240,8 @@ bool TCustomDBGridX::viewportEvent(QEvent* event) {
         if (found && info.ToolTip)
             ShowToolTip(info);
         else if (found)
-            QToolTip::showText(viewport()->mapToGlobal(point), info.Text, viewport(),
-                               info.CursorRect.ToQRect());
+            QToolTip::showText(host_.BaseGrid().viewport()->mapToGlobal(point), info.Text,
+                               host_.BaseGrid().viewport(), info.CursorRect.ToQRect());
         else
             QToolTip::hideText();
         return true;
@@ -256,7 +254,7 @@ bool TCustomDBGridX::viewportEvent(QEvent* event) {
     default:
         break;
     }
-    return TCustomGridX::viewportEvent(event);
+    return false;
 }
 
 } // namespace kx

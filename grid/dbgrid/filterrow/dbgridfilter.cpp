@@ -4,7 +4,9 @@
 
 #include "grid/data/datasetfieldvaluelistx.h"
 #include "grid/data/numberfields.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/griddatalinkx.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/sys/dateformat.h"
@@ -94,8 +96,8 @@ void TSTDBGridXFilter::SetVisible(bool value) {
     if (value == visible_)
         return;
     visible_ = value;
-    grid_->LayoutChanged();
-    grid_->RefreshEditor();
+    host_.LayoutChanged();
+    host_.RefreshEditor();
 }
 
 void TSTDBGridXFilter::Assign(const TSTDBGridXFilter& source) {
@@ -181,12 +183,8 @@ void TSTColumnFilterX::SetExpressionText(const QString& text) {
 
 void TSTColumnFilterX::ChangeExpressionText(const QString& text) {
     SetExpressionText(text);
-    TCustomDBGridX* grid = column_->Grid();
-    if (!grid)
-        return;
-    grid->InvalidateGrid();
-    if (grid->FilterEditorActive())
-        grid->PlaceFilterEditor(false);
+    if (TDBGridFilterRow* row = column_->FilterRow())
+        row->ColumnFilterChanged();
 }
 
 void TSTColumnFilterX::Clear() {
@@ -215,10 +213,10 @@ QVariant TSTColumnFilterX::GetOperand2() const {
 }
 
 db::TField* TSTColumnFilterX::LookupField() const {
-    const TCustomDBGridX* grid = column_->Grid();
-    if (!grid || !grid->DataLink()->Active())
+    const TDBGridFilterRow* row = column_->FilterRow();
+    if (!row || !row->Host().DataLink()->Active())
         return nullptr;
-    const db::TDataSet* dataSet = grid->DataLink()->DataSet();
+    const db::TDataSet* dataSet = row->Host().DataLink()->DataSet();
     db::TField* field = dataSet ? dataSet->FindField(column_->FieldName()) : nullptr;
     return field && field->Lookup() ? field : nullptr;
 }
@@ -252,14 +250,14 @@ QString TSTColumnFilterX::GetDataField() const {
 }
 
 bool TSTColumnFilterX::HasValueList() const {
-    const TCustomDBGridX* grid = column_->Grid();
-    return listSource_ || (grid && grid->HasDatasetCursor());
+    const TDBGridFilterRow* row = column_->FilterRow();
+    return listSource_ || (row && row->Host().HasDatasetCursor());
 }
 
 std::shared_ptr<IMemTableDataFieldValueListX> TSTColumnFilterX::GetValueList() const {
-    const TCustomDBGridX* grid = column_->Grid();
+    const TDBGridFilterRow* row = column_->FilterRow();
     db::TDataSet* listDataSet = listSource_ ? listSource_->DataSet() : nullptr;
-    if (!grid || !grid->DataLink()->Active() || !listDataSet || !listDataSet->Active())
+    if (!row || !row->Host().DataLink()->Active() || !listDataSet || !listDataSet->Active())
         return nullptr;
     const db::TField* field =
         listDataSet->FindField(listField_.isEmpty() ? column_->FieldName() : listField_);

@@ -16,7 +16,7 @@ namespace kx {
 
 class IMemTableDataFieldValueListX;
 class TColumnX;
-class TCustomDBGridX;
+class TDBGridFilterRowHost;
 
 // The operand type a filter on a field of this data type takes.
 quint8 FilterOperandTypeOf(int dataType);
@@ -32,7 +32,7 @@ QString QuotedValueList(const QVariant& value);
 
 class TSTDBGridXFilter {
 public:
-    explicit TSTDBGridXFilter(TCustomDBGridX* grid) : grid_(grid) {}
+    explicit TSTDBGridXFilter(TDBGridFilterRowHost& host) : host_(host) {}
 
     bool Local() const { return local_; }
     void SetLocal(bool value) { local_ = value; }
@@ -45,7 +45,7 @@ public:
     void Assign(const TSTDBGridXFilter& source);
 
 private:
-    TCustomDBGridX* grid_;
+    TDBGridFilterRowHost& host_;
     bool local_ = false;
     bool visible_ = false;
     int updateCount_ = 0;

@@ -12,8 +12,6 @@
 
 namespace kx {
 
-class TCustomDBGridX;
-
 class TInplaceFilterEditX : public TDBComboBoxX {
 public:
     explicit TInplaceFilterEditX(QWidget* parent = nullptr);
@@ -48,9 +46,5 @@ private:
     QVariant keyValue_;
     QString keyText_;
 };
-
-// Up from the data cells: the editor opens over the current column, or with
-// row select over the last filter column in view, else the first shown one.
-void EnterFilterRow(TCustomDBGridX& grid);
 
 } // namespace kx

@@ -1,7 +1,8 @@
 #pragma once
 // How far and how fast the grid scrolls on its own while the user drags a
 // selection beyond its data cells: the farther the pointer, the more rows a
-// step moves and the sooner the next step comes.
+// step moves and the sooner the next step comes; and the scrolling itself,
+// a step each time the grid's timer fires.
 
 #include "platform/ui/rect.h"
 
@@ -27,5 +28,33 @@ TAutoScrollPlan PlanAutoScroll(const ui::TRect& box, QPoint pos);
 // The interval of a column selection with the pointer distance pixels
 // beyond the data cells.
 int ColumnAutoScrollInterval(int distance);
+
+class TDBGridInputHost;
+
+class TDBGridAutoScroll {
+public:
+    // The base grid's timer that steps.
+    static constexpr int TimerId = 1;
+
+    explicit TDBGridAutoScroll(TDBGridInputHost& host) : host_(host) {}
+
+    bool Running() const { return running_; }
+    int Interval() const { return interval_; }
+    void Start(int interval);
+    void Stop();
+    // A drag that leaves the data cells keeps going on its own.
+    void StartBeyondCells(QPoint point, int interval);
+    // Columns follow the pointer where it is now; records and rectangles the
+    // last place the grid saw it; a record move its marker.
+    void Step();
+
+private:
+    void ScrollColumns(QPoint pointer);
+    void ScrollRows(QPoint pointer);
+
+    TDBGridInputHost& host_;
+    bool running_ = false;
+    int interval_ = -1;
+};
 
 } // namespace kx

@@ -76,7 +76,7 @@ void TCustomDBGridX::EndReadRow(int saved) const {
 
 void TCustomDBGridX::UpdateCursorRowCount() {
     const int count = dataLink_->Active() ? memTable_->ViewRecordCount() : 0;
-    SetContraRowCount(footerRowCount_);
+    SetContraRowCount(FooterRowCount());
     const int rows = std::max(count, 1) + titleOffset_;
     if (Row() >= rows)
         FocusCell(Col(), rows - 1, false, false);
@@ -136,7 +136,7 @@ void TCustomDBGridX::CursorDataChanged() {
         }
     }
     const db::TField* selected = CurrentField();
-    if (EditorShown() && selected && selected->EditText() != editText_)
+    if (EditorShown() && selected && selected->EditText() != EditText())
         RefreshEditor();
     if (TopRow() != oldTop) {
         for (int i = 0; i < columns_->Count(); ++i) {

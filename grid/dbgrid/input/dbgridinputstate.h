@@ -20,11 +20,6 @@ enum TDBGridTrackingMode : int {
 };
 
 struct TDBGridXInput {
-    explicit TDBGridXInput(TCustomDBGridX* grid) : Rows(grid), Selection(grid) {}
-
-    TBookmarkListX Rows;
-    TDBGridXSelection Selection;
-
     // Keys: Shift extensions toggle records instead of selecting them.
     bool ToggleSelection = false;
     // The record where a Shift extension of the record selection started.
@@ -36,8 +31,6 @@ struct TDBGridXInput {
     // Mouse.
     int TrackingMode = tmNone;
     bool Tracking = false;
-    int PressedTitleCol = -1;
-    bool TitleButtonDown = false;
     QPoint MouseDownPoint;
     // Where the pointer was last seen and what was held: the auto-scroll
     // steps from them while the pointer rests beyond the cells.
@@ -45,7 +38,6 @@ struct TDBGridXInput {
     ui::TShiftState LastMouseShift = 0;
     bool HorzRectangle = false;
     bool RightAsLeft = false;
-    bool CtrlAtTitleClick = false;
     bool PressedInDoubleClick = false;
     TGridCoord CheckBoxCell{-1, -1};
     // Sizing a frozen column by its border in the titles.

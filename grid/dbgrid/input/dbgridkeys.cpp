@@ -4,10 +4,12 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
@@ -30,8 +32,6 @@ namespace {
 
 // Ctrl with the quote key copies a value from the record above.
 constexpr int kCopyFromPreviousRecordKey = Qt::Key_Apostrophe;
-// Typed text searches on for this long after the last key.
-constexpr int kIncSearchTimeOut = 1500;
 
 int Sign(int value) {
     return (value > 0) - (value < 0);
@@ -57,20 +57,20 @@ void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
     }
     if (modifiers == ssCtrl && key == Qt::Key_F) {
         const bool dialog = optionsX_ & dghDialogFind;
-        if ((optionsX_ & dghIncSearch) && !(incSearchActive_ && dialog)) {
-            if (!incSearchActive_)
-                IncSearchAddText(QString(), -1, ltdAll);
+        if ((optionsX_ & dghIncSearch) && !(incSearch_->Active() && dialog)) {
+            if (!incSearch_->Active())
+                incSearch_->AddText(QString(), -1, ltdAll);
         } else if (dialog) {
             StopIncSearch();
             OpenFindDialog();
             return;
         }
     }
-    if (incSearchActive_ && IncSearchKeyDown(key, modifiers))
+    if (incSearch_->Active() && incSearch_->KeyDown(key, modifiers))
         return;
-    if (key == Qt::Key_Up && (modifiers == 0 || modifiers == ssCtrl) && stFilter_->Visible() &&
+    if (key == Qt::Key_Up && (modifiers == 0 || modifiers == ssCtrl) && STFilter()->Visible() &&
         (dataLink_->DataSet()->RecNo() <= 1 || modifiers == ssCtrl)) {
-        EnterFilterRow(*this);
+        FilterRow().Enter();
         return;
     }
     if (shift & ssCtrl)
@@ -86,43 +86,10 @@ void TCustomDBGridX::OpenFindDialog() {
         service->OpenFindDialog(this, QString(), QString(), findDialogModal_);
 }
 
-// Keys that steer a running incremental search; true when the key was the
-// search's alone.
-bool TCustomDBGridX::IncSearchKeyDown(int key, ui::TShiftState modifiers) {
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (modifiers == 0 && (enter || key == Qt::Key_Escape || key == Qt::Key_F2)) {
-        StopIncSearch();
-        return false;
-    }
-    if (modifiers == 0 && key == Qt::Key_Backspace) {
-        incSearchText_.chop(1);
-        InvalidateRow(Row());
-        StartIncSearchTimer();
-        return true;
-    }
-    if (enter && (modifiers == ssCtrl || modifiers == (ssCtrl | ssShift))) {
-        IncSearchAddText(QString(), incSearchInterval_, modifiers == ssCtrl ? ltdDown : ltdUp);
-        return true;
-    }
-    return false;
-}
-
-bool TCustomDBGridX::IncSearchWanted() const {
-    return incSearchActive_ ||
-           ((optionsX_ & dghIncSearch) && !ColumnEditable(CurrentDataColumn())) ||
-           ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorShown());
-}
-
-bool TCustomDBGridX::IncSearchTakes(QChar ch) const {
-    const db::TDataSet* dataSet = dataLink_->DataSet();
-    return IncSearchWanted() && dataLink_->Active() && dataSet &&
-           dataSet->State() == db::dsBrowse && (ch == QChar(8) || ch.unicode() >= 32);
-}
-
 // Enter and Esc are the window's (its default and cancel buttons) unless
 // the grid has a use for them at the moment.
 bool TCustomDBGridX::WantSpecialKey(int key) {
-    if (TCustomGridX::WantSpecialKey(key) || incSearchActive_)
+    if (TCustomGridX::WantSpecialKey(key) || incSearch_->Active())
         return true;
     if (key == Qt::Key_Return)
         return optionsX_ & dghEnterAsTab;
@@ -136,9 +103,8 @@ void TCustomDBGridX::KeyPress(QChar& key) {
     if (!(options_ & dgAlwaysShowEditor) && key == QChar(13) && dataLink_->EditorChanged())
         dataLink_->UpdateRecord();
     TCustomGridX::KeyPress(key);
-    if (key.unicode() > 31 && IncSearchTakes(key)) {
-        IncSearchAddText(QString(key), incSearchActive_ ? incSearchInterval_ : kIncSearchTimeOut,
-                         ltdAll);
+    if (key.unicode() > 31 && incSearch_->Takes(key)) {
+        incSearch_->Type(key);
         key = QChar();
     }
 }
@@ -157,7 +123,7 @@ void TCustomDBGridX::CharTyped(QChar ch) {
                                                                                              : 1);
         return;
     }
-    if (IncSearchTakes(ch)) {
+    if (incSearch_->Takes(ch)) {
         KeyPress(ch);
         return;
     }
@@ -195,8 +161,8 @@ void TCustomDBGridX::RunEditActionKey(TGridEditActionsX kind) {
 }
 
 void TCustomDBGridX::PasteKey() {
-    if (incSearchActive_)
-        IncSearchAddText(QGuiApplication::clipboard()->text(), incSearchInterval_, ltdAll);
+    if (incSearch_->Active())
+        incSearch_->AddText(QGuiApplication::clipboard()->text(), incSearch_->Interval(), ltdAll);
     else
         RunEditActionKey(geaPasteX);
 }
@@ -529,14 +495,14 @@ void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
         const TColumnCellKind kind =
             dataCol < columns_->Count() ? columns_->GetColumn(dataCol)->ReadCellKind() : cellPlain;
         if (kind != cellCheckBox && kind != cellImages && (options_ & dgAlwaysShowEditor) &&
-            !filterEditMode_)
+            !FilterRow().EditMode())
             ShowEditor();
         FireColEnter();
     }
     if (rectangle && dataSet)
         Selection().Rect().Select(CurrentDataColumn(), dataSet->Bookmark(), true);
-    if (incSearchActive_)
-        StopIncSearch();
+    if (incSearch_->Active())
+        incSearch_->Stop();
 }
 
 void TCustomDBGridX::DeleteRecordsByKey() {
@@ -566,7 +532,7 @@ void TCustomDBGridX::ClearCheckCell() {
     const TColumnCellKind kind = column->ReadCellKind();
     db::TField* field = column->Field();
     if ((kind == cellCheckBox || kind == cellImages) && field && !field->Required() &&
-        BeginCellEdit())
+        CellEditing().BeginEdit())
         field->Clear();
 }
 
@@ -586,7 +552,7 @@ void TCustomDBGridX::CopyFromPreviousRecord() {
         for (const db::TField* target : targets)
             values.append(target->Value());
     }
-    if (!BeginCellEdit())
+    if (!CellEditing().BeginEdit())
         return;
     ClearSelection();
     for (int i = 0; i < targets.size(); ++i)

@@ -8,6 +8,7 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/gridpictures.h"
@@ -23,9 +24,6 @@
 namespace kx {
 
 namespace {
-
-constexpr int AutoScrollTimer = 1;
-constexpr int IncSearchTimer = 2;
 
 // The positions of the vertical bar over a data set without record numbers.
 enum TUnsequencedThumb { utFirst, utPageUp, utMiddle, utPageDown, utLast };
@@ -112,7 +110,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     if (!dataLink_->Active())
         return;
     db::TDataSet* dataSet = dataLink_->DataSet();
-    const bool sequenced = sumList_->HasRecordNumbers();
+    const bool sequenced = SumList()->HasRecordNumbers();
     switch (code) {
     case ui::SB_LINEUP:
         dataSet->MoveBy(-(dataLink_->ActiveRecord() + 1));
@@ -130,7 +128,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
         // Without record numbers the bar has five positions, not records:
         // only the released thumb means something.
         if (vertScrollBar_->Tracking && sequenced) {
-            dataSet->MoveBy(pos - sumList_->RecordNumber());
+            dataSet->MoveBy(pos - SumList()->RecordNumber());
             thumbTracked_ = true;
         }
         break;
@@ -157,10 +155,10 @@ void TCustomDBGridX::ThumbToRecordNumber(int pos) {
     db::TDataSet* dataSet = dataLink_->DataSet();
     if (pos <= 1)
         dataSet->First();
-    else if (pos >= sumList_->RecordTotal())
+    else if (pos >= SumList()->RecordTotal())
         dataSet->Last();
     else
-        sumList_->GoToRecordNumber(pos);
+        SumList()->GoToRecordNumber(pos);
 }
 
 void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
@@ -204,7 +202,7 @@ bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
 // editor's open list and leaves the records where they are.
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
     if (FilterEditorActive()) {
-        QCoreApplication::sendEvent(filterEditor_, event);
+        QCoreApplication::sendEvent(FilterEditor(), event);
         event->accept();
         return;
     }
@@ -277,14 +275,14 @@ void TCustomDBGridX::FocusIn(QWidget* from) {
     if (options_ & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
-    if (FilterEditorActive() && from != filterEditor_)
-        filterEditor_->setFocus(Qt::OtherFocusReason);
+    if (FilterEditorActive() && from != FilterEditor())
+        FilterEditor()->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomDBGridX::FocusOut(QWidget* to) {
     const bool toEditor = to && to == InplaceEditor();
-    if (multiSortPending_ && !toEditor) {
-        multiSortPending_ = false;
+    if (MultiSortPending() && !toEditor) {
+        SetMultiSortPending(false);
         SortMarkingChanged();
     }
     if (options_ & dgRowSelect)
@@ -294,125 +292,13 @@ void TCustomDBGridX::FocusOut(QWidget* to) {
 
 // ---- Timers ------------------------------------------------------------
 
-void TCustomDBGridX::StartTimer(int interval) {
-    interval = std::max(interval, MinTimerInterval);
-    if (!timerRunning_ || interval != timerInterval_)
-        SetTimer(AutoScrollTimer, interval);
-    timerInterval_ = interval;
-    timerRunning_ = true;
-}
-
-void TCustomDBGridX::StopTimer() {
-    if (!timerRunning_)
-        return;
-    KillTimer(AutoScrollTimer);
-    timerRunning_ = false;
-    timerInterval_ = -1;
-}
-
-void TCustomDBGridX::StartIncSearchTimer() {
-    if (incSearchTimerRunning_)
-        StopIncSearchTimer();
-    if (incSearchInterval_ >= 0) {
-        SetTimer(IncSearchTimer, std::max(incSearchInterval_, MinTimerInterval));
-        incSearchTimerRunning_ = true;
-    }
-}
-
-void TCustomDBGridX::StopIncSearchTimer() {
-    if (incSearchTimerRunning_)
-        KillTimer(IncSearchTimer);
-    incSearchTimerRunning_ = false;
-}
-
 void TCustomDBGridX::TimerFired(int id) {
-    if (id == IncSearchTimer)
+    if (id == TDBGridIncSearch::TimerId)
         StopIncSearch();
-    else if (id == AutoScrollTimer && timerRunning_)
-        AutoScrollStep();
+    else if (id == TDBGridAutoScroll::TimerId && autoScroll_->Running())
+        autoScroll_->Step();
     else
         TCustomGridX::TimerFired(id);
-}
-
-// Columns follow the pointer where it is now; records and rectangles the
-// last place the grid saw it, with the buttons then held.
-void TCustomDBGridX::AutoScrollStep() {
-    if (input_->TrackingMode == tmSelectingColumns)
-        AutoScrollColumns(viewport()->mapFromGlobal(QCursor::pos()));
-    else if (input_->TrackingMode == tmSelectingRecords ||
-             input_->TrackingMode == tmSelectingRectangle)
-        AutoScrollRows(input_->LastMousePoint);
-    else if (input_->TrackingMode == tmMovingRecords)
-        TrackRecordMoving(input_->LastMousePoint);
-    else
-        StopTimer();
-}
-
-// Columns selected by a drag over the titles grow by one column a step
-// beyond either side of the data cells.
-void TCustomDBGridX::AutoScrollColumns(QPoint pointer) {
-    const ui::TRect box = DataCellsBoxRect();
-    int target = 0;
-    int distance = 0;
-    if (pointer.x() > box.Right) {
-        distance = pointer.x() - box.Right;
-        if (VisibleColCount() + LeftCol() < ColCount()) {
-            SetLeftCol(LeftCol() + 1);
-            const int beyond = VisibleColCount() + LeftCol() + FixedCols();
-            target = beyond < ColCount() ? beyond : VisibleColCount() + LeftCol() - 1;
-        } else {
-            target = VisibleColCount() + LeftCol() - 1;
-        }
-    } else if (pointer.x() < box.Left) {
-        distance = box.Left - pointer.x();
-        if (FixedCols() < LeftCol()) {
-            SetLeftCol(LeftCol() - 1);
-            target = FixedCols() < LeftCol() ? LeftCol() - 1 : LeftCol();
-        } else {
-            target = LeftCol();
-        }
-    } else {
-        return;
-    }
-    const int dataCol = RawToDataColumn(std::clamp(target, indicatorOffset_, ColCount() - 1));
-    if (dataCol >= 0 && dataCol < columns_->Count())
-        Selection().Columns().ExtendTo(columns_->GetColumn(dataCol));
-    StartTimer(ColumnAutoScrollInterval(distance));
-}
-
-// Records, or a rectangle of cells, follow a pointer held beyond the data
-// cells: more rows a step and sooner the farther it is.
-void TCustomDBGridX::AutoScrollRows(QPoint pointer) {
-    const TAutoScrollPlan plan = PlanAutoScroll(DataCellsBoxRect(), pointer);
-    if (plan.Stop()) {
-        StopTimer();
-        return;
-    }
-    const bool rectangle = input_->TrackingMode == tmSelectingRectangle;
-    {
-        BeginLayout();
-        const auto end = qScopeGuard([this] { EndLayout(); });
-        if (plan.VertDirection != 0 && !rectangle)
-            MoveBySelecting(input_->LastMouseShift & ui::ssLeft, plan.VertDirection * plan.Rows,
-                            true, false);
-        if (plan.HorzDirection != 0 && input_->HorzRectangle) {
-            if (plan.HorzDirection < 0 && FixedCols() < LeftCol())
-                SetLeftCol(LeftCol() - 1);
-            else if (plan.HorzDirection > 0 && VisibleColCount() + LeftCol() < ColCount())
-                SetLeftCol(LeftCol() + 1);
-        }
-        if (plan.HorzDirection != 0 && input_->TrackingMode != tmSelectingRecords)
-            MoveToColumn(Col() + plan.HorzDirection, plan.HorzDirection, false);
-        if (rectangle && dataLink_->Active()) {
-            db::TDataSet* dataSet = dataLink_->DataSet();
-            dataSet->MoveBy(plan.VertDirection * plan.Rows);
-            const bool toFirst = plan.HorzDirection < 0 && LeftCol() == FixedCols();
-            Selection().Rect().Select(toFirst ? 0 : CurrentDataColumn(), dataSet->Bookmark(), true);
-        }
-    }
-    if (!layoutLock_.UpdateHeld())
-        UpdateWindow();
-    StartTimer(plan.Interval);
 }
 
 void TCustomDBGridX::WMCancelMode() {
@@ -431,39 +317,6 @@ void TCustomDBGridX::EndTrackingOnCancel() {
     if (mode != tmNone && mode != tmSizingFrozenColumn)
         StopTimer();
     input_->TrackingMode = tmNone;
-}
-
-// ---- Incremental search ------------------------------------------------
-
-void TCustomDBGridX::IncSearchAddText(const QString& text, int timeOut,
-                                      TLocateTextDirection direction) {
-    if (!dataLink_->Active())
-        return;
-    QString searched = incSearchText_ + text;
-    bool found = false;
-    if (!searched.isEmpty()) {
-        found = LocateText(QString(), searched, ltoCaseInsensitive, direction, ltmFromBeginning, 0);
-        const int dataCol = CurrentDataColumn();
-        // The search text takes the letter case of the data it found.
-        if (found && dataCol >= 0 && dataCol < columns_->Count())
-            searched = columns_->GetColumn(dataCol)->ShownText().left(searched.size());
-    }
-    HideEditor();
-    incSearchActive_ = true;
-    if (found)
-        incSearchText_ = searched;
-    InvalidateRow(Row());
-    incSearchInterval_ = timeOut;
-    StartIncSearchTimer();
-}
-
-void TCustomDBGridX::StopIncSearch() {
-    StopIncSearchTimer();
-    incSearchActive_ = false;
-    incSearchText_.clear();
-    InvalidateRow(Row());
-    if ((options_ & dgAlwaysShowEditor) && EditorAlwaysShown())
-        ShowEditor();
 }
 
 } // namespace kx

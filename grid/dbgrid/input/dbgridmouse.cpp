@@ -4,8 +4,13 @@
 // click that fits a column.
 
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
@@ -35,14 +40,6 @@ constexpr int kSelectionTimerInterval = 60;
 constexpr int kColumnSelectBand = 7;
 // The room a fitted column keeps beside its content.
 constexpr int kFitMargin = 4;
-constexpr int kFooterFitMargin = 5;
-
-int TitleNeed(const TColumnX* column, const QString& caption) {
-    const TColumnTitleX* title = column->Title();
-    const int markerWidth = title->SortMarkerWidth();
-    const int margin = markerWidth >= 3 ? markerWidth + 2 : kFitMargin;
-    return margin + QFontMetrics(title->Font()).horizontalAdvance(caption);
-}
 
 bool SteppedByClick(const TColumnX* column) {
     const TColumnCellKind kind = column->ReadCellKind();
@@ -54,6 +51,10 @@ double StepOf(ui::TShiftState shift) {
 }
 
 } // namespace
+
+std::shared_ptr<TDBGridXInput> TCustomDBGridX::MakeInput(TCustomDBGridX*) {
+    return std::make_shared<TDBGridXInput>();
+}
 
 TColumnX* TCustomDBGridX::ColumnAtGridCol(int col) const {
     const int dataCol = RawToDataColumn(col);
@@ -82,7 +83,7 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
     if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) &&
         FilterRowMouseDown(button, x, y))
         return;
-    if (filterEditMode_ && cell.Y >= titleOffset_)
+    if (FilterRow().EditMode() && cell.Y >= titleOffset_)
         HideFilterEditor();
     if (button == TMouseButton::mbLeft && IsColumnSelectPoint(x, y)) {
         ColumnSelectMouseDown(shift, cell);
@@ -99,7 +100,8 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
         return;
     if (cell.Y >= titleOffset_ && cell.Y < RowCount() && cell.X >= 0 && dataLink_->Active()) {
         DataRowMouseDown(button, shift, cell);
-        if (button == TMouseButton::mbLeft && (options_ & dgAlwaysShowEditor) && !filterEditMode_)
+        if (button == TMouseButton::mbLeft && (options_ & dgAlwaysShowEditor) &&
+            !FilterRow().EditMode())
             ShowEditor();
     }
     ui::TCustomControl::MouseDown(button, shift, x, y);
@@ -182,10 +184,8 @@ void TCustomDBGridX::TitleMouseDown(TMouseButton button, ui::TShiftState shift, 
     }
     if (column && button == TMouseButton::mbLeft && column->Title()->TitleButton()) {
         input.Tracking = true;
-        input.PressedTitleCol = cell.X;
-        input.TitleButtonDown = false;
         SetMouseCapture(true);
-        TrackTitleButton(x, y);
+        title_->PressButton(cell.X, x, y);
         return;
     }
     if (options_ & dgColumnResize) {
@@ -276,10 +276,10 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
     input.LastMouseShift = shift;
     if (!input.Tracking) {
         ShowSelectionCursor(x, y);
-        TrackToolTip(QPoint(x, y));
+        hints_->TrackToolTip(QPoint(x, y));
     }
-    if (input.Tracking && input.PressedTitleCol >= 0) {
-        TrackTitleButton(x, y);
+    if (input.Tracking && title_->ButtonHeld()) {
+        title_->TrackButton(x, y);
         if (std::abs(x - input.MouseDownPoint.x()) > kTitleDragThreshold &&
             (options_ & dgColumnResize)) {
             const QPoint pressed = input.MouseDownPoint;
@@ -292,7 +292,7 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
                 input.TrackingMode == tmSelectingRectangle) &&
                (shift & ui::ssLeft)) {
         SelectionDrag(x, y);
-        StartAutoScrollBeyondCells(x, y);
+        autoScroll_->StartBeyondCells(QPoint(x, y), kSelectionTimerInterval);
     } else if (input.TrackingMode == tmSelectingColumns) {
         ColumnSelectDrag(x);
     } else if (input.TrackingMode == tmSizingFrozenColumn) {
@@ -340,15 +340,6 @@ void TCustomDBGridX::ColumnSelectDrag(int x) {
         Selection().Columns().ExtendTo(column);
 }
 
-// A drag that leaves the data cells keeps going on its own; the timer's
-// step decides the pace and stops once the pointer is back.
-void TCustomDBGridX::StartAutoScrollBeyondCells(int x, int y) {
-    const ui::TRect box = DataCellsBoxRect();
-    const bool inside = x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom;
-    if (!inside && !timerRunning_)
-        StartTimer(kSelectionTimerInterval);
-}
-
 void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, int x, int y) {
     TDBGridXInput& input = *input_;
     if (input.TrackingMode == tmSizingFrozenColumn) {
@@ -362,13 +353,11 @@ void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, in
     }
     input.TrackingMode = tmNone;
     input.Extending = false;
-    if (input.Tracking && input.PressedTitleCol >= 0) {
-        TrackTitleButton(x, y);
-        const bool clicked = input.TitleButtonDown;
-        TColumnX* column = ColumnAtGridCol(input.PressedTitleCol);
+    if (input.Tracking && title_->ButtonHeld()) {
+        TColumnX* column = title_->ReleaseButton(x, y);
         StopTracking();
-        if (clicked && column)
-            TitleButtonClicked(column, shift);
+        if (column)
+            title_->ButtonClicked(column, shift & ssCtrl);
         if (input.RightAsLeft)
             button = TMouseButton::mbLeft;
     }
@@ -464,47 +453,17 @@ void TCustomDBGridX::DrawSizingLine() {
     input.SizingLineShown = !input.SizingLineShown;
 }
 
-void TCustomDBGridX::TitleButtonClicked(TColumnX* column, ui::TShiftState shift) {
-    if (OnTitleBtnClick)
-        OnTitleBtnClick(column);
-    const bool ctrl = shift & ssCtrl;
-    input_->CtrlAtTitleClick = ctrl;
-    if (!(optionsX_ & dghAutoSortMarking))
-        return;
-    column->Title()->CycleSortMarker(ctrl && (optionsX_ & dghMultiSortMarking));
-    // With Ctrl held more columns may follow; sorting waits for its release.
-    if (ctrl)
-        SetMultiSortPending(true);
-    else
-        SortMarkingChanged();
-}
-
 void TCustomDBGridX::StopTracking() {
     TDBGridXInput& input = *input_;
     if (!input.Tracking)
         return;
     StopRecordMoving(false);
     StopTimer();
-    TrackTitleButton(-1, -1);
+    title_->CancelButton();
     input.Tracking = false;
     SetMouseCapture(false);
-    input.PressedTitleCol = -1;
     input.HorzRectangle = false;
     input.TrackingMode = tmNone;
-}
-
-void TCustomDBGridX::TrackTitleButton(int x, int y) {
-    TDBGridXInput& input = *input_;
-    const TGridCoord cell = MouseCoord(x, y);
-    const bool pressed = x >= 0 && y >= 0 && x < viewport()->width() && y < viewport()->height() &&
-                         cell.Y >= 0 && cell.Y < titleOffset_ && cell.X == input.PressedTitleCol;
-    if (pressed == input.TitleButtonDown)
-        return;
-    input.TitleButtonDown = pressed;
-    // The title painter knows the pressed button by its data column.
-    pressedTitleColumn_ = pressed ? RawToDataColumn(input.PressedTitleCol) : -1;
-    for (int row = 0; row < titleOffset_; ++row)
-        InvalidateRect({0, row, ColCount() - 1, row});
 }
 
 // With columns selected, or everything, the double-clicked column is fitted
@@ -550,20 +509,6 @@ int TCustomDBGridX::CellNeed(TColumnX* column) {
     return margin + QFontMetrics(params.CellFont).horizontalAdvance(params.CellText);
 }
 
-int TCustomDBGridX::FooterNeed(TColumnX* column) {
-    const int dataCol = column->Index();
-    int need = 0;
-    for (int row = 0; row < footerRowCount_; ++row) {
-        QFont font = footerFont_;
-        ui::TColor background = footerColor_;
-        int alignment = 0;
-        QString text = GetFooterText(row, column);
-        FireGetFooterParams(dataCol, row, column, font, background, alignment, 0, text);
-        need = std::max(need, kFooterFitMargin + QFontMetrics(font).horizontalAdvance(text));
-    }
-    return need;
-}
-
 // Each column as wide as the widest of its title, its cells over every
 // record and its footers; nothing changes while the grid shows no data.
 void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns) {
@@ -572,9 +517,7 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns) {
         return;
     std::vector<int> needs;
     for (const TColumnX* column : columns)
-        needs.push_back(TitleNeed(column, useMultiTitle_
-                                              ? column->Title()->Caption().section(u'|', -1)
-                                              : column->Title()->Caption()));
+        needs.push_back(title_->WidthNeeded(column));
     SaveRowPosition();
     dataSet->DisableControls();
     {
@@ -593,7 +536,7 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns) {
             EndLayoutUpdate();
     });
     for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i]->SetWidth(std::max(needs[i], FooterNeed(columns[i])));
+        columns[i]->SetWidth(std::max(needs[i], footer_->WidthNeeded(columns[i])));
 }
 
 } // namespace kx

@@ -1,12 +1,11 @@
-// The grid's selection: records, a rectangle of cells, columns, or all; and
-// the grid's side of it (the selection's repaint, the allowed kinds).
+// The grid's selection: records, a rectangle of cells, columns, or all, and
+// the repaint of what changed.
 
 #include "grid/dbgrid/input/dbgridselection.h"
 
 #include "grid/base/drawingshims.h"
 #include "grid/base/invalidgridoperationx.h"
-#include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/griddatalinkx.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
@@ -35,68 +34,39 @@ TGridRect NoGridRect() {
 
 } // namespace
 
-// ---- The grid's side ---------------------------------------------------
-
-std::shared_ptr<TDBGridXInput> TCustomDBGridX::MakeInput(TCustomDBGridX* grid) {
-    return std::make_shared<TDBGridXInput>(grid);
-}
-
-TBookmarkListX& TCustomDBGridX::SelectedRows() const {
-    return input_->Rows;
-}
-
-TDBGridXSelection& TCustomDBGridX::Selection() const {
-    return input_->Selection;
-}
-
-void TCustomDBGridX::InvalidateSelection() {
-    TDBGridXSelection& selection = Selection();
-    if (selection.SelectionType() == gstAll) {
-        InvalidateGrid();
-        return;
-    }
-    const TGridRect covered = selection.CoveredGridRect();
-    if (covered.Left >= 0)
-        InvalidateRect(covered);
-}
-
-void TCustomDBGridX::UpdateEditorText() {
-    RefreshEditor();
-}
-
 // ---- Records -----------------------------------------------------------
 
 db::TDataSet* TBookmarkListX::LinkedDataSet() const {
-    return grid_->DataLink()->DataSet();
+    return host_.DataLink()->DataSet();
 }
 
 void TBookmarkListX::RefreshOwner() {
-    grid_->InvalidateGrid();
+    host_.GridCells().InvalidateGrid();
 }
 
 void TBookmarkListX::SelectionChanged() {
-    grid_->Selection().UpdateState();
+    owner_.UpdateState();
 }
 
 void TBookmarkListX::MarkCurrentRow(bool value) {
     TBMListX::MarkCurrentRow(value);
-    grid_->InvalidateRect({0, grid_->Row(), grid_->ColCount() - 1, grid_->Row()});
-    TDBGridXSelection& selection = grid_->Selection();
-    if (selection.SelectionType() != gstRecordBookmarks && BookmarkCount() > 0) {
-        selection.Clear();
-        selection.SetSelectionTypeDirectly(gstRecordBookmarks);
+    TCustomGridX& cells = host_.GridCells();
+    cells.InvalidateRect({0, cells.Row(), cells.ColCount() - 1, cells.Row()});
+    if (owner_.SelectionType() != gstRecordBookmarks && BookmarkCount() > 0) {
+        owner_.Clear();
+        owner_.SetSelectionTypeDirectly(gstRecordBookmarks);
     }
-    selection.UpdateState();
-    selection.SelectionChanged();
+    owner_.UpdateState();
+    owner_.SelectionChanged();
 }
 
 void TBookmarkListX::ClearAll() {
     TBMListX::ClearAll();
-    grid_->Selection().SelectionChanged();
+    owner_.SelectionChanged();
 }
 
 TGridRect TBookmarkListX::SelectedRowsRect() const {
-    TGridDataLinkX& link = *grid_->DataLink();
+    TGridDataLinkX& link = *host_.DataLink();
     if (!link.Active())
         return NoGridRect();
     auto* self = const_cast<TBookmarkListX*>(this);
@@ -112,15 +82,11 @@ TGridRect TBookmarkListX::SelectedRowsRect() const {
     });
     if (first < 0)
         return NoGridRect();
-    const int offset = grid_->TitleOffset();
-    return {0, offset + first, grid_->ColCount() - 1, offset + last};
+    const int offset = host_.TitleOffset();
+    return {0, offset + first, host_.GridCells().ColCount() - 1, offset + last};
 }
 
 // ---- Columns -----------------------------------------------------------
-
-TDBGridXSelection& TDBGridXSelectionCols::Owner() const {
-    return grid_->Selection();
-}
 
 void TDBGridXSelectionCols::AddSorted(TColumnX* column) {
     const int index = column->Index();
@@ -135,33 +101,31 @@ void TDBGridXSelectionCols::AddSorted(TColumnX* column) {
 
 void TDBGridXSelectionCols::Clear() {
     for (const TColumnX* column : *this)
-        grid_->InvalidateCol(grid_->DataToRawColumn(column->Index()));
+        host_.GridCells().InvalidateCol(host_.DataToRawColumn(column->Index()));
     TColumnsXList::Clear();
     Anchor = nullptr;
-    Owner().SelectionChanged();
+    owner_.SelectionChanged();
 }
 
 void TDBGridXSelectionCols::SetKindFromList() {
-    Owner().SetSelectionType(Count() > 0 ? gstColumns : gstNon);
+    owner_.SetSelectionType(Count() > 0 ? gstColumns : gstNon);
 }
 
 void TDBGridXSelectionCols::Select(TColumnX* column, bool addToSelection) {
-    TDBGridXSelection& owner = Owner();
-    if (owner.SelectionType() != gstColumns)
-        owner.Clear();
+    if (owner_.SelectionType() != gstColumns)
+        owner_.Clear();
     if (!addToSelection)
         Clear();
     if (!Contains(column))
         AddSorted(column);
     Anchor = ShiftCol = column;
-    owner.SetSelectionType(gstColumns);
+    owner_.SetSelectionType(gstColumns);
     ShiftSelectedCols.Clear();
 }
 
 void TDBGridXSelectionCols::InvertSelect(TColumnX* column) {
-    TDBGridXSelection& owner = Owner();
-    if (owner.SelectionType() != gstColumns)
-        owner.Clear();
+    if (owner_.SelectionType() != gstColumns)
+        owner_.Clear();
     if (Contains(column))
         Remove(column);
     else
@@ -175,7 +139,7 @@ void TDBGridXSelectionCols::InvertSelect(TColumnX* column) {
 // column, restore mode takes back what this Shift range changed before.
 void TDBGridXSelectionCols::WalkStep(int index, int anchorIndex, bool selectMode,
                                      bool anchorSelected) {
-    TColumnX* column = grid_->Columns()->GetColumn(index);
+    TColumnX* column = host_.Columns()->GetColumn(index);
     const bool selected = Contains(column);
     const bool repaint = [&] {
         if (selectMode && anchorSelected) {
@@ -210,15 +174,14 @@ void TDBGridXSelectionCols::WalkStep(int index, int anchorIndex, bool selectMode
         return true;
     }();
     if (repaint) {
-        grid_->InvalidateCol(grid_->DataToRawColumn(index));
-        Owner().SelectionChanged();
+        host_.GridCells().InvalidateCol(host_.DataToRawColumn(index));
+        owner_.SelectionChanged();
     }
 }
 
 void TDBGridXSelectionCols::ExtendTo(TColumnX* column) {
-    TDBGridXSelection& owner = Owner();
-    if (owner.SelectionType() != gstColumns)
-        owner.Clear();
+    if (owner_.SelectionType() != gstColumns)
+        owner_.Clear();
     if (!Anchor) {
         Select(column, true);
         return;
@@ -261,7 +224,7 @@ void TDBGridXSelectionCols::ExtendTo(TColumnX* column) {
 }
 
 void TDBGridXSelectionCols::Refresh() {
-    const TDBGridColumnsX& columns = *grid_->Columns();
+    const TDBGridColumnsX& columns = *host_.Columns();
     for (int i = Count() - 1; i >= 0; --i) {
         bool present = false;
         for (int c = 0; c < columns.Count() && !present; ++c)
@@ -285,15 +248,15 @@ TGridRect TDBGridXSelectionCols::CoveredGridRect() const {
         smallest = std::min(smallest, column->Index());
         largest = std::max(largest, column->Index());
     }
-    return {grid_->DataToRawColumn(smallest), 0, grid_->DataToRawColumn(largest),
-            grid_->RowCount()};
+    return {host_.DataToRawColumn(smallest), 0, host_.DataToRawColumn(largest),
+            host_.GridCells().RowCount()};
 }
 
 // ---- Rectangle ---------------------------------------------------------
 
 bool TDBGridXSelectionRect::DataReady() const {
-    const db::TDataSource* source = grid_->GetDataSource();
-    return source && source->DataSet() && grid_->DataLink()->Active();
+    const TGridDataLinkX& link = *host_.DataLink();
+    return link.DataSet() && link.Active();
 }
 
 void TDBGridXSelectionRect::CheckDataReady(const char* message) const {
@@ -302,7 +265,7 @@ void TDBGridXSelectionRect::CheckDataReady(const char* message) const {
 }
 
 int TDBGridXSelectionRect::Compare(const db::TBookmark& a, const db::TBookmark& b) const {
-    return CompareDataSetBookmarks(*grid_->DataLink()->DataSet(), a, b);
+    return CompareDataSetBookmarks(*host_.DataLink()->DataSet(), a, b);
 }
 
 db::TBookmark TDBGridXSelectionRect::GetTopRow() const {
@@ -332,21 +295,20 @@ bool TDBGridXSelectionRect::CellSelected(int dataCol, const db::TBookmark& bookm
 }
 
 void TDBGridXSelectionRect::Select(int dataCol, const db::TBookmark& bookmark, bool extend) {
-    TDBGridXSelection& owner = grid_->Selection();
-    if (owner.SelectionType() != gstRectangle)
-        owner.Clear();
+    if (owner_.SelectionType() != gstRectangle)
+        owner_.Clear();
     const TDBCell oldAnchor = Anchor;
     const TDBCell oldShift = ShiftCell;
     if (!Anchor.IsSet() || !extend)
         Anchor = {dataCol, bookmark};
     ShiftCell = {dataCol, bookmark};
     if (Anchor.Col == ShiftCell.Col && Compare(Anchor.Row, ShiftCell.Row) == 0) {
-        if (owner.SelectionType() == gstRectangle)
-            owner.SetSelectionType(gstNon);
+        if (owner_.SelectionType() == gstRectangle)
+            owner_.SetSelectionType(gstNon);
     } else {
-        owner.SetSelectionType(gstRectangle);
+        owner_.SetSelectionType(gstRectangle);
     }
-    if (grid_->HandleAllocated()) {
+    if (host_.GridCells().HandleAllocated()) {
         const ui::TRect after =
             CornersScreenRect(Anchor.Col, Anchor.Row, ShiftCell.Col, ShiftCell.Row);
         if (oldAnchor.IsSet()) {
@@ -354,24 +316,25 @@ void TDBGridXSelectionRect::Select(int dataCol, const db::TBookmark& bookmark, b
                 CornersScreenRect(oldAnchor.Col, oldAnchor.Row, oldShift.Col, oldShift.Row);
             RepaintChange(before, after);
         } else {
-            grid_->InvalidateWindowRect(after);
+            host_.GridCells().InvalidateWindowRect(after);
         }
     }
-    owner.SelectionChanged();
+    owner_.SelectionChanged();
 }
 
 // Both rectangles, which covers every cell whose state changed; drawing the
 // common part again costs less than working out the strips around it.
 void TDBGridXSelectionRect::RepaintChange(const ui::TRect& before, const ui::TRect& after) {
-    grid_->InvalidateWindowRect(before);
-    grid_->InvalidateWindowRect(after);
+    TCustomGridX& cells = host_.GridCells();
+    cells.InvalidateWindowRect(before);
+    cells.InvalidateWindowRect(after);
 }
 
 void TDBGridXSelectionRect::Clear() {
     Anchor = {};
     ShiftCell = {};
-    grid_->InvalidateGrid();
-    grid_->Selection().SelectionChanged();
+    host_.GridCells().InvalidateGrid();
+    owner_.SelectionChanged();
 }
 
 ui::TRect TDBGridXSelectionRect::CornersScreenRect(int col1, const db::TBookmark& bookmark1,
@@ -381,7 +344,7 @@ ui::TRect TDBGridXSelectionRect::CornersScreenRect(int col1, const db::TBookmark
     const bool inOrder = Compare(bookmark1, bookmark2) <= 0;
     const db::TBookmark& upper = inOrder ? bookmark1 : bookmark2;
     const db::TBookmark& lower = inOrder ? bookmark2 : bookmark1;
-    TGridDataLinkX& link = *grid_->DataLink();
+    TGridDataLinkX& link = *host_.DataLink();
     int topRow = -1;
     int bottomRow = -1;
     db::TBookmark firstBuffered;
@@ -401,18 +364,18 @@ ui::TRect TDBGridXSelectionRect::CornersScreenRect(int col1, const db::TBookmark
     else if (topRow < 0)
         topRow = link.RecordCount();
     if (lastBuffered.isEmpty() || Compare(lower, lastBuffered) > 0 || bottomRow < 0)
-        bottomRow = grid_->VisibleDataRowCount();
-    const int offset = grid_->TitleOffset();
-    return grid_->BoxRect(grid_->DataToRawColumn(left), topRow + offset,
-                          grid_->DataToRawColumn(right), bottomRow + offset);
+        bottomRow = host_.VisibleDataRowCount();
+    const int offset = host_.TitleOffset();
+    return host_.GridCells().BoxRect(host_.DataToRawColumn(left), topRow + offset,
+                                     host_.DataToRawColumn(right), bottomRow + offset);
 }
 
 TGridRect TDBGridXSelectionRect::CoveredGridRect() const {
-    TGridDataLinkX& link = *grid_->DataLink();
+    TGridDataLinkX& link = *host_.DataLink();
     if (!link.Active() || !Anchor.IsSet())
         return NoGridRect();
-    const int left = grid_->DataToRawColumn(GetLeftCol());
-    const int right = grid_->DataToRawColumn(GetRightCol());
+    const int left = host_.DataToRawColumn(GetLeftCol());
+    const int right = host_.DataToRawColumn(GetRightCol());
     const db::TBookmark top = GetTopRow();
     const db::TBookmark bottom = GetBottomRow();
     int topRow = -1;
@@ -426,18 +389,14 @@ TGridRect TDBGridXSelectionRect::CoveredGridRect() const {
     });
     if (topRow < 0 || bottomRow < 0)
         return NoGridRect();
-    const int offset = grid_->TitleOffset();
+    const int offset = host_.TitleOffset();
     return {left, topRow + offset, right, bottomRow + offset};
 }
 
 // ---- The selection -----------------------------------------------------
 
-TDBGridXSelection::TDBGridXSelection(TCustomDBGridX* grid)
-    : grid_(grid), columns_(grid), rect_(grid) {}
-
-TBookmarkListX& TDBGridXSelection::GetRows() const {
-    return grid_->SelectedRows();
-}
+TDBGridXSelection::TDBGridXSelection(TDBGridSelectionHost& host)
+    : host_(host), rows_(*this, host), columns_(*this, host), rect_(*this, host) {}
 
 void TDBGridXSelection::Clear() {
     try {
@@ -447,8 +406,7 @@ void TDBGridXSelection::Clear() {
         throw;
     }
     selectionType_ = gstNon;
-    if ((grid_->Options() & dgAlwaysShowEditor) && !grid_->FilterEditMode())
-        grid_->ShowEditor();
+    host_.SelectionCleared();
 }
 
 void TDBGridXSelection::ClearKind() {
@@ -463,7 +421,7 @@ void TDBGridXSelection::ClearKind() {
         columns_.Clear();
         break;
     case gstAll:
-        grid_->InvalidateGrid();
+        host_.GridCells().InvalidateGrid();
         break;
     case gstNon:
         break;
@@ -476,21 +434,21 @@ void TDBGridXSelection::SelectAll() {
     if (selectionType_ != gstNon)
         Clear();
     selectionType_ = gstAll;
-    grid_->InvalidateGrid();
+    host_.GridCells().InvalidateGrid();
 }
 
 void TDBGridXSelection::SetSelectionType(TDBGridSelectionType kind) {
     if (kind == selectionType_)
         return;
     selectionType_ = kind;
-    grid_->UpdateEditorText();
+    host_.SelectionKindChanged();
 }
 
 void TDBGridXSelection::UpdateState() {
     if ((selectionType_ == gstRecordBookmarks && GetRows().BookmarkCount() == 0) ||
         (selectionType_ == gstColumns && columns_.Count() == 0)) {
         selectionType_ = gstNon;
-        grid_->InvalidateGrid();
+        host_.GridCells().InvalidateGrid();
     }
 }
 
@@ -506,8 +464,8 @@ bool TDBGridXSelection::CellSelected(int dataCol, const db::TBookmark& bookmark)
     case gstRectangle:
         return dataCol >= 0 && rect_.CellSelected(dataCol, bookmark);
     case gstColumns:
-        return dataCol >= 0 && dataCol < grid_->Columns()->Count() &&
-               columns_.Contains(grid_->Columns()->GetColumn(dataCol));
+        return dataCol >= 0 && dataCol < host_.Columns()->Count() &&
+               columns_.Contains(host_.Columns()->GetColumn(dataCol));
     case gstAll:
         return true;
     case gstNon:
@@ -530,8 +488,7 @@ TGridRect TDBGridXSelection::CoveredGridRect() const {
 }
 
 void TDBGridXSelection::SelectionChanged() {
-    if (grid_->OnSelectionChanged)
-        grid_->OnSelectionChanged(grid_);
+    host_.SelectionChanged();
 }
 
 } // namespace kx

@@ -2,17 +2,18 @@
 // What the user has selected in the data-aware grid beyond the current cell:
 // whole records, a rectangle of data cells, whole columns, or everything.
 // Only one kind is active at a time; starting another kind clears the one
-// before it.
+// before it. The selection keeps its own state and sees the grid through
+// TDBGridSelectionHost.
 
 #include "grid/base/customgridx.h"
 #include "grid/data/bmlistx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/dbgridoptions.h"
+#include "grid/dbgrid/input/dbgridselectionhost.h"
 #include "platform/ui/rect.h"
 
 namespace kx {
 
-class TCustomDBGridX;
 class TDBGridXSelection;
 
 // A data cell named by its data column and its record's bookmark; unset
@@ -26,7 +27,8 @@ struct TDBCell {
 // The grid's selected records.
 class TBookmarkListX : public TBMListX {
 public:
-    explicit TBookmarkListX(TCustomDBGridX* grid) : grid_(grid) {}
+    TBookmarkListX(TDBGridXSelection& owner, TDBGridSelectionHost& host)
+        : owner_(owner), host_(host) {}
     void MarkCurrentRow(bool value) override;
     // Empties the list; the selection hears of it even when it was empty.
     void ClearAll() override;
@@ -41,13 +43,15 @@ protected:
     void SelectionChanged() override;
 
 private:
-    TCustomDBGridX* grid_;
+    TDBGridXSelection& owner_;
+    TDBGridSelectionHost& host_;
 };
 
 // The selected columns, kept in the order of the grid's column collection.
 class TDBGridXSelectionCols : public TColumnsXList {
 public:
-    explicit TDBGridXSelectionCols(TCustomDBGridX* grid) : grid_(grid) {}
+    TDBGridXSelectionCols(TDBGridXSelection& owner, TDBGridSelectionHost& host)
+        : owner_(owner), host_(host) {}
     void Select(TColumnX* column, bool addToSelection);
     void InvertSelect(TColumnX* column);
     // Shift-click or a drag over titles: from the anchor to the column.
@@ -65,17 +69,18 @@ public:
     TColumnsXList ShiftSelectedCols;
 
 private:
-    TDBGridXSelection& Owner() const;
     void WalkStep(int index, int anchorIndex, bool selectMode, bool anchorSelected);
     void SetKindFromList();
 
-    TCustomDBGridX* grid_;
+    TDBGridXSelection& owner_;
+    TDBGridSelectionHost& host_;
 };
 
 // A rectangle of data cells between two corners.
 class TDBGridXSelectionRect {
 public:
-    explicit TDBGridXSelectionRect(TCustomDBGridX* grid) : grid_(grid) {}
+    TDBGridXSelectionRect(TDBGridXSelection& owner, TDBGridSelectionHost& host)
+        : owner_(owner), host_(host) {}
     void Select(int dataCol, const db::TBookmark& bookmark, bool extend);
     void Clear();
     bool CellSelected(int dataCol, const db::TBookmark& bookmark) const;
@@ -96,12 +101,13 @@ private:
     int Compare(const db::TBookmark& a, const db::TBookmark& b) const;
     void RepaintChange(const ui::TRect& before, const ui::TRect& after);
 
-    TCustomDBGridX* grid_;
+    TDBGridXSelection& owner_;
+    TDBGridSelectionHost& host_;
 };
 
 class TDBGridXSelection {
 public:
-    explicit TDBGridXSelection(TCustomDBGridX* grid);
+    explicit TDBGridXSelection(TDBGridSelectionHost& host);
     virtual ~TDBGridXSelection() = default;
     TDBGridXSelection(const TDBGridXSelection&) = delete;
     TDBGridXSelection& operator=(const TDBGridXSelection&) = delete;
@@ -110,7 +116,7 @@ public:
     void SetSelectionType(TDBGridSelectionType kind);
     TDBGridXSelectionCols& Columns() { return columns_; }
     TDBGridXSelectionRect& Rect() { return rect_; }
-    TBookmarkListX& GetRows() const;
+    TBookmarkListX& GetRows() const { return rows_; }
 
     void Clear();
     void SelectAll();
@@ -126,8 +132,10 @@ private:
     void ClearKind();
     void SetSelectionTypeDirectly(TDBGridSelectionType kind) { selectionType_ = kind; }
 
-    TCustomDBGridX* grid_;
+    TDBGridSelectionHost& host_;
     TDBGridSelectionType selectionType_ = gstNon;
+    // Searched by the const answers; the list's search is not const.
+    mutable TBookmarkListX rows_;
     TDBGridXSelectionCols columns_;
     TDBGridXSelectionRect rect_;
 };

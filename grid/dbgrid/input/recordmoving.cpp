@@ -1,14 +1,12 @@
 #include "grid/dbgrid/input/recordmoving.h"
 
-#include "grid/dbgrid/customdbgridx.h"
-
 #include <algorithm>
 
 namespace kx {
 
 TDropPlace TreeDropPlace(int left, int pointerX, const TDropRowLevels& levels, bool below,
                          bool onStart) {
-    constexpr int step = TCustomDBGridX::TreeLevelWidth;
+    constexpr int step = TreeLevelStep;
     const int next = std::max(1, levels.Next);
     TDropPlace place;
     place.Level = below ? next : levels.Level;

@@ -5,6 +5,9 @@
 
 namespace kx {
 
+// The pixels of one level of a tree row's indentation.
+constexpr int TreeLevelStep = 18;
+
 // The levels around the row under the pointer; Next is at least 1.
 struct TDropRowLevels {
     int Level = 1;

@@ -4,9 +4,11 @@
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
@@ -25,10 +27,6 @@ namespace {
 
 constexpr int IndicatorWidth = 11;
 constexpr int EmptyRowsRowCount = 100;
-
-int TextHeightOf(const QFont& font) {
-    return QFontMetrics(font).height();
-}
 
 } // namespace
 
@@ -56,13 +54,13 @@ void TCustomDBGridX::InternalLayout() {
     BuildColumnsFromFields();
     Selection().Columns().Refresh();
     UpdateVisibleColumnsAndCounts();
-    titleOffset_ = ((options_ & dgTitles) ? 1 : 0) + (stFilter_->Visible() ? 1 : 0);
+    titleOffset_ = ((options_ & dgTitles) ? 1 : 0) + (STFilter()->Visible() ? 1 : 0);
     LayoutRowHeights();
     ApplyHorzScrollBarWish();
     UpdateColumnTabStops();
     if (autoFitColWidths_)
         AutoFitWidths();
-    LayoutTitleHeight();
+    title_->Layout();
     UpdateColumnTabStops();
     UpdateRowCount();
     UpdateCurrentRow();
@@ -192,97 +190,6 @@ void TCustomDBGridX::LayoutRowHeights() {
     wrapAllowed_ = height > metrics.height() + metrics.leading() + textPadding_;
 }
 
-void TCustomDBGridX::LayoutTitleHeight() {
-    if (!(options_ & dgTitles) || RowCount() == 0)
-        return;
-    if (!useMultiTitle_) {
-        int height = TextHeightOf(titleFont_);
-        if (columns_->Count() > 0) {
-            height = 0;
-            for (int i = 0; i < columns_->Count(); ++i)
-                height = std::max(height, TextHeightOf(columns_->GetColumn(i)->Title()->Font()));
-        }
-        SetRowHeights(0, height + textPadding_);
-    }
-    if (titleHeight_ != 0 || titleLines_ != 0) {
-        QFont tallest = titleFont_;
-        for (int i = 0; i < columns_->Count(); ++i) {
-            const QFont font = columns_->GetColumn(i)->Title()->Font();
-            if (TextHeightOf(font) > TextHeightOf(tallest))
-                tallest = font;
-        }
-        const QFontMetrics metrics(tallest);
-        computedTitleHeight_ =
-            titleLines_ * metrics.height() + metrics.leading() + titleHeight_ + 2;
-        if (options_ & dgRowLines)
-            ++computedTitleHeight_;
-        SetRowHeights(0, computedTitleHeight_);
-    }
-    if (useMultiTitle_) {
-        leafCols_.assign(static_cast<std::size_t>(columns_->Count()), {});
-        std::vector<TTitleLeaf> leaves;
-        const int lineWidth = (options_ & dgColLines) ? 1 : 0;
-        for (int i = 0; i < columns_->Count(); ++i) {
-            TColumnX* column = columns_->GetColumn(i);
-            const int width =
-                column->Visible() ? column->Width() : ((options_ & dgColLines) ? -1 : 0);
-            TTitleLeaf leaf;
-            leaf.Caption = column->Title()->Caption();
-            leaf.Height = GetRowHeights(0);
-            leaf.Width = width;
-            leaf.Column = column;
-            leaf.MarkerIndent = column->Title()->SortMarker() != smNoneX ? 16 : 0;
-            leaf.LineWidth = lineWidth;
-            leaves.push_back(leaf);
-        }
-        const std::vector<THeadTreeNode*> nodes = headTree_->BuildFromColumns(leaves);
-        for (std::size_t i = 0; i < nodes.size() && i < leafCols_.size(); ++i)
-            leafCols_[i] = {columns_->GetColumn(static_cast<int>(i)), nodes[i]};
-        const int treeHeight = CalcTitleTreeHeight(headTree_.get());
-        SetRowHeights(0, std::max(1, treeHeight - ((optionsX_ & dghFixed3D) ? 1 : 3)));
-    }
-}
-
-int TCustomDBGridX::CalcTitleTreeHeight(THeadTreeNode* node) const {
-    THeadTreeNode* first = node->FirstChild();
-    if (!first)
-        return 0;
-    struct TChild {
-        THeadTreeNode* Node;
-        int Band;
-    };
-    std::vector<TChild> children;
-    int band = 0;
-    THeadTreeNode* child = first;
-    do {
-        const int childBand = child->FirstChild() ? CalcTitleTreeHeight(child) : 0;
-        const QFont font = child->OwnerColumn ? child->OwnerColumn->Title()->Font() : titleFont_;
-        const QString caption = child->Caption.isEmpty() ? QStringLiteral(" ") : child->Caption;
-        int captionHeight = 0;
-        if (child->CellWidth > 0) {
-            const QFontMetrics metrics(font);
-            const bool vertical =
-                child->OwnerColumn && child->OwnerColumn->Title()->Orientation() == tohVertical;
-            if (vertical) {
-                captionHeight = metrics.horizontalAdvance(caption) + 6;
-            } else {
-                const int width = std::max(1, child->CellWidth - child->MarkerIndent - 4);
-                captionHeight =
-                    metrics.boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, caption)
-                        .height() +
-                    vTitleMargin_;
-            }
-        }
-        band = std::max(band, childBand + captionHeight);
-        children.push_back({child, childBand});
-        child = child->NextSibling();
-    } while (child != first);
-    for (const TChild& item : children)
-        item.Node->CellHeight = item.Node->FirstChild() ? band - item.Band : band;
-    node->CellHeight = band;
-    return band;
-}
-
 void TCustomDBGridX::ApplyHorzScrollBarWish() {
     const bool wanted =
         !autoFitColWidths_ && horzScrollBar_->Visible() && !horzScrollBar_->ExtScrollBar();
@@ -353,10 +260,11 @@ void TCustomDBGridX::UpdateRowCount() {
     SetFixedRows(titleOffset_);
     const int lineWidth = (options_ & dgRowLines) ? GridLineWidth() : 0;
     const int pitch = DefaultRowHeight() + lineWidth;
-    int fixedHeight = footerRowCount_ * pitch + (footerRowCount_ > 0 ? lineWidth : 0);
+    const int footerRows = FooterRowCount();
+    int fixedHeight = footerRows * pitch + (footerRows > 0 ? lineWidth : 0);
     if (options_ & dgTitles)
         fixedHeight += GetRowHeights(0) + lineWidth;
-    if (stFilter_->Visible())
+    if (STFilter()->Visible())
         fixedHeight += pitch;
     const int titleHeight = (options_ & dgTitles) ? GetRowHeights(0) : 0;
     SetDefaultRowHeight(DefaultRowHeight());
@@ -372,12 +280,12 @@ void TCustomDBGridX::UpdateRowCount() {
     } else if (dataLink_->Active() && dataSet && !dataSet->IsEmpty()) {
         dataLink_->SetBufferCount(std::max(1, (ClientHeight() - fixedHeight) / pitch));
         setRows(dataLink_->RecordCount() + titleOffset_);
-        if (footerRowCount_ > 0)
-            SetContraRowCount(footerRowCount_);
+        if (FooterRowCount() > 0)
+            SetContraRowCount(FooterRowCount());
         UpdateCurrentRow();
     } else {
         setRows(titleOffset_ + 1);
-        SetContraRowCount(footerRowCount_);
+        SetContraRowCount(FooterRowCount());
     }
     if (RowCount() != oldRowCount)
         InvalidateGrid();
@@ -393,11 +301,11 @@ void TCustomDBGridX::UpdateScrollBar() {
     int page = 2;
     int pos = 0;
     const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (dataLink_->Active() && dataSet && sumList_->HasRecordNumbers()) {
+    if (dataLink_->Active() && dataSet && SumList()->HasRecordNumbers()) {
         min = 1;
         page = std::max(0, VisibleDataRowCount());
-        max = sumList_->RecordTotal() + page - 1;
-        pos = dataSet->State() >= db::dsInsert ? vertScrollPos_ : sumList_->RecordNumber();
+        max = SumList()->RecordTotal() + page - 1;
+        pos = dataSet->State() >= db::dsInsert ? vertScrollPos_ : SumList()->RecordNumber();
     } else if (dataLink_->Active() && dataSet) {
         page = 0;
         max = 4;
@@ -463,7 +371,7 @@ TCellAreaKind TCustomDBGridX::GetCellType(int col, int row, int& dataCol, int& d
     TCellTypeAxes axes;
     axes.IndicatorOffset = indicatorOffset_;
     axes.Titles = (options_ & dgTitles) != 0;
-    axes.FilterRow = stFilter_->Visible();
+    axes.FilterRow = STFilter()->Visible();
     axes.TitleOffset = titleOffset_;
     axes.RowCount = RowCount();
     const TCellType type = kx::GetCellType(col, row, axes);
@@ -482,36 +390,8 @@ TCellAreaKind TCustomDBGridX::GetCellType(int col, int row, int& dataCol, int& d
 
 // ---- Properties that re-lay the grid -----------------------------------
 
-void TCustomDBGridX::SetFooterRowCount(int count) {
-    if (count == footerRowCount_ || count < 0)
-        return;
-    footerRowCount_ = count;
-    CheckDatasetCursor();
-    LayoutChanged();
-}
-
-void TCustomDBGridX::SetTitleHeight(int height) {
-    titleHeight_ = height;
-    LayoutChanged();
-}
-
-void TCustomDBGridX::SetTitleLines(int lines) {
-    titleLines_ = lines;
-    LayoutChanged();
-}
-
-void TCustomDBGridX::SetVTitleMargin(int margin) {
-    vTitleMargin_ = margin;
-    LayoutChanged();
-}
-
 void TCustomDBGridX::SetMinAutoFitWidth(int width) {
     minAutoFitWidth_ = width;
-    LayoutChanged();
-}
-
-void TCustomDBGridX::SetUseMultiTitle(bool value) {
-    useMultiTitle_ = value;
     LayoutChanged();
 }
 
@@ -571,8 +451,8 @@ void TCustomDBGridX::ChangeScale(int multiplier, int divider) {
             font.setPointSizeF(font.pointSizeF() * multiplier / divider);
         return font;
     };
-    titleFont_ = scaled(titleFont_);
-    footerFont_ = scaled(footerFont_);
+    title_->SetScaledFont(scaled(title_->Font()));
+    footer_->SetScaledFont(scaled(footer_->Font()));
     columns_->BeginUpdate();
     const auto end = qScopeGuard([this] { columns_->EndUpdate(); });
     std::vector<int> widths;

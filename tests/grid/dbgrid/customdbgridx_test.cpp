@@ -5,6 +5,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnxinterceptors.h"
 #include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"

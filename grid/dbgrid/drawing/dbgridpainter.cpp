@@ -3,17 +3,19 @@
 // colours, highlight, check boxes, images and edit buttons, the empty ruled
 // rows below the last record, footers, and amounts in ledger digit cells.
 
+#include "grid/dbgrid/drawing/dbgridpainter.h"
+
 #include "grid/buttons/editbuttonx.h"
 #include "grid/data/footertext.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/dbgridxstyle.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/moneycells.h"
 #include "grid/dbgrid/griddatalinkx.h"
-#include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
@@ -72,93 +74,94 @@ void PaintEditButtonFace(ui::TCanvas& canvas, ui::TRect rect, TEditButtonStyleX 
 
 // ---- The cell ------------------------------------------------------------
 
-void TCustomDBGridX::DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) {
-    cellParams_->CellCol = col;
-    cellParams_->CellRow = row;
+void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::TRect& rect,
+                              TGridDrawState state) {
+    params_.CellCol = col;
+    params_.CellRow = row;
     if (rect.IsEmpty())
         return;
     // A failing cell leaves the rest of the grid to paint: the error is
     // reported, never thrown out of the paint.
     try {
-        ui::TCanvas& canvas = Canvas();
-        if (loading_) {
-            canvas.SetBrushColor(Color());
+        if (host_.Loading()) {
+            canvas.SetBrushColor(host_.BaseGrid().Color());
             canvas.FillRect(rect);
             return;
         }
         int dataCol = 0;
         int dataRow = 0;
-        const TCellAreaKind kind = GetCellType(col, row, dataCol, dataRow);
-        TPaintedCell& cell = paintedCell_;
-        cell = {col, row, state, rect, Cell3D(col, row, kind), ThemedFixedCells()};
+        const TCellAreaKind kind = host_.GetCellType(col, row, dataCol, dataRow);
+        TPaintedCell& cell = cell_;
+        cell = {col, row, state, rect, host_.Cell3D(col, row, kind), ThemedFixedCells()};
         cell.DX = cell.Raised ? 1 : 2;
-        cell.DY = flat_ ? cell.DX - 1 : cell.DX;
+        cell.DY = host_.Flat() ? cell.DX - 1 : cell.DX;
         ui::TRect area = rect;
         if (cell.Raised)
             area = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
-        TColumnX* column = col >= indicatorOffset_ && dataCol >= 0 && dataCol < columns_->Count()
-                               ? columns_->GetColumn(dataCol)
-                               : nullptr;
+        TColumnX* column =
+            col >= host_.IndicatorOffset() && dataCol >= 0 && dataCol < host_.Columns()->Count()
+                ? host_.Columns()->GetColumn(dataCol)
+                : nullptr;
         switch (kind) {
         case cakIndicator:
-            DrawIndicatorCell(area, row);
+            DrawIndicatorCell(canvas, area, row);
             break;
         case cakTitle:
             if (column)
-                DrawTitleCell(area, column);
+                DrawTitleCell(canvas, area, column);
             break;
         case cakData:
             if (column)
-                DrawDataCellText(area, column, dataRow, state);
+                DrawDataCellText(canvas, area, column, dataRow, state);
             break;
         case cakFilter:
             if (column)
-                DrawFilterCell(area, column);
+                host_.DrawFilterCell(area, column);
             break;
         case cakFooter:
             if (column)
-                DrawFooterCell(area, column, dataCol, dataRow);
+                DrawFooterCell(canvas, area, column, dataCol, dataRow);
             else
-                DrawIndicatorCell(area, -1);
+                DrawIndicatorCell(canvas, area, -1);
             break;
         default:
-            canvas.SetBrushColor(FixedColor());
+            canvas.SetBrushColor(host_.BaseGrid().FixedColor());
             canvas.FillRect(area);
             break;
         }
         // Fixed cells get their edges from the base grid; footers, frozen
         // and data cells asked to look raised get them here.
         if (cell.Raised && !cell.Themed && !(state & gdFixed))
-            DrawEdgeX(canvas, rect, true, true, false);
+            host_.DrawRaisedEdge(canvas, rect);
     } catch (...) {
         ui::HandleCurrentException();
     }
 }
 
-bool TCustomDBGridX::Cell3D(int col, int, TCellAreaKind kind) const {
-    const bool fixedCol = col < FixedCols();
+bool TDBGridPainter::Cell3D(int col, TCellAreaKind kind) const {
+    const bool fixedCol = col < host_.BaseGrid().FixedCols();
     switch (kind) {
     case cakIndicator:
     case cakTitle:
-        return (optionsX_ & dghFixed3D) != 0;
+        return (host_.OptionsX() & dghFixed3D) != 0;
     case cakFooter:
-        return (optionsX_ & dghFooter3D) && footerRowCount_ > 0;
+        return (host_.OptionsX() & dghFooter3D) && host_.FooterRowCount() > 0;
     case cakData:
-        if (fixedCol && col >= indicatorOffset_)
-            return (optionsX_ & dghFrozen3D) != 0;
-        return (optionsX_ & dghData3D) != 0;
+        if (fixedCol && col >= host_.IndicatorOffset())
+            return (host_.OptionsX() & dghFrozen3D) != 0;
+        return (host_.OptionsX() & dghData3D) != 0;
     default:
         return false;
     }
 }
 
-bool TCustomDBGridX::ThemedFixedCells() const {
-    return !flat_ && ButtonThemesEnabled() && (optionsX_ & dghFixed3D) && (options_ & dgColLines) &&
-           (options_ & dgRowLines);
+bool TDBGridPainter::ThemedFixedCells() const {
+    return !host_.Flat() && ButtonThemesEnabled() && (host_.OptionsX() & dghFixed3D) &&
+           (host_.Options() & dgColLines) && (host_.Options() & dgRowLines);
 }
 
-void TCustomDBGridX::DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, bool down) {
-    if (!paintedCell_.Themed) {
+void TDBGridPainter::DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, bool down) {
+    if (!cell_.Themed) {
         canvas.FillRect(rect);
         return;
     }
@@ -166,58 +169,28 @@ void TCustomDBGridX::DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, b
         return;
     QPainter& painter = canvas.Painter();
     const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatio() : 1;
-    painter.drawImage(rect.Left, rect.Top,
-                      themedFrames_.Face(*this, QSize(rect.Width(), rect.Height()), down,
-                                         ui::ToQColor(canvas.BrushColor(), palette()), pixelRatio));
-}
-
-bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
-    TDBGridXSelection& selection = Selection();
-    switch (selection.SelectionType()) {
-    case gstNon:
-        return false;
-    case gstAll:
-        return true;
-    default:
-        break;
-    }
-    // Titles and footers count only as parts of selected columns.
-    if (dataRow < 0) {
-        return selection.SelectionType() == gstColumns && dataCol >= 0 &&
-               dataCol < columns_->Count() &&
-               selection.Columns().Contains(columns_->GetColumn(dataCol));
-    }
-    const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (!dataLink_->Active() || !dataSet || dataRow >= ReadableRowCount())
-        return false;
-    db::TBookmark bookmark;
-    {
-        const TReadRowScope read(*this, dataRow);
-        bookmark = dataSet->ActiveBookmark();
-    }
-    if (dataCol < 0) {
-        int index = 0;
-        return selection.SelectionType() == gstRecordBookmarks &&
-               SelectedRows().SearchBookmark(bookmark, index);
-    }
-    return selection.CellSelected(dataCol, bookmark);
+    painter.drawImage(
+        rect.Left, rect.Top,
+        themedFrames_.Face(host_.BaseGrid(), QSize(rect.Width(), rect.Height()), down,
+                           ui::ToQColor(canvas.BrushColor(), host_.BaseGrid().palette()),
+                           pixelRatio));
 }
 
 // ---- Highlight -----------------------------------------------------------
 
-bool TCustomDBGridX::FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
-                                        bool selected, int areaKind, int areaSubKind) {
-    Q_UNUSED(font);
+bool TDBGridPainter::FixedCellHighlight(ui::TColor& fontColor, ui::TColor& background,
+                                        bool selected, int areaKind, int areaSubKind) const {
     TCellColors colors{background, fontColor};
     bool highlighted = false;
-    if (style_) {
-        highlighted = style_->AreaCellHighlight(GridOrEditorFocused(), selected, areaKind,
-                                                areaSubKind, colors, palette());
+    if (host_.Style()) {
+        highlighted =
+            host_.Style()->AreaCellHighlight(host_.GridOrEditorFocused(), selected, areaKind,
+                                             areaSubKind, colors, host_.BaseGrid().palette());
     } else if (selected) {
         highlighted = true;
         if (areaKind == faIndicator || areaSubKind == farTitle || areaSubKind == farFilter) {
             colors = {ui::RGBColor(64, 64, 64), ui::clWhite};
-        } else if (GridOrEditorFocused()) {
+        } else if (host_.GridOrEditorFocused()) {
             colors = {ui::clHighlight, ui::clHighlightText};
         } else {
             colors.Background = ui::clBtnFace;
@@ -228,33 +201,30 @@ bool TCustomDBGridX::FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::
     return highlighted;
 }
 
-bool TCustomDBGridX::DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
-                                       ui::TColor& background, TGridDrawState& state, int dataCol,
-                                       int dataRow) {
-    Q_UNUSED(column);
-    Q_UNUSED(font);
+bool TDBGridPainter::DataCellHighlight(ui::TColor& fontColor, ui::TColor& background,
+                                       TGridDrawState& state, int dataCol, int dataRow) const {
     TDataCellHighlightQuery query;
     query.InSelection =
-        dataLink_->Active() && IsCellSelected(paintedCell_.Col, paintedCell_.Row, dataCol, dataRow);
+        host_.DataLink()->Active() && host_.IsCellSelected(cell_.Col, cell_.Row, dataCol, dataRow);
     query.Selected = (state & gdSelected) != 0;
-    query.Focused = GridOrEditorFocused();
-    query.CurrentRow = dataRow + titleOffset_ == Row();
-    query.CurrentColumn = paintedCell_.Col == Col();
+    query.Focused = host_.GridOrEditorFocused();
+    query.CurrentRow = dataRow + host_.TitleOffset() == host_.BaseGrid().Row();
+    query.CurrentColumn = cell_.Col == host_.BaseGrid().Col();
     query.SelectionEmpty = !query.InSelection;
-    query.UpdateHeld = LayoutUpdateHeld();
-    query.Options = options_;
-    query.OptionsX = optionsX_;
-    if ((optionsX_ & dghRowHighlight) && query.CurrentRow && query.SelectionEmpty &&
+    query.UpdateHeld = host_.LayoutUpdateHeld();
+    query.Options = host_.Options();
+    query.OptionsX = host_.OptionsX();
+    if ((host_.OptionsX() & dghRowHighlight) && query.CurrentRow && query.SelectionEmpty &&
         !query.CurrentColumn)
         state |= gdSelected;
     TCellColors colors{background, fontColor};
     bool highlighted = false;
-    if (style_) {
-        highlighted = style_->DataCellHighlight(query, colors, palette());
+    if (host_.Style()) {
+        highlighted = host_.Style()->DataCellHighlight(query, colors, host_.BaseGrid().palette());
     } else {
-        const bool focusHighlight = query.Focused && (optionsX_ & dghHighlightFocus);
-        const bool rowSelect = options_ & dgRowSelect;
-        const bool alwaysShow = options_ & dgAlwaysShowSelection;
+        const bool focusHighlight = query.Focused && (host_.OptionsX() & dghHighlightFocus);
+        const bool rowSelect = host_.Options() & dgRowSelect;
+        const bool alwaysShow = host_.Options() & dgAlwaysShowSelection;
         highlighted = ((state & gdSelected) || (query.CurrentRow && rowSelect)) &&
                       (alwaysShow || focusHighlight);
         if (query.UpdateHeld)
@@ -277,56 +247,56 @@ bool TCustomDBGridX::DataCellHighlight(TColumnX* column, QFont& font, ui::TColor
 
 // ---- Text ----------------------------------------------------------------
 
-void TCustomDBGridX::WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect,
-                                   bool fill, int dx, int dy, const QString& text, int alignment,
-                                   TTextLayout layout, bool wordWrap, bool endEllipsis,
-                                   int leftMargin, int rightMargin) {
+void TDBGridPainter::WriteCellText(const TColumnX* column, ui::TCanvas& canvas,
+                                   const ui::TRect& rect, bool fill, int dx, int dy,
+                                   const QString& text, int alignment, TTextLayout layout,
+                                   bool wordWrap, bool endEllipsis, int leftMargin,
+                                   int rightMargin) const {
     const bool mirrored = column && column->RightToLeftAlignment();
     if (!mirrored) {
         WriteTextEx(canvas, rect, fill, false, rightMargin, leftMargin, endEllipsis, wordWrap,
                     layout, alignment, text, dy, dx);
         return;
     }
-    const int width = ClientWidth();
+    const int width = host_.BaseGrid().ClientWidth();
     const ui::TRect turned{width - rect.Right, rect.Top, width - rect.Left, rect.Bottom};
     if (alignment == db::taLeftJustify)
         alignment = db::taRightJustify;
     else if (alignment == db::taRightJustify)
         alignment = db::taLeftJustify;
-    MirrorCanvasForRightToLeft(canvas, true, width, ClientHeight());
-    const auto plain =
-        qScopeGuard([&] { MirrorCanvasForRightToLeft(canvas, false, width, ClientHeight()); });
+    MirrorCanvasForRightToLeft(canvas, true, width, host_.BaseGrid().ClientHeight());
+    const auto plain = qScopeGuard(
+        [&] { MirrorCanvasForRightToLeft(canvas, false, width, host_.BaseGrid().ClientHeight()); });
     WriteTextEx(canvas, turned, fill, column->RightToLeftReading(), leftMargin, rightMargin,
                 endEllipsis, wordWrap, layout, alignment, text, dy, dx);
 }
 
 // ---- Indicator -------------------------------------------------------------
 
-void TCustomDBGridX::DrawIndicatorCell(const ui::TRect& rect, int row) {
-    ui::TCanvas& canvas = Canvas();
+void TDBGridPainter::DrawIndicatorCell(ui::TCanvas& canvas, const ui::TRect& rect, int row) {
     QFont font = canvas.Font();
     ui::TColor fontColor = ui::clBtnText;
-    ui::TColor background = FixedColor();
-    const int dataRow = row - titleOffset_;
-    const bool recordRow =
-        dataLink_->Active() && row >= titleOffset_ && dataRow < ReadableRowCount() && dataRow >= 0;
-    const bool selected = recordRow && IsCellSelected(paintedCell_.Col, row, -1, dataRow);
+    ui::TColor background = host_.BaseGrid().FixedColor();
+    const int dataRow = row - host_.TitleOffset();
+    const bool recordRow = host_.DataLink()->Active() && row >= host_.TitleOffset() &&
+                           dataRow < host_.ReadableRowCount() && dataRow >= 0;
+    const bool selected = recordRow && host_.IsCellSelected(cell_.Col, row, -1, dataRow);
     if (selected)
-        FixedCellHighlight(font, fontColor, background, true, faIndicator, farData);
+        host_.FixedCellHighlight(font, fontColor, background, true, faIndicator, farData);
     canvas.SetBrushColor(background);
     DrawCellFrame(canvas, rect, selected);
     if (!recordRow)
         return;
-    const bool current = IsCurrentRecordRow(dataRow);
+    const bool current = dataRow == host_.CurrentRecordRow();
     const TGridUnitResources* resources = GridUnitResources();
-    const db::TDataSet* dataSet = dataLink_->DataSet();
+    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
     if (!current || !dataSet || !resources || !resources->IndicatorImages)
         return;
     indicatorRow_ = row;
     int picture = ipCurrentRecord;
     if (dataSet->State() == db::dsBrowse)
-        picture =
-            selected ? ipCurrentRecordFilled : (incSearchActive_ ? ipSearching : ipCurrentRecord);
+        picture = selected ? ipCurrentRecordFilled
+                           : (host_.IncSearchActive() ? ipSearching : ipCurrentRecord);
     else if (dataSet->State() == db::dsEdit)
         picture = ipEditing;
     else if (dataSet->State() == db::dsInsert)
@@ -335,21 +305,19 @@ void TCustomDBGridX::DrawIndicatorCell(const ui::TRect& rect, int row) {
     if (picture >= pictures.Count())
         return;
     const QImage& image = pictures.Picture(picture);
-    const int x = rect.Right - image.width() - paintedCell_.DX;
+    const int x = rect.Right - image.width() - cell_.DX;
     const int y = (rect.Top + rect.Bottom - image.height()) / 2;
     canvas.Painter().drawImage(std::max(rect.Left, x), y, image);
 }
 
 // ---- Titles ----------------------------------------------------------------
 
-void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
-    ui::TCanvas& canvas = Canvas();
+void TDBGridPainter::DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column) {
     const TColumnTitleX* title = column->Title();
-    const TPaintedCell cell = paintedCell_;
-    const bool pressed = pressedTitleColumn_ >= 0 && pressedTitleColumn_ == column->Index();
-    THeadTreeNode* leaf = nullptr;
-    if (useMultiTitle_ && column->Index() < static_cast<int>(leafCols_.size()))
-        leaf = leafCols_[static_cast<std::size_t>(column->Index())].Leaf;
+    const TPaintedCell cell = cell_;
+    const bool pressed =
+        host_.PressedTitleColumn() >= 0 && host_.PressedTitleColumn() == column->Index();
+    THeadTreeNode* leaf = host_.TitleLeaf(column);
     ui::TRect textRect = rect;
     QString caption = title->Caption();
     if (leaf) {
@@ -359,13 +327,15 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     QFont font = title->Font();
     ui::TColor background = title->Color();
     int marker = title->SortMarker();
-    if (column->Field() && OnGetBtnParams) {
-        OnGetBtnParams(this, column, font, background, marker, pressed);
+    if (column->Field()) {
+        host_.FireGetBtnParams(column, font, background, marker, pressed);
         canvas.SetFont(font);
-        OnGetBtnParams(this, column, font, background, marker, pressed);
+        host_.FireGetBtnParams(column, font, background, marker, pressed);
     }
     canvas.SetFont(font);
-    const int shift = !pressed ? 0 : (useMultiTitle_ || titleHeight_ || titleLines_) ? 2 : 1;
+    const int shift = !pressed                                                               ? 0
+                      : (host_.UseMultiTitle() || host_.TitleHeight() || host_.TitleLines()) ? 2
+                                                                                             : 1;
     textRect = {textRect.Left + shift, textRect.Top + shift, textRect.Right + shift,
                 textRect.Bottom};
     const TGridUnitResources* resources = GridUnitResources();
@@ -375,7 +345,7 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     int indexWidth = 0;
     if (marker != smNoneX) {
         textRect.Right -= SortMarkerSpace;
-        if (sortMarkedColumns_->Count() > 1) {
+        if (host_.SortMarkedColumns()->Count() > 1) {
             indexText = QString::number(title->SortIndex());
             indexWidth = QFontMetrics(resources ? resources->SortIndexFont : font)
                              .horizontalAdvance(indexText);
@@ -387,8 +357,8 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
         }
     }
     ui::TColor fontColor = ui::clBtnText;
-    const bool highlighted = IsCellSelected(cell.Col, cell.Row, column->Index(), -1);
-    FixedCellHighlight(font, fontColor, background, highlighted, faDataColumn, farTitle);
+    const bool highlighted = host_.IsCellSelected(cell.Col, cell.Row, column->Index(), -1);
+    host_.FixedCellHighlight(font, fontColor, background, highlighted, faDataColumn, farTitle);
     canvas.SetBrushColor(background);
     canvas.SetFontColor(fontColor);
     DrawCellFrame(canvas, rect, pressed || highlighted);
@@ -401,7 +371,7 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     } else if (leaf) {
         WriteCellText(column, canvas, textRect, fill, cell.DX, cell.DY, caption, db::taCenter,
                       tlCenter, true, false, 0, 0);
-    } else if (titleHeight_ || titleLines_) {
+    } else if (host_.TitleHeight() || host_.TitleLines()) {
         WriteCellText(column, canvas, textRect, fill, cell.DX, cell.DY, caption, title->Alignment(),
                       tlCenter, true, false, 0, 0);
     } else {
@@ -424,100 +394,101 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     }
     if (leaf)
         for (THeadTreeNode* node = leaf->Parent(); node && node->Parent(); node = node->Parent())
-            DrawTitleGroup(node, column);
+            DrawTitleGroup(canvas, node, column);
 }
 
 // ---- Record cells and empty rows -------------------------------------------
 
-void TCustomDBGridX::DrawDataCellText(const ui::TRect& rect, TColumnX* column, int recordRow,
-                                      TGridDrawState state) {
-    ui::TCanvas& canvas = Canvas();
-    if (!dataLink_->Active()) {
+void TDBGridPainter::DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
+                                      int recordRow, TGridDrawState state) {
+    if (!host_.DataLink()->Active()) {
         canvas.SetBrushColor(column->Color());
         canvas.FillRect(rect);
         return;
     }
-    if (recordRow >= ReadableRowCount()) {
-        DrawEmptyRowCell(rect, column);
+    if (recordRow >= host_.ReadableRowCount()) {
+        DrawEmptyRowCell(canvas, rect, column);
         return;
     }
-    const TPaintedCell cell = paintedCell_;
+    const TPaintedCell cell = cell_;
     const int dataCol = column->Index();
-    const db::TDataSet* dataSet = dataLink_->DataSet();
-    const int recordNumber = dataSet && !memTable_
-                                 ? dataSet->RecNo() - dataLink_->ActiveRecord() + recordRow
+    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    const int recordNumber = dataSet && !host_.HasDatasetCursor()
+                                 ? dataSet->RecNo() - host_.DataLink()->ActiveRecord() + recordRow
                                  : recordRow + 1;
-    const bool currentRecord = IsCurrentRecordRow(recordRow);
-    const TReadRowScope read(*this, recordRow);
-    TColCellParamsX& params = *cellParams_;
+    const bool currentRecord = recordRow == host_.CurrentRecordRow();
+    const THostRowScope read(host_, recordRow);
+    TColCellParamsX& params = params_;
     column->FillCellParams(params);
     params.CellCol = cell.Col;
     params.CellRow = cell.Row;
     params.CellState = state;
     params.CellColor = RecordRowColor(column, recordNumber);
-    FireGetCellParams(column, params.CellFont, params.CellColor, state);
+    host_.FireGetCellParams(column, params.CellFont, params.CellColor, state);
     column->FireGetCellParams(false, params);
     ui::TColor fontColor = ui::clWindowText;
-    const bool highlighted = DataCellHighlight(column, params.CellFont, fontColor, params.CellColor,
-                                               state, dataCol, recordRow);
+    const bool highlighted = host_.DataCellHighlight(column, params.CellFont, fontColor,
+                                                     params.CellColor, state, dataCol, recordRow);
     canvas.SetBrushColor(params.CellColor);
     canvas.SetFont(params.CellFont);
     canvas.SetFontColor(fontColor);
     ui::TRect textRect = rect;
-    if (TreeViewShown() && IsFirstVisibleColumn(column))
-        DrawTreePart(canvas, textRect, cell.Raised);
+    if (host_.TreeViewShown() && host_.IsFirstVisibleColumn(column))
+        host_.DrawTreePart(canvas, textRect, cell.Raised);
     if (column->AlwaysShowEditButton())
         textRect.Right = std::max(textRect.Left, textRect.Right - column->EditButtonsWidth());
     const bool duplicate = column->HideDuplicates() && IsHiddenDuplicate(column, recordRow);
-    if (defaultDrawing_)
+    if (host_.DefaultDrawing())
         DrawCellContent(canvas, textRect, column, duplicate);
     if (column->AlwaysShowEditButton())
         DrawCellEditButtons(canvas, {textRect.Right, rect.Top, rect.Right, rect.Bottom}, column);
     DrawRequiredMark(canvas, rect, column, currentRecord);
-    if (!columns_->GetState())
-        DrawDataCell(rect, column->Field(), state);
-    FireDrawColumnCell(rect, dataCol, column, state);
-    if (incSearchActive_ && highlighted && cell.Col == Col() && currentRecord &&
-        (GridOrEditorFocused() || (options_ & dgAlwaysShowSelection)) && !LayoutUpdateHeld())
+    if (!host_.Columns()->GetState())
+        host_.DrawDataCell(rect, column->Field(), state);
+    host_.FireDrawColumnCell(rect, dataCol, column, state);
+    if (host_.IncSearchActive() && highlighted && cell.Col == host_.BaseGrid().Col() &&
+        currentRecord &&
+        (host_.GridOrEditorFocused() || (host_.Options() & dgAlwaysShowSelection)) &&
+        !host_.LayoutUpdateHeld())
         DrawIncSearchText(canvas, textRect, params.CellText);
-    if (duplicate && (options_ & dgRowLines)) {
+    if (duplicate && (host_.Options() & dgRowLines)) {
         canvas.SetBrushColor(column->Color());
-        canvas.FillRect(
-            {rect.Left, cell.Bounds.Top - GridLineWidth(), rect.Right, cell.Bounds.Top});
+        canvas.FillRect({rect.Left, cell.Bounds.Top - host_.BaseGrid().GridLineWidth(), rect.Right,
+                         cell.Bounds.Top});
     }
 }
 
-void TCustomDBGridX::DrawEmptyRowCell(const ui::TRect& rect, TColumnX* column) {
-    ui::TCanvas& canvas = Canvas();
+void TDBGridPainter::DrawEmptyRowCell(ui::TCanvas& canvas, const ui::TRect& rect,
+                                      TColumnX* column) {
     QFont font = column->Font();
     ui::TColor fontColor = ui::clWindowText;
     ui::TColor background = canvas.BrushColor();
-    const bool selected = IsCellSelected(paintedCell_.Col, paintedCell_.Row, column->Index(), -1);
-    FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farData);
+    const bool selected = host_.IsCellSelected(cell_.Col, cell_.Row, column->Index(), -1);
+    host_.FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farData);
     canvas.SetBrushColor(background);
     canvas.FillRect(rect);
-    const int minDigits = MoneyDigitsOfColumn(fieldsData_, column->FieldName());
+    const int minDigits = MoneyDigitsOfColumn(host_.FieldsData(), column->FieldName());
     if (minDigits != DigitCellsNone) {
         canvas.SetFont(font);
         DrawMoneyCells(canvas, rect, {}, minDigits, column->Width());
     }
 }
 
-ui::TColor TCustomDBGridX::RecordRowColor(const TColumnX* column, int recordNumber) const {
-    const db::TDataSet* dataSet = dataLink_->DataSet();
+ui::TColor TDBGridPainter::RecordRowColor(const TColumnX* column, int recordNumber) const {
+    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
     const bool sequenced = dataSet && dataSet->IsSequenced();
-    if (column->Color() != Color() ||
-        !(sequenced || (sumList_->Active() && sumList_->VirtualRecords())))
+    if (column->Color() != host_.BaseGrid().Color() ||
+        !(sequenced || (host_.SumList()->Active() && host_.SumList()->VirtualRecords())))
         return column->Color();
     if (recordNumber % 2 == 1)
-        return oddRowColorSet_ ? oddRowColor_ : Color();
-    return evenRowColorSet_ ? evenRowColor_ : Color();
+        return host_.OddRowColor();
+    return host_.EvenRowColor();
 }
 
-void TCustomDBGridX::DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
+void TDBGridPainter::DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
                                      bool duplicate) {
-    const TPaintedCell cell = paintedCell_;
-    const TColCellParamsX& params = *cellParams_;
+    const TPaintedCell cell = cell_;
+    const TColCellParamsX& params = params_;
     if (cell.Raised && cell.Themed)
         DrawCellFrame(canvas, rect, false);
     ui::TRect textRect = rect;
@@ -547,62 +518,59 @@ void TCustomDBGridX::DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect,
     case cellCheckBox:
         canvas.FillRect(rect);
         PaintCellButton(canvas, FitCheckBoxRect(rect, 2, 1), canvas.BrushColor(), cpsCheckboxX,
-                        bppNone, flat_, false, true, params.CellCheckState);
+                        bppNone, host_.Flat(), false, true, params.CellCheckState);
         return;
     default:
         WriteCellText(column, canvas, textRect, true, cell.DX, cell.DY,
                       duplicate ? QString() : params.CellText, params.CellAlignment,
-                      column->Layout(), wrapAllowed_ && column->WordWrap(), column->EndEllipsis(),
-                      0, 0);
+                      column->Layout(), host_.WrapAllowed() && column->WordWrap(),
+                      column->EndEllipsis(), 0, 0);
         return;
     }
 }
 
-void TCustomDBGridX::DrawCellEditButtons(ui::TCanvas& canvas, const ui::TRect& area,
+void TDBGridPainter::DrawCellEditButtons(ui::TCanvas& canvas, const ui::TRect& area,
                                          TColumnX* column) {
     int left = area.Left;
     const auto place = [&](int width) {
         const ui::TRect button{left, area.Top, std::min(area.Right, left + width),
-                               std::min(area.Bottom, area.Top + editButtonHeight_)};
-        left += width + (flat_ ? 1 : 0);
+                               std::min(area.Bottom, area.Top + host_.EditButtonHeight())};
+        left += width + (host_.Flat() ? 1 : 0);
         return button;
     };
     const TColumnButtonStyleX style = column->ButtonStyle();
     if (style == cbsEllipsis || style == cbsDropDown ||
         (style == cbsAuto && column->ReadCellKind() != cellPlain))
-        DrawEditButton(canvas, place(editButtonWidth_), column, false, dataLink_->Active());
+        DrawEditButton(canvas, place(host_.EditButtonWidth()), column, host_.DataLink()->Active());
     for (int i = 0; i < column->EditButtons()->Count(); ++i) {
         const TEditButtonX* button = column->EditButtons()->ButtonAt(i);
         if (!button->Visible())
             continue;
-        const ui::TRect face = place(button->Width() > 0 ? button->Width() : editButtonWidth_);
+        const ui::TRect face =
+            place(button->Width() > 0 ? button->Width() : host_.EditButtonWidth());
         const QPixmap glyph =
             button->Glyph().isNull()
                 ? QPixmap()
                 : button->Glyph().copy(0, 0,
                                        button->Glyph().width() / std::max(1, button->NumGlyphs()),
                                        button->Glyph().height());
-        PaintEditButtonFace(canvas, face, button->Style(), glyph, flat_, dataLink_->Active());
+        PaintEditButtonFace(canvas, face, button->Style(), glyph, host_.Flat(),
+                            host_.DataLink()->Active());
     }
-    if (editButtonHeight_ < area.Height())
-        canvas.FillRect({area.Left, area.Top + editButtonHeight_, area.Right, area.Bottom});
+    if (host_.EditButtonHeight() < area.Height())
+        canvas.FillRect({area.Left, area.Top + host_.EditButtonHeight(), area.Right, area.Bottom});
 }
 
-void TCustomDBGridX::DrawEditButton(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
-                                    bool pressed, bool active) {
+void TDBGridPainter::DrawEditButton(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
+                                    bool active) {
     const TEditButtonStyleX style =
         column->ButtonStyle() == cbsEllipsis ? ebsEllipsisX : ebsDropDownX;
-    if (!pressed) {
-        PaintEditButtonFace(canvas, rect, style, QPixmap(), flat_, active);
-        return;
-    }
-    PaintCellButton(canvas, rect, canvas.BrushColor(), EditButtonPaintStyles[style], bppButton,
-                    flat_, false, active, cbUnchecked);
+    PaintEditButtonFace(canvas, rect, style, QPixmap(), host_.Flat(), active);
 }
 
-void TCustomDBGridX::DrawRequiredMark(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
+void TDBGridPainter::DrawRequiredMark(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
                                       bool currentRecord) {
-    const db::TDataSet* dataSet = dataLink_->DataSet();
+    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
     if (!column->HighlightRequired() || !currentRecord || !dataSet ||
         (dataSet->State() != db::dsEdit && dataSet->State() != db::dsInsert))
         return;
@@ -622,32 +590,31 @@ void TCustomDBGridX::DrawRequiredMark(ui::TCanvas& canvas, const ui::TRect& rect
     canvas.SetPenStyle(penStyle);
 }
 
-bool TCustomDBGridX::IsHiddenDuplicate(TColumnX* column, int recordRow) {
+bool TDBGridPainter::IsHiddenDuplicate(TColumnX* column, int recordRow) {
     if (recordRow <= 0)
         return false;
-    const QString text = cellParams_->CellText;
-    const TReadRowScope above(*this, recordRow - 1);
+    const QString text = params_.CellText;
+    const THostRowScope above(host_, recordRow - 1);
     TColCellParamsX params;
     column->FillCellParams(params);
-    params.CellRow = TopRow() + titleOffset_ - 1;
-    params.CellCol = paintedCell_.Col;
-    FireGetCellParams(column, params.CellFont, params.CellColor, paintedCell_.State);
+    params.CellRow = host_.BaseGrid().TopRow() + host_.TitleOffset() - 1;
+    params.CellCol = cell_.Col;
+    host_.FireGetCellParams(column, params.CellFont, params.CellColor, cell_.State);
     column->FireGetCellParams(false, params);
     return params.CellText == text;
 }
 
-void TCustomDBGridX::DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rect,
+void TDBGridPainter::DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rect,
                                        const QString& cellText) {
-    const QString searched = cellText.left(incSearchText_.size());
+    const QString searched = cellText.left(host_.IncSearchText().size());
     if (searched.isEmpty())
         return;
-    ui::TRect area{rect.Left + paintedCell_.DX, rect.Top + paintedCell_.DY, rect.Right,
-                   rect.Bottom};
+    ui::TRect area{rect.Left + cell_.DX, rect.Top + cell_.DY, rect.Right, rect.Bottom};
     const int rest = canvas.TextWidth(cellText.mid(searched.size()));
     const int width = canvas.TextWidth(searched);
-    if (cellParams_->CellAlignment == db::taRightJustify)
+    if (params_.CellAlignment == db::taRightJustify)
         area.Left = rect.Right - 3 - rest - width;
-    else if (cellParams_->CellAlignment == db::taCenter)
+    else if (params_.CellAlignment == db::taCenter)
         area.Left = rect.Left + rect.Width() / 2 - (width + rest) / 2;
     area.Right = std::min(rect.Right, area.Left + width);
     canvas.SetBrushColor(IncSearchColor);
@@ -655,59 +622,46 @@ void TCustomDBGridX::DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rec
     canvas.TextRect(area, area.Left, area.Top, searched);
 }
 
-void TCustomDBGridX::DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) {
-    if (OnDrawDataCell)
-        OnDrawDataCell(this, rect, field, state);
+void TDBGridPainter::DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect,
+                                const db::TField* field) const {
     if (!field)
         return;
-    const int minDigits = MoneyDigitsOfColumn(fieldsData_, field->FieldName());
+    const int minDigits = MoneyDigitsOfColumn(host_.FieldsData(), field->FieldName());
     if (minDigits == DigitCellsNone)
         return;
     const bool blank = field->IsNull() || field->DisplayText().isEmpty();
     const QString amount = blank ? QString() : MoneyValueText(field->AsCurrency());
-    DrawMoneyCells(Canvas(), rect, MoneyDigitsOf(amount), minDigits, rect.Width());
-}
-
-void TCustomDBGridX::DefaultDrawDataCell(const ui::TRect& rect, db::TField* field,
-                                         TGridDrawState state) {
-    Q_UNUSED(state);
-    ui::TCanvas& canvas = Canvas();
-    if (!field) {
-        canvas.FillRect(rect);
-        return;
-    }
-    WriteCellTextPlain(canvas, rect, 2, field->Alignment(), field->DisplayText(), 2);
+    DrawMoneyCells(canvas, rect, MoneyDigitsOf(amount), minDigits, rect.Width());
 }
 
 // ---- Footers -----------------------------------------------------------------
 
-void TCustomDBGridX::DrawFooterCell(const ui::TRect& rect, TColumnX* column, int dataCol,
-                                    int footerRow) {
-    ui::TCanvas& canvas = Canvas();
-    const TPaintedCell cell = paintedCell_;
+void TDBGridPainter::DrawFooterCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
+                                    int dataCol, int footerRow) {
+    const TPaintedCell cell = cell_;
     const TColumnFooterX* footer = column->FooterForRow(footerRow);
     QFont font = footer->Font();
     ui::TColor background = footer->Color();
     canvas.SetFont(font);
     canvas.SetBrushColor(background);
-    if (!dataLink_->Active()) {
+    if (!host_.DataLink()->Active()) {
         canvas.SetBrushColor(column->Color());
         canvas.FillRect(rect);
         return;
     }
-    if (defaultDrawing_) {
+    if (host_.DefaultDrawing()) {
         int alignment = footer->Alignment();
-        QString text = GetFooterText(footerRow, column);
-        FireGetFooterParams(dataCol, footerRow, column, font, background, alignment, cell.State,
-                            text);
+        QString text = host_.GetFooterText(footerRow, column);
+        host_.FireGetFooterParams(dataCol, footerRow, column, font, background, alignment,
+                                  cell.State, text);
         ui::TColor fontColor = ui::clWindowText;
-        const bool selected = IsCellSelected(cell.Col, cell.Row, dataCol, -1);
-        FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFooter);
+        const bool selected = host_.IsCellSelected(cell.Col, cell.Row, dataCol, -1);
+        host_.FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFooter);
         canvas.SetBrushColor(background);
         canvas.SetFont(font);
         canvas.SetFontColor(fontColor);
-        text = RoundedFooterText(fieldsData_, column->FieldName(), text);
-        const int minDigits = MoneyDigitsOfColumn(fieldsData_, column->FieldName());
+        text = RoundedFooterText(host_.FieldsData(), column->FieldName(), text);
+        const int minDigits = MoneyDigitsOfColumn(host_.FieldsData(), column->FieldName());
         // Digit cells mark their own overflow; plain text keeps its left
         // offset and the room right of it.
         if (minDigits == DigitCellsNone)
@@ -717,26 +671,24 @@ void TCustomDBGridX::DrawFooterCell(const ui::TRect& rect, TColumnX* column, int
             DrawCellFrame(canvas, rect, selected);
         const bool fill = !(cell.Raised && cell.Themed && background == ui::clBtnFace);
         WriteCellText(column, canvas, rect, fill, cell.DX, cell.DY, text, alignment,
-                      column->Layout(), wrapAllowed_ && footer->WordWrap(), footer->EndEllipsis(),
-                      0, 0);
+                      column->Layout(), host_.WrapAllowed() && footer->WordWrap(),
+                      footer->EndEllipsis(), 0, 0);
         if (minDigits != DigitCellsNone)
             DrawMoneyCells(canvas, rect, MoneyDigitsOf(FooterMoneyText(text)), minDigits,
                            column->Width());
-        else if (FooterLeftEmpty(fieldsData_, column->FieldName()))
+        else if (FooterLeftEmpty(host_.FieldsData(), column->FieldName()))
             canvas.FillRect(rect);
     }
-    if (OnDrawFooterCell)
-        OnDrawFooterCell(this, dataCol, footerRow, column, rect, cell.State);
+    host_.FireDrawFooterCell(dataCol, footerRow, column, rect, cell.State);
 }
 
 // ---- Title groups --------------------------------------------------------------
 
-void TCustomDBGridX::DrawTitleGroup(THeadTreeNode* node, TColumnX* column) {
-    ui::TCanvas& canvas = Canvas();
-    const ui::TRect cellRect = paintedCell_.Bounds;
-    const int lineWidth = (options_ & dgColLines) ? GridLineWidth() : 0;
+void TDBGridPainter::DrawTitleGroup(ui::TCanvas& canvas, THeadTreeNode* node, TColumnX* column) {
+    const ui::TRect cellRect = cell_.Bounds;
+    const int lineWidth = (host_.Options() & dgColLines) ? host_.BaseGrid().GridLineWidth() : 0;
     const auto span = [&](int dataCol) {
-        const int width = GetColWidths(DataToRawColumn(dataCol));
+        const int width = host_.BaseGrid().GetColWidths(dataCol + host_.IndicatorOffset());
         return width > 0 ? width + lineWidth : 0;
     };
     const int first = EdgeLeaf(node, false)->OwnerColumn->Index();
@@ -760,25 +712,25 @@ void TCustomDBGridX::DrawTitleGroup(THeadTreeNode* node, TColumnX* column) {
         return;
     const ui::TClip saved = canvas.Clip();
     canvas.IntersectClipRect(band);
-    QFont font = titleFont_;
+    QFont font = host_.TitleFont();
     ui::TColor fontColor = ui::clBtnText;
-    ui::TColor background = FixedColor();
-    FixedCellHighlight(font, fontColor, background, false, faDataColumn, farTitle);
+    ui::TColor background = host_.BaseGrid().FixedColor();
+    host_.FixedCellHighlight(font, fontColor, background, false, faDataColumn, farTitle);
     canvas.SetFont(font);
     canvas.SetFontColor(fontColor);
     canvas.SetBrushColor(background);
-    if (paintedCell_.Themed)
+    if (cell_.Themed)
         DrawCellFrame(canvas, group, false);
     else
         canvas.FillRect(band);
     WriteTextEx(canvas, group, false, false, 0, 0, false, true, tlCenter, db::taCenter,
                 node->Caption, 1, 1);
     node->Painted = true;
-    if ((optionsX_ & dghFixed3D) && !paintedCell_.Themed)
-        DrawEdgeX(canvas, group, true, true, false);
+    if ((host_.OptionsX() & dghFixed3D) && !cell_.Themed)
+        host_.DrawRaisedEdge(canvas, group);
     canvas.SetClip(saved);
-    if ((options_ & dgRowLines) && !paintedCell_.Themed) {
-        canvas.SetPenColor(flat_ ? ui::clGray : ui::clBlack);
+    if ((host_.Options() & dgRowLines) && !cell_.Themed) {
+        canvas.SetPenColor(host_.Flat() ? ui::clGray : ui::clBlack);
         canvas.MoveTo(band.Left, group.Bottom);
         canvas.LineTo(band.Right + lineWidth, group.Bottom);
     }

@@ -1,0 +1,94 @@
+#include "grid/dbgrid/footerlink.h"
+
+#include "grid/dbgrid/griddatalinkx.h"
+
+namespace kx {
+
+db::TDataSet* TCustomDBGridX::TFooterLink::DataSet() const {
+    return grid_.dataLink_->DataSet();
+}
+
+bool TCustomDBGridX::TFooterLink::DataActive() const {
+    return grid_.dataLink_->Active();
+}
+
+double TCustomDBGridX::TFooterLink::CharacterWidth(const QFont& font) const {
+    return grid_.CharacterWidth(font);
+}
+
+void TCustomDBGridX::TFooterLink::RowCountChanged() {
+    grid_.CheckDatasetCursor();
+    grid_.LayoutChanged();
+}
+
+void TCustomDBGridX::TFooterLink::CellParams(int dataCol, int footerRow, TColumnX* column,
+                                             QFont& font, ui::TColor& background, int& alignment,
+                                             QString& text) {
+    grid_.FireGetFooterParams(dataCol, footerRow, column, font, background, alignment, 0, text);
+}
+
+void TCustomDBGridX::TFooterLink::RecalcAllStarting(TDBSumListProducer* sumList) {
+    if (grid_.OnSumListRecalcAll)
+        grid_.OnSumListRecalcAll(sumList);
+}
+
+void TCustomDBGridX::TFooterLink::RecalcAllDone(TDBSumListProducer* sumList) {
+    if (grid_.OnSumListAfterRecalcAll)
+        grid_.OnSumListAfterRecalcAll(sumList);
+}
+
+// ---- The grid's footer, as its callers know it ------------------------------
+
+TDBGridXSumList* TCustomDBGridX::SumList() const {
+    return footer_->SumList();
+}
+
+void TCustomDBGridX::SetSumList(TDBGridXSumList* sumList) {
+    footer_->SumList()->Assign(*sumList);
+}
+
+bool TCustomDBGridX::SumListActive() const {
+    return footer_->SumList()->Active();
+}
+
+ui::TColor TCustomDBGridX::FooterColor() const {
+    return footer_->Color();
+}
+
+void TCustomDBGridX::SetFooterColor(ui::TColor color) {
+    footer_->SetColor(color);
+}
+
+const QFont& TCustomDBGridX::FooterFont() const {
+    return footer_->Font();
+}
+
+void TCustomDBGridX::SetFooterFont(const QFont& font) {
+    footer_->SetFont(font);
+}
+
+int TCustomDBGridX::FooterRowCount() const {
+    return footer_->RowCount();
+}
+
+void TCustomDBGridX::SetFooterRowCount(int count) {
+    footer_->SetRowCount(count);
+}
+
+void TCustomDBGridX::InvalidateFooter() {
+    footer_->Invalidate();
+}
+
+QString TCustomDBGridX::GetFooterText(int footerRow, TColumnX* column) const {
+    return footer_->Text(footerRow, column);
+}
+
+void TCustomDBGridX::FitColumnsToFooters() {
+    footer_->FitColumns();
+}
+
+bool TCustomDBGridX::FittingFooters() const {
+    return footer_->Fitting();
+}
+
+} // namespace kx

@@ -1,0 +1,89 @@
+#pragma once
+// What the data-aware grid's input collaborators see of the grid: its base
+// grid, columns, data link and options, the current cell, its editor, the
+// text search and the rows they repaint.
+
+#include "grid/base/customgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/dbgridoptions.h"
+
+#include "platform/db/datasets/dataset.h"
+
+#include <QList>
+#include <QPoint>
+#include <QString>
+
+namespace kx {
+
+class IMemTableX;
+class TDBGridXSelection;
+struct TDBGridXInput;
+class TBookmarkListX;
+class TColumnsXList;
+class TDBGridColumnsX;
+class TGridDataLinkX;
+
+class TDBGridInputHost {
+public:
+    virtual TCustomGridX& BaseGrid() = 0;
+    virtual const TCustomGridX& BaseGrid() const = 0;
+    virtual TDBGridColumnsX* Columns() const = 0;
+    virtual TGridDataLinkX* DataLink() const = 0;
+    virtual TDBGridOptions Options() const = 0;
+    virtual TDBGridOptionsX OptionsX() const = 0;
+
+    virtual int CurrentDataColumn() const = 0;
+    virtual bool ColumnEditable(int dataCol) const = 0;
+    virtual bool EditorShown() const = 0;
+    virtual bool EditorAlwaysShown() const = 0;
+    virtual void ShowEditor() = 0;
+    virtual void InvalidateRow(int row) = 0;
+    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
+                            TLocateTextDirection direction, TLocateTextMatching matching,
+                            int range) = 0;
+
+    // Rows: reading a row's record (BeginReadRow answers what EndReadRow
+    // takes back), a data set's own record cursor (null without one).
+    virtual int IndicatorOffset() const = 0;
+    virtual int TitleOffset() const = 0;
+    virtual int ReadableRowCount() const = 0;
+    virtual int BeginReadRow(int dataRow) const = 0;
+    virtual void EndReadRow(int saved) const = 0;
+    virtual IMemTableX* MemTable() const = 0;
+    virtual bool TreeViewShown() const = 0;
+    virtual void ScrollDataRowsTo(int topRow) = 0;
+    virtual TColumnsXList* VisibleColumns() const = 0;
+    virtual bool SelectionKindAllowed(TDBGridSelectionType kind) const = 0;
+    virtual TBookmarkListX& SelectedRows() const = 0;
+
+    // What a held mouse button is doing (a TDBGridTrackingMode), and the
+    // timer that steps while it is held beyond the cells.
+    virtual int TrackingMode() const = 0;
+    virtual void SetTrackingMode(int mode) = 0;
+    virtual const TDBGridXInput& InputState() const = 0;
+    virtual void StartTimer(int interval) = 0;
+    virtual void StopTimer() = 0;
+
+    // Moves and layout batches of the scrolling.
+    virtual ui::TRect DataCellsBoxRect() const = 0;
+    virtual void BeginLayout() = 0;
+    virtual void EndLayout() = 0;
+    virtual bool LayoutUpdateHeld() const = 0;
+    virtual void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) = 0;
+    virtual void MoveToColumn(int col, int step, bool extendRect) = 0;
+    virtual TDBGridXSelection& Selection() const = 0;
+    virtual void TrackRecordMoving(QPoint pointer) = 0;
+
+    // The record move's hooks.
+    virtual bool CanStartRecordMoving(int startRow, int targetRow, QPoint pointer) = 0;
+    virtual int DropPosition(int row, QPoint pointer, int& treeLevel) const = 0;
+    virtual bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) = 0;
+    virtual bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
+                             int treeLevel) = 0;
+    virtual bool EndRowDrag(int& origin, int& destination, QPoint mousePt) = 0;
+
+protected:
+    ~TDBGridInputHost() = default;
+};
+
+} // namespace kx

@@ -1,0 +1,96 @@
+#include "grid/dbgrid/titlelink.h"
+
+namespace kx {
+
+int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
+    const QWidget* cells = grid_.viewport();
+    if (x < 0 || y < 0 || x >= cells->width() || y >= cells->height())
+        return -1;
+    const TGridCoord cell = grid_.MouseCoord(x, y);
+    return cell.Y >= 0 && cell.Y < grid_.titleOffset_ ? cell.X : -1;
+}
+
+void TCustomDBGridX::TTitleLink::InvalidateTitles() {
+    for (int row = 0; row < grid_.titleOffset_; ++row)
+        grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
+}
+
+void TCustomDBGridX::TTitleLink::FireTitleButtonClick(TColumnX* column) {
+    if (grid_.OnTitleBtnClick)
+        grid_.OnTitleBtnClick(column);
+}
+
+void TCustomDBGridX::TTitleLink::ApplySorting() {
+    if (grid_.OnSortMarkingChanged)
+        grid_.OnSortMarkingChanged(&grid_);
+    else
+        grid_.DefaultApplySorting();
+}
+
+// ---- The grid's title row, as its callers know it ---------------------------
+
+const QFont& TCustomDBGridX::TitleFont() const {
+    return title_->Font();
+}
+
+void TCustomDBGridX::SetTitleFont(const QFont& font) {
+    title_->SetFont(font);
+}
+
+int TCustomDBGridX::TitleHeight() const {
+    return title_->Height();
+}
+
+void TCustomDBGridX::SetTitleHeight(int height) {
+    title_->SetHeight(height);
+}
+
+int TCustomDBGridX::TitleLines() const {
+    return title_->Lines();
+}
+
+void TCustomDBGridX::SetTitleLines(int lines) {
+    title_->SetLines(lines);
+}
+
+int TCustomDBGridX::VTitleMargin() const {
+    return title_->VMargin();
+}
+
+void TCustomDBGridX::SetVTitleMargin(int margin) {
+    title_->SetVMargin(margin);
+}
+
+bool TCustomDBGridX::UseMultiTitle() const {
+    return title_->MultiTitle();
+}
+
+void TCustomDBGridX::SetUseMultiTitle(bool value) {
+    title_->SetMultiTitle(value);
+}
+
+const std::vector<TLeafCol>& TCustomDBGridX::LeafCols() const {
+    return title_->LeafCols();
+}
+
+TColumnsXList* TCustomDBGridX::SortMarkedColumns() const {
+    return title_->SortMarkedColumns();
+}
+
+void TCustomDBGridX::RebuildSortMarkedColumns() {
+    title_->RebuildSortMarkedColumns();
+}
+
+bool TCustomDBGridX::MultiSortPending() const {
+    return title_->MultiSortPending();
+}
+
+void TCustomDBGridX::SetMultiSortPending(bool value) {
+    title_->SetMultiSortPending(value);
+}
+
+void TCustomDBGridX::SortMarkingChanged() {
+    title_->SortMarkingChanged();
+}
+
+} // namespace kx

@@ -1,0 +1,36 @@
+#pragma once
+// How the grid answers its title row: the title's narrow view of the grid.
+
+#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/customdbgridx.h"
+
+namespace kx {
+
+class TCustomDBGridX::TTitleLink final : public TDBGridTitleHost {
+public:
+    explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
+
+    TDBGridColumnsX& Columns() const override { return *grid_.columns_; }
+    bool TitlesShown() const override { return grid_.options_ & dgTitles; }
+    bool RowLines() const override { return grid_.options_ & dgRowLines; }
+    bool ColLines() const override { return grid_.options_ & dgColLines; }
+    bool Fixed3D() const override { return grid_.optionsX_ & dghFixed3D; }
+    bool AutoSortMarking() const override { return grid_.optionsX_ & dghAutoSortMarking; }
+    bool MultiSortMarking() const override { return grid_.optionsX_ & dghMultiSortMarking; }
+    int TextPadding() const override { return grid_.textPadding_; }
+    int GridRowCount() const override { return grid_.RowCount(); }
+    int TitleRowHeight() const override { return grid_.GetRowHeights(0); }
+    void SetTitleRowHeight(int height) override { grid_.SetRowHeights(0, height); }
+    void LayoutChanged() override { grid_.LayoutChanged(); }
+    int TitleColAt(int x, int y) const override;
+    TColumnX* ColumnAtGridCol(int col) const override { return grid_.ColumnAtGridCol(col); }
+    int DataColumnOf(int col) const override { return grid_.RawToDataColumn(col); }
+    void InvalidateTitles() override;
+    void FireTitleButtonClick(TColumnX* column) override;
+    void ApplySorting() override;
+
+private:
+    TCustomDBGridX& grid_;
+};
+
+} // namespace kx
