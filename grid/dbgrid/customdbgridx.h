@@ -3,8 +3,10 @@
 // source, with a collection of columns, a title tree, footers over a sum
 // list, selections, a filter row and the base grid's in-place editor.
 //
-// One class for every concern of the grid, each concern in a source file of
-// its own (the object, layout, columns, titles, footers, cell values,
+// The title row and the footer are collaborators the grid owns, each with
+// its own state and a narrow view of the grid (columns/dbgridtitle.h,
+// columns/dbgridfooter.h). The other concerns are still the grid's, each in
+// a source file of its own (the object, layout, columns, cell values,
 // painting, keys, mouse, selection, filter row, messages, tool tips); the
 // layout arithmetic, layout batching, title tree, footer texts and cell
 // values it builds on live in their own files beside it.
