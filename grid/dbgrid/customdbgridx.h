@@ -307,7 +307,6 @@ private:
     void DownMove(ui::TShiftState shift);
     void UpMove(ui::TShiftState shift);
     void TabMove(bool forward);
-    void MarkStep(bool awayFromAnchor);
     void MoveRowWise(bool select, int distance, bool toEdge);
     void DeleteRecordsByKey();
     void ClearCheckCell();

@@ -254,8 +254,8 @@ void TCustomDBGridX::DataRowMouseDown(TMouseButton button, ui::TShiftState shift
         ((options_ & dgRowSelect) || onIndicator || !rectangleAllowed)) {
         TBookmarkListX& rows = SelectedRows();
         if (extendRecords && cell.Y != Row()) {
-            input.Extending = false;
-            input.ToggleSelection = (shift & ssCtrl) || !(optionsX_ & dghClearSelection);
+            Selection().StopExtending();
+            Selection().SetToggling((shift & ssCtrl) || !(optionsX_ & dghClearSelection));
             MoveBySelecting(true, cell.Y - Row(), true, false);
         } else if (left && ((shift & ssCtrl) || !(optionsX_ & dghClearSelection))) {
             rows.MarkCurrentRow(!rows.IsCurrentRowMarked());
@@ -263,9 +263,7 @@ void TCustomDBGridX::DataRowMouseDown(TMouseButton button, ui::TShiftState shift
             ClearSelection();
             rows.MarkCurrentRow(true);
         }
-        input.SelectionAnchor = dataSet->Bookmark();
-        input.AnchorSelected = rows.IsCurrentRowMarked();
-        input.Extending = true;
+        Selection().AnchorExtension();
         input.Tracking = true;
         input.TrackingMode = tmSelectingRecords;
     }
@@ -367,7 +365,7 @@ void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, in
         return;
     }
     input.TrackingMode = tmNone;
-    input.Extending = false;
+    Selection().StopExtending();
     if (input.Tracking && input.PressedTitleCol >= 0) {
         TrackTitleButton(x, y);
         const bool clicked = input.TitleButtonDown;
