@@ -342,9 +342,6 @@ public:
     void PlaceFilterEditor(bool reload);
     TInplaceFilterEditX* FilterEditor() const;
     int FilterColumn() const;
-    bool HasFilterCell(int dataCol) const;
-    bool FilterRowMouseDown(ui::TMouseButton button, int x, int y);
-    bool FilterEditorActive() const;
     // Closes filter editing first.
     void ShowEditor();
 

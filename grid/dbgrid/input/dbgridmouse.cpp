@@ -85,7 +85,7 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
     }
     const TGridCoord cell = MouseCoord(x, y);
     if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) &&
-        FilterRowMouseDown(button, x, y))
+        FilterRow().MouseDown(button, x, y))
         return;
     if (FilterRow().EditMode() && cell.Y >= titleOffset_)
         HideFilterEditor();
