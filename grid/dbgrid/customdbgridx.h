@@ -305,7 +305,6 @@ private:
     void DownMove(ui::TShiftState shift);
     void UpMove(ui::TShiftState shift);
     void TabMove(bool forward);
-    void MarkStep(bool awayFromAnchor);
     void MoveRowWise(bool select, int distance, bool toEdge);
     void DeleteRecordsByKey();
     void ClearCheckCell();
@@ -338,9 +337,6 @@ public:
     void PlaceFilterEditor(bool reload);
     TInplaceFilterEditX* FilterEditor() const;
     int FilterColumn() const;
-    bool HasFilterCell(int dataCol) const;
-    bool FilterRowMouseDown(ui::TMouseButton button, int x, int y);
-    bool FilterEditorActive() const;
     // Closes filter editing first.
     void ShowEditor() override;
 

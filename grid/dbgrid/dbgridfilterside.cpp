@@ -64,18 +64,6 @@ int TCustomDBGridX::FilterColumn() const {
     return filterRow_->Column();
 }
 
-bool TCustomDBGridX::HasFilterCell(int dataCol) const {
-    return filterRow_->HasFilterCell(dataCol);
-}
-
-bool TCustomDBGridX::FilterRowMouseDown(ui::TMouseButton button, int x, int y) {
-    return filterRow_->MouseDown(button, x, y);
-}
-
-bool TCustomDBGridX::FilterEditorActive() const {
-    return filterRow_->EditorActive();
-}
-
 // A cell editor and the filter editor are never open together.
 void TCustomDBGridX::ShowEditor() {
     if (filterRow_->EditMode())

@@ -20,12 +20,6 @@ enum TDBGridTrackingMode : int {
 };
 
 struct TDBGridXInput {
-    // Keys: Shift extensions toggle records instead of selecting them.
-    bool ToggleSelection = false;
-    // The record where a Shift extension of the record selection started.
-    db::TBookmark SelectionAnchor;
-    bool AnchorSelected = false;
-    bool Extending = false;
     bool InColExit = false;
 
     // Mouse.

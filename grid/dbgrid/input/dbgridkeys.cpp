@@ -33,10 +33,6 @@ namespace {
 // Ctrl with the quote key copies a value from the record above.
 constexpr int kCopyFromPreviousRecordKey = Qt::Key_Apostrophe;
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
-}
-
 } // namespace
 
 int TCustomDBGridX::TrackingMode() const {
@@ -44,7 +40,7 @@ int TCustomDBGridX::TrackingMode() const {
 }
 
 void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
-    input_->ToggleSelection = (shift & ssCtrl) || !(optionsX_ & dghClearSelection);
+    Selection().SetToggling((shift & ssCtrl) || !(optionsX_ & dghClearSelection));
     ui::TCustomControl::KeyDown(key, shift);
     if (LeaveByCtrlTab(key, shift))
         return;
@@ -394,22 +390,12 @@ void TCustomDBGridX::ClearSelection() {
         selection.SelectionType() != gstNon || SelectedRows().BookmarkCount() > 0;
     if (clearing)
         SelectedRows().Clear();
-    input_->Extending = false;
+    selection.StopExtending();
     if (clearing && hadSelection) {
         selection.Clear();
         InvalidateGrid();
         RefreshEditor();
     }
-}
-
-// One record step of a record selection under way: leaving the anchor marks,
-// coming back unmarks; toggling turns each record's state over instead.
-void TCustomDBGridX::MarkStep(bool awayFromAnchor) {
-    TBookmarkListX& rows = SelectedRows();
-    if (input_->ToggleSelection)
-        rows.MarkCurrentRow(!rows.IsCurrentRowMarked());
-    else
-        rows.MarkCurrentRow(awayFromAnchor);
 }
 
 void TCustomDBGridX::MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) {
@@ -436,27 +422,17 @@ void TCustomDBGridX::MoveRowWise(bool select, int distance, bool toEdge) {
     db::TDataSet* dataSet = dataLink_->DataSet();
     const bool multi = (options_ & dgMultiSelect) && dataLink_->Active();
     const int direction = distance < 0 ? -1 : 1;
-    TDBGridXInput& input = *input_;
-    const auto sideOfAnchor = [&] {
-        return Sign(dataSet->CompareBookmarks(dataSet->Bookmark(), input.SelectionAnchor));
-    };
     for (int remaining = distance; toEdge || remaining != 0;) {
-        if (multi && !select) {
+        if (multi && !select)
             ClearSelection();
-        } else if (multi && !input.Extending) {
-            input.SelectionAnchor = dataSet->Bookmark();
-            input.AnchorSelected = SelectedRows().IsCurrentRowMarked();
-            MarkStep(true);
-            input.Extending = true;
-        } else if (multi && sideOfAnchor() == -direction) {
-            MarkStep(false);
-        }
+        else if (multi)
+            Selection().BeforeExtensionStep(direction);
         if (dataSet->MoveBy(direction) == 0)
             return;
         if (!toEdge)
             remaining -= direction;
-        if (multi && select && sideOfAnchor() == direction)
-            MarkStep(true);
+        if (multi && select)
+            Selection().AfterExtensionStep(direction);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
@@ -201,7 +202,7 @@ bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
 // While the filter row is edited the wheel is its editor's: it scrolls the
 // editor's open list and leaves the records where they are.
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
-    if (FilterEditorActive()) {
+    if (FilterRow().EditorActive()) {
         QCoreApplication::sendEvent(FilterEditor(), event);
         event->accept();
         return;
@@ -275,7 +276,7 @@ void TCustomDBGridX::FocusIn(QWidget* from) {
     if (options_ & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
-    if (FilterEditorActive() && from != FilterEditor())
+    if (FilterRow().EditorActive() && from != FilterEditor())
         FilterEditor()->setFocus(Qt::OtherFocusReason);
 }
 

@@ -81,7 +81,7 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
     }
     const TGridCoord cell = MouseCoord(x, y);
     if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) &&
-        FilterRowMouseDown(button, x, y))
+        FilterRow().MouseDown(button, x, y))
         return;
     if (FilterRow().EditMode() && cell.Y >= titleOffset_)
         HideFilterEditor();
@@ -248,8 +248,8 @@ void TCustomDBGridX::DataRowMouseDown(TMouseButton button, ui::TShiftState shift
         ((options_ & dgRowSelect) || onIndicator || !rectangleAllowed)) {
         TBookmarkListX& rows = SelectedRows();
         if (extendRecords && cell.Y != Row()) {
-            input.Extending = false;
-            input.ToggleSelection = (shift & ssCtrl) || !(optionsX_ & dghClearSelection);
+            Selection().StopExtending();
+            Selection().SetToggling((shift & ssCtrl) || !(optionsX_ & dghClearSelection));
             MoveBySelecting(true, cell.Y - Row(), true, false);
         } else if (left && ((shift & ssCtrl) || !(optionsX_ & dghClearSelection))) {
             rows.MarkCurrentRow(!rows.IsCurrentRowMarked());
@@ -257,9 +257,7 @@ void TCustomDBGridX::DataRowMouseDown(TMouseButton button, ui::TShiftState shift
             ClearSelection();
             rows.MarkCurrentRow(true);
         }
-        input.SelectionAnchor = dataSet->Bookmark();
-        input.AnchorSelected = rows.IsCurrentRowMarked();
-        input.Extending = true;
+        Selection().AnchorExtension();
         input.Tracking = true;
         input.TrackingMode = tmSelectingRecords;
     }
@@ -352,7 +350,7 @@ void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, in
         return;
     }
     input.TrackingMode = tmNone;
-    input.Extending = false;
+    Selection().StopExtending();
     if (input.Tracking && title_->ButtonHeld()) {
         TColumnX* column = title_->ReleaseButton(x, y);
         StopTracking();

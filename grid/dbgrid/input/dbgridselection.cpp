@@ -491,4 +491,41 @@ void TDBGridXSelection::SelectionChanged() {
     host_.SelectionChanged();
 }
 
+// ---- Extending the records by moving ------------------------------------
+
+void TDBGridXSelection::AnchorExtension() {
+    anchor_ = host_.DataLink()->DataSet()->Bookmark();
+    extending_ = true;
+}
+
+void TDBGridXSelection::MarkStep(bool awayFromAnchor) {
+    if (toggling_)
+        rows_.MarkCurrentRow(!rows_.IsCurrentRowMarked());
+    else
+        rows_.MarkCurrentRow(awayFromAnchor);
+}
+
+int TDBGridXSelection::SideOfAnchor() const {
+    const db::TDataSet& dataSet = *host_.DataLink()->DataSet();
+    const int order = dataSet.CompareBookmarks(dataSet.Bookmark(), anchor_);
+    return (order > 0) - (order < 0);
+}
+
+// The first step marks the record it leaves, which becomes the anchor; a
+// step back towards the anchor unmarks the record it leaves.
+void TDBGridXSelection::BeforeExtensionStep(int direction) {
+    if (!extending_) {
+        anchor_ = host_.DataLink()->DataSet()->Bookmark();
+        MarkStep(true);
+        extending_ = true;
+    } else if (SideOfAnchor() == -direction) {
+        MarkStep(false);
+    }
+}
+
+void TDBGridXSelection::AfterExtensionStep(int direction) {
+    if (SideOfAnchor() == direction)
+        MarkStep(true);
+}
+
 } // namespace kx

@@ -127,9 +127,24 @@ public:
     TGridRect CoveredGridRect() const;
     virtual void SelectionChanged();
 
+    // Extending the record selection by moving the current record: records
+    // passed on the way away from the anchor are marked, those passed on the
+    // way back unmarked; toggling turns each record over instead.
+    void SetToggling(bool value) { toggling_ = value; }
+    bool Extending() const { return extending_; }
+    void StopExtending() { extending_ = false; }
+    // The current record becomes the anchor of an extension under way.
+    void AnchorExtension();
+    // One step of the current record by direction (1 down, -1 up): before it
+    // leaves its record, and once it reached the next.
+    void BeforeExtensionStep(int direction);
+    void AfterExtensionStep(int direction);
+
 private:
     friend class TBookmarkListX;
     void ClearKind();
+    void MarkStep(bool awayFromAnchor);
+    int SideOfAnchor() const;
     void SetSelectionTypeDirectly(TDBGridSelectionType kind) { selectionType_ = kind; }
 
     TDBGridSelectionHost& host_;
@@ -138,6 +153,9 @@ private:
     mutable TBookmarkListX rows_;
     TDBGridXSelectionCols columns_;
     TDBGridXSelectionRect rect_;
+    bool toggling_ = false;
+    bool extending_ = false;
+    db::TBookmark anchor_;
 };
 
 } // namespace kx
