@@ -21,9 +21,9 @@
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/recordmoving.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
+#include "grid/paint/treesigns.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -107,7 +107,7 @@ public:
     TColumnsXList* VisibleColumns() const override { return visibleColumns_.get(); }
     TColumnsXList* SortMarkedColumns() const override { return sortMarkedColumns_.get(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const override { return sumList_.get(); }
+    TDBGridXSumList* SumList() const { return sumList_.get(); }
     void SetSumList(TDBGridXSumList* sumList);
     TDBGridXStyle* Style() const override { return style_; }
     void SetStyle(TDBGridXStyle* style);
@@ -584,6 +584,7 @@ protected:
     THeadTreeNode* TitleLeaf(const TColumnX* column) const override;
     int PressedTitleColumn() const override { return pressedTitleColumn_; }
     bool MouseTracking() const override;
+    bool SumListNumbersRecords() const override;
     void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const override {
         DrawEdgeX(canvas, rect, true, true, false);
     }
@@ -615,7 +616,6 @@ protected:
     void CursorWheel(ui::TShiftState shift, int direction);
     void LimitTopRow();
     void FollowCurrentRecord(bool byMouse);
-    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.

@@ -3,6 +3,7 @@
 
 #include "grid/dbgrid/customdbgridx.h"
 
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
@@ -103,6 +104,10 @@ void TCustomDBGridX::FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor&
 THeadTreeNode* TCustomDBGridX::TitleLeaf(const TColumnX* column) const {
     const auto index = static_cast<std::size_t>(column->Index());
     return useMultiTitle_ && index < leafCols_.size() ? leafCols_[index].Leaf : nullptr;
+}
+
+bool TCustomDBGridX::SumListNumbersRecords() const {
+    return sumList_->Active() && sumList_->VirtualRecords();
 }
 
 bool TCustomDBGridX::MouseTracking() const {
