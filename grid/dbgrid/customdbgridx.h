@@ -26,9 +26,9 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridselectionhost.h"
-#include "grid/dbgrid/input/recordmoving.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
+#include "grid/paint/treesigns.h"
 
 #include <QByteArray>
 #include <QFont>
@@ -548,6 +548,7 @@ protected:
     THeadTreeNode* TitleLeaf(const TColumnX* column) const override;
     int PressedTitleColumn() const override;
     bool MouseTracking() const override;
+    bool SumListNumbersRecords() const override;
     void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const override {
         DrawEdgeX(canvas, rect, true, true, false);
     }
@@ -577,7 +578,6 @@ protected:
     void CursorWheel(ui::TShiftState shift, int direction);
     void LimitTopRow();
     void FollowCurrentRecord(bool byMouse);
-    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.

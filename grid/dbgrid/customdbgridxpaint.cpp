@@ -4,6 +4,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
@@ -107,6 +108,10 @@ THeadTreeNode* TCustomDBGridX::TitleLeaf(const TColumnX* column) const {
 
 int TCustomDBGridX::PressedTitleColumn() const {
     return title_->PressedColumn();
+}
+
+bool TCustomDBGridX::SumListNumbersRecords() const {
+    return sumList_->Active() && sumList_->VirtualRecords();
 }
 
 bool TCustomDBGridX::MouseTracking() const {

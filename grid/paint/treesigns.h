@@ -7,6 +7,9 @@
 
 namespace kx {
 
+// The pixels of one level of a tree row's indentation.
+constexpr int TreeLevelStep = 18;
+
 // One element of a tree cell: kinds 0-2 a minus box, 3-5 a plus box (lines
 // up and down, up only, down only), 6-9 connectors without a box.
 void DrawTreeNodeSign(ui::TCanvas& canvas, const ui::TRect& rect, int kind, bool shiftBoxLeft,

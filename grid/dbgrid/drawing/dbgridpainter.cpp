@@ -7,6 +7,7 @@
 
 #include "grid/buttons/editbuttonx.h"
 #include "grid/data/footertext.h"
+#include "grid/data/memtablex.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
@@ -18,6 +19,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"
+#include "grid/paint/treesigns.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/ui/application.h"
 
@@ -434,7 +436,7 @@ void TDBGridPainter::DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect
     canvas.SetFontColor(fontColor);
     ui::TRect textRect = rect;
     if (host_.TreeViewShown() && host_.IsFirstVisibleColumn(column))
-        host_.DrawTreePart(canvas, textRect, cell.Raised);
+        DrawTreePart(canvas, textRect, cell.Raised);
     if (column->AlwaysShowEditButton())
         textRect.Right = std::max(textRect.Left, textRect.Right - column->EditButtonsWidth());
     const bool duplicate = column->HideDuplicates() && IsHiddenDuplicate(column, recordRow);
@@ -478,7 +480,7 @@ ui::TColor TDBGridPainter::RecordRowColor(const TColumnX* column, int recordNumb
     const db::TDataSet* dataSet = host_.DataLink()->DataSet();
     const bool sequenced = dataSet && dataSet->IsSequenced();
     if (column->Color() != host_.BaseGrid().Color() ||
-        !(sequenced || (host_.SumList()->Active() && host_.SumList()->VirtualRecords())))
+        !(sequenced || host_.SumListNumbersRecords()))
         return column->Color();
     if (recordNumber % 2 == 1)
         return host_.OddRowColor();
@@ -632,6 +634,63 @@ void TDBGridPainter::DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect,
     const bool blank = field->IsNull() || field->DisplayText().isEmpty();
     const QString amount = blank ? QString() : MoneyValueText(field->AsCurrency());
     DrawMoneyCells(canvas, rect, MoneyDigitsOf(amount), minDigits, rect.Width());
+}
+
+// Draws the indentation of the read record at the left of rect and moves
+// rect's left edge past it.
+// The slots take the cell's background as the caller set it in the brush.
+void TDBGridPainter::DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) {
+    const int level = host_.MemTable()->ReadNodeLevel();
+    if (level <= 0)
+        return;
+    const ui::TColor background = canvas.BrushColor();
+    ui::TRect area = rect;
+    if (widen)
+        area = {rect.Left - 1, rect.Top - 1, rect.Right, rect.Bottom + 1};
+    const bool rowLines = host_.Options() & dgRowLines;
+    const int nextLevel = host_.MemTable()->ReadNextNodeLevel();
+    const int dotPhase =
+        (host_.BaseGrid().DefaultRowHeight() % 2 == 1 && host_.BaseGrid().TopRow() % 2 == 1) ? 1
+                                                                                             : 0;
+    const bool rightToLeft = host_.BaseGrid().isRightToLeft();
+    const ui::TColor lineColor = host_.BaseGrid().Color();
+    int left = rect.Left;
+    bool lowerFill = false;
+    for (int slotLevel = 1; slotLevel <= level; ++slotLevel) {
+        const ui::TRect slot{left, area.Top, left + TreeLevelStep,
+                             area.Bottom + (lowerFill ? 1 : 0)};
+        canvas.SetBrushColor(background);
+        canvas.FillRect(slot);
+        const bool continues = host_.MemTable()->ReadLevelContinues(slotLevel);
+        int kind = -1;
+        if (slotLevel < level)
+            kind = continues ? 9 : -1;
+        else if (host_.MemTable()->ReadNodeHasChildren())
+            kind = 3 * (host_.MemTable()->ReadNodeExpanded() ? 0 : 1) + (continues ? 0 : 1);
+        else
+            kind = 6 + (continues ? 0 : 1);
+        if (kind >= 0)
+            DrawTreeNodeSign(canvas, {slot.Left, rect.Top, slot.Right, rect.Bottom}, kind,
+                             rightToLeft, 1.0, 1.0, dotPhase);
+        lowerFill = false;
+        // The row line under a slot goes where the tree line runs on.
+        if (rowLines && (slotLevel == 1 || nextLevel < 0 || nextLevel > slotLevel)) {
+            canvas.SetBrushColor(lineColor);
+            canvas.FillRect({slot.Left, rect.Bottom, slot.Right,
+                             rect.Bottom + host_.BaseGrid().GridLineWidth()});
+            lowerFill = true;
+        }
+        left += TreeLevelStep;
+    }
+    if (rowLines) {
+        canvas.SetPenColor(ui::clSilver);
+        canvas.SetPenStyle(ui::TPenStyle::psSolid);
+        canvas.SetPenWidth(1);
+        canvas.MoveTo(left - 1, rect.Bottom);
+        canvas.LineTo(left - 1, rect.Top - 2);
+    }
+    canvas.SetBrushColor(background);
+    rect.Left = std::min(left, rect.Right);
 }
 
 // ---- Footers -----------------------------------------------------------------

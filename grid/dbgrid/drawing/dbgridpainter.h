@@ -59,6 +59,9 @@ private:
     void DrawIndicatorCell(ui::TCanvas& canvas, const ui::TRect& rect, int row);
     void DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column);
     void DrawTitleGroup(ui::TCanvas& canvas, THeadTreeNode* node, TColumnX* column);
+    // Draws the indentation of the read record at the left of rect and
+    // moves rect's left edge past it.
+    void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen);
     void DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
                           int recordRow, TGridDrawState state);
     void DrawEmptyRowCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column);

@@ -18,11 +18,11 @@ namespace db {
 class TField;
 } // namespace db
 
+class IMemTableX;
 class TColumnX;
 class TColumnsXList;
 class TDBGridColumnsX;
 class TDBGridXStyle;
-class TDBGridXSumList;
 class TGridDataLinkX;
 class THeadTreeNode;
 
@@ -39,7 +39,6 @@ public:
     // Columns, data and looks.
     virtual TDBGridColumnsX* Columns() const = 0;
     virtual TGridDataLinkX* DataLink() const = 0;
-    virtual TDBGridXSumList* SumList() const = 0;
     virtual TDBGridXStyle* Style() const = 0;
     virtual const TFieldsDataArray& FieldsData() const = 0;
     virtual TDBGridOptions Options() const = 0;
@@ -51,6 +50,8 @@ public:
     virtual ui::TColor EvenRowColor() const = 0;
     virtual bool GridOrEditorFocused() const = 0;
     virtual bool LayoutUpdateHeld() const = 0;
+    // The sum list numbers the records, so rows alternate their colours.
+    virtual bool SumListNumbersRecords() const = 0;
     // The base grid's raised edge around a cell.
     virtual void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const = 0;
 
@@ -75,7 +76,7 @@ public:
     virtual int PressedTitleColumn() const = 0;
 
     // Rows: reading a row's record (BeginReadRow answers what EndReadRow
-    // takes back) and the tree rows of a record cursor.
+    // takes back) and a data set's own record cursor (null without one).
     virtual int ReadableRowCount() const = 0;
     virtual int CurrentRecordRow() const = 0;
     virtual int BeginReadRow(int dataRow) const = 0;
@@ -84,7 +85,7 @@ public:
     virtual bool TreeViewShown() const = 0;
     virtual bool IsFirstVisibleColumn(const TColumnX* column) const = 0;
     virtual int TreeIndent() const = 0;
-    virtual void DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) = 0;
+    virtual IMemTableX* MemTable() const = 0;
 
     // Input that shows in the cells.
     virtual bool MouseTracking() const = 0;

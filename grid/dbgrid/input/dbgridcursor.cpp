@@ -9,7 +9,6 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
-#include "grid/paint/treesigns.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/ui/application.h"
 
@@ -266,60 +265,6 @@ int TCustomDBGridX::TreeIndent() const {
 
 bool TCustomDBGridX::IsFirstVisibleColumn(const TColumnX* column) const {
     return visibleColumns_->Count() > 0 && visibleColumns_->GetColumn(0) == column;
-}
-
-// Draws the indentation of the read record at the left of rect and moves
-// rect's left edge past it.
-// The slots take the cell's background as the caller set it in the brush.
-void TCustomDBGridX::DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) {
-    const int level = memTable_->ReadNodeLevel();
-    if (level <= 0)
-        return;
-    const ui::TColor background = canvas.BrushColor();
-    ui::TRect area = rect;
-    if (widen)
-        area = {rect.Left - 1, rect.Top - 1, rect.Right, rect.Bottom + 1};
-    const bool rowLines = options_ & dgRowLines;
-    const int nextLevel = memTable_->ReadNextNodeLevel();
-    const int dotPhase = (DefaultRowHeight() % 2 == 1 && TopRow() % 2 == 1) ? 1 : 0;
-    const bool rightToLeft = isRightToLeft();
-    const ui::TColor lineColor = Color();
-    int left = rect.Left;
-    bool lowerFill = false;
-    for (int slotLevel = 1; slotLevel <= level; ++slotLevel) {
-        const ui::TRect slot{left, area.Top, left + TreeLevelWidth,
-                             area.Bottom + (lowerFill ? 1 : 0)};
-        canvas.SetBrushColor(background);
-        canvas.FillRect(slot);
-        const bool continues = memTable_->ReadLevelContinues(slotLevel);
-        int kind = -1;
-        if (slotLevel < level)
-            kind = continues ? 9 : -1;
-        else if (memTable_->ReadNodeHasChildren())
-            kind = 3 * (memTable_->ReadNodeExpanded() ? 0 : 1) + (continues ? 0 : 1);
-        else
-            kind = 6 + (continues ? 0 : 1);
-        if (kind >= 0)
-            DrawTreeNodeSign(canvas, {slot.Left, rect.Top, slot.Right, rect.Bottom}, kind,
-                             rightToLeft, 1.0, 1.0, dotPhase);
-        lowerFill = false;
-        // The row line under a slot goes where the tree line runs on.
-        if (rowLines && (slotLevel == 1 || nextLevel < 0 || nextLevel > slotLevel)) {
-            canvas.SetBrushColor(lineColor);
-            canvas.FillRect({slot.Left, rect.Bottom, slot.Right, rect.Bottom + GridLineWidth()});
-            lowerFill = true;
-        }
-        left += TreeLevelWidth;
-    }
-    if (rowLines) {
-        canvas.SetPenColor(ui::clSilver);
-        canvas.SetPenStyle(ui::TPenStyle::psSolid);
-        canvas.SetPenWidth(1);
-        canvas.MoveTo(left - 1, rect.Bottom);
-        canvas.LineTo(left - 1, rect.Top - 2);
-    }
-    canvas.SetBrushColor(background);
-    rect.Left = std::min(left, rect.Right);
 }
 
 // Only a point within the indentation of a record's row answers true; a

@@ -3,10 +3,9 @@
 // and on which tree level the records land, and where the current record
 // sits in the data link's buffer.
 
-namespace kx {
+#include "grid/paint/treesigns.h"
 
-// The pixels of one level of a tree row's indentation.
-constexpr int TreeLevelStep = 18;
+namespace kx {
 
 // The levels around the row under the pointer; Next is at least 1.
 struct TDropRowLevels {
