@@ -111,7 +111,7 @@ int TCustomDBGridX::PressedTitleColumn() const {
 }
 
 bool TCustomDBGridX::SumListNumbersRecords() const {
-    return sumList_->Active() && sumList_->VirtualRecords();
+    return SumList()->Active() && SumList()->VirtualRecords();
 }
 
 bool TCustomDBGridX::MouseTracking() const {
