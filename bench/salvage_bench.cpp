@@ -39,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -259,10 +260,13 @@ qint64 StatusBytes(const char* name) {
     return 0;
 }
 
-// What a run takes above what the process held when it began.
+// What a run takes above what the process held when it began. Memory that
+// earlier runs freed goes back to the system first: reused, it would not
+// count.
 class OwnPeakMemory {
 public:
     OwnPeakMemory() {
+        malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         base_ = StatusBytes("VmRSS");
     }
