@@ -16,12 +16,17 @@
 // in Debian's build, which lacks the page table it reads through; the
 // engine's copy of the sound file is the least work any recovery of the
 // same rows can do, so it is the anchor. Beside the ratios: the repair's
-// growth from the smaller books to the larger, the anchor's, and the
-// repair's own peak memory against the size of the larger file.
+// growth from the smaller books to the larger, the anchor's, the repair's
+// own peak memory against the size of the larger file, and that of 数据修复
+// (every table rebuilt in place, the damaged one from its readable pages,
+// then the file packed) run once over the same damaged books.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "core/datamodule.h"
+#include "frame/admin/datarepair.h"
 #include "frame/app/booksalvage.h"
+#include "platform/db/database/database.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/collation.h"
@@ -34,6 +39,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -254,10 +260,13 @@ qint64 StatusBytes(const char* name) {
     return 0;
 }
 
-// What a run takes above what the process held when it began.
+// What a run takes above what the process held when it began. Memory that
+// earlier runs freed goes back to the system first: reused, it would not
+// count.
 class OwnPeakMemory {
 public:
     OwnPeakMemory() {
+        malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
         base_ = StatusBytes("VmRSS");
     }
@@ -336,6 +345,24 @@ BENCHMARK(BM_RepairAgainstStatementCopy)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// 数据修复 over the damaged books in the data folder the alias names: its
+// peak memory above what the process held before.
+qint64 DataRepairPeak(const Books& on) {
+    RemoveFile(on.data.File());
+    if (!QFile::copy(on.damaged, on.data.File()))
+        throw std::runtime_error("cannot copy the damaged books");
+    kx::db::TDatabase database;
+    database.SetAliasName(kx::kAliasName);
+    database.SetDatabaseName(kx::kDatabaseName);
+    database.SetLoginPrompt(false);
+    const OwnPeakMemory memory;
+    kx::TDataRepair repair(database);
+    const kx::TRepairResult result = repair.RepairTables();
+    if (result.StoppedBy)
+        std::rethrow_exception(result.StoppedBy);
+    return memory.Bytes();
+}
+
 std::optional<double> Growth(std::optional<double> (kx::bench::Turns::*median)() const) {
     const std::optional<double> small = (turns[0].*median)();
     const std::optional<double> large = (turns[1].*median)();
@@ -365,5 +392,9 @@ int main(int argc, char** argv) {
     if (peak[1] > 0)
         kx::bench::PrintRatio("salvage_large_peak_memory_over_file",
                               double(peak[1]) / double(QFileInfo(books[1]->sound).size()));
+    // The larger books' folder is the one the alias names: it was made last.
+    kx::bench::PrintRatio("datarepair_large_peak_memory_over_file",
+                          double(DataRepairPeak(*books[1])) /
+                              double(QFileInfo(books[1]->sound).size()));
     return 0;
 }
