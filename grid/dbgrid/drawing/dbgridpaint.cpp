@@ -347,7 +347,7 @@ void TCustomDBGridX::DrawTitleCell(const ui::TRect& rect, TColumnX* column) {
     ui::TCanvas& canvas = Canvas();
     const TColumnTitleX* title = column->Title();
     const TPaintedCell cell = paintedCell_;
-    const bool pressed = title_->PressedColumn() >= 0 && title_->PressedColumn() == column->Index();
+    const bool pressed = title_->PressedColumn() == column->Index();
     THeadTreeNode* leaf = title_->LeafOf(column);
     ui::TRect textRect = rect;
     QString caption = title->Caption();
