@@ -104,7 +104,7 @@ public:
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
     TColumnsXList* SortMarkedColumns() const override { return sortMarkedColumns_.get(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const override { return sumList_.get(); }
+    TDBGridXSumList* SumList() const { return sumList_.get(); }
     void SetSumList(TDBGridXSumList* sumList);
     TDBGridXStyle* Style() const override { return style_; }
     void SetStyle(TDBGridXStyle* style);
@@ -172,7 +172,7 @@ public:
     bool EvenRowColorSet() const { return evenRowColorSet_; }
     bool DrawMemoText() const override { return drawMemoText_; }
     void SetDrawMemoText(bool value);
-    bool SumListActive() const override;
+    bool SumListActive() const;
 
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const { return footerRowCount_; }
@@ -664,6 +664,7 @@ private:
     IMemTableX* MemTable() const override { return memTable_; }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override;
     void FireApplyFilter() override;
+    void RecountFilteredSums() override;
     bool LayoutLocked() const override;
     bool GridCanEditShow() const override;
     void SelectionKindChanged() override;
