@@ -110,7 +110,7 @@ public:
     TColumnsXList* VisibleColumns() const override { return visibleColumns_.get(); }
     TColumnsXList* SortMarkedColumns() const override;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const override;
+    TDBGridXSumList* SumList() const;
     void SetSumList(TDBGridXSumList* sumList);
     TDBGridXStyle* Style() const override { return style_; }
     void SetStyle(TDBGridXStyle* style);
@@ -178,7 +178,7 @@ public:
     bool EvenRowColorSet() const { return evenRowColorSet_; }
     bool DrawMemoText() const override { return drawMemoText_; }
     void SetDrawMemoText(bool value);
-    bool SumListActive() const override;
+    bool SumListActive() const;
 
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const override;
@@ -630,6 +630,7 @@ private:
     IMemTableX* MemTable() const override { return memTable_; }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override;
     void FireApplyFilter() override;
+    void RecountFilteredSums() override;
     bool LayoutLocked() const override;
     bool GridCanEditShow() const override;
     void SelectionKindChanged() override;

@@ -1,6 +1,7 @@
 // The grid's side of its filter row: the forwards its callers use, the
 // filter editor's holder, applying the filter, and painting a filter cell.
 
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
@@ -34,6 +35,11 @@ void TCustomDBGridX::FireApplyFilter() {
         OnApplyFilter(this);
     else
         DefaultApplyFilter();
+}
+
+void TCustomDBGridX::RecountFilteredSums() {
+    if (SumListActive())
+        sumList_->RecalculateSums();
 }
 
 void TCustomDBGridX::ClearFilter() {

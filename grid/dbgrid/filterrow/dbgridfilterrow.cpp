@@ -6,7 +6,6 @@
 
 #include "grid/base/customgridx.h"
 #include "grid/data/memtablex.h"
-#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/dbgridxstyle.h"
@@ -288,8 +287,7 @@ void TDBGridFilterRow::Apply() {
         if (left >= grid.FixedCols() && left < grid.ColCount())
             grid.SetLeftCol(left);
         PlaceEditor(true);
-        if (host_.SumListActive())
-            host_.SumList()->RecalculateSums();
+        host_.RecountFilteredSums();
         grid.InvalidateGrid();
     };
     try {

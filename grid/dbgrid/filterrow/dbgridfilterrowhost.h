@@ -14,7 +14,6 @@ class TColumnsXList;
 class TCustomGridX;
 class TDBGridColumnsX;
 class TDBGridXStyle;
-class TDBGridXSumList;
 class TGridDataLinkX;
 
 class TDBGridFilterRowHost {
@@ -48,8 +47,8 @@ public:
     virtual bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) = 0;
     // The grid's listener applies the filter, else the grid's data service.
     virtual void FireApplyFilter() = 0;
-    virtual bool SumListActive() const = 0;
-    virtual TDBGridXSumList* SumList() const = 0;
+    // The footers' sums are counted anew over the filtered records.
+    virtual void RecountFilteredSums() = 0;
     virtual TColumnsXList* SortMarkedColumns() const = 0;
     virtual void SortMarkingChanged() = 0;
 
