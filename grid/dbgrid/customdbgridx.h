@@ -241,8 +241,8 @@ public:
     // The editor reloads its text from the cell.
     void RefreshEditor() override;
 
-    // Painting (dbgridpaint.cpp; text and pictures through celltextoutput,
-    // amounts through moneycells).
+    // Painting (customdbgridxpaint.cpp, by the painter; text and pictures
+    // through celltextoutput, amounts through moneycells).
     using TDrawDataCellEvent = std::function<void(TCustomDBGridX* sender, const ui::TRect& rect,
                                                   db::TField* field, TGridDrawState state)>;
     using TDrawFooterCellEvent =
@@ -360,7 +360,8 @@ public:
     virtual void DefaultApplySorting();
     void KeyUp(int& key, ui::TShiftState shift) override;
 
-    // Messages, scrolling and incremental search (dbgridmessages.cpp).
+    // Messages, scrolling and incremental search (dbgridmessages.cpp,
+    // customdbgridxinput.cpp).
     int DataRowCount() const;
     int BufferRowRecNo(int bufferRow) const;
     ui::TRect DataCellsBoxRect() const override;
@@ -407,7 +408,7 @@ public:
     bool CellHintInfo(QPoint point, TCellHintInfo& info);
     bool ToolTipShown() const;
 
-    // Record moving by drag (dbgridrecordmoving.cpp). Levels are -1 outside
+    // Record moving by drag (customdbgridxinput.cpp). Levels are -1 outside
     // tree views.
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
     void TrackRecordMoving(QPoint pointer) override;
