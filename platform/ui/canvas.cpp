@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPalette>
 
@@ -137,6 +138,11 @@ void TCanvas::TextOut(int x, int y, const QString& text) {
     ApplyFont();
     painter_.setPen(ToQColor(fontColor_, palette_));
     painter_.drawText(x, y + metrics_.ascent(), text);
+}
+
+void TCanvas::GlyphsOut(int x, int y, const QGlyphRun& glyphs) {
+    painter_.setPen(ToQColor(fontColor_, palette_));
+    painter_.drawGlyphRun(QPointF(x, y + metrics_.ascent()), glyphs);
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {

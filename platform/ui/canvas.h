@@ -14,6 +14,7 @@
 #include <QRegion>
 #include <QString>
 
+class QGlyphRun;
 class QPainter;
 class QPalette;
 
@@ -88,6 +89,9 @@ public:
 
     // Text whose cell's top-left corner is (x, y).
     void TextOut(int x, int y, const QString& text);
+    // Glyphs already looked up in the canvas's font, placed from (x, y) as
+    // TextOut places a text: drawn without shaping any text again.
+    void GlyphsOut(int x, int y, const QGlyphRun& glyphs);
     // The rectangle filled with the brush, then text at (x, y) cut at the rectangle.
     void TextRect(const TRect& rect, int x, int y, const QString& text);
     // Text laid out in rect by DT_ flags; returns the text's height. With

@@ -4,6 +4,10 @@
 #include "platform/sys/numberformat.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +19,63 @@ namespace {
 const QChar OverflowMark = u'#';
 // A digit cell's room beside its digit.
 constexpr int CellPadding = 4;
+
+// The glyphs of the ten digits and the overflow mark in one font on one
+// device, looked up once: shaping each digit of every money cell anew cost
+// most of a ledger's picture.
+struct TDigitGlyphs {
+    QFont Font;
+    int Dpi = 0;
+    QRawFont Raw;
+    // '0' to '9', then the overflow mark; empty when the font lacks one of
+    // them and the digits are drawn as texts.
+    QList<quint32> Glyphs;
+
+    quint32 Of(QChar character) const {
+        return Glyphs.at(character == OverflowMark ? 10 : character.unicode() - u'0');
+    }
+};
+
+const TDigitGlyphs& DigitGlyphs(QPainter& painter, const QFont& font) {
+    // Kept to the end of the process: fonts must not outlive the font
+    // database they were made from.
+    static auto* kept = new TDigitGlyphs;
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    if (kept->Raw.isValid() && kept->Font == font && kept->Dpi == dpi)
+        return *kept;
+    kept->Font = font;
+    kept->Dpi = dpi;
+    kept->Raw = QRawFont::fromFont(painter.device() ? QFont(font, painter.device()) : font);
+    kept->Glyphs = kept->Raw.glyphIndexesForString(QStringLiteral("0123456789") + OverflowMark);
+    if (kept->Glyphs.size() != 11 || kept->Glyphs.contains(0))
+        kept->Glyphs.clear();
+    return *kept;
+}
+
+// The cell's digits, or an overflow mark in every place, each in its place
+// from the right edge, as one run of glyphs.
+bool DrawDigitGlyphs(ui::TCanvas& canvas, const ui::TRect& rect, const QString& digits,
+                     bool overflow, int count, int width, int y) {
+    const TDigitGlyphs& glyphs = DigitGlyphs(canvas.Painter(), canvas.Font());
+    if (glyphs.Glyphs.isEmpty() ||
+        !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return false;
+    QList<quint32> indexes;
+    QList<QPointF> positions;
+    for (int place = 1; place <= count; ++place) {
+        const int index = static_cast<int>(digits.size()) - place;
+        if (!overflow && index < 0)
+            break;
+        indexes.append(glyphs.Of(overflow ? OverflowMark : digits.at(index)));
+        positions.append(QPointF(rect.Right - place * width + 2 - rect.Left, 0));
+    }
+    QGlyphRun run;
+    run.setRawFont(glyphs.Raw);
+    run.setGlyphIndexes(indexes);
+    run.setPositions(positions);
+    canvas.GlyphsOut(rect.Left, y, run);
+    return true;
+}
 
 } // namespace
 
@@ -134,14 +195,14 @@ void DrawMoneyCells(ui::TCanvas& canvas, const ui::TRect& rect, const TMoneyDigi
     if (digits.Negative || overflow)
         canvas.SetFontColor(ui::clRed);
     const int y = rect.Top + (rect.Height() - canvas.TextHeight(QStringLiteral("0"))) / 2;
+    const bool drawn = DrawDigitGlyphs(canvas, rect, digits.Digits, overflow, count, width, y);
     const auto savedPen = canvas.PenColor();
     for (int place = 1; place <= count; ++place) {
         const int right = rect.Right - (place - 1) * width;
         const int index = static_cast<int>(digits.Digits.size()) - place;
-        if (overflow)
-            canvas.TextOut(right - width + 2, y, OverflowMark);
-        else if (index >= 0)
-            canvas.TextOut(right - width + 2, y, digits.Digits.mid(index, 1));
+        if (!drawn && (overflow || index >= 0))
+            canvas.TextOut(right - width + 2, y,
+                           overflow ? QString(OverflowMark) : digits.Digits.mid(index, 1));
         canvas.SetPenColor(MoneyRuleColor(place));
         canvas.MoveTo(right - 1, rect.Top);
         canvas.LineTo(right - 1, rect.Bottom);
