@@ -39,7 +39,7 @@ void TCustomDBGridX::FireApplyFilter() {
 
 void TCustomDBGridX::RecountFilteredSums() {
     if (SumListActive())
-        sumList_->RecalculateSums();
+        SumList()->RecalculateSums();
 }
 
 void TCustomDBGridX::ClearFilter() {
