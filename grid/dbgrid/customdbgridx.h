@@ -3,13 +3,15 @@
 // source, with a collection of columns, a title tree, footers over a sum
 // list, selections, a filter row and the base grid's in-place editor.
 //
-// The title row and the footer are collaborators the grid owns, each with
-// its own state and a narrow view of the grid (columns/dbgridtitle.h,
-// columns/dbgridfooter.h). The other concerns are still the grid's, each in
-// a source file of its own (the object, layout, columns, cell values,
-// painting, keys, mouse, selection, filter row, messages, tool tips); the
-// layout arithmetic, layout batching, title tree, footer texts and cell
-// values it builds on live in their own files beside it.
+// Each concern with state of its own is a collaborator the grid owns, with
+// a narrow view of the grid through its own host interface: the title row
+// and the footer (columns/dbgridtitle.h, columns/dbgridfooter.h), the filter
+// row (filterrow/dbgridfilterrow.h), the selection (input/dbgridselection.h),
+// cell editing (celledit/dbgridcellediting.h), the painter and tool tips
+// (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
+// record moving and auto-scroll (input/). The grid keeps the data link, the
+// columns, the layout, keys and mouse, and forwards its public surface to
+// the collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
