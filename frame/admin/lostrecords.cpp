@@ -91,30 +91,39 @@ std::optional<TAccountDays> LostAccountDays(const QList<db::TSalvagedTable>& tab
     return days;
 }
 
+// What an index kept of a lost row beside the name it is known by: the
+// record's date and account in the words of its window and, for a row
+// known only by its position, any other column by the column's name.
+QStringList RecordDetails(const QString& table, const db::TLostRow& row, bool named) {
+    QStringList details;
+    QStringList captioned;
+    for (const NamingColumn& detail : kRecordDetails) {
+        if (table.compare(QLatin1String(detail.Table), Qt::CaseInsensitive) != 0)
+            continue;
+        captioned << QString::fromLatin1(detail.Column);
+        const auto value = row.Values.constFind(captioned.last());
+        if (value != row.Values.cend() && !ValueText(*value).isEmpty())
+            details << QString::fromUtf8(detail.Caption) + ValueText(*value);
+    }
+    for (auto value = row.Values.cbegin(); value != row.Values.cend(); ++value) {
+        if (!named && !captioned.contains(value.key()) && !ValueText(*value).isEmpty())
+            details << value.key() + QStringLiteral("：") + ValueText(*value);
+    }
+    return details;
+}
+
 } // namespace
 
 QString LostRowText(const QString& table, const db::TLostRow& row) {
     const NamingColumn* naming = NamingColumnOf(table);
     const QString column = naming ? QString::fromLatin1(naming->Column) : QString();
     const auto name = row.Values.constFind(column);
-    if (naming && name != row.Values.cend() && !ValueText(*name).isEmpty()) {
-        QStringList details;
-        for (const NamingColumn& detail : kRecordDetails) {
-            const auto value = row.Values.constFind(QString::fromLatin1(detail.Column));
-            if (table.compare(QLatin1String(detail.Table), Qt::CaseInsensitive) == 0 &&
-                value != row.Values.cend() && !ValueText(*value).isEmpty())
-                details << QString::fromUtf8(detail.Caption) + ValueText(*value);
-        }
-        return QString::fromUtf8(naming->Caption) + u' ' + ValueText(*name) +
-               (details.isEmpty() ? QString() : u'（' + details.join(QStringLiteral("，")) + u'）');
-    }
-    QStringList values;
-    for (auto value = row.Values.cbegin(); value != row.Values.cend(); ++value) {
-        if (!ValueText(*value).isEmpty())
-            values << value.key() + QStringLiteral("：") + ValueText(*value);
-    }
-    return QStringLiteral("记录号 %1").arg(row.RowId) +
-           (values.isEmpty() ? QString() : u'（' + values.join(QStringLiteral("，")) + u'）');
+    const bool named = naming && name != row.Values.cend() && !ValueText(*name).isEmpty();
+    const QStringList details = RecordDetails(table, row, named);
+    const QString head = named ? QString::fromUtf8(naming->Caption) + u' ' + ValueText(*name)
+                               : QStringLiteral("记录号 %1").arg(row.RowId);
+    return head +
+           (details.isEmpty() ? QString() : u'（' + details.join(QStringLiteral("，")) + u'）');
 }
 
 QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows) {

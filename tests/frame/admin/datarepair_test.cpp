@@ -2,6 +2,7 @@
 #include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
 #include "frame/admin/kxpacktable.h"
+#include "frame/admin/lostrecords.h"
 #include "frame/app/booksrepair.h"
 
 #include "platform/db/database/table.h"
@@ -789,6 +790,39 @@ TEST_F(DataRebuildFormTest, WindowsDrawTheirTextsUnclipped) {
             EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()));
         if (!folder.isEmpty())
             shown->grab().save(folder + "/" + shown->objectName() + ".png");
+    }
+}
+
+// A lost row is named as its window shows it: by 记录编号 where an index
+// kept the number, else by its position; the date and account it kept
+// follow in the window's words, any other column by its name.
+TEST(LostRowTextTest, NamesARowInTheWordsOfItsWindow) {
+    const auto text = [](const char* value) {
+        return db::TStoredValue{db::TStoredValue::TKind::Text, 0, 0, QByteArray(value)};
+    };
+    struct Case {
+        const char* Table;
+        QMap<QString, db::TStoredValue> Values;
+        const char* Expected;
+    };
+    const Case cases[] = {
+        {"KX_INTO_OUT_MONEY_TABLE",
+         {{"MONEY_ID", text("202401000001")},
+          {"MONEY_DATE", text("2024-01-01")},
+          {"MONEY_ACCOUNT_ID", text("001")}},
+         "记录编号 202401000001（2024-01-01，资金账号 001）"},
+        {"KX_INTO_OUT_MONEY_TABLE",
+         {{"MONEY_DATE", text("2025-12-19")}, {"MONEY_ACCOUNT_ID", text("001")}},
+         "记录号 2955（2025-12-19，资金账号 001）"},
+        {"KX_INTO_OUT_MONEY_TABLE",
+         {{"MONEY_DATE", text("2025-12-19")}},
+         "记录号 2955（2025-12-19）"},
+        {"KX_INTO_OUT_MONEY_TABLE", {}, "记录号 2955"},
+        {"KX_EMPLOYEE_TABLE", {{"DEPARTMENT_ID", text("01")}}, "记录号 2955（DEPARTMENT_ID：01）"},
+    };
+    for (const Case& c : cases) {
+        const db::TLostRow row{2955, c.Values};
+        EXPECT_EQ(LostRowText(c.Table, row), QString::fromUtf8(c.Expected)) << c.Expected;
     }
 }
 
