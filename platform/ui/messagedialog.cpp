@@ -1,7 +1,10 @@
 #include "platform/ui/messagedialog.h"
 
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace kx::ui {
 namespace {
@@ -23,11 +26,25 @@ QMessageBox::Icon ToQtIcon(MessageIcon icon) {
     return QMessageBox::Warning;
 }
 
+// A box as narrow as a short text leaves its caption no room beside the
+// title bar's icon and buttons, and the window manager cuts it short
+// ("提…息"): the box is kept wide enough for the caption.
+void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
+    constexpr int kTitleBarButtonsAndIcon = 140;
+    auto* layout = qobject_cast<QGridLayout*>(box.layout());
+    if (!layout)
+        return;
+    const int width = QFontMetrics(box.font()).horizontalAdvance(caption) + kTitleBarButtonsAndIcon;
+    layout->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                    layout->rowCount(), 0, 1, layout->columnCount());
+}
+
 bool ExecBox(const MessageRequest& request) {
     QMessageBox box(ToQtIcon(request.icon), request.caption, request.text, QMessageBox::NoButton,
                     request.owner);
     box.setTextFormat(Qt::PlainText);
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    MakeRoomForCaption(box, request.caption);
     if (request.buttons == MessageButtons::Ok) {
         box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
         box.exec();
