@@ -188,6 +188,7 @@ private:
     TBREvaluator evaluator_;
 };
 
+// Only the sub-detail band is one; kept with it as part of the report engine's defined surface.
 class TBRControllerBand : public TBRCustomBand {
     Q_OBJECT
 public:
@@ -205,6 +206,7 @@ private:
     QPointer<QObject> master_;
 };
 
+// No window's report has one; it is kept as part of the report engine's defined surface.
 class TBRSubDetail : public TBRControllerBand {
     Q_OBJECT
 public:
