@@ -141,6 +141,7 @@ private:
     TBRBandType type_;
 };
 
+// No window's report has one; it is kept as part of the report engine's defined surface.
 class TBRChildBand : public TBRCustomBand {
     Q_OBJECT
 public:
@@ -154,6 +155,7 @@ private:
     QPointer<TBRCustomBand> parentBand_;
 };
 
+// No window's report has one; it is kept as part of the report engine's defined surface.
 class TBRGroup : public TBRCustomBand {
     Q_OBJECT
 public:
