@@ -141,6 +141,7 @@ private:
     TBRBandType type_;
 };
 
+// No window's report has one; it is kept as part of the report engine's defined surface.
 class TBRChildBand : public TBRCustomBand {
     Q_OBJECT
 public:
@@ -154,6 +155,7 @@ private:
     QPointer<TBRCustomBand> parentBand_;
 };
 
+// No window's report has one; it is kept as part of the report engine's defined surface.
 class TBRGroup : public TBRCustomBand {
     Q_OBJECT
 public:
@@ -188,6 +190,7 @@ private:
     TBREvaluator evaluator_;
 };
 
+// Only the sub-detail band is one; kept with it as part of the report engine's defined surface.
 class TBRControllerBand : public TBRCustomBand {
     Q_OBJECT
 public:
@@ -205,6 +208,7 @@ private:
     QPointer<QObject> master_;
 };
 
+// No window's report has one; it is kept as part of the report engine's defined surface.
 class TBRSubDetail : public TBRControllerBand {
     Q_OBJECT
 public:

@@ -184,6 +184,7 @@ private:
     bool memo_ = false;
 };
 
+// No window's report places one; it is kept as part of the report engine's defined surface.
 class TBRExpr : public TBRCustomLabel {
     Q_OBJECT
 public:

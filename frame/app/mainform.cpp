@@ -18,6 +18,7 @@
 #include "frame/dialogs/busy/longreadwait.h"
 #include "frame/dialogs/busy/waitcursorhook.h"
 #include "frame/dialogs/pickers/selectimesform.h"
+#include "frame/dialogs/pickers/selectreportform.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowfitter.h"
 #include "frame/forms/windowplacement.h"
@@ -41,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -328,7 +330,8 @@ void TMainForm::ConnectCommands() {
     const QPair<const char*, void (TMainForm::*)()> handlers[] = {
         {"N6", &TMainForm::N6Click},   {"N3", &TMainForm::N3Click},   {"N54", &TMainForm::N54Click},
         {"N15", &TMainForm::N15Click}, {"N19", &TMainForm::N19Click}, {"N35", &TMainForm::N35Click},
-        {"F11", &TMainForm::F11Click}, {"N2", &TMainForm::N2Click},   {"N44", &TMainForm::N44Click},
+        {"N5", &TMainForm::N5Click},   {"F11", &TMainForm::F11Click}, {"N2", &TMainForm::N2Click},
+        {"N44", &TMainForm::N44Click},
     };
     for (const auto& entry : handlers) {
         const auto handler = entry.second;
@@ -640,6 +643,21 @@ void TMainForm::N35Click() {
         return;
     AppImeName = chooser.KXComboBox1->currentText();
     WriteSetting(QStringLiteral("RUReravezImes"), AppImeName);
+}
+
+void TMainForm::N5Click() {
+    TSelectReportForm choice(this);
+    choice.setWindowTitle(QStringLiteral("操作选择窗口"));
+    choice.RadioButton1->setText(QStringLiteral("设置新的窗口背景图像"));
+    choice.RadioButton2->setText(QStringLiteral("清除窗口背景图像"));
+    if (ui::ExecModal(choice) != QDialog::Accepted)
+        return;
+    if (choice.RadioButton2->isChecked()) {
+        KXMain->ClearBackgroundPicture();
+        Image1->hide();
+        return;
+    }
+    LoadBackgroundPicture(KXMain->ChooseBackgroundPicture());
 }
 
 void TMainForm::F11Click() {

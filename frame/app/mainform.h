@@ -102,6 +102,7 @@ private:
     void N15Click();
     void N19Click();
     void N35Click();
+    void N5Click();
     void F11Click();
     void N2Click();
     void N44Click();

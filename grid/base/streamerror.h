@@ -1,5 +1,6 @@
 #pragma once
 // Raised when a stream cannot grow or what it holds cannot be read back.
+// No window reads a grid's stored cell sizes back, so nothing raises it; kept with the grid's base.
 
 #include "platform/sys/exception.h"
 

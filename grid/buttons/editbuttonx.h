@@ -32,6 +32,7 @@ using TButtonDownEventX =
 
 // Binds a button to an action: the button takes the action's state whenever
 // the action changes.
+// No window gives a button an action; kept as part of the grid library's defined controls.
 class TEditButtonActionLinkX {
 public:
     explicit TEditButtonActionLinkX(TEditButtonX* client) : client_(client) {}

@@ -5,6 +5,7 @@
 // in a form fit for storing, collect what is read back and apply it once
 // reading is complete. A registry pairs each target class with the
 // interceptor class to use for it.
+// Nothing stores settings through them; kept, registered at start, as part of the grid library.
 
 #include <QList>
 #include <QObject>

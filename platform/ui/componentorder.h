@@ -2,6 +2,7 @@
 // The components of a form in the order they were created. QObject's child
 // list does not keep that order across re-parenting, and the windows walk
 // their components in creation order, so each form keeps this list itself.
+// No form of the program fills one, so windows walk their children; kept as part of the platform.
 
 #include <QList>
 #include <QObject>

@@ -4,6 +4,7 @@
 // set and marks the one with the field's key. Choosing writes the key at
 // once when the data set edits. A look-up control takes the state's colours
 // only: it has no read-only switch.
+// No window places either look-up box; kept with them as part of the frame's controls.
 
 #include "frame/controls/dataaware/fieldeditlink.h"
 #include "frame/controls/dataaware/lookuplist.h"

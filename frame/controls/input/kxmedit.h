@@ -1,6 +1,7 @@
 #pragma once
 // The program's masked edit: the mask syntax of ui::TCustomMaskEdit, a focus
 // colour that is always on, and the input method the user last used.
+// No window places this edit; it is kept as part of the frame's defined controls.
 
 #include "frame/controls/input/kxinput.h"
 #include "platform/ui/maskedit.h"

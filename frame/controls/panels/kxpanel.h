@@ -1,7 +1,8 @@
 #pragma once
 // A panel drawn as a flat face with a drop shadow, an optional one-pixel
-// raised or lowered border and a caption with a raised or lowered look; the
-// editing windows group their fields on such panels.
+// raised or lowered border and a caption with a raised or lowered look, made
+// for grouping the fields of an editing window.
+// No window places this panel; it is kept as part of the frame's defined controls.
 
 #include "platform/ui/colors.h"
 #include "platform/ui/rect.h"

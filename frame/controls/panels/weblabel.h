@@ -2,6 +2,7 @@
 // A link label: clicking it asks the desktop to open its target (a web page
 // or a mail address); the text takes a colour while the button is held and,
 // on request, while the mouse moves over it.
+// The about box names no address to open, so no window places one; kept with the frame's controls.
 
 #include "platform/ui/colors.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // Property storage for columns: a column's width, and the column order of
 // a grid as a text of field names, so that a settings store can keep both.
+// Nothing stores settings through them; kept, registered at start, as part of the grid library.
 
 #include "grid/data/propertyinterceptors.h"
 

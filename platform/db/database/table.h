@@ -1,6 +1,7 @@
 #pragma once
 // A data set over one whole table by name, as table maintenance opens it.
 // The name may carry ".DB"; every table has type "PARADOX".
+// The book is packed whole, so no window opens one; kept as part of the data layer.
 
 #include "platform/db/database/query.h"
 

@@ -4,6 +4,7 @@
 #include "core/filefunctions.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/dialogs/pickers/selectimesform.h"
+#include "frame/dialogs/pickers/selectreportform.h"
 #include "frame/forms/kxmain.h"
 #include "platform/sys/configstore.h"
 #include "platform/ui/colors.h"
@@ -15,11 +16,14 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -434,6 +438,69 @@ TEST_F(MainFormTest, ChosenInputMethodIsKeptAndStored) {
         EXPECT_EQ(AppImeName, c.expected);
         EXPECT_EQ(sys::ReadSettingsValue("RUReravezImes").value_or("?"), c.expected);
     }
+}
+
+// Answers the background picture command's choice with (result, choice)
+// and, for the first choice, its file dialog with picture.
+void AnswerPictureChoice(QDialog::DialogCode result, int choice, const QString& picture = {}) {
+    QTimer::singleShot(0, [=] {
+        auto* dialog = qobject_cast<TSelectReportForm*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "操作选择窗口");
+        EXPECT_EQ(dialog->RadioButton1->text(), "设置新的窗口背景图像");
+        EXPECT_EQ(dialog->RadioButton2->text(), "清除窗口背景图像");
+        (choice == 1 ? dialog->RadioButton1 : dialog->RadioButton2)->setChecked(true);
+        if (result == QDialog::Accepted && choice == 1)
+            QTimer::singleShot(0, [picture] {
+                auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                ASSERT_NE(files, nullptr);
+                files->selectFile(picture);
+                QMetaObject::invokeMethod(files, "accept");
+            });
+        dialog->done(result);
+    });
+}
+
+// A chosen picture is stored and shown at once; a cancelled choice changes
+// nothing; clearing forgets the picture and hides it.
+TEST_F(MainFormTest, BackgroundPictureIsChosenAndCleared) {
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("bank.jpg");
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(picture, "JPG"));
+    ASSERT_TRUE(Main().Image1->isHidden());
+
+    AnswerPictureChoice(QDialog::Accepted, 1, picture);
+    Trigger("N5");
+    EXPECT_FALSE(Main().Image1->isHidden());
+    EXPECT_EQ(Main().Image1->pixmap().size(), QSize(8, 6));
+    EXPECT_EQ(sys::ReadSettingsValue("KXBank").value_or(""), picture);
+
+    for (int choice : {1, 2}) {
+        AnswerPictureChoice(QDialog::Rejected, choice);
+        Trigger("N5");
+        EXPECT_FALSE(Main().Image1->isHidden());
+        EXPECT_EQ(sys::ReadSettingsValue("KXBank").value_or(""), picture);
+    }
+
+    AnswerPictureChoice(QDialog::Accepted, 2);
+    Trigger("N5");
+    EXPECT_TRUE(Main().Image1->isHidden());
+    EXPECT_EQ(sys::ReadSettingsValue("KXBank").value_or("?"), "");
+    EXPECT_TRUE(messages_.Texts().isEmpty());
+}
+
+// A file that is no picture is chosen as such, and the user is told it
+// cannot be read instead of seeing an empty window.
+TEST_F(MainFormTest, ChosenFileThatIsNoPictureIsReported) {
+    QTemporaryDir folder;
+    const QString fake = folder.filePath("bank.jpg");
+    Touch(fake);
+    AnswerPictureChoice(QDialog::Accepted, 1, fake);
+    Trigger("N5");
+    EXPECT_EQ(messages_.Texts(), QStringList{"窗口背景图像文件不能读取：" + fake});
+    EXPECT_TRUE(Main().Image1->isHidden());
 }
 
 // A stand-in for the desktop's opener: a shell script of that body.

@@ -9,7 +9,7 @@
 #include "platform/ui/messagedialog.h"
 #include "tablereport/catalogue/saveprinttableeditform.h"
 #include "tablereport/catalogue/saveprinttableform.h"
-#include "tablereport/catalogue/selectreportform.h"
+#include "frame/dialogs/pickers/selectreportform.h"
 #include "tablereport/designer/reportdesignform.h"
 #include "tablereport/export/kxexcel.h"
 #include "tablereport/model/templatestream.h"

@@ -13,7 +13,7 @@
 #include "frame/dialogs/pickers/selectitemqueryform.h"
 #include "platform/db/database/query.h"
 #include "platform/print/printer.h"
-#include "tablereport/catalogue/selectreportform.h"
+#include "frame/dialogs/pickers/selectreportform.h"
 #include "tablereport/preview/prevformlogic.h"
 #include "tablereport/preview/setprintform.h"
 #include "tests/core/programfixture.h"

@@ -1,4 +1,4 @@
-#include "tablereport/catalogue/selectreportform.h"
+#include "frame/dialogs/pickers/selectreportform.h"
 
 #include "core/messages.h"
 
