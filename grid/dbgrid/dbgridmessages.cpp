@@ -11,6 +11,7 @@
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
@@ -37,13 +38,8 @@ int TCustomDBGridX::DataRowCount() const {
     return RowCount() - titleOffset_;
 }
 
-TGridRect TCustomDBGridX::GetDataCellsRect() const {
-    return {indicatorOffset_, titleOffset_, ColCount() - 1, RowCount() - 1};
-}
-
 ui::TRect TCustomDBGridX::DataCellsBoxRect() const {
-    const TGridRect cells = GetDataCellsRect();
-    return BoxRect(cells.Left, cells.Top, cells.Right, cells.Bottom);
+    return BoxRect(indicatorOffset_, titleOffset_, ColCount() - 1, RowCount() - 1);
 }
 
 // The buffer rows are consecutive records and the grid's current row shows
@@ -105,7 +101,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     if (!AcquireFocus())
         return;
     if (memTable_) {
-        CursorScroll(code, pos);
+        recordCursor_->Scroll(code, pos);
         return;
     }
     if (!dataLink_->Active())
@@ -185,7 +181,7 @@ void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
 // Each notch of the wheel moves the current record by one.
 bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
     if (memTable_ && dataLink_->Active())
-        CursorWheel(shift, 1);
+        recordCursor_->Wheel(shift, 1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(1);
     return true;
@@ -193,7 +189,7 @@ bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
 
 bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
     if (memTable_ && dataLink_->Active())
-        CursorWheel(shift, -1);
+        recordCursor_->Wheel(shift, -1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(-1);
     return true;
@@ -220,7 +216,7 @@ void TCustomDBGridX::TopLeftChanged() {
     }
     TCustomGridX::TopLeftChanged();
     UpdateHorzExtScrollBar();
-    FetchRecords();
+    recordCursor_->FetchRecords();
     PlaceFilterEditor(false);
 }
 

@@ -12,6 +12,8 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
 
@@ -84,7 +86,7 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
         FilterRow().MouseDown(button, x, y))
         return;
     if (FilterRow().EditMode() && cell.Y >= titleOffset_)
-        HideFilterEditor();
+        filterRow_->HideEditor();
     if (button == TMouseButton::mbLeft && IsColumnSelectPoint(x, y)) {
         ColumnSelectMouseDown(shift, cell);
         ui::TCustomControl::MouseDown(button, shift, x, y);
@@ -96,7 +98,7 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
     }
     if (button == TMouseButton::mbLeft && cell.Y >= titleOffset_ && cell.Y < RowCount() &&
         dataLink_->Active() &&
-        (StartRecordMoving(x, y, shift, false) || TreeNodeClick(x, y, false)))
+        (StartRecordMoving(x, y, shift, false) || recordCursor_->TreeNodeClick(x, y, false)))
         return;
     if (cell.Y >= titleOffset_ && cell.Y < RowCount() && cell.X >= 0 && dataLink_->Active()) {
         DataRowMouseDown(button, shift, cell);
@@ -296,7 +298,7 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
     } else if (input.TrackingMode == tmSizingFrozenColumn) {
         FrozenSizingDrag(x);
     } else if (input.TrackingMode == tmMovingRecords) {
-        TrackRecordMoving(QPoint(x, y));
+        recordMover_->Track(QPoint(x, y));
     }
     TCustomGridX::MouseMove(shift, x, y);
 }
@@ -486,8 +488,8 @@ void TCustomDBGridX::OptimizeColWidth(TColumnX* column) {
 
 int TCustomDBGridX::CellNeed(TColumnX* column) {
     int margin = kFitMargin;
-    if (IsFirstVisibleColumn(column))
-        margin += TreeIndent();
+    if (recordCursor_->IsFirstVisibleColumn(column))
+        margin += recordCursor_->TreeIndent();
     if (column->AlwaysShowEditButton())
         margin += editButtonWidth_;
     switch (column->ReadCellKind()) {

@@ -15,6 +15,10 @@
 
 namespace kx {
 
+namespace db {
+class TField;
+} // namespace db
+
 class IMemTableX;
 class TDBGridXSelection;
 struct TDBGridXInput;
@@ -33,10 +37,17 @@ public:
     virtual TDBGridOptionsX OptionsX() const = 0;
 
     virtual int CurrentDataColumn() const = 0;
+    virtual db::TField* CurrentField() const = 0;
+    virtual int DataToRawColumn(int dataCol) const = 0;
+    virtual bool Loading() const = 0;
     virtual bool ColumnEditable(int dataCol) const = 0;
     virtual bool EditorShown() const = 0;
     virtual bool EditorAlwaysShown() const = 0;
     virtual void ShowEditor() = 0;
+    // The editor reloads its text from the cell; the text it last reported.
+    virtual void RefreshEditor() = 0;
+    virtual const QString& EditText() const = 0;
+    virtual void StopIncSearch() = 0;
     virtual void InvalidateRow(int row) = 0;
     virtual bool LocateText(const QString& fieldName, const QString& text, int options,
                             TLocateTextDirection direction, TLocateTextMatching matching,
@@ -52,6 +63,12 @@ public:
     virtual IMemTableX* MemTable() const = 0;
     virtual bool TreeViewShown() const = 0;
     virtual void ScrollDataRowsTo(int topRow) = 0;
+    virtual int FooterRowCount() const = 0;
+    virtual void InvalidateFooter() = 0;
+    // The vertical bar: its range, page and place, and whether its thumb is
+    // being dragged.
+    virtual void ApplyVertScrollBarValues(int min, int max, int page, int pos) = 0;
+    virtual bool VertScrollBarTracking() const = 0;
     virtual TColumnsXList* VisibleColumns() const = 0;
     virtual bool SelectionKindAllowed(TDBGridSelectionType kind) const = 0;
     virtual TBookmarkListX& SelectedRows() const = 0;
