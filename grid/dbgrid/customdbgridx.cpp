@@ -21,6 +21,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
@@ -62,7 +63,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       incSearch_(std::make_unique<TDBGridIncSearch>(*inputLink_)),
       recordMover_(std::make_unique<TDBGridRecordMover>(*inputLink_)),
       autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputLink_)),
-      recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)) {
+      recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
+      keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };

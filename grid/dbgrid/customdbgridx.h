@@ -70,6 +70,7 @@ class TDBGridHints;
 class TDBGridIncSearch;
 class TDBGridRecordMover;
 class TDBGridRecordCursor;
+class TDBGridKeyboard;
 class TDBGridPainter;
 struct TCellHintInfo;
 
@@ -256,12 +257,9 @@ public:
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
 
-    // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp).
+    // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp; the
+    // record moves and edits by key are input/dbgridkeyboard.h's).
     void ClearSelection();
-    // A record move that extends the selection; toEdge runs to the first or
-    // last record.
-    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
-    void CopyFromPreviousRecord();
     void MoveToColumn(int dataCol);
     void OpenFindDialog();
     void OptimizeColWidth(TColumnX* column);
@@ -290,17 +288,6 @@ protected:
     void InputMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
 
 private:
-    void CtrlKeyDown(int key, ui::TShiftState shift);
-    void PlainKeyDown(int key, ui::TShiftState shift);
-    void RunEditActionKey(TGridEditActionsX kind);
-    void PasteKey();
-    bool InsertingUntouched() const;
-    void DownMove(ui::TShiftState shift);
-    void UpMove(ui::TShiftState shift);
-    void TabMove(bool forward);
-    void MoveRowWise(bool select, int distance, bool toEdge);
-    void DeleteRecordsByKey();
-    void ClearCheckCell();
     TColumnX* ColumnAtGridCol(int col) const;
     void DoubleClickDown(ui::TShiftState shift, int x, int y);
     void TitleMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y,
@@ -678,6 +665,7 @@ private:
     std::unique_ptr<TDBGridRecordMover> recordMover_;
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
+    std::unique_ptr<TDBGridKeyboard> keyboard_;
 };
 
 // Reads one data row's record through the fields while it lives.

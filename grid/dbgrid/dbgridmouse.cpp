@@ -12,6 +12,7 @@
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/paint/gridpictures.h"
@@ -252,7 +253,7 @@ void TCustomDBGridX::DataRowMouseDown(TMouseButton button, ui::TShiftState shift
         if (extendRecords && cell.Y != Row()) {
             Selection().StopExtending();
             Selection().SetToggling((shift & ssCtrl) || !(optionsX_ & dghClearSelection));
-            MoveBySelecting(true, cell.Y - Row(), true, false);
+            keyboard_->MoveBySelecting(true, cell.Y - Row(), true, false);
         } else if (left && ((shift & ssCtrl) || !(optionsX_ & dghClearSelection))) {
             rows.MarkCurrentRow(!rows.IsCurrentRowMarked());
         } else if (left) {
@@ -317,7 +318,8 @@ void TCustomDBGridX::SelectionDrag(int x, int y) {
     const bool overRows = y >= box.Top && y < box.Bottom;
     const bool overColumns = x >= box.Left && x < box.Right;
     if (overRows && cell.Y >= titleOffset_ && cell.Y < RowCount() && cell.Y != Row())
-        MoveBySelecting(true, cell.Y - Row(), input.TrackingMode != tmSelectingRectangle, false);
+        keyboard_->MoveBySelecting(true, cell.Y - Row(), input.TrackingMode != tmSelectingRectangle,
+                                   false);
     if (input.HorzRectangle && overColumns && cell.X >= indicatorOffset_ && cell.X < ColCount() &&
         cell.X != Col()) {
         MoveToColumn(cell.X, cell.X < Col() ? -1 : 1, false);

@@ -5,6 +5,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
@@ -56,7 +57,23 @@ public:
     bool SelectionKindAllowed(TDBGridSelectionType kind) const override {
         return grid_.SelectionKindAllowed(kind);
     }
+    TDBGridSelectionTypes AllowedSelections() const override { return grid_.AllowedSelections(); }
     TBookmarkListX& SelectedRows() const override { return grid_.SelectedRows(); }
+    void ClearSelection() override { grid_.ClearSelection(); }
+    TDBGridAllowedOperations AllowedOperations() const override {
+        return grid_.AllowedOperations();
+    }
+    bool ReadOnly() const override { return grid_.ReadOnly(); }
+    bool KeyDeletesRecords() const override { return grid_.KeyDeletesRecords; }
+    int VisibleDataRowCount() const override { return grid_.VisibleDataRowCount(); }
+    bool BeginCellEdit() override;
+    void RunEditAction(TGridEditActionsX kind) override;
+    bool DeleteSelectionByKey() override;
+    bool PasteIntoIncSearch() override;
+    void CancelTracking() override {
+        grid_.StopTracking();
+        grid_.CancelMode();
+    }
     int TrackingMode() const override { return grid_.TrackingMode(); }
     void SetTrackingMode(int mode) override {
         grid_.input_->TrackingMode = mode;
@@ -71,7 +88,7 @@ public:
     void EndLayout() override { grid_.EndLayout(); }
     bool LayoutUpdateHeld() const override { return grid_.LayoutUpdateHeld(); }
     void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override {
-        grid_.MoveBySelecting(select, distance, rowWise, toEdge);
+        grid_.keyboard_->MoveBySelecting(select, distance, rowWise, toEdge);
     }
     void MoveToColumn(int col, int step, bool extendRect) override {
         grid_.MoveToColumn(col, step, extendRect);

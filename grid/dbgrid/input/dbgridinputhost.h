@@ -6,6 +6,7 @@
 #include "grid/base/customgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridoptions.h"
+#include "grid/dbgrid/dbgridproperties.h"
 
 #include "platform/db/datasets/dataset.h"
 
@@ -71,7 +72,25 @@ public:
     virtual bool VertScrollBarTracking() const = 0;
     virtual TColumnsXList* VisibleColumns() const = 0;
     virtual bool SelectionKindAllowed(TDBGridSelectionType kind) const = 0;
+    virtual TDBGridSelectionTypes AllowedSelections() const = 0;
     virtual TBookmarkListX& SelectedRows() const = 0;
+    virtual void ClearSelection() = 0;
+
+    // What the keys may do to the records, and the grid's edit actions:
+    // RunEditAction runs one the grid offers; DeleteSelectionByKey deletes
+    // a selection where the grid offers that, true when there was one to
+    // delete; PasteIntoIncSearch types the clipboard into a running search,
+    // true when one runs.
+    virtual TDBGridAllowedOperations AllowedOperations() const = 0;
+    virtual bool ReadOnly() const = 0;
+    virtual bool KeyDeletesRecords() const = 0;
+    virtual int VisibleDataRowCount() const = 0;
+    virtual bool BeginCellEdit() = 0;
+    virtual void RunEditAction(TGridEditActionsX kind) = 0;
+    virtual bool DeleteSelectionByKey() = 0;
+    virtual bool PasteIntoIncSearch() = 0;
+    // A held mouse button lets go and the base grid leaves its mode.
+    virtual void CancelTracking() = 0;
 
     // What a held mouse button is doing (a TDBGridTrackingMode), and the
     // timer that steps while it is held beyond the cells.
