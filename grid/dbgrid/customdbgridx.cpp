@@ -20,6 +20,7 @@
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
@@ -64,7 +65,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       recordMover_(std::make_unique<TDBGridRecordMover>(*inputLink_)),
       autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputLink_)),
       recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)) {
+      keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
+      frozenSizing_(std::make_unique<TDBGridFrozenSizing>(*inputLink_)) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };

@@ -71,6 +71,7 @@ class TDBGridIncSearch;
 class TDBGridRecordMover;
 class TDBGridRecordCursor;
 class TDBGridKeyboard;
+class TDBGridFrozenSizing;
 class TDBGridPainter;
 struct TCellHintInfo;
 
@@ -373,7 +374,6 @@ public:
     void SetVertScrollBar(const TDBGridXScrollBar& scrollBar);
     int FlatBorderWidth() const;
     bool IsFrozenSizingPoint(int x, int y) const;
-    TFrozenSizingHit FrozenSizingAt(int x, int y) const;
 
     // Tool tips (customdbgridxpaint.cpp, through the hints).
     // The pause before a hint over point shows, in milliseconds.
@@ -504,14 +504,6 @@ protected:
                                     bool selected, int areaKind, int areaSubKind);
     virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
     virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
-
-    // Keys and mouse.
-    void DrawSizingLine();
-    bool StartFrozenSizing(int x, int y);
-    void FrozenSizingDrag(int x);
-    void EndFrozenSizing();
-    // The pixels of the grid columns before col, each with its line.
-    int ColumnsWidthBefore(int col) const;
 
     // Record-cursor mode.
     void UpdateCursorRowCount();
@@ -666,6 +658,7 @@ private:
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
     std::unique_ptr<TDBGridKeyboard> keyboard_;
+    std::unique_ptr<TDBGridFrozenSizing> frozenSizing_;
 };
 
 // Reads one data row's record through the fields while it lives.

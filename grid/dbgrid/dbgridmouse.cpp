@@ -11,6 +11,7 @@
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
@@ -74,7 +75,7 @@ void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x
         DoubleClickDown(shift, x, y);
         return;
     }
-    if (button == TMouseButton::mbLeft && StartFrozenSizing(x, y))
+    if (button == TMouseButton::mbLeft && frozenSizing_->Start(x, y))
         return;
     if (IsSizingPoint(x, y)) {
         if (dataLink_->EditorChanged())
@@ -297,7 +298,7 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
     } else if (input.TrackingMode == tmSelectingColumns) {
         ColumnSelectDrag(x);
     } else if (input.TrackingMode == tmSizingFrozenColumn) {
-        FrozenSizingDrag(x);
+        frozenSizing_->Drag(x);
     } else if (input.TrackingMode == tmMovingRecords) {
         recordMover_->Track(QPoint(x, y));
     }
@@ -345,7 +346,7 @@ void TCustomDBGridX::ColumnSelectDrag(int x) {
 void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, int x, int y) {
     TDBGridXInput& input = *input_;
     if (input.TrackingMode == tmSizingFrozenColumn) {
-        EndFrozenSizing();
+        frozenSizing_->End();
         return;
     }
     if (input.TrackingMode == tmMovingRecords) {
@@ -384,75 +385,6 @@ void TCustomDBGridX::InputMouseUp(TMouseButton button, ui::TShiftState shift, in
     } else if (cell.Y >= titleOffset_ && cell.Y < TopRow() + VisibleDataRowCount()) {
         FireCellClick(column);
     }
-}
-
-// A press on a frozen column's border in the titles sizes that column; the
-// base grid sizes only the scrolled ones.
-bool TCustomDBGridX::StartFrozenSizing(int x, int y) {
-    const TFrozenSizingHit hit = FrozenSizingAt(x, y);
-    if (!hit.Sizing || hit.Index < 0)
-        return false;
-    TDBGridXInput& input = *input_;
-    input.TrackingMode = tmSizingFrozenColumn;
-    input.FrozenSizingIndex = hit.Index;
-    input.FrozenSizingPos = hit.SizingPos;
-    input.FrozenSizingOfs = hit.SizingOfs;
-    input.Tracking = true;
-    SetMouseCapture(true);
-    if (!(optionsX_ & dghTraceColSizing))
-        DrawSizingLine();
-    return true;
-}
-
-void TCustomDBGridX::FrozenSizingDrag(int x) {
-    TDBGridXInput& input = *input_;
-    const int position = x + input.FrozenSizingOfs;
-    if (!(optionsX_ & dghTraceColSizing)) {
-        DrawSizingLine();
-        input.FrozenSizingPos = position;
-        DrawSizingLine();
-        return;
-    }
-    const int width = position - ColumnsWidthBefore(input.FrozenSizingIndex);
-    if (width < 1)
-        return;
-    input.FrozenSizingPos = position;
-    SetColWidths(input.FrozenSizingIndex, width);
-    ColWidthsChanged();
-}
-
-void TCustomDBGridX::EndFrozenSizing() {
-    TDBGridXInput& input = *input_;
-    if (input.SizingLineShown)
-        DrawSizingLine();
-    const int width = input.FrozenSizingPos - ColumnsWidthBefore(input.FrozenSizingIndex);
-    const int col = input.FrozenSizingIndex;
-    const bool traced = (optionsX_ & dghTraceColSizing) != 0;
-    StopTracking();
-    input.FrozenSizingIndex = -1;
-    if (!traced && width > 1 && col >= 0 && col < ColCount()) {
-        SetColWidths(col, width);
-        ColWidthsChanged();
-    }
-}
-
-int TCustomDBGridX::ColumnsWidthBefore(int col) const {
-    int width = 0;
-    for (int i = 0; i < col && i < FullColCount(); ++i) {
-        const int extent = GetColWidths(i);
-        if (extent > 0)
-            width += extent + GridLineWidth();
-    }
-    return width;
-}
-
-// The dotted line that shows where a frozen column's border goes; drawing
-// it again removes it.
-void TCustomDBGridX::DrawSizingLine() {
-    TDBGridXInput& input = *input_;
-    const int x = input.FrozenSizingPos;
-    ToggleFeedbackBand(ui::TRect{x, 0, x + 1, ClientHeight()}, true);
-    input.SizingLineShown = !input.SizingLineShown;
 }
 
 void TCustomDBGridX::StopTracking() {

@@ -70,6 +70,8 @@ public:
     void RunEditAction(TGridEditActionsX kind) override;
     bool DeleteSelectionByKey() override;
     bool PasteIntoIncSearch() override;
+    void StopTracking() override { grid_.StopTracking(); }
+    void ColWidthsChanged() override { grid_.ColWidthsChanged(); }
     void CancelTracking() override {
         grid_.StopTracking();
         grid_.CancelMode();

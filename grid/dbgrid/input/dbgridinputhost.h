@@ -89,8 +89,10 @@ public:
     virtual void RunEditAction(TGridEditActionsX kind) = 0;
     virtual bool DeleteSelectionByKey() = 0;
     virtual bool PasteIntoIncSearch() = 0;
-    // A held mouse button lets go and the base grid leaves its mode.
+    // A held mouse button lets go (and the base grid leaves its mode).
+    virtual void StopTracking() = 0;
     virtual void CancelTracking() = 0;
+    virtual void ColWidthsChanged() = 0;
 
     // What a held mouse button is doing (a TDBGridTrackingMode), and the
     // timer that steps while it is held beyond the cells.
