@@ -23,6 +23,7 @@
 #include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
+#include "grid/dbgrid/input/dbgridmouseselection.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
@@ -66,7 +67,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputLink_)),
       recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
       keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
-      frozenSizing_(std::make_unique<TDBGridFrozenSizing>(*inputLink_)) {
+      frozenSizing_(std::make_unique<TDBGridFrozenSizing>(*inputLink_)),
+      mouseSelection_(std::make_unique<TDBGridMouseSelection>(*inputLink_)) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };

@@ -72,6 +72,7 @@ class TDBGridRecordMover;
 class TDBGridRecordCursor;
 class TDBGridKeyboard;
 class TDBGridFrozenSizing;
+class TDBGridMouseSelection;
 class TDBGridPainter;
 struct TCellHintInfo;
 
@@ -293,13 +294,6 @@ private:
     void DoubleClickDown(ui::TShiftState shift, int x, int y);
     void TitleMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y,
                         TGridCoord cell);
-    void DataRowMouseDown(ui::TMouseButton button, ui::TShiftState shift, TGridCoord cell);
-    void SelectionDrag(int x, int y);
-    bool IsColumnSelectPoint(int x, int y) const;
-    bool IsRecordSelectPoint(int x, int y) const;
-    void ShowSelectionCursor(int x, int y);
-    void ColumnSelectMouseDown(ui::TShiftState shift, TGridCoord cell);
-    void ColumnSelectDrag(int x);
     int CellNeed(TColumnX* column);
     static std::shared_ptr<struct TDBGridXInput> MakeInput(TCustomDBGridX* grid);
     std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
@@ -659,6 +653,7 @@ private:
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
     std::unique_ptr<TDBGridKeyboard> keyboard_;
     std::unique_ptr<TDBGridFrozenSizing> frozenSizing_;
+    std::unique_ptr<TDBGridMouseSelection> mouseSelection_;
 };
 
 // Reads one data row's record through the fields while it lives.

@@ -13,7 +13,6 @@
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
-#include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>
@@ -247,17 +246,6 @@ Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
 
 // Where a press selects records or columns the pointer says so; the shapes
 // of the base grid cannot carry these drawn cursors.
-void TCustomDBGridX::ShowSelectionCursor(int x, int y) {
-    const TGridUnitResources* resources = GridUnitResources();
-    if (!resources)
-        return;
-    if (IsRecordSelectPoint(x, y))
-        viewport()->setCursor(layoutDirection() == Qt::RightToLeft ? resources->LeftCursor
-                                                                   : resources->RightCursor);
-    else if (IsColumnSelectPoint(x, y))
-        viewport()->setCursor(resources->DownCursor);
-}
-
 // Typed characters feed the incremental search.
 unsigned TCustomDBGridX::DialogCode() {
     const unsigned code = TCustomGridX::DialogCode();

@@ -71,6 +71,10 @@ public:
     bool DeleteSelectionByKey() override;
     bool PasteIntoIncSearch() override;
     void StopTracking() override { grid_.StopTracking(); }
+    TDBGridXInput& Input() override { return *grid_.input_; }
+    bool IsSizingPoint(int x, int y) const override { return grid_.IsSizingPoint(x, y); }
+    TColumnX* ColumnAtGridCol(int col) const override { return grid_.ColumnAtGridCol(col); }
+    int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
     void ColWidthsChanged() override { grid_.ColWidthsChanged(); }
     void CancelTracking() override {
         grid_.StopTracking();

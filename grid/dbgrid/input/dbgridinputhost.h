@@ -24,6 +24,7 @@ class IMemTableX;
 class TDBGridXSelection;
 struct TDBGridXInput;
 class TBookmarkListX;
+class TColumnX;
 class TColumnsXList;
 class TDBGridColumnsX;
 class TGridDataLinkX;
@@ -99,6 +100,11 @@ public:
     virtual int TrackingMode() const = 0;
     virtual void SetTrackingMode(int mode) = 0;
     virtual const TDBGridXInput& InputState() const = 0;
+    virtual TDBGridXInput& Input() = 0;
+    // The base grid's sizing band lies under the point.
+    virtual bool IsSizingPoint(int x, int y) const = 0;
+    virtual TColumnX* ColumnAtGridCol(int col) const = 0;
+    virtual int RawToDataColumn(int col) const = 0;
     virtual void StartTimer(int interval) = 0;
     virtual void StopTimer() = 0;
 
