@@ -22,6 +22,7 @@
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouseselection.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
@@ -46,7 +47,8 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), selectionLink_(std::make_unique<TSelectionLink>(*this)),
+    : TCustomGridX(owner), input_(std::make_unique<TDBGridXInput>()),
+      selectionLink_(std::make_unique<TSelectionLink>(*this)),
       filterRowLink_(std::make_unique<TFilterRowLink>(*this)),
       cellEditingLink_(std::make_unique<TCellEditingLink>(*this)),
       painterLink_(std::make_unique<TPainterLink>(*this)),

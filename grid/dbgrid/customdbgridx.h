@@ -75,6 +75,7 @@ class TDBGridFrozenSizing;
 class TDBGridMouseSelection;
 class TDBGridPainter;
 struct TCellHintInfo;
+struct TDBGridXInput;
 
 class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
 public:
@@ -295,8 +296,7 @@ private:
     void TitleMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y,
                         TGridCoord cell);
     int CellNeed(TColumnX* column);
-    static std::shared_ptr<struct TDBGridXInput> MakeInput(TCustomDBGridX* grid);
-    std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
+    std::unique_ptr<TDBGridXInput> input_;
 
 public:
     // Filter row (its own object; the grid's side in dbgridfilterside.cpp).

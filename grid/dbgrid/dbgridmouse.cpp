@@ -47,10 +47,6 @@ double StepOf(ui::TShiftState shift) {
 
 } // namespace
 
-std::shared_ptr<TDBGridXInput> TCustomDBGridX::MakeInput(TCustomDBGridX*) {
-    return std::make_shared<TDBGridXInput>();
-}
-
 TColumnX* TCustomDBGridX::ColumnAtGridCol(int col) const {
     const int dataCol = RawToDataColumn(col);
     return dataCol >= 0 && dataCol < columns_->Count() ? columns_->GetColumn(dataCol) : nullptr;
