@@ -6,6 +6,7 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
+#include "grid/dbgrid/celleditinglink.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
@@ -15,13 +16,22 @@
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/filterrowlink.h"
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridkeyboard.h"
+#include "grid/dbgrid/input/dbgridmouseselection.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/inputlink.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/dbgrid/painterlink.h"
+#include "grid/dbgrid/selectionlink.h"
 #include "grid/dbgrid/titlelink.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/datasource.h"
@@ -37,22 +47,30 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner),
-      selection_(std::make_unique<TDBGridXSelection>(static_cast<TDBGridSelectionHost&>(*this))),
-      filterRow_(std::make_unique<TDBGridFilterRow>(static_cast<TDBGridFilterRowHost&>(*this))),
-      cellEditing_(
-          std::make_unique<TDBGridCellEditing>(static_cast<TDBGridCellEditingHost&>(*this))),
+    : TCustomGridX(owner), input_(std::make_unique<TDBGridXInput>()),
+      selectionLink_(std::make_unique<TSelectionLink>(*this)),
+      filterRowLink_(std::make_unique<TFilterRowLink>(*this)),
+      cellEditingLink_(std::make_unique<TCellEditingLink>(*this)),
+      painterLink_(std::make_unique<TPainterLink>(*this)),
+      inputLink_(std::make_unique<TInputLink>(*this)),
+      selection_(std::make_unique<TDBGridXSelection>(*selectionLink_)),
+      filterRow_(std::make_unique<TDBGridFilterRow>(*filterRowLink_)),
+      cellEditing_(std::make_unique<TDBGridCellEditing>(*cellEditingLink_)),
       dataLink_(std::make_unique<TGridDataLinkX>(this)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
       titleLink_(std::make_unique<TTitleLink>(*this)),
       title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
       footerLink_(std::make_unique<TFooterLink>(*this)),
       footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
-      painter_(std::make_unique<TDBGridPainter>(static_cast<TDBGridPainterHost&>(*this))),
-      hints_(std::make_unique<TDBGridHints>(static_cast<TDBGridPainterHost&>(*this))),
-      incSearch_(std::make_unique<TDBGridIncSearch>(static_cast<TDBGridInputHost&>(*this))),
-      recordMover_(std::make_unique<TDBGridRecordMover>(static_cast<TDBGridInputHost&>(*this))),
-      autoScroll_(std::make_unique<TDBGridAutoScroll>(static_cast<TDBGridInputHost&>(*this))) {
+      painter_(std::make_unique<TDBGridPainter>(*painterLink_)),
+      hints_(std::make_unique<TDBGridHints>(*painterLink_)),
+      incSearch_(std::make_unique<TDBGridIncSearch>(*inputLink_)),
+      recordMover_(std::make_unique<TDBGridRecordMover>(*inputLink_)),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputLink_)),
+      recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
+      keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
+      frozenSizing_(std::make_unique<TDBGridFrozenSizing>(*inputLink_)),
+      mouseSelection_(std::make_unique<TDBGridMouseSelection>(*inputLink_)) {
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };

@@ -9,25 +9,23 @@
 // row (filterrow/dbgridfilterrow.h), the selection (input/dbgridselection.h),
 // cell editing (celledit/dbgridcellediting.h), the painter and tool tips
 // (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
-// record moving and auto-scroll (input/). The grid keeps the data link, the
-// columns, the layout, keys and mouse, and forwards its public surface to
-// the collaborators.
+// record moving, auto-scroll and the record cursor (input/). Each host
+// interface is answered by a link, a nested class of the grid defined in
+// its own file (titlelink.h, footerlink.h, selectionlink.h, filterrowlink.h,
+// celleditinglink.h, painterlink.h, inputlink.h), so this header names none
+// of them. The grid keeps the data link, the columns, the layout, keys and
+// mouse, and forwards its public surface to the collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/controls/inplaceeditholderx.h"
-#include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/dbgridproperties.h"
 #include "grid/dbgrid/dbgridxstyle.h"
-#include "grid/dbgrid/drawing/dbgridpainterhost.h"
-#include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
 #include "grid/dbgrid/griddatalinkx.h"
-#include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridselectionhost.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
 #include "grid/paint/treesigns.h"
@@ -71,17 +69,15 @@ class TDBGridAutoScroll;
 class TDBGridHints;
 class TDBGridIncSearch;
 class TDBGridRecordMover;
+class TDBGridRecordCursor;
+class TDBGridKeyboard;
+class TDBGridFrozenSizing;
+class TDBGridMouseSelection;
 class TDBGridPainter;
 struct TCellHintInfo;
+struct TDBGridXInput;
 
-class TCustomDBGridX : public TCustomGridX,
-                       public TDBGridXStyleUser,
-                       public IInplaceEditHolderX,
-                       private TDBGridSelectionHost,
-                       private TDBGridFilterRowHost,
-                       private TDBGridCellEditingHost,
-                       private TDBGridPainterHost,
-                       private TDBGridInputHost {
+class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
 public:
     using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
     using TColumnEvent = std::function<void(TColumnX* column)>;
@@ -107,43 +103,43 @@ public:
     // Object, data link and layout counters (customdbgridx.cpp).
     db::TDataSource* GetDataSource() const;
     void SetDataSource(db::TDataSource* source);
-    TGridDataLinkX* DataLink() const override { return dataLink_.get(); }
-    TDBGridColumnsX* Columns() const override { return columns_.get(); }
-    TColumnsXList* VisibleColumns() const override { return visibleColumns_.get(); }
-    TColumnsXList* SortMarkedColumns() const override;
+    TGridDataLinkX* DataLink() const { return dataLink_.get(); }
+    TDBGridColumnsX* Columns() const { return columns_.get(); }
+    TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
+    TColumnsXList* SortMarkedColumns() const;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
     TDBGridXSumList* SumList() const;
     void SetSumList(TDBGridXSumList* sumList);
-    TDBGridXStyle* Style() const override { return style_; }
+    TDBGridXStyle* Style() const { return style_; }
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
     // The window's field rules, which money cells and footers read.
-    const TFieldsDataArray& FieldsData() const override { return fieldsData_; }
+    const TFieldsDataArray& FieldsData() const { return fieldsData_; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
 
-    void BeginLayout() override;
-    void EndLayout() override;
+    void BeginLayout();
+    void EndLayout();
     void BeginLayoutUpdate();
     bool AcquireLayoutLock();
     void EndLayoutUpdate();
     void DropLayoutUpdate();
     void PostDeferredLayout();
-    bool LayoutUpdateHeld() const override { return layoutLock_.UpdateHeld(); }
+    bool LayoutUpdateHeld() const { return layoutLock_.UpdateHeld(); }
 
-    int RawToDataColumn(int col) const override { return col - indicatorOffset_; }
-    int DataToRawColumn(int dataCol) const override { return dataCol + indicatorOffset_; }
-    int CurrentDataColumn() const override;
-    db::TField* CurrentField() const override;
+    int RawToDataColumn(int col) const { return col - indicatorOffset_; }
+    int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
+    int CurrentDataColumn() const;
+    db::TField* CurrentField() const;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
-    bool Loading() const override { return loading_; }
+    bool Loading() const { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
     // The cell editing (its own object; the grid's side in dbgridcelleditside.cpp).
     TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
-    bool EditorShown() const override;
+    bool EditorShown() const;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
     // An external scroll bar was scrolled.
@@ -151,43 +147,43 @@ public:
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
     // Properties.
-    TDBGridOptions Options() const override { return options_; }
+    TDBGridOptions Options() const { return options_; }
     void SetOptions(TDBGridOptions options);
-    TDBGridOptionsX OptionsX() const override { return optionsX_; }
+    TDBGridOptionsX OptionsX() const { return optionsX_; }
     void SetOptionsX(TDBGridOptionsX options);
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TDBGridAllowedOperations operations);
     TDBGridSelectionTypes AllowedSelections() const { return allowedSelections_; }
     void SetAllowedSelections(TDBGridSelectionTypes selections);
-    bool SelectionKindAllowed(TDBGridSelectionType kind) const override;
+    bool SelectionKindAllowed(TDBGridSelectionType kind) const;
     ui::TColor FooterColor() const;
     void SetFooterColor(ui::TColor color);
-    const QFont& TitleFont() const override;
+    const QFont& TitleFont() const;
     void SetTitleFont(const QFont& font);
     const QFont& FooterFont() const;
     void SetFooterFont(const QFont& font);
-    bool DefaultDrawing() const override { return defaultDrawing_; }
+    bool DefaultDrawing() const { return defaultDrawing_; }
     void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
-    bool ReadOnly() const override { return readOnly_; }
+    bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
-    bool Flat() const override { return flat_; }
+    bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    ui::TColor OddRowColor() const override { return oddRowColorSet_ ? oddRowColor_ : Color(); }
+    ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
     void SetOddRowColor(ui::TColor color);
     bool OddRowColorSet() const { return oddRowColorSet_; }
-    ui::TColor EvenRowColor() const override { return evenRowColorSet_ ? evenRowColor_ : Color(); }
+    ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
     void SetEvenRowColor(ui::TColor color);
     bool EvenRowColorSet() const { return evenRowColorSet_; }
-    bool DrawMemoText() const override { return drawMemoText_; }
+    bool DrawMemoText() const { return drawMemoText_; }
     void SetDrawMemoText(bool value);
     bool SumListActive() const;
 
     // Layout (dbgridlayout.cpp).
-    int FooterRowCount() const override;
+    int FooterRowCount() const;
     void SetFooterRowCount(int count);
-    int TitleHeight() const override;
+    int TitleHeight() const;
     void SetTitleHeight(int height);
-    int TitleLines() const override;
+    int TitleLines() const;
     void SetTitleLines(int lines);
     int VTitleMargin() const;
     void SetVTitleMargin(int margin);
@@ -201,29 +197,29 @@ public:
     void SetAutoFitColWidths(bool value);
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int width);
-    bool UseMultiTitle() const override;
+    bool UseMultiTitle() const;
     void SetUseMultiTitle(bool value);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
-    int IndicatorOffset() const override { return indicatorOffset_; }
-    int TitleOffset() const override { return titleOffset_; }
-    int TextPadding() const override { return textPadding_; }
-    bool WrapAllowed() const override { return wrapAllowed_; }
-    int EditButtonHeight() const override { return editButtonHeight_; }
+    int IndicatorOffset() const { return indicatorOffset_; }
+    int TitleOffset() const { return titleOffset_; }
+    int TextPadding() const { return textPadding_; }
+    bool WrapAllowed() const { return wrapAllowed_; }
+    int EditButtonHeight() const { return editButtonHeight_; }
     // Pixels of one character of a field's display width in a column of
     // that font: the font's digit unless a grid knows better.
     virtual double CharacterWidth(const QFont& font) const;
     virtual void UpdateCurrentRow();
     void ChangeScale(int multiplier, int divider);
     const std::vector<TLeafCol>& LeafCols() const;
-    void LayoutChanged() override;
+    void LayoutChanged();
     void InternalLayout();
     virtual void UpdateColumnTabStops();
     virtual void UpdateRowCount();
     virtual void UpdateScrollBar();
     virtual void UpdateHorzExtScrollBar();
     // The kind of a grid cell, and its data column and data row (-1 outside).
-    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const override;
+    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const;
     TDBGridXScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
     TVertDBGridXScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
     // Rows below the last record show as empty ruled lines.
@@ -234,14 +230,14 @@ public:
     // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
     void InvalidateFooter();
-    QString GetFooterText(int footerRow, TColumnX* column) const override;
+    QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
     void FitColumnsToFooters();
     bool FittingFooters() const;
     bool CanModifyRecord() const;
     // The editor reloads its text from the cell.
-    void RefreshEditor() override;
+    void RefreshEditor();
 
     // Painting (customdbgridxpaint.cpp, by the painter; text and pictures
     // through celltextoutput, amounts through moneycells).
@@ -254,7 +250,7 @@ public:
     using TGetBtnParamsEvent =
         std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
                            ui::TColor& background, int& sortMarker, bool isDown)>;
-    bool GridOrEditorFocused() const override;
+    bool GridOrEditorFocused() const;
     // The text writer of the cells; a right-to-left column is written
     // mirrored, its alignment and margins swapped.
     void WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect, bool fill,
@@ -264,22 +260,18 @@ public:
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
 
-    // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp).
-    void ClearSelection() override;
-    // A record move that extends the selection; toEdge runs to the first or
-    // last record.
-    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override;
-    void CopyFromPreviousRecord();
-    void MoveToColumn(int dataCol) override;
+    // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp; the
+    // record moves and edits by key are input/dbgridkeyboard.h's).
+    void ClearSelection();
+    void MoveToColumn(int dataCol);
     void OpenFindDialog();
-    bool FindDialogModal() const { return findDialogModal_; }
     void OptimizeColWidth(TColumnX* column);
     void OptimizeColsWidth(const std::vector<TColumnX*>& columns);
     void StopTracking();
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
-    void MoveToColumn(int col, int step, bool extendRect) override;
-    int TrackingMode() const override;
+    void MoveToColumn(int col, int step, bool extendRect);
+    int TrackingMode() const;
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     // Ctrl+Delete deletes records on its own only where this is set; a grid
@@ -287,8 +279,8 @@ public:
     bool KeyDeletesRecords = false;
 
     // Selection (its own object; the grid's side in dbgridselectionside.cpp).
-    TBookmarkListX& SelectedRows() const override;
-    TDBGridXSelection& Selection() const override;
+    TBookmarkListX& SelectedRows() const;
+    TDBGridXSelection& Selection() const;
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -299,31 +291,12 @@ protected:
     void InputMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
 
 private:
-    void CtrlKeyDown(int key, ui::TShiftState shift);
-    void PlainKeyDown(int key, ui::TShiftState shift);
-    void RunEditActionKey(TGridEditActionsX kind);
-    void PasteKey();
-    bool InsertingUntouched() const;
-    void DownMove(ui::TShiftState shift);
-    void UpMove(ui::TShiftState shift);
-    void TabMove(bool forward);
-    void MoveRowWise(bool select, int distance, bool toEdge);
-    void DeleteRecordsByKey();
-    void ClearCheckCell();
     TColumnX* ColumnAtGridCol(int col) const;
     void DoubleClickDown(ui::TShiftState shift, int x, int y);
     void TitleMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y,
                         TGridCoord cell);
-    void DataRowMouseDown(ui::TMouseButton button, ui::TShiftState shift, TGridCoord cell);
-    void SelectionDrag(int x, int y);
-    bool IsColumnSelectPoint(int x, int y) const;
-    bool IsRecordSelectPoint(int x, int y) const;
-    void ShowSelectionCursor(int x, int y);
-    void ColumnSelectMouseDown(ui::TShiftState shift, TGridCoord cell);
-    void ColumnSelectDrag(int x);
     int CellNeed(TColumnX* column);
-    static std::shared_ptr<struct TDBGridXInput> MakeInput(TCustomDBGridX* grid);
-    std::shared_ptr<TDBGridXInput> input_ = MakeInput(this);
+    std::unique_ptr<TDBGridXInput> input_;
 
 public:
     // Filter row (its own object; the grid's side in dbgridfilterside.cpp).
@@ -333,14 +306,13 @@ public:
     // The filter through the grid's data service, unless OnApplyFilter is set.
     virtual void DefaultApplyFilter();
     void ClearFilter();
-    bool FilterEditMode() const override;
+    bool FilterEditMode() const;
     void ShowFilterEditor(int dataCol);
-    void HideFilterEditor();
     void PlaceFilterEditor(bool reload);
     TInplaceFilterEditX* FilterEditor() const;
     int FilterColumn() const;
     // Closes filter editing first.
-    void ShowEditor() override;
+    void ShowEditor();
 
     // IInplaceEditHolderX: the filter editor's holder is the grid.
     bool CanModify(QWidget*) override { return true; }
@@ -351,14 +323,14 @@ public:
     void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
 
     // Selection, sorting and data service (dbgridselection.cpp, dbgridsorting.cpp).
-    int VisibleDataRowCount() const override;
-    bool LocateText(const QString& fieldName, const QString& text, int options,
-                    TLocateTextDirection direction, TLocateTextMatching matching,
-                    int range) override;
+    int VisibleDataRowCount() const;
+    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
+                            TLocateTextDirection direction, TLocateTextMatching matching,
+                            int range);
     bool MultiSortPending() const;
     // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
     void SetMultiSortPending(bool value);
-    void SortMarkingChanged() override;
+    void SortMarkingChanged();
     virtual void DefaultApplySorting();
     void KeyUp(int& key, ui::TShiftState shift) override;
 
@@ -366,21 +338,16 @@ public:
     // customdbgridxinput.cpp).
     int DataRowCount() const;
     int BufferRowRecNo(int bufferRow) const;
-    ui::TRect DataCellsBoxRect() const override;
-    TGridRect GetDataCellsRect() const;
+    ui::TRect DataCellsBoxRect() const;
     void SaveRowPosition();
     void RestoreRowPosition();
-    const db::TBookmark& SavedRowBookmark() const { return savedRowBookmark_; }
-    int SavedRowOffset() const { return savedRowOffset_; }
-    int GetCol() const { return Col(); }
     void SetCurrentGridCol(int col);
-    bool IncSearchActive() const override;
-    const QString& IncSearchText() const override;
-    int IncSearchInterval() const;
+    bool IncSearchActive() const;
+    const QString& IncSearchText() const;
     // A negative time-out lets the search run until it is ended.
     void IncSearchAddText(const QString& text, int timeOut, TLocateTextDirection direction);
     void StopIncSearch();
-    bool HasDatasetCursor() const override;
+    bool HasDatasetCursor() const;
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
@@ -401,7 +368,6 @@ public:
     void SetVertScrollBar(const TDBGridXScrollBar& scrollBar);
     int FlatBorderWidth() const;
     bool IsFrozenSizingPoint(int x, int y) const;
-    TFrozenSizingHit FrozenSizingAt(int x, int y) const;
 
     // Tool tips (customdbgridxpaint.cpp, through the hints).
     // The pause before a hint over point shows, in milliseconds.
@@ -413,43 +379,31 @@ public:
     // Record moving by drag (customdbgridxinput.cpp). Levels are -1 outside
     // tree views.
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
-    void TrackRecordMoving(QPoint pointer) override;
     // Accepted (the button released) the records move; else nothing moves.
     virtual void StopRecordMoving(bool accept);
-    bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) override;
     bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
-                     int treeLevel) override;
+                     int treeLevel);
     virtual bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo,
                                     bool checkOnly, int treeLevel);
-    // The x where the drop marker starts over grid row row.
-    int DropPosition(int row, QPoint pointer, int& treeLevel) const override;
     int MoveTargetRow() const;
     bool MoveMarkerShown() const;
 
-    // Record-cursor data sets and tree rows (dbgridcursor.cpp).
+    // Record-cursor data sets and tree rows (dbgridcursor.cpp; the record
+    // cursor is a collaborator of its own, input/dbgridrecordcursor.h).
     static constexpr int TreeLevelWidth = TreeLevelStep;
-    enum TNodeChange { ncCollapse, ncExpand, ncToggle };
     // Asks the data set again whether it keeps a record cursor of its own.
     void CheckDatasetCursor();
-    bool TreeViewShown() const override;
-    // Row access in both modes: the data rows that show a record, the row
-    // of the current record, and reading a row's record through the fields
-    // (BeginReadRow answers what EndReadRow takes back).
-    int ReadableRowCount() const override;
-    int CurrentRecordRow() const override;
-    bool IsCurrentRecordRow(int dataRow) const { return dataRow == CurrentRecordRow(); }
-    int BeginReadRow(int dataRow) const override;
-    void EndReadRow(int saved) const override;
+    bool TreeViewShown() const;
+    // Row access in both modes: the data rows that show a record, and
+    // reading a row's record through the fields (BeginReadRow answers what
+    // EndReadRow takes back).
+    int ReadableRowCount() const;
+    int BeginReadRow(int dataRow) const;
+    void EndReadRow(int saved) const;
     // The tree indentation of the read record; 0 outside a tree view.
-    int TreeIndent() const override;
-    bool IsFirstVisibleColumn(const TColumnX* column) const override;
-    // A press in a row's indentation: true when the point lies in it; a
-    // press on the node's own slot expands or collapses the node.
-    virtual bool TreeNodeClick(int x, int y, bool checkOnly);
-    void ExpandCurrentNode(TNodeChange change);
+    int TreeIndent() const;
     // The first visible data row changes; the current record stays.
-    void ScrollDataRowsTo(int topRow) override;
-    void FetchRecords();
+    void ScrollDataRowsTo(int topRow);
 
     // Events.
     std::function<void(TColumnX* column)> OnCellClick;
@@ -505,8 +459,8 @@ protected:
 
     // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
-    bool EditorAlwaysShown() const override;
-    bool ColumnEditable(int dataCol) const override;
+    bool EditorAlwaysShown() const;
+    bool ColumnEditable(int dataCol) const;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -520,78 +474,45 @@ protected:
     virtual void FireCellClick(TColumnX* column);
     virtual void FireColEnter();
     virtual void FireColExit();
-    void FireEditButtonClick() override;
-    void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
-                            TGridDrawState state) override;
-    void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
-                           TGridDrawState state) override;
-    void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                             ui::TColor& background, int& alignment, TGridDrawState state,
-                             QString& text) override;
-    void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
-                            TGridDrawState state) override;
-    void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background, int& sortMarker,
-                          bool isDown) override;
+    void FireEditButtonClick();
+    virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
+                                    TGridDrawState state);
+    virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
+                                   TGridDrawState state);
+    virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
+                                     ui::TColor& background, int& alignment, TGridDrawState state,
+                                     QString& text);
+    virtual void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
+                                    TGridDrawState state);
+    virtual void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background,
+                                  int& sortMarker, bool isDown);
 
     // Painting (customdbgridxpaint.cpp; the cells through the painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
-    void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override;
+    virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
     void DefaultDrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
-    bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
-                           ui::TColor& background, TGridDrawState& state, int dataCol,
-                           int dataRow) override;
-    bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
-                            bool selected, int areaKind, int areaSubKind) override;
-    bool IsCellSelected(int col, int row, int dataCol, int dataRow) const override;
-    bool Cell3D(int col, int row, TCellAreaKind kind) const override;
-    // What the painter reads besides the grid's properties.
-    TCustomGridX& BaseGrid() override { return *this; }
-    const TCustomGridX& BaseGrid() const override { return *this; }
-    int EditButtonWidth() const override { return editButtonWidth_; }
-    THeadTreeNode* TitleLeaf(const TColumnX* column) const override;
-    int PressedTitleColumn() const override;
-    bool MouseTracking() const override;
-    bool SumListNumbersRecords() const override;
-    void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const override {
-        DrawEdgeX(canvas, rect, true, true, false);
-    }
-
-    // Keys and mouse.
-    void DrawSizingLine();
-    bool StartFrozenSizing(int x, int y);
-    void FrozenSizingDrag(int x);
-    void EndFrozenSizing();
-    // The pixels of the grid columns before col, each with its line.
-    int ColumnsWidthBefore(int col) const;
-
-    // A veto before a record move starts.
-    bool CanStartRecordMoving(int, int, QPoint) override { return true; }
-    bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {
-        return TCustomGridX::EndRowDrag(origin, destination, mousePt);
-    }
-    void SetTrackingMode(int mode) override;
-    const TDBGridXInput& InputState() const override { return *input_; }
+    virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
+                                   ui::TColor& background, TGridDrawState& state, int dataCol,
+                                   int dataRow);
+    virtual bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
+                                    bool selected, int areaKind, int areaSubKind);
+    virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
+    virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
 
     // Record-cursor mode.
     void UpdateCursorRowCount();
-    void CursorDataChanged();
     void UpdateCursorScrollBar();
-    void CursorScroll(int code, int pos);
-    // direction 1 down, -1 up.
-    void CursorWheel(ui::TShiftState shift, int direction);
-    void LimitTopRow();
-    void FollowCurrentRecord(bool byMouse);
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.
-    void DrawFilterCell(const ui::TRect& rect, TColumnX* column) override;
+    virtual void DrawFilterCell(const ui::TRect& rect, TColumnX* column);
 
     // Tool tips.
     bool viewportEvent(QEvent* event) override;
 
     // Timers and incremental search.
-    void StartTimer(int interval) override;
-    void StopTimer() override;
+    void StartTimer(int interval);
+    void StopTimer();
     bool TimerRunning() const;
     int TimerInterval() const;
     void AutoScrollStep();
@@ -628,22 +549,10 @@ protected:
     void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
 private:
-    // The collaborators' hosts.
-    TCustomGridX& GridCells() override { return *this; }
-    IMemTableX* MemTable() const override { return memTable_; }
-    bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override;
-    void FireApplyFilter() override;
-    void RecountFilteredSums() override;
-    bool LayoutLocked() const override;
-    bool GridCanEditShow() const override;
-    void SelectionKindChanged() override;
-    void SelectionCleared() override;
-    void SelectionChanged() override;
-
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
-    void InvalidateRow(int row) override;
+    void InvalidateRow(int row);
     void ApplyOptionsToBase();
     void DropBuiltColumnsBeforeCustomized();
     void BuildColumnsFromFields();
@@ -653,6 +562,17 @@ private:
     void ApplyHorzScrollBarWish();
     void SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth);
 
+    // The collaborators' narrow views of the grid, made before them.
+    class TSelectionLink;
+    class TFilterRowLink;
+    class TCellEditingLink;
+    class TPainterLink;
+    class TInputLink;
+    std::unique_ptr<TSelectionLink> selectionLink_;
+    std::unique_ptr<TFilterRowLink> filterRowLink_;
+    std::unique_ptr<TCellEditingLink> cellEditingLink_;
+    std::unique_ptr<TPainterLink> painterLink_;
+    std::unique_ptr<TInputLink> inputLink_;
     std::unique_ptr<TDBGridXSelection> selection_;
     std::unique_ptr<TDBGridFilterRow> filterRow_;
     std::unique_ptr<TDBGridCellEditing> cellEditing_;
@@ -717,8 +637,6 @@ private:
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
     IMemTableX* memTable_ = nullptr;
-    bool fetching_ = false;
-    bool cursorMoveByMouse_ = false;
 
     bool findDialogModal_ = false;
     QByteArray savedRowBookmark_;
@@ -732,6 +650,10 @@ private:
     std::unique_ptr<TDBGridIncSearch> incSearch_;
     std::unique_ptr<TDBGridRecordMover> recordMover_;
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
+    std::unique_ptr<TDBGridRecordCursor> recordCursor_;
+    std::unique_ptr<TDBGridKeyboard> keyboard_;
+    std::unique_ptr<TDBGridFrozenSizing> frozenSizing_;
+    std::unique_ptr<TDBGridMouseSelection> mouseSelection_;
 };
 
 // Reads one data row's record through the fields while it lives.

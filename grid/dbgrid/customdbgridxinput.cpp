@@ -22,10 +22,6 @@ const QString& TCustomDBGridX::IncSearchText() const {
     return incSearch_->Text();
 }
 
-int TCustomDBGridX::IncSearchInterval() const {
-    return incSearch_->Interval();
-}
-
 bool TCustomDBGridX::IncSearchTimerRunning() const {
     return incSearch_->TimerRunning();
 }
@@ -67,16 +63,8 @@ bool TCustomDBGridX::StartRecordMoving(int x, int y, ui::TShiftState shift, bool
     return recordMover_->Start(x, y, shift, checkOnly);
 }
 
-void TCustomDBGridX::TrackRecordMoving(QPoint pointer) {
-    recordMover_->Track(pointer);
-}
-
 void TCustomDBGridX::StopRecordMoving(bool accept) {
     recordMover_->Stop(accept);
-}
-
-int TCustomDBGridX::DropPosition(int row, QPoint pointer, int& treeLevel) const {
-    return recordMover_->DropPosition(row, pointer, treeLevel);
 }
 
 int TCustomDBGridX::MoveTargetRow() const {
@@ -85,10 +73,6 @@ int TCustomDBGridX::MoveTargetRow() const {
 
 bool TCustomDBGridX::MoveMarkerShown() const {
     return recordMover_->MarkerShown();
-}
-
-bool TCustomDBGridX::MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) {
-    return recordMover_->MoveSelectedRecordsTo(toDataRow, treeLevel, checkOnly);
 }
 
 bool TCustomDBGridX::MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow,
@@ -118,12 +102,6 @@ bool TCustomDBGridX::DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, i
         dataSet->MoveBy(distance);
     }
     return moved;
-}
-
-void TCustomDBGridX::SetTrackingMode(int mode) {
-    input_->TrackingMode = mode;
-    if (mode != tmNone)
-        input_->Tracking = true;
 }
 
 } // namespace kx

@@ -1,10 +1,10 @@
 // The data-aware grid's painting hooks and tool tips, answered by its
 // painter and its hints; what a cell's selection is, for the painter.
 
-#include "grid/dbgrid/columns/dbgridtitle.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/painterlink.h"
 
 #include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
@@ -102,20 +102,8 @@ void TCustomDBGridX::FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor&
         OnGetBtnParams(this, column, font, background, sortMarker, isDown);
 }
 
-THeadTreeNode* TCustomDBGridX::TitleLeaf(const TColumnX* column) const {
-    return title_->LeafOf(column);
-}
-
-int TCustomDBGridX::PressedTitleColumn() const {
-    return title_->PressedColumn();
-}
-
-bool TCustomDBGridX::SumListNumbersRecords() const {
-    return SumList()->Active() && SumList()->VirtualRecords();
-}
-
-bool TCustomDBGridX::MouseTracking() const {
-    return input_->Tracking;
+bool TCustomDBGridX::TPainterLink::SumListNumbersRecords() const {
+    return grid_.SumList()->Active() && grid_.SumList()->VirtualRecords();
 }
 
 // ---- Tool tips -------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "grid/dbgrid/dbgridhelpers.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasets/datasource.h"
 
@@ -36,7 +37,7 @@ void TCustomDBGridX::LinkActive(bool active) {
 
 void TCustomDBGridX::LinkDataSetChanged() {
     if (memTable_) {
-        CursorDataChanged();
+        recordCursor_->DataChanged();
         return;
     }
     UpdateRowCount();
@@ -61,7 +62,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         return ui::IntersectRect(rect, within);
     };
     if (memTable_) {
-        CursorDataChanged();
+        recordCursor_->DataChanged();
         return;
     }
     const int oldRow = Row();
@@ -142,7 +143,7 @@ void TCustomDBGridX::UpdateCurrentRow() {
     if (!dataLink_->Active() || loading_)
         return;
     if (memTable_) {
-        FollowCurrentRecord(false);
+        recordCursor_->FollowCurrentRecord(false);
         return;
     }
     const int row = dataLink_->ActiveRecord() + titleOffset_;

@@ -11,8 +11,8 @@
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
-#include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>
@@ -37,13 +37,8 @@ int TCustomDBGridX::DataRowCount() const {
     return RowCount() - titleOffset_;
 }
 
-TGridRect TCustomDBGridX::GetDataCellsRect() const {
-    return {indicatorOffset_, titleOffset_, ColCount() - 1, RowCount() - 1};
-}
-
 ui::TRect TCustomDBGridX::DataCellsBoxRect() const {
-    const TGridRect cells = GetDataCellsRect();
-    return BoxRect(cells.Left, cells.Top, cells.Right, cells.Bottom);
+    return BoxRect(indicatorOffset_, titleOffset_, ColCount() - 1, RowCount() - 1);
 }
 
 // The buffer rows are consecutive records and the grid's current row shows
@@ -105,7 +100,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     if (!AcquireFocus())
         return;
     if (memTable_) {
-        CursorScroll(code, pos);
+        recordCursor_->Scroll(code, pos);
         return;
     }
     if (!dataLink_->Active())
@@ -185,7 +180,7 @@ void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
 // Each notch of the wheel moves the current record by one.
 bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
     if (memTable_ && dataLink_->Active())
-        CursorWheel(shift, 1);
+        recordCursor_->Wheel(shift, 1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(1);
     return true;
@@ -193,7 +188,7 @@ bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
 
 bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
     if (memTable_ && dataLink_->Active())
-        CursorWheel(shift, -1);
+        recordCursor_->Wheel(shift, -1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(-1);
     return true;
@@ -220,7 +215,7 @@ void TCustomDBGridX::TopLeftChanged() {
     }
     TCustomGridX::TopLeftChanged();
     UpdateHorzExtScrollBar();
-    FetchRecords();
+    recordCursor_->FetchRecords();
     PlaceFilterEditor(false);
 }
 
@@ -251,17 +246,6 @@ Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
 
 // Where a press selects records or columns the pointer says so; the shapes
 // of the base grid cannot carry these drawn cursors.
-void TCustomDBGridX::ShowSelectionCursor(int x, int y) {
-    const TGridUnitResources* resources = GridUnitResources();
-    if (!resources)
-        return;
-    if (IsRecordSelectPoint(x, y))
-        viewport()->setCursor(layoutDirection() == Qt::RightToLeft ? resources->LeftCursor
-                                                                   : resources->RightCursor);
-    else if (IsColumnSelectPoint(x, y))
-        viewport()->setCursor(resources->DownCursor);
-}
-
 // Typed characters feed the incremental search.
 unsigned TCustomDBGridX::DialogCode() {
     const unsigned code = TCustomGridX::DialogCode();

@@ -5,6 +5,7 @@
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "platform/db/datasets/dataset.h"
@@ -230,27 +231,8 @@ bool TCustomDBGridX::UpdateAction(QAction* action) {
 
 // ---- Frozen-column sizing ----------------------------------------------
 
-TFrozenSizingHit TCustomDBGridX::FrozenSizingAt(int x, int y) const {
-    if (!(TCustomGridX::Options() & goColSizing))
-        return {};
-    if (layoutDirection() == Qt::RightToLeft)
-        x = ClientWidth() - x;
-    TFrozenSizingGeometry geometry;
-    geometry.ClientWidth = ClientWidth();
-    geometry.DrawnWidth = GetGridWidth();
-    geometry.LineWidth = GridLineWidth();
-    for (int row = 0; row < titleOffset_; ++row)
-        geometry.TitleBottom += GetRowHeights(row) + geometry.LineWidth;
-    for (int col = 0; col < indicatorOffset_; ++col)
-        geometry.IndicatorWidth += GetColWidths(col) + geometry.LineWidth;
-    geometry.FirstFrozen = indicatorOffset_;
-    for (int col = indicatorOffset_; col < FixedCols(); ++col)
-        geometry.FrozenWidths.push_back(GetColWidths(col));
-    return CalcFrozenSizing(geometry, x, y);
-}
-
 bool TCustomDBGridX::IsFrozenSizingPoint(int x, int y) const {
-    return FrozenSizingAt(x, y).Sizing;
+    return frozenSizing_->IsSizingPoint(x, y);
 }
 
 void TCustomDBGridX::CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state,

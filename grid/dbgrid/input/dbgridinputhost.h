@@ -6,6 +6,7 @@
 #include "grid/base/customgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridoptions.h"
+#include "grid/dbgrid/dbgridproperties.h"
 
 #include "platform/db/datasets/dataset.h"
 
@@ -15,10 +16,15 @@
 
 namespace kx {
 
+namespace db {
+class TField;
+} // namespace db
+
 class IMemTableX;
 class TDBGridXSelection;
 struct TDBGridXInput;
 class TBookmarkListX;
+class TColumnX;
 class TColumnsXList;
 class TDBGridColumnsX;
 class TGridDataLinkX;
@@ -33,10 +39,17 @@ public:
     virtual TDBGridOptionsX OptionsX() const = 0;
 
     virtual int CurrentDataColumn() const = 0;
+    virtual db::TField* CurrentField() const = 0;
+    virtual int DataToRawColumn(int dataCol) const = 0;
+    virtual bool Loading() const = 0;
     virtual bool ColumnEditable(int dataCol) const = 0;
     virtual bool EditorShown() const = 0;
     virtual bool EditorAlwaysShown() const = 0;
     virtual void ShowEditor() = 0;
+    // The editor reloads its text from the cell; the text it last reported.
+    virtual void RefreshEditor() = 0;
+    virtual const QString& EditText() const = 0;
+    virtual void StopIncSearch() = 0;
     virtual void InvalidateRow(int row) = 0;
     virtual bool LocateText(const QString& fieldName, const QString& text, int options,
                             TLocateTextDirection direction, TLocateTextMatching matching,
@@ -52,15 +65,46 @@ public:
     virtual IMemTableX* MemTable() const = 0;
     virtual bool TreeViewShown() const = 0;
     virtual void ScrollDataRowsTo(int topRow) = 0;
+    virtual int FooterRowCount() const = 0;
+    virtual void InvalidateFooter() = 0;
+    // The vertical bar: its range, page and place, and whether its thumb is
+    // being dragged.
+    virtual void ApplyVertScrollBarValues(int min, int max, int page, int pos) = 0;
+    virtual bool VertScrollBarTracking() const = 0;
     virtual TColumnsXList* VisibleColumns() const = 0;
     virtual bool SelectionKindAllowed(TDBGridSelectionType kind) const = 0;
+    virtual TDBGridSelectionTypes AllowedSelections() const = 0;
     virtual TBookmarkListX& SelectedRows() const = 0;
+    virtual void ClearSelection() = 0;
+
+    // What the keys may do to the records, and the grid's edit actions:
+    // RunEditAction runs one the grid offers; DeleteSelectionByKey deletes
+    // a selection where the grid offers that, true when there was one to
+    // delete; PasteIntoIncSearch types the clipboard into a running search,
+    // true when one runs.
+    virtual TDBGridAllowedOperations AllowedOperations() const = 0;
+    virtual bool ReadOnly() const = 0;
+    virtual bool KeyDeletesRecords() const = 0;
+    virtual int VisibleDataRowCount() const = 0;
+    virtual bool BeginCellEdit() = 0;
+    virtual void RunEditAction(TGridEditActionsX kind) = 0;
+    virtual bool DeleteSelectionByKey() = 0;
+    virtual bool PasteIntoIncSearch() = 0;
+    // A held mouse button lets go (and the base grid leaves its mode).
+    virtual void StopTracking() = 0;
+    virtual void CancelTracking() = 0;
+    virtual void ColWidthsChanged() = 0;
 
     // What a held mouse button is doing (a TDBGridTrackingMode), and the
     // timer that steps while it is held beyond the cells.
     virtual int TrackingMode() const = 0;
     virtual void SetTrackingMode(int mode) = 0;
     virtual const TDBGridXInput& InputState() const = 0;
+    virtual TDBGridXInput& Input() = 0;
+    // The base grid's sizing band lies under the point.
+    virtual bool IsSizingPoint(int x, int y) const = 0;
+    virtual TColumnX* ColumnAtGridCol(int col) const = 0;
+    virtual int RawToDataColumn(int col) const = 0;
     virtual void StartTimer(int interval) = 0;
     virtual void StopTimer() = 0;
 

@@ -34,11 +34,6 @@ struct TDBGridXInput {
     bool RightAsLeft = false;
     bool PressedInDoubleClick = false;
     TGridCoord CheckBoxCell{-1, -1};
-    // Sizing a frozen column by its border in the titles.
-    int FrozenSizingIndex = -1;
-    int FrozenSizingPos = 0;
-    int FrozenSizingOfs = 0;
-    bool SizingLineShown = false;
 };
 
 } // namespace kx

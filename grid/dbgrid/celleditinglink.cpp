@@ -1,8 +1,9 @@
 // The grid's side of its cell editing: the base grid's editor hooks answered
 // by the cell editing, and what the cell editing asks of the grid.
 
+#include "grid/dbgrid/celleditinglink.h"
+
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
-#include "grid/dbgrid/customdbgridx.h"
 
 namespace kx {
 
@@ -48,14 +49,6 @@ TEditStyle TCustomDBGridX::GetEditStyle(int col, int) {
 
 void TCustomDBGridX::UpdateData() {
     cellEditing_->WriteBack();
-}
-
-bool TCustomDBGridX::LayoutLocked() const {
-    return layoutLock_.LayoutLockCount() > 0;
-}
-
-bool TCustomDBGridX::GridCanEditShow() const {
-    return TCustomGridX::CanEditShow();
 }
 
 bool TCustomDBGridX::ColumnEditable(int dataCol) const {

@@ -1,8 +1,9 @@
 // The grid's side of its filter row: the forwards its callers use, the
 // filter editor's holder, applying the filter, and painting a filter cell.
 
+#include "grid/dbgrid/filterrowlink.h"
+
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
@@ -30,16 +31,16 @@ void TCustomDBGridX::DefaultApplyFilter() {
     GridDataService()->ApplyFilter(this);
 }
 
-void TCustomDBGridX::FireApplyFilter() {
-    if (OnApplyFilter)
-        OnApplyFilter(this);
+void TCustomDBGridX::TFilterRowLink::FireApplyFilter() {
+    if (grid_.OnApplyFilter)
+        grid_.OnApplyFilter(&grid_);
     else
-        DefaultApplyFilter();
+        grid_.DefaultApplyFilter();
 }
 
-void TCustomDBGridX::RecountFilteredSums() {
-    if (SumListActive())
-        SumList()->RecalculateSums();
+void TCustomDBGridX::TFilterRowLink::RecountFilteredSums() {
+    if (grid_.SumListActive())
+        grid_.SumList()->RecalculateSums();
 }
 
 void TCustomDBGridX::ClearFilter() {
@@ -52,10 +53,6 @@ bool TCustomDBGridX::FilterEditMode() const {
 
 void TCustomDBGridX::ShowFilterEditor(int dataCol) {
     filterRow_->ShowEditor(dataCol);
-}
-
-void TCustomDBGridX::HideFilterEditor() {
-    filterRow_->HideEditor();
 }
 
 void TCustomDBGridX::PlaceFilterEditor(bool reload) {
@@ -73,12 +70,8 @@ int TCustomDBGridX::FilterColumn() const {
 // A cell editor and the filter editor are never open together.
 void TCustomDBGridX::ShowEditor() {
     if (filterRow_->EditMode())
-        HideFilterEditor();
+        filterRow_->HideEditor();
     TCustomGridX::ShowEditor();
-}
-
-bool TCustomDBGridX::LeaveFilterByCtrlTab(int key, ui::TShiftState shift) {
-    return LeaveByCtrlTab(key, shift);
 }
 
 void TCustomDBGridX::GetMouseDownInfo(QPoint& screenPoint, qint64& time) {

@@ -1,0 +1,46 @@
+#pragma once
+// How the grid answers its filter row: the filter row's narrow view of the grid.
+
+#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
+
+namespace kx {
+
+class TCustomDBGridX::TFilterRowLink final : public TDBGridFilterRowHost {
+public:
+    explicit TFilterRowLink(TCustomDBGridX& grid) : grid_(grid) {}
+
+    TCustomGridX& GridCells() override { return grid_; }
+    TGridDataLinkX* DataLink() const override { return grid_.DataLink(); }
+    TDBGridColumnsX* Columns() const override { return grid_.Columns(); }
+    TDBGridOptions Options() const override { return grid_.Options(); }
+    TDBGridOptionsX OptionsX() const override { return grid_.OptionsX(); }
+    TDBGridXStyle* Style() const override { return grid_.Style(); }
+    bool Flat() const override { return grid_.Flat(); }
+    int TitleOffset() const override { return grid_.TitleOffset(); }
+    int IndicatorOffset() const override { return grid_.IndicatorOffset(); }
+    int DataToRawColumn(int dataCol) const override { return grid_.DataToRawColumn(dataCol); }
+    int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
+    int CurrentDataColumn() const override { return grid_.CurrentDataColumn(); }
+    bool FilterEditMode() const override { return grid_.FilterEditMode(); }
+    bool HasDatasetCursor() const override { return grid_.HasDatasetCursor(); }
+    IMemTableX* MemTable() const override { return grid_.memTable_; }
+    void MoveToColumn(int dataCol) override { grid_.MoveToColumn(dataCol); }
+    void BeginLayout() override { grid_.BeginLayout(); }
+    void EndLayout() override { grid_.EndLayout(); }
+    void LayoutChanged() override { grid_.LayoutChanged(); }
+    void RefreshEditor() override { grid_.RefreshEditor(); }
+    void ClearSelection() override { grid_.ClearSelection(); }
+    bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override {
+        return grid_.LeaveByCtrlTab(key, shift);
+    }
+    void FireApplyFilter() override;
+    void RecountFilteredSums() override;
+    TColumnsXList* SortMarkedColumns() const override { return grid_.SortMarkedColumns(); }
+    void SortMarkingChanged() override { grid_.SortMarkingChanged(); }
+
+private:
+    TCustomDBGridX& grid_;
+};
+
+} // namespace kx

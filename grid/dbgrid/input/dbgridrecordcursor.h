@@ -1,0 +1,57 @@
+#pragma once
+// The grid over a data set that keeps a record cursor of its own: every
+// record of the view is a grid row, the vertical bar scrolls rows without
+// moving the current record, more records are fetched as the view grows,
+// and a tree view shows indentation and expand buttons in the first visible
+// column.
+
+#include "platform/ui/customcontrol.h"
+
+class QKeyEvent;
+
+namespace kx {
+
+class TColumnX;
+class TDBGridInputHost;
+
+class TDBGridRecordCursor {
+public:
+    explicit TDBGridRecordCursor(TDBGridInputHost& host) : host_(host) {}
+
+    // Rows: their count follows the view's records, the first visible one
+    // never lies beyond the one that still fills the view.
+    void UpdateRowCount();
+    void DataChanged();
+    void UpdateScrollBar();
+    // The current cell moves to the current record's row.
+    void FollowCurrentRecord(bool byMouse);
+    // Asks the data set for the records the rows below the last would show.
+    void FetchRecords();
+    // The first visible data row changes; the current record stays.
+    void ScrollDataRowsTo(int topRow);
+    void Scroll(int code, int pos);
+    // direction 1 down, -1 up.
+    void Wheel(ui::TShiftState shift, int direction);
+
+    // Tree rows: the indentation of the read record (0 outside a tree
+    // view); a press in a row's indentation answers true, one on the node's
+    // own slot expands or collapses the node.
+    int TreeIndent() const;
+    bool IsFirstVisibleColumn(const TColumnX* column) const;
+    bool TreeNodeClick(int x, int y, bool checkOnly);
+    // Keypad *, + and - work the current node; true when the key was used.
+    bool NodeKey(QKeyEvent* event);
+
+private:
+    enum TNodeChange { ncCollapse, ncExpand, ncToggle };
+    void ExpandCurrentNode(TNodeChange change);
+    void LimitTopRow();
+    // Rows that hide duplicates show anew when the first visible row moves.
+    void InvalidateAfterScroll(int oldTop);
+
+    TDBGridInputHost& host_;
+    bool fetching_ = false;
+    bool moveByMouse_ = false;
+};
+
+} // namespace kx

@@ -1,0 +1,124 @@
+#pragma once
+// How the grid answers its input collaborators (incremental search, record
+// moving, auto-scroll): their narrow view of the grid.
+
+#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridkeyboard.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/layout/dbgridxscrollbar.h"
+
+namespace kx {
+
+class TCustomDBGridX::TInputLink final : public TDBGridInputHost {
+public:
+    explicit TInputLink(TCustomDBGridX& grid) : grid_(grid) {}
+
+    TCustomGridX& BaseGrid() override { return grid_; }
+    const TCustomGridX& BaseGrid() const override { return grid_; }
+    TDBGridColumnsX* Columns() const override { return grid_.Columns(); }
+    TGridDataLinkX* DataLink() const override { return grid_.DataLink(); }
+    TDBGridOptions Options() const override { return grid_.Options(); }
+    TDBGridOptionsX OptionsX() const override { return grid_.OptionsX(); }
+    int CurrentDataColumn() const override { return grid_.CurrentDataColumn(); }
+    db::TField* CurrentField() const override { return grid_.CurrentField(); }
+    int DataToRawColumn(int dataCol) const override { return grid_.DataToRawColumn(dataCol); }
+    bool Loading() const override { return grid_.Loading(); }
+    bool ColumnEditable(int dataCol) const override { return grid_.ColumnEditable(dataCol); }
+    bool EditorShown() const override { return grid_.EditorShown(); }
+    bool EditorAlwaysShown() const override { return grid_.EditorAlwaysShown(); }
+    void ShowEditor() override { grid_.ShowEditor(); }
+    void RefreshEditor() override { grid_.RefreshEditor(); }
+    const QString& EditText() const override { return grid_.EditText(); }
+    void StopIncSearch() override { grid_.StopIncSearch(); }
+    void InvalidateRow(int row) override { grid_.InvalidateRow(row); }
+    bool LocateText(const QString& fieldName, const QString& text, int options,
+                    TLocateTextDirection direction, TLocateTextMatching matching,
+                    int range) override {
+        return grid_.LocateText(fieldName, text, options, direction, matching, range);
+    }
+    int IndicatorOffset() const override { return grid_.IndicatorOffset(); }
+    int TitleOffset() const override { return grid_.TitleOffset(); }
+    int ReadableRowCount() const override { return grid_.ReadableRowCount(); }
+    int BeginReadRow(int dataRow) const override { return grid_.BeginReadRow(dataRow); }
+    void EndReadRow(int saved) const override { grid_.EndReadRow(saved); }
+    IMemTableX* MemTable() const override { return grid_.memTable_; }
+    bool TreeViewShown() const override { return grid_.TreeViewShown(); }
+    void ScrollDataRowsTo(int topRow) override { grid_.recordCursor_->ScrollDataRowsTo(topRow); }
+    int FooterRowCount() const override { return grid_.FooterRowCount(); }
+    void InvalidateFooter() override { grid_.InvalidateFooter(); }
+    void ApplyVertScrollBarValues(int min, int max, int page, int pos) override {
+        grid_.ApplyVertScrollBarValues(min, max, page, pos);
+    }
+    bool VertScrollBarTracking() const override { return grid_.vertScrollBar_->Tracking; }
+    TColumnsXList* VisibleColumns() const override { return grid_.VisibleColumns(); }
+    bool SelectionKindAllowed(TDBGridSelectionType kind) const override {
+        return grid_.SelectionKindAllowed(kind);
+    }
+    TDBGridSelectionTypes AllowedSelections() const override { return grid_.AllowedSelections(); }
+    TBookmarkListX& SelectedRows() const override { return grid_.SelectedRows(); }
+    void ClearSelection() override { grid_.ClearSelection(); }
+    TDBGridAllowedOperations AllowedOperations() const override {
+        return grid_.AllowedOperations();
+    }
+    bool ReadOnly() const override { return grid_.ReadOnly(); }
+    bool KeyDeletesRecords() const override { return grid_.KeyDeletesRecords; }
+    int VisibleDataRowCount() const override { return grid_.VisibleDataRowCount(); }
+    bool BeginCellEdit() override;
+    void RunEditAction(TGridEditActionsX kind) override;
+    bool DeleteSelectionByKey() override;
+    bool PasteIntoIncSearch() override;
+    void StopTracking() override { grid_.StopTracking(); }
+    TDBGridXInput& Input() override { return *grid_.input_; }
+    bool IsSizingPoint(int x, int y) const override { return grid_.IsSizingPoint(x, y); }
+    TColumnX* ColumnAtGridCol(int col) const override { return grid_.ColumnAtGridCol(col); }
+    int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
+    void ColWidthsChanged() override { grid_.ColWidthsChanged(); }
+    void CancelTracking() override {
+        grid_.StopTracking();
+        grid_.CancelMode();
+    }
+    int TrackingMode() const override { return grid_.TrackingMode(); }
+    void SetTrackingMode(int mode) override {
+        grid_.input_->TrackingMode = mode;
+        if (mode != tmNone)
+            grid_.input_->Tracking = true;
+    }
+    const TDBGridXInput& InputState() const override { return *grid_.input_; }
+    void StartTimer(int interval) override { grid_.StartTimer(interval); }
+    void StopTimer() override { grid_.StopTimer(); }
+    ui::TRect DataCellsBoxRect() const override { return grid_.DataCellsBoxRect(); }
+    void BeginLayout() override { grid_.BeginLayout(); }
+    void EndLayout() override { grid_.EndLayout(); }
+    bool LayoutUpdateHeld() const override { return grid_.LayoutUpdateHeld(); }
+    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override {
+        grid_.keyboard_->MoveBySelecting(select, distance, rowWise, toEdge);
+    }
+    void MoveToColumn(int col, int step, bool extendRect) override {
+        grid_.MoveToColumn(col, step, extendRect);
+    }
+    TDBGridXSelection& Selection() const override { return grid_.Selection(); }
+    void TrackRecordMoving(QPoint pointer) override { grid_.recordMover_->Track(pointer); }
+    // No veto: any record move may start.
+    bool CanStartRecordMoving(int, int, QPoint) override { return true; }
+    int DropPosition(int row, QPoint pointer, int& treeLevel) const override {
+        return grid_.recordMover_->DropPosition(row, pointer, treeLevel);
+    }
+    bool MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) override {
+        return grid_.recordMover_->MoveSelectedRecordsTo(toDataRow, treeLevel, checkOnly);
+    }
+    bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
+                     int treeLevel) override {
+        return grid_.MoveRecords(bookmarks, toDataRow, checkOnly, treeLevel);
+    }
+    bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {
+        return grid_.TCustomGridX::EndRowDrag(origin, destination, mousePt);
+    }
+
+private:
+    TCustomDBGridX& grid_;
+};
+
+} // namespace kx
