@@ -2,9 +2,9 @@
 // the test whether the current record may change, the sizing of frozen
 // columns by their title border, and the flat frame.
 
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "platform/db/datasets/dataset.h"

@@ -1,8 +1,8 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 
+#include "grid/dbgrid/base/moneycells.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/drawing/moneycells.h"
 
 #include <QFontMetrics>
 

@@ -4,9 +4,9 @@
 
 #include "grid/data/datasetfieldvaluelistx.h"
 #include "grid/data/numberfields.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/sys/dateformat.h"

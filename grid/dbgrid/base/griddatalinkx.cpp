@@ -1,4 +1,4 @@
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 
 #include "grid/base/invalidgridoperationx.h"
 #include "grid/dbgrid/columns/columnx.h"

@@ -2,10 +2,14 @@
 // The one place where a data-aware grid reaches its data set to filter,
 // sort, search for a text and move records, and where it opens its find
 // dialog. A features object registered for the data set's class does the
-// work where there is one (datasetfeaturesx.h); none is registered in the
+// work where there is one (grid/dbgrid/datasetfeaturesx.h); none is registered in the
 // program, so the defaults apply: the text search walks the current
 // column, the find dialog is the library's, and filtering, sorting and
 // moving do nothing unless a handler is set.
+//
+// Declared here, below every part of the grid, because the incremental
+// search names its options; the bodies walk the whole grid and so live
+// beside it, in grid/dbgrid/dbgriddataservice.cpp.
 
 #include "platform/db/datasets/dataset.h"
 
