@@ -5,8 +5,8 @@
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridselection.h"
-#include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QAction>
