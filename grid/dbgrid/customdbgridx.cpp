@@ -12,6 +12,8 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/columnslink.h"
+#include "grid/dbgrid/datalinkreactions.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
@@ -42,7 +44,6 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       filterRow_(std::make_unique<TDBGridFilterRow>(static_cast<TDBGridFilterRowHost&>(*this))),
       cellEditing_(
           std::make_unique<TDBGridCellEditing>(static_cast<TDBGridCellEditingHost&>(*this))),
-      dataLink_(std::make_unique<TGridDataLinkX>(this)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
       titleLink_(std::make_unique<TTitleLink>(*this)),
       title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
@@ -52,7 +53,11 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       hints_(std::make_unique<TDBGridHints>(static_cast<TDBGridPainterHost&>(*this))),
       incSearch_(std::make_unique<TDBGridIncSearch>(static_cast<TDBGridInputHost&>(*this))),
       recordMover_(std::make_unique<TDBGridRecordMover>(static_cast<TDBGridInputHost&>(*this))),
-      autoScroll_(std::make_unique<TDBGridAutoScroll>(static_cast<TDBGridInputHost&>(*this))) {
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(static_cast<TDBGridInputHost&>(*this))),
+      dataLinkReactions_(std::make_unique<TDataLinkReactions>(*this)),
+      columnsLink_(std::make_unique<TColumnsLink>(*this)) {
+    // The link needs its host, which the members hold after the link.
+    dataLink_ = std::make_unique<TGridDataLinkX>(*dataLinkReactions_);
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
@@ -87,12 +92,13 @@ TCustomDBGridX::~TCustomDBGridX() {
 }
 
 std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
-    return std::make_unique<TDBGridColumnsX>(
-        this, [](TDBGridColumnsX* columns) { return std::make_unique<TDBGridColumnX>(columns); });
+    return std::make_unique<TDBGridColumnsX>(columnsLink_.get(), [](TDBGridColumnsX* columns) {
+        return std::make_unique<TDBGridColumnX>(columns);
+    });
 }
 
 std::unique_ptr<TDBGridXColumnDefValuesX> TCustomDBGridX::MakeColumnDefValues() {
-    return std::make_unique<TDBGridXColumnDefValuesX>(this);
+    return std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
 }
 
 std::unique_ptr<TDBGridXScrollBar> TCustomDBGridX::MakeHorzScrollBar() {

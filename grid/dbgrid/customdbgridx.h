@@ -471,10 +471,6 @@ public:
     TMoveRecordsEvent OnMoveRecords;
 
 protected:
-    friend class TGridDataLinkX;
-    friend class TColumnX;
-    friend class TDBGridColumnsX;
-
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
     virtual std::unique_ptr<TDBGridXColumnDefValuesX> MakeColumnDefValues();
@@ -732,6 +728,13 @@ private:
     std::unique_ptr<TDBGridIncSearch> incSearch_;
     std::unique_ptr<TDBGridRecordMover> recordMover_;
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
+
+    // How the grid answers its data link and its columns
+    // (datalinkreactions.h, columnslink.h).
+    class TDataLinkReactions;
+    std::unique_ptr<TDataLinkReactions> dataLinkReactions_;
+    class TColumnsLink;
+    std::unique_ptr<TColumnsLink> columnsLink_;
 };
 
 // Reads one data row's record through the fields while it lives.

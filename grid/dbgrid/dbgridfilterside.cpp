@@ -2,6 +2,7 @@
 // filter editor's holder, applying the filter, and painting a filter cell.
 
 #include "grid/dbgrid/base/dbgriddataservice.h"
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"

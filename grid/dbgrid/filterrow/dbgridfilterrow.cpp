@@ -8,6 +8,7 @@
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
