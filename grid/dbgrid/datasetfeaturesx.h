@@ -6,7 +6,7 @@
 // falls back to its own way. Nothing in the program registers one, so the
 // data service always takes its own way.
 
-#include "grid/dbgrid/base/dbgriddataservice.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 
 #include <QList>
 #include <QString>

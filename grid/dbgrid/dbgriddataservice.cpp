@@ -1,7 +1,7 @@
 // The grid's data service, which hands work to the features object of the
 // grid's data set where one is registered, and the default text search.
 
-#include "grid/dbgrid/base/dbgriddataservice.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 
 #include "grid/base/drawingshims.h"
 #include "grid/dbgrid/customdbgridx.h"

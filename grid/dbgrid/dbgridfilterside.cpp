@@ -1,10 +1,10 @@
 // The grid's side of its filter row: the forwards its callers use, the
 // filter editor's holder, applying the filter, and painting a filter cell.
 
-#include "grid/dbgrid/base/dbgriddataservice.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridselection.h"

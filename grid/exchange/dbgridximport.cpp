@@ -1,8 +1,8 @@
 #include "grid/exchange/dbgridximport.h"
 
 #include "grid/base/drawingshims.h"
-#include "grid/dbgrid/base/dbgriddataservice.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridximportastext.h"
 #include "grid/exchange/dbgridximportasvcldbif.h"

@@ -1,8 +1,8 @@
 #include "grid/exchange/gridclipboard.h"
 
 #include "grid/base/drawingshims.h"
-#include "grid/dbgrid/base/dbgriddataservice.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "grid/exchange/dbgridximport.h"

@@ -3,7 +3,7 @@
 // made in it: the option bits, the direction, the kind of match and the tree
 // range. An index of -1 is a combo box without a selection.
 
-#include "grid/dbgrid/base/dbgriddataservice.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 
 namespace kx {
 

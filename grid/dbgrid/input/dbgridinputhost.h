@@ -4,8 +4,8 @@
 // text search and the rows they repaint.
 
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/base/dbgriddataservice.h"
 #include "grid/dbgrid/base/dbgridoptions.h"
+#include "grid/dbgrid/base/textsearch.h"
 
 #include "platform/db/datasets/dataset.h"
 

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/base/dbgriddataservice.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 
 #include "grid/dbgrid/datasetfeaturesx.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"

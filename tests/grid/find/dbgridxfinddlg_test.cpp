@@ -2,10 +2,10 @@
 
 #include "grid/controls/dbcheckboxx.h"
 #include "grid/controls/dbcomboboxx.h"
-#include "grid/dbgrid/base/dbgriddataservice.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/database/query.h"

@@ -1,8 +1,8 @@
 #include "grid/dbgrid/columns/columnfilterx.h"
 
 #include "grid/data/datasetfieldvaluelistx.h"
-#include "grid/dbgrid/base/dbgriddataservice.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/dbgriddataservice.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 namespace kx::test {

@@ -2,15 +2,12 @@
 // The one place where a data-aware grid reaches its data set to filter,
 // sort, search for a text and move records, and where it opens its find
 // dialog. A features object registered for the data set's class does the
-// work where there is one (grid/dbgrid/datasetfeaturesx.h); none is registered in the
+// work where there is one (datasetfeaturesx.h); none is registered in the
 // program, so the defaults apply: the text search walks the current
 // column, the find dialog is the library's, and filtering, sorting and
 // moving do nothing unless a handler is set.
-//
-// Declared here, below every part of the grid, because the incremental
-// search names its options; the bodies walk the whole grid and so live
-// beside it, in grid/dbgrid/dbgriddataservice.cpp.
 
+#include "grid/dbgrid/base/textsearch.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QList>
@@ -24,14 +21,6 @@ class TCustomDBGridX;
 
 // The data set under the grid's data source; none without a grid or source.
 db::TDataSet* GridDataSet(const TCustomDBGridX* grid);
-
-// Options of a text search, as bits.
-constexpr int ltoCaseInsensitive = 1;
-constexpr int ltoAllColumns = 2;
-constexpr int ltoDisplayText = 4;
-
-enum TLocateTextDirection { ltdUp, ltdDown, ltdAll };
-enum TLocateTextMatching { ltmAnyPart, ltmWhole, ltmFromBeginning };
 
 // Searches the grid's current column (fieldName is not read) for text, or
 // with ltoAllColumns every visible column from the current one on, record
