@@ -1,11 +1,11 @@
 #include "grid/gridunit.h"
 
 #include "grid/data/propertyinterceptors.h"
+#include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnxinterceptors.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/dbgridxstyle.h"
 #include "grid/editing/dbgridinplaceedit.h"
 #include "grid/exchange/gridclipboard.h"
 #include "grid/find/dbgridxfinddlg.h"

@@ -5,20 +5,22 @@
 #include "grid/dbgrid/customdbgridx.h"
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/base/dbgridhelpers.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/celleditinglink.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/columnslink.h"
+#include "grid/dbgrid/datalinkreactions.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/filterrowlink.h"
 #include "grid/dbgrid/footerlink.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
@@ -56,7 +58,6 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       selection_(std::make_unique<TDBGridXSelection>(*selectionLink_)),
       filterRow_(std::make_unique<TDBGridFilterRow>(*filterRowLink_)),
       cellEditing_(std::make_unique<TDBGridCellEditing>(*cellEditingLink_)),
-      dataLink_(std::make_unique<TGridDataLinkX>(this)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
       titleLink_(std::make_unique<TTitleLink>(*this)),
       title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
@@ -70,7 +71,11 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
       keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
       frozenSizing_(std::make_unique<TDBGridFrozenSizing>(*inputLink_)),
-      mouseSelection_(std::make_unique<TDBGridMouseSelection>(*inputLink_)) {
+      mouseSelection_(std::make_unique<TDBGridMouseSelection>(*inputLink_)),
+      dataLinkReactions_(std::make_unique<TDataLinkReactions>(*this)),
+      columnsLink_(std::make_unique<TColumnsLink>(*this)) {
+    // The link needs its host, which the members hold after the link.
+    dataLink_ = std::make_unique<TGridDataLinkX>(*dataLinkReactions_);
     layoutLock_.RunLayout = [this] { InternalLayout(); };
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
@@ -105,12 +110,13 @@ TCustomDBGridX::~TCustomDBGridX() {
 }
 
 std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
-    return std::make_unique<TDBGridColumnsX>(
-        this, [](TDBGridColumnsX* columns) { return std::make_unique<TDBGridColumnX>(columns); });
+    return std::make_unique<TDBGridColumnsX>(columnsLink_.get(), [](TDBGridColumnsX* columns) {
+        return std::make_unique<TDBGridColumnX>(columns);
+    });
 }
 
 std::unique_ptr<TDBGridXColumnDefValuesX> TCustomDBGridX::MakeColumnDefValues() {
-    return std::make_unique<TDBGridXColumnDefValuesX>(this);
+    return std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
 }
 
 std::unique_ptr<TDBGridXScrollBar> TCustomDBGridX::MakeHorzScrollBar() {

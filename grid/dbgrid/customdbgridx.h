@@ -19,14 +19,14 @@
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/controls/inplaceeditholderx.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
+#include "grid/dbgrid/base/dbgridproperties.h"
+#include "grid/dbgrid/base/dbgridxstyle.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/dbgridoptions.h"
-#include "grid/dbgrid/dbgridproperties.h"
-#include "grid/dbgrid/dbgridxstyle.h"
-#include "grid/dbgrid/griddatalinkx.h"
-#include "grid/dbgrid/layout/dbgridxscrollbar.h"
+#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/layout/layoutlock.h"
 #include "grid/paint/treesigns.h"
 
@@ -135,7 +135,7 @@ public:
     bool Loading() const { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
-    // The cell editing (its own object; the grid's side in dbgridcelleditside.cpp).
+    // The cell editing (its own object; the grid's side in celleditinglink.cpp).
     TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
@@ -278,7 +278,7 @@ public:
     // whose window has delete rules of its own leaves it off.
     bool KeyDeletesRecords = false;
 
-    // Selection (its own object; the grid's side in dbgridselectionside.cpp).
+    // Selection (its own object; the grid's side in selectionlink.cpp).
     TBookmarkListX& SelectedRows() const;
     TDBGridXSelection& Selection() const;
 
@@ -299,7 +299,7 @@ private:
     std::unique_ptr<TDBGridXInput> input_;
 
 public:
-    // Filter row (its own object; the grid's side in dbgridfilterside.cpp).
+    // Filter row (its own object; the grid's side in filterrowlink.cpp).
     TDBGridFilterRow& FilterRow() const { return *filterRow_; }
     TSTDBGridXFilter* STFilter() const;
     void ApplyFilter();
@@ -425,10 +425,6 @@ public:
     TMoveRecordsEvent OnMoveRecords;
 
 protected:
-    friend class TGridDataLinkX;
-    friend class TColumnX;
-    friend class TDBGridColumnsX;
-
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
     virtual std::unique_ptr<TDBGridXColumnDefValuesX> MakeColumnDefValues();
@@ -654,6 +650,13 @@ private:
     std::unique_ptr<TDBGridKeyboard> keyboard_;
     std::unique_ptr<TDBGridFrozenSizing> frozenSizing_;
     std::unique_ptr<TDBGridMouseSelection> mouseSelection_;
+
+    // How the grid answers its data link and its columns
+    // (datalinkreactions.h, columnslink.h).
+    class TDataLinkReactions;
+    std::unique_ptr<TDataLinkReactions> dataLinkReactions_;
+    class TColumnsLink;
+    std::unique_ptr<TColumnsLink> columnsLink_;
 };
 
 // Reads one data row's record through the fields while it lives.

@@ -3,7 +3,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 
 #include "grid/data/memtablex.h"
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"

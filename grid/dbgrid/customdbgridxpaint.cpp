@@ -3,12 +3,12 @@
 
 #include "grid/dbgrid/painterlink.h"
 
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "platform/db/datasets/dataset.h"
 

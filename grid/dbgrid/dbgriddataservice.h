@@ -7,6 +7,7 @@
 // column, the find dialog is the library's, and filtering, sorting and
 // moving do nothing unless a handler is set.
 
+#include "grid/dbgrid/base/textsearch.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QList>
@@ -20,14 +21,6 @@ class TCustomDBGridX;
 
 // The data set under the grid's data source; none without a grid or source.
 db::TDataSet* GridDataSet(const TCustomDBGridX* grid);
-
-// Options of a text search, as bits.
-constexpr int ltoCaseInsensitive = 1;
-constexpr int ltoAllColumns = 2;
-constexpr int ltoDisplayText = 4;
-
-enum TLocateTextDirection { ltdUp, ltdDown, ltdAll };
-enum TLocateTextMatching { ltmAnyPart, ltmWhole, ltmFromBeginning };
 
 // Searches the grid's current column (fieldName is not read) for text, or
 // with ltoAllColumns every visible column from the current one on, record

@@ -7,10 +7,10 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"

@@ -3,6 +3,7 @@
 
 #include "grid/dbgrid/filterrowlink.h"
 
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"

@@ -1,6 +1,6 @@
 #include "grid/dbgrid/footerlink.h"
 
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 
 namespace kx {
 

@@ -3,12 +3,12 @@
 // moving, auto-scroll): their narrow view of the grid.
 
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
-#include "grid/dbgrid/layout/dbgridxscrollbar.h"
 
 namespace kx {
 

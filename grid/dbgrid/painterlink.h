@@ -4,10 +4,10 @@
 // the grid; the link calls them.
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 

@@ -1,8 +1,8 @@
 #include "grid/editing/dbgrideditstyle.h"
 
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/griddatalinkx.h"
 
 namespace kx {
 

@@ -8,8 +8,8 @@
 // The text and CSV exporters are here; RTF and the library's own binary
 // format have files of their own.
 
+#include "grid/dbgrid/base/dbgridoptions.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/dbgridoptions.h"
 #include "platform/ui/colors.h"
 
 #include <QByteArray>

@@ -10,8 +10,8 @@
 // as it was and reported; the user then goes on, stops, or goes on
 // without further questions.
 
+#include "grid/dbgrid/base/dbgridoptions.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/dbgridoptions.h"
 
 #include <QString>
 #include <QVariant>

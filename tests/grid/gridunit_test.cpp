@@ -5,7 +5,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/dbgridproperties.h"
+#include "grid/dbgrid/base/dbgridproperties.h"
 #include "grid/editing/dbgridinplaceedit.h"
 
 #include <QWidget>

@@ -9,7 +9,7 @@
 #include "tests/platform/db/dbfixture.h"
 #include "tools/griddemo/editgrid.h"
 
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 
 #include <QApplication>

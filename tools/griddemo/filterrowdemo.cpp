@@ -1,5 +1,6 @@
 #include "tools/griddemo/filterrowdemo.h"
 
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "platform/db/datasets/field.h"

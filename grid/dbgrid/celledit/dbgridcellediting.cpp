@@ -4,8 +4,8 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "platform/db/datasets/field.h"
 
 namespace kx {

@@ -4,7 +4,7 @@
 // on the edited cell.
 
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/dbgridoptions.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
 
 #include <QFont>
 

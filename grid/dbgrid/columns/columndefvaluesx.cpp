@@ -1,13 +1,13 @@
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
 
 namespace kx {
 
 db::TAlignment TColumnTitleDefValuesX::Alignment() const {
     if (alignmentAssigned_)
         return alignment_;
-    return grid_ && grid_->UseMultiTitle() ? db::taCenter : db::taLeftJustify;
+    return host_ && host_->UseMultiTitle() ? db::taCenter : db::taLeftJustify;
 }
 
 void TColumnTitleDefValuesX::SetAlignment(db::TAlignment value) {
@@ -15,14 +15,14 @@ void TColumnTitleDefValuesX::SetAlignment(db::TAlignment value) {
         return;
     alignment_ = value;
     alignmentAssigned_ = true;
-    if (grid_)
-        grid_->LayoutChanged();
+    if (host_)
+        host_->LayoutChanged();
 }
 
 ui::TColor TColumnTitleDefValuesX::Color() const {
     if (colorAssigned_)
         return color_;
-    return grid_ ? grid_->FixedColor() : ui::clBtnFace;
+    return host_ ? host_->FixedColor() : ui::clBtnFace;
 }
 
 void TColumnTitleDefValuesX::SetColor(ui::TColor value) {
@@ -30,24 +30,24 @@ void TColumnTitleDefValuesX::SetColor(ui::TColor value) {
         return;
     color_ = value;
     colorAssigned_ = true;
-    if (grid_)
-        grid_->InvalidateGrid();
+    if (host_)
+        host_->InvalidateGrid();
 }
 
 void TColumnTitleDefValuesX::SetEndEllipsis(bool value) {
     if (value == endEllipsis_)
         return;
     endEllipsis_ = value;
-    if (grid_)
-        grid_->InvalidateGrid();
+    if (host_)
+        host_->InvalidateGrid();
 }
 
 void TColumnTitleDefValuesX::SetOrientation(TTextOrientationX value) {
     if (value == orientation_)
         return;
     orientation_ = value;
-    if (grid_)
-        grid_->LayoutChanged();
+    if (host_)
+        host_->LayoutChanged();
 }
 
 void TColumnTitleDefValuesX::Assign(const TColumnTitleDefValuesX& source) {
@@ -65,8 +65,8 @@ void TColumnDefValuesX::ChangeAndRepaint(bool& member, bool value) {
     if (member == value)
         return;
     member = value;
-    if (grid_)
-        grid_->InvalidateGrid();
+    if (host_)
+        host_->InvalidateGrid();
 }
 
 void TColumnDefValuesX::SetAlwaysShowEditButton(bool value) {
@@ -85,8 +85,8 @@ void TColumnDefValuesX::SetLayout(TTextLayout value) {
     if (value == layout_)
         return;
     layout_ = value;
-    if (grid_)
-        grid_->InvalidateGrid();
+    if (host_)
+        host_->InvalidateGrid();
 }
 
 void TColumnDefValuesX::Assign(const TColumnDefValuesX& source) {

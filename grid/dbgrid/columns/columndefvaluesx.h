@@ -8,7 +8,7 @@ namespace kx {
 
 class TColumnTitleDefValuesX {
 public:
-    explicit TColumnTitleDefValuesX(TCustomDBGridX* grid) : grid_(grid) {}
+    explicit TColumnTitleDefValuesX(TDBGridColumnsHost* host) : host_(host) {}
     void Assign(const TColumnTitleDefValuesX& source);
 
     // Centred under multi-level titles, else left.
@@ -26,7 +26,7 @@ public:
     bool ToolTips = false;
 
 private:
-    TCustomDBGridX* grid_;
+    TDBGridColumnsHost* host_;
     db::TAlignment alignment_ = db::taLeftJustify;
     bool alignmentAssigned_ = false;
     ui::TColor color_ = ui::clBtnFace;
@@ -41,7 +41,7 @@ struct TColumnFooterDefValuesX {
 
 class TColumnDefValuesX {
 public:
-    explicit TColumnDefValuesX(TCustomDBGridX* grid) : grid_(grid), title_(grid) {}
+    explicit TColumnDefValuesX(TDBGridColumnsHost* host) : host_(host), title_(host) {}
     virtual ~TColumnDefValuesX() = default;
     void Assign(const TColumnDefValuesX& source);
 
@@ -66,7 +66,7 @@ public:
 private:
     void ChangeAndRepaint(bool& member, bool value);
 
-    TCustomDBGridX* grid_;
+    TDBGridColumnsHost* host_;
     bool alwaysShowEditButton_ = false;
     bool endEllipsis_ = false;
     bool highlightRequired_ = false;

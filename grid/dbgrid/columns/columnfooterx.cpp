@@ -1,8 +1,8 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 
+#include "grid/dbgrid/base/moneycells.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
-#include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/drawing/moneycells.h"
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
 
 #include <QFontMetrics>
 
@@ -11,19 +11,19 @@ namespace kx {
 TColumnFooterX::TColumnFooterX(TColumnX* column) : column_(column), font_(DefaultFont()) {}
 
 TColumnFooterX::~TColumnFooterX() {
-    if (TCustomDBGridX* grid = Grid())
-        grid->InvalidateFooter();
+    if (TDBGridColumnsHost* host = Host())
+        host->InvalidateFooter();
     FreeSumEntry();
 }
 
-TCustomDBGridX* TColumnFooterX::Grid() const {
-    return column_ ? column_->Grid() : nullptr;
+TDBGridColumnsHost* TColumnFooterX::Host() const {
+    return column_ ? column_->Host() : nullptr;
 }
 
 void TColumnFooterX::FreeSumEntry() {
     if (!sumEntry_)
         return;
-    TDBSumCollection& sums = Grid()->SumList()->SumCollection();
+    TDBSumCollection& sums = Host()->SumList()->SumCollection();
     for (int i = 0; i < sums.Count(); ++i) {
         if (sums.Items(i) == sumEntry_) {
             sums.Delete(i);
@@ -77,8 +77,8 @@ void TColumnFooterX::SetAlignment(db::TAlignment value) {
 ui::TColor TColumnFooterX::Color() const {
     if (IsAssigned(fvColor))
         return color_;
-    const TCustomDBGridX* grid = Grid();
-    return grid ? grid->FooterColor() : ui::clWindow;
+    const TDBGridColumnsHost* host = Host();
+    return host ? host->FooterColor() : ui::clWindow;
 }
 
 void TColumnFooterX::SetColor(ui::TColor value) {
@@ -90,8 +90,8 @@ void TColumnFooterX::SetColor(ui::TColor value) {
 }
 
 QFont TColumnFooterX::DefaultFont() const {
-    const TCustomDBGridX* grid = Grid();
-    return grid ? grid->FooterFont() : column_->Font();
+    const TDBGridColumnsHost* host = Host();
+    return host ? host->FooterFont() : column_->Font();
 }
 
 QFont TColumnFooterX::Font() const {
@@ -107,8 +107,8 @@ void TColumnFooterX::SetFont(const QFont& font) {
 bool TColumnFooterX::ToolTips() const {
     if (IsAssigned(fvToolTips))
         return toolTips_;
-    const TCustomDBGridX* grid = Grid();
-    return grid && grid->ColumnDefValues()->Footer().ToolTips;
+    const TDBGridColumnsHost* host = Host();
+    return host && host->ColumnDefValues()->Footer().ToolTips;
 }
 
 void TColumnFooterX::SetToolTips(bool value) {
@@ -131,8 +131,8 @@ QVariant TColumnFooterX::GetSumValue() const {
 }
 
 void TColumnFooterX::SyncSumEntry() {
-    TCustomDBGridX* grid = Grid();
-    if (!grid)
+    TDBGridColumnsHost* host = Host();
+    if (!host)
         return;
     const bool aggregate = valueType_ == fvtSum || valueType_ == fvtAvg || valueType_ == fvtCount;
     if (!aggregate) {
@@ -141,7 +141,7 @@ void TColumnFooterX::SyncSumEntry() {
     }
     // The entry's kind and field change together: one pass over the records.
     const QString sumFieldName = fieldName_.isEmpty() ? column_->FieldName() : fieldName_;
-    TDBSumCollection& sums = grid->SumList()->SumCollection();
+    TDBSumCollection& sums = host->SumList()->SumCollection();
     sums.BeginUpdate();
     if (!sumEntry_)
         sumEntry_ = sums.Add();
@@ -187,8 +187,8 @@ void TColumnFooterX::ResetToDefaults() {
 
 TColumnFooterX* TColumnFootersX::Add() {
     items_.push_back(std::make_unique<TColumnFooterX>(column_));
-    if (TCustomDBGridX* grid = column_->Grid())
-        grid->InvalidateFooter();
+    if (TDBGridColumnsHost* host = column_->Host())
+        host->InvalidateFooter();
     return items_.back().get();
 }
 

@@ -60,7 +60,7 @@ public:
 
 private:
     void MarkAssigned(TFooterValue value) { assigned_ |= 1u << value; }
-    TCustomDBGridX* Grid() const;
+    TDBGridColumnsHost* Host() const;
     void FreeSumEntry();
 
     TColumnX* column_;

@@ -1,8 +1,8 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 
 #include "grid/dbgrid/columns/columndefvaluesx.h"
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dbgrid/columns/sortmarking.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "grid/paint/gridpictures.h"
 
 #include <QFontMetrics>
@@ -14,8 +14,8 @@ namespace kx {
 namespace {
 
 const TColumnTitleDefValuesX* TitleDefaults(const TColumnX* column) {
-    const TCustomDBGridX* grid = column->Grid();
-    return grid ? &grid->ColumnDefValues()->Title() : nullptr;
+    const TDBGridColumnsHost* host = column->Host();
+    return host ? &host->ColumnDefValues()->Title() : nullptr;
 }
 
 } // namespace
@@ -32,8 +32,8 @@ QString TColumnTitleX::Caption() const {
 
 void TColumnTitleX::SetCaption(const QString& value) {
     if (column_->IsDefaultColumn()) {
-        const TCustomDBGridX* grid = column_->Grid();
-        if (grid && grid->DataLink()->Active() && column_->Field()) {
+        const TDBGridColumnsHost* host = column_->Host();
+        if (host && host->DataLink()->Active() && column_->Field()) {
             column_->Field()->SetDisplayLabel(value);
             column_->NotifyChanged();
         }
@@ -77,8 +77,8 @@ void TColumnTitleX::SetColor(ui::TColor value) {
 }
 
 QFont TColumnTitleX::DefaultFont() const {
-    const TCustomDBGridX* grid = column_->Grid();
-    return grid ? grid->TitleFont() : column_->Font();
+    const TDBGridColumnsHost* host = column_->Host();
+    return host ? host->TitleFont() : column_->Font();
 }
 
 QFont TColumnTitleX::Font() const {
@@ -150,8 +150,8 @@ void TColumnTitleX::SetToolTips(bool value) {
 
 void TColumnTitleX::SetImageIndex(int value) {
     imageIndex_ = value;
-    if (TCustomDBGridX* grid = column_->Grid())
-        grid->LayoutChanged();
+    if (TDBGridColumnsHost* host = column_->Host())
+        host->LayoutChanged();
 }
 
 void TColumnTitleX::Assign(const TColumnTitleX& source) {
@@ -187,8 +187,8 @@ void TColumnTitleX::ResetToDefaults() {
 // ---- Sort markers ------------------------------------------------------
 
 bool TColumnTitleX::MultiSortMarking() const {
-    const TCustomDBGridX* grid = column_->Grid();
-    return grid && (grid->OptionsX() & dghMultiSortMarking) != 0;
+    const TDBGridColumnsHost* host = column_->Host();
+    return host && host->MultiSortMarking();
 }
 
 bool TColumnTitleX::InColumnsUpdate() const {
@@ -211,12 +211,12 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX marker) {
     if (marker == sortMarker_)
         return;
     sortMarker_ = marker;
-    TCustomDBGridX* grid = column_->Grid();
+    TDBGridColumnsHost* host = column_->Host();
     // A column outside a grid keeps the marker alone: sort order is the
     // grid's to keep.
-    if (InColumnsUpdate() || !grid)
+    if (InColumnsUpdate() || !host)
         return;
-    TColumnsXList* marked = grid->SortMarkedColumns();
+    TColumnsXList* marked = host->SortMarkedColumns();
     if (MultiSortMarking()) {
         if (marker != smNoneX && sortIndex_ == 0) {
             int count = 0;
@@ -253,15 +253,15 @@ void TColumnTitleX::SetSortIndex(int index) {
         sortIndex_ = index;
         return;
     }
-    TCustomDBGridX* grid = column_->Grid();
-    if (sortMarker_ == smNoneX || !grid)
+    TDBGridColumnsHost* host = column_->Host();
+    if (sortMarker_ == smNoneX || !host)
         return;
     const TDBGridColumnsX* columns = column_->Collection();
     for (int i = 0; i < columns->Count(); ++i) {
         TColumnTitleX* other = columns->GetColumn(i)->Title();
         if (other == this || other->sortIndex_ != index)
             continue;
-        TColumnsXList* marked = grid->SortMarkedColumns();
+        TColumnsXList* marked = host->SortMarkedColumns();
         const int mine = marked->IndexOf(column_);
         const int theirs = marked->IndexOf(other->column_);
         if (mine >= 0 && theirs >= 0)
@@ -292,8 +292,8 @@ void TColumnTitleX::CycleSortMarker(bool keepOthers) {
 int TColumnTitleX::SortMarkerWidth() const {
     if (sortIndex_ == 0)
         return 0;
-    const TCustomDBGridX* grid = column_->Grid();
-    const int markedCount = grid ? grid->SortMarkedColumns()->Count() : 1;
+    const TDBGridColumnsHost* host = column_->Host();
+    const int markedCount = host ? host->SortMarkedColumns()->Count() : 1;
     int textWidth = 0;
     if (markedCount > 1) {
         const TGridUnitResources* resources = GridUnitResources();

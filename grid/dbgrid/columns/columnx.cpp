@@ -2,13 +2,13 @@
 
 #include "grid/buttons/editbuttonx.h"
 #include "grid/data/datasetfieldvaluelistx.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columndropdownboxx.h"
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/filterrow/dbgridfilter.h"
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
@@ -40,8 +40,8 @@ TColumnX::TColumnX(TDBGridColumnsX* collection)
 }
 
 TColumnX::~TColumnX() {
-    if (TCustomDBGridX* grid = Grid())
-        grid->SortMarkedColumns()->Remove(this);
+    if (TDBGridColumnsHost* host = Host())
+        host->SortMarkedColumns()->Remove(this);
     // Footers leave the sum list before the grid forgets the column.
     footer_.reset();
     footers_.reset();
@@ -51,9 +51,8 @@ TCustomDBGridX* TColumnX::Grid() const {
     return collection_ ? collection_->Grid() : nullptr;
 }
 
-TDBGridFilterRow* TColumnX::FilterRow() const {
-    TCustomDBGridX* grid = Grid();
-    return grid ? &grid->FilterRow() : nullptr;
+TDBGridColumnsHost* TColumnX::Host() const {
+    return collection_ ? collection_->Host() : nullptr;
 }
 
 int TColumnX::Index() const {
@@ -65,18 +64,18 @@ QString TColumnX::DisplayName() const {
 }
 
 db::TDataSet* TColumnX::GridDataSet() const {
-    const TCustomDBGridX* grid = Grid();
-    return grid ? grid->DataLink()->DataSet() : nullptr;
+    const TDBGridColumnsHost* host = Host();
+    return host ? host->DataLink()->DataSet() : nullptr;
 }
 
 bool TColumnX::GridLinkActive() const {
-    const TCustomDBGridX* grid = Grid();
-    return grid && grid->DataLink()->Active();
+    const TDBGridColumnsHost* host = Host();
+    return host && host->DataLink()->Active();
 }
 
 bool TColumnX::GridLoading() const {
-    const TCustomDBGridX* grid = Grid();
-    return grid && grid->Loading();
+    const TDBGridColumnsHost* host = Host();
+    return host && host->Loading();
 }
 
 void TColumnX::SetAssigned(TColumnValue value, bool on) {
@@ -159,12 +158,12 @@ int DisplayWidthForColumnWidth(double characterWidth, int pixels) {
 }
 
 int TColumnX::NaturalWidth() const {
-    const TCustomDBGridX* grid = Grid();
-    if (!grid)
+    const TDBGridColumnsHost* host = Host();
+    if (!host)
         return 64;
     if (const db::TField* field = Field())
-        return ColumnWidthForDisplayWidth(grid->CharacterWidth(Font()), field->DisplayWidth());
-    return grid->DefaultColWidth();
+        return ColumnWidthForDisplayWidth(host->CharacterWidth(Font()), field->DisplayWidth());
+    return host->DefaultColWidth();
 }
 
 int TColumnX::Width() const {
@@ -173,16 +172,16 @@ int TColumnX::Width() const {
 
 void TColumnX::WriteFieldDisplayWidth(int value) {
     const int halfAverage = QFontMetrics(Font()).averageCharWidth() / 2;
-    const double unit = Grid() ? Grid()->CharacterWidth(Font()) : DigitWidth(Font());
+    const double unit = Host() ? Host()->CharacterWidth(Font()) : DigitWidth(Font());
     Field()->SetDisplayWidth(static_cast<int>((value + halfAverage - 3) / std::max(1.0, unit)));
 }
 
 void TColumnX::SetWidth(int value) {
-    const TCustomDBGridX* grid = Grid();
-    if (IsDefaultColumn() && grid && Field()) {
+    const TDBGridColumnsHost* host = Host();
+    if (IsDefaultColumn() && host && Field()) {
         if (value > 0)
             WriteFieldDisplayWidth(value);
-        if (grid->LayoutFromLink() && !IsAssigned(cvWidth))
+        if (host->LayoutFromLink() && !IsAssigned(cvWidth))
             return;
     }
     if ((IsAssigned(cvWidth) || value != NaturalWidth()) && value != -1) {
@@ -212,15 +211,15 @@ void TColumnX::SetAutoFitColWidth(bool value) {
     if (value == autoFitColWidth_)
         return;
     autoFitColWidth_ = value;
-    const TCustomDBGridX* grid = Grid();
-    if (grid && grid->AutoFitColWidths() && !grid->Loading())
+    const TDBGridColumnsHost* host = Host();
+    if (host && host->AutoFitColWidths() && !host->Loading())
         SetWidth(BaseWidth);
     NotifyChanged();
 }
 
 void TColumnX::OptimizeWidth() {
-    if (TCustomDBGridX* grid = Grid())
-        grid->OptimizeColsWidth({this});
+    if (TDBGridColumnsHost* host = Host())
+        host->OptimizeColumnWidth(this);
 }
 
 // ---- Settings that follow a default ------------------------------------
@@ -228,8 +227,8 @@ void TColumnX::OptimizeWidth() {
 ui::TColor TColumnX::Color() const {
     if (IsAssigned(cvColor))
         return own_.Color;
-    const TCustomDBGridX* grid = Grid();
-    return grid ? grid->Color() : ui::clWindow;
+    const TDBGridColumnsHost* host = Host();
+    return host ? host->Color() : ui::clWindow;
 }
 
 void TColumnX::SetColor(ui::TColor value) {
@@ -237,8 +236,8 @@ void TColumnX::SetColor(ui::TColor value) {
 }
 
 QFont TColumnX::DefaultFont() const {
-    const TCustomDBGridX* grid = Grid();
-    return grid ? grid->font() : own_.Font;
+    const TDBGridColumnsHost* host = Host();
+    return host ? host->Font() : own_.Font;
 }
 
 QFont TColumnX::Font() const {
@@ -270,9 +269,9 @@ void TColumnX::SetAlignment(db::TAlignment value) {
 bool TColumnX::ReadOnly() const {
     if (IsAssigned(cvReadOnly))
         return own_.ReadOnly;
-    const TCustomDBGridX* grid = Grid();
+    const TDBGridColumnsHost* host = Host();
     const db::TField* field = Field();
-    return (grid && grid->ReadOnly()) || (field && field->ReadOnly());
+    return (host && host->ReadOnly()) || (field && field->ReadOnly());
 }
 
 void TColumnX::SetReadOnly(bool value) {
@@ -284,25 +283,25 @@ void TColumnX::SetReadOnly(bool value) {
 }
 
 TImeMode TColumnX::ImeMode() const {
-    return IsAssigned(cvImeMode) || !Grid() ? own_.ImeMode : imDontCare;
+    return IsAssigned(cvImeMode) || !Host() ? own_.ImeMode : imDontCare;
 }
 
 void TColumnX::SetImeMode(TImeMode value) {
-    SetFollowingValue(cvImeMode, own_.ImeMode, value, Grid() ? imDontCare : own_.ImeMode);
+    SetFollowingValue(cvImeMode, own_.ImeMode, value, Host() ? imDontCare : own_.ImeMode);
 }
 
 QString TColumnX::ImeName() const {
-    return IsAssigned(cvImeName) || !Grid() ? own_.ImeName : QString();
+    return IsAssigned(cvImeName) || !Host() ? own_.ImeName : QString();
 }
 
 void TColumnX::SetImeName(const QString& value) {
-    SetFollowingValue(cvImeName, own_.ImeName, value, Grid() ? QString() : own_.ImeName);
+    SetFollowingValue(cvImeName, own_.ImeName, value, Host() ? QString() : own_.ImeName);
 }
 
 bool TColumnX::WordWrap() const {
     if (IsAssigned(cvWordWrap))
         return own_.WordWrap;
-    const db::TField* field = Grid() ? Field() : nullptr;
+    const db::TField* field = Host() ? Field() : nullptr;
     if (!field)
         return false;
     switch (field->DataType()) {
@@ -360,8 +359,8 @@ namespace {
 // The grid's column defaults, or none for a column outside a grid (whose
 // defaults are then all off).
 const TColumnDefValuesX* DefValuesOf(const TColumnX* column) {
-    const TCustomDBGridX* grid = column->Grid();
-    return grid ? grid->ColumnDefValues() : nullptr;
+    const TDBGridColumnsHost* host = column->Host();
+    return host ? host->ColumnDefValues() : nullptr;
 }
 
 } // namespace
@@ -455,7 +454,7 @@ void TColumnX::SetDropDownShowTitles(bool value) {
 }
 
 TBiDiMode TColumnX::BiDiMode() const {
-    return IsAssigned(cvBiDiMode) || !Grid() ? own_.BiDiMode : bdLeftToRight;
+    return IsAssigned(cvBiDiMode) || !Host() ? own_.BiDiMode : bdLeftToRight;
 }
 
 void TColumnX::SetBiDiMode(TBiDiMode value) {
@@ -533,8 +532,8 @@ void TColumnX::SetNotInKeyListIndex(int value) {
     if (value == notInKeyListIndex_)
         return;
     notInKeyListIndex_ = value;
-    if (TCustomDBGridX* grid = Grid())
-        grid->InvalidateGrid();
+    if (TDBGridColumnsHost* host = Host())
+        host->InvalidateGrid();
 }
 
 void TColumnX::SetPickList(const QStringList& list) {
@@ -543,14 +542,14 @@ void TColumnX::SetPickList(const QStringList& list) {
 
 void TColumnX::SetKeyList(const QStringList& list) {
     keyList_ = list;
-    if (TCustomDBGridX* grid = Grid())
-        grid->InvalidateGrid();
+    if (TDBGridColumnsHost* host = Host())
+        host->InvalidateGrid();
 }
 
 void TColumnX::SetImageList(TGridPictureList* list) {
     imageList_ = list;
-    if (TCustomDBGridX* grid = Grid())
-        grid->InvalidateGrid();
+    if (TDBGridColumnsHost* host = Host())
+        host->InvalidateGrid();
 }
 
 // ---- Footers -----------------------------------------------------------
@@ -655,8 +654,12 @@ void TColumnX::SpecRowChanged() {
 
 // ---- The collection ----------------------------------------------------
 
-TDBGridColumnsX::TDBGridColumnsX(TCustomDBGridX* grid, TColumnFactory factory)
-    : grid_(grid), factory_(std::move(factory)) {}
+TDBGridColumnsX::TDBGridColumnsX(TDBGridColumnsHost* host, TColumnFactory factory)
+    : host_(host), factory_(std::move(factory)) {}
+
+TCustomDBGridX* TDBGridColumnsX::Grid() const {
+    return host_ ? host_->Grid() : nullptr;
+}
 
 TDBGridColumnsX::~TDBGridColumnsX() {
     ++updateCount_; // nothing to lay out while the columns go
@@ -675,13 +678,13 @@ TColumnX* TDBGridColumnsX::Insert(std::unique_ptr<TColumnX> column) {
 }
 
 TColumnX* TDBGridColumnsX::Add() {
-    if (grid_)
-        grid_->BeginLayoutUpdate();
+    if (host_)
+        host_->BeginLayoutUpdate();
     BeginUpdate();
     const auto endUpdate = qScopeGuard([this] {
         EndUpdate();
-        if (grid_)
-            grid_->EndLayoutUpdate();
+        if (host_)
+            host_->EndLayoutUpdate();
     });
     return Insert(factory_ ? factory_(this) : std::make_unique<TDBGridColumnX>(this));
 }
@@ -758,22 +761,22 @@ void TDBGridColumnsX::Changed(TColumnX* column) {
 }
 
 void TDBGridColumnsX::ApplyColumnChange(TColumnX* column) {
-    if (grid_ && !grid_->Loading())
-        grid_->ColumnChanged(column);
+    if (host_ && !host_->Loading())
+        host_->ColumnChanged(column);
 }
 
 void TColumnX::SetIndex(int index) {
-    TCustomDBGridX* grid = Grid();
-    if (grid && IsDefaultColumn() && grid->DataLink()->Active() && Field()) {
-        if (db::TField* target = grid->DataLink()->MappedField(index))
+    TDBGridColumnsHost* host = Host();
+    if (host && IsDefaultColumn() && host->DataLink()->Active() && Field()) {
+        if (db::TField* target = host->DataLink()->MappedField(index))
             Field()->SetIndex(target->Index());
     }
     if (!collection_)
         return;
     const int from = Index();
     const int to = std::clamp(index, 0, collection_->Count() - 1);
-    if (grid && to != from)
-        grid->ColumnIndexChanging(from, to);
+    if (host && to != from)
+        host->ColumnIndexChanging(from, to);
     collection_->Move(from, to);
 }
 

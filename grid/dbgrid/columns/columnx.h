@@ -28,7 +28,7 @@
 namespace kx {
 
 class TCustomDBGridX;
-class TDBGridFilterRow;
+class TDBGridColumnsHost;
 class TColumnTitleX;
 class TColumnFooterX;
 class TColumnFootersX;
@@ -140,8 +140,8 @@ public:
 
     TDBGridColumnsX* Collection() const { return collection_; }
     TCustomDBGridX* Grid() const;
-    // The filter row of the column's grid; none outside a grid.
-    TDBGridFilterRow* FilterRow() const;
+    // The grid as its columns see it; none outside a grid.
+    TDBGridColumnsHost* Host() const;
     int Index() const;
     void SetIndex(int index);
     QString DisplayName() const;
@@ -408,10 +408,12 @@ class TDBGridColumnsX : public QObject {
 public:
     using TColumnFactory = std::function<std::unique_ptr<TColumnX>(TDBGridColumnsX*)>;
 
-    TDBGridColumnsX(TCustomDBGridX* grid, TColumnFactory factory);
+    // host: the grid's view for its columns; none for a free collection.
+    TDBGridColumnsX(TDBGridColumnsHost* host, TColumnFactory factory);
     ~TDBGridColumnsX() override;
 
-    TCustomDBGridX* Grid() const { return grid_; }
+    TDBGridColumnsHost* Host() const { return host_; }
+    TCustomDBGridX* Grid() const;
     int Count() const { return static_cast<int>(items_.size()); }
     TColumnX* GetColumn(int index) const {
         return items_.at(static_cast<std::size_t>(index)).get();
@@ -441,7 +443,7 @@ private:
     void Changed(TColumnX* column);
     TColumnX* Insert(std::unique_ptr<TColumnX> column);
 
-    TCustomDBGridX* grid_;
+    TDBGridColumnsHost* host_;
     TColumnFactory factory_;
     std::vector<std::unique_ptr<TColumnX>> items_;
     int updateCount_ = 0;

@@ -2,7 +2,7 @@
 
 #include "grid/dbgrid/columns/columnsindex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
 
 #include <QScopeGuard>
 
@@ -12,16 +12,16 @@ int TColumnXPropertyInterceptor::GetWidth() const {
     const auto* column = qobject_cast<TColumnX*>(Target());
     if (!column)
         return 0;
-    const TCustomDBGridX* grid = column->Grid();
-    return grid && grid->AutoFitColWidths() ? column->BaseWidth : column->Width();
+    const TDBGridColumnsHost* host = column->Host();
+    return host && host->AutoFitColWidths() ? column->BaseWidth : column->Width();
 }
 
 void TColumnXPropertyInterceptor::SetWidth(int value) {
     auto* column = qobject_cast<TColumnX*>(Target());
     if (!column)
         return;
-    const TCustomDBGridX* grid = column->Grid();
-    if (grid && grid->AutoFitColWidths())
+    const TDBGridColumnsHost* host = column->Host();
+    if (host && host->AutoFitColWidths())
         column->BaseWidth = value;
     else
         column->SetWidth(value);

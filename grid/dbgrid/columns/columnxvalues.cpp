@@ -2,12 +2,12 @@
 
 #include "grid/buttons/editbuttonx.h"
 #include "grid/data/numberfields.h"
+#include "grid/dbgrid/base/cellvalues.h"
+#include "grid/dbgrid/base/dbgridhelpers.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columndropdownboxx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/dbgridhelpers.h"
-#include "grid/dbgrid/drawing/cellvalues.h"
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
 #include "grid/paint/cellbuttons.h"
@@ -62,8 +62,8 @@ QString TColumnX::ShownText() const {
         return {};
     if (!keyList_.isEmpty())
         return KeyToPickText(field->EditText(), keyList_, pickList_, notInKeyListIndex_);
-    const TCustomDBGridX* grid = Grid();
-    if (grid && grid->DrawMemoText() && field->DataType() == db::ftMemo)
+    const TDBGridColumnsHost* host = Host();
+    if (host && host->DrawMemoText() && field->DataType() == db::ftMemo)
         return field->AsString();
     if (ReadCellKind() == cellLookupField && specRow_->Visible()) {
         if (KeyFieldValues(field->DataSet()->GetFieldList(field->KeyFields())) ==
@@ -108,7 +108,7 @@ void TColumnX::WriteCheckboxState(TCheckBoxState state) {
 }
 
 bool TColumnX::EditableField(const db::TField* field, bool memoAllowed) const {
-    const TCustomDBGridX* grid = Grid();
+    const TDBGridColumnsHost* host = Host();
     if (field->Lookup()) {
         if (field->KeyFields().isEmpty())
             return false;
@@ -119,14 +119,14 @@ bool TColumnX::EditableField(const db::TField* field, bool memoAllowed) const {
     }
     if (!field->CanModify())
         return false;
-    const bool memoShown = memoAllowed && grid->DrawMemoText() && field->DataType() == db::ftMemo;
+    const bool memoShown = memoAllowed && host->DrawMemoText() && field->DataType() == db::ftMemo;
     if (field->IsBlob() && !field->OnSetText && !memoShown)
         return false;
-    return grid->CanModifyRecord();
+    return host->CanModifyRecord();
 }
 
 bool TColumnX::StartEditThroughGrid() const {
-    TGridDataLinkX* link = Grid()->DataLink();
+    TGridDataLinkX* link = Host()->DataLink();
     if (!link->Edit())
         return false;
     link->MarkEditorChanged();
@@ -134,8 +134,8 @@ bool TColumnX::StartEditThroughGrid() const {
 }
 
 bool TColumnX::CellEditable(bool tryEdit) const {
-    const TCustomDBGridX* grid = Grid();
-    if (!grid || grid->ReadOnly() || !grid->DataLink()->Active() || grid->DataLink()->ReadOnly() ||
+    const TDBGridColumnsHost* host = Host();
+    if (!host || host->ReadOnly() || !host->DataLink()->Active() || host->DataLink()->ReadOnly() ||
         ReadOnly())
         return false;
     const db::TField* field = Field();
@@ -145,14 +145,14 @@ bool TColumnX::CellEditable(bool tryEdit) const {
 }
 
 void TColumnX::StepCellValue(double step) {
-    TCustomDBGridX* grid = Grid();
-    if (!grid || grid->ReadOnly() || !grid->DataLink()->Active() || grid->DataLink()->ReadOnly() ||
+    TDBGridColumnsHost* host = Host();
+    if (!host || host->ReadOnly() || !host->DataLink()->Active() || host->DataLink()->ReadOnly() ||
         ReadOnly())
         return;
     const db::TField* field = Field();
     if (!field || !EditableField(field, false) || !StartEditThroughGrid())
         return;
-    const QString text = grid->EditorShown() ? grid->EditText() : field->EditText();
+    const QString text = host->EditorShown() ? host->EditText() : field->EditText();
     switch (ReadCellKind()) {
     case cellCheckBox:
         WriteCheckboxState(ReadCheckState() == cbChecked ? cbUnchecked : cbChecked);
@@ -244,8 +244,8 @@ void TColumnX::StepNumberCell(double step, const QString& text) {
 }
 
 void TColumnX::WriteCellValue(QString text, QVariant value, bool useText) {
-    TCustomDBGridX* grid = Grid();
-    if (!grid)
+    TDBGridColumnsHost* host = Host();
+    if (!host)
         return;
     bool handled = false;
     if (OnUpdateData)
@@ -254,7 +254,7 @@ void TColumnX::WriteCellValue(QString text, QVariant value, bool useText) {
     if (handled || !field)
         return;
     if (useText) {
-        if (grid->DrawMemoText() && field->DataType() == db::ftMemo)
+        if (host->DrawMemoText() && field->DataType() == db::ftMemo)
             field->SetAsString(text);
         else
             field->SetEditText(text);
@@ -263,7 +263,7 @@ void TColumnX::WriteCellValue(QString text, QVariant value, bool useText) {
     } else {
         field->SetValue(value);
     }
-    if (mruList_->AutoAdd() && mruList_->Active() && grid->EditorShown())
+    if (mruList_->AutoAdd() && mruList_->Active() && host->EditorShown())
         mruList_->AddText(text);
 }
 
@@ -286,8 +286,8 @@ void TColumnX::FireGetCellParams(bool editMode, TColCellParamsX& params) {
 }
 
 int TColumnX::EditButtonsWidth() const {
-    const TCustomDBGridX* grid = Grid();
-    const bool flat = grid && grid->Flat();
+    const TDBGridColumnsHost* host = Host();
+    const bool flat = host && host->Flat();
     const int buttonWidth =
         flat ? FlatButtonWidth() : QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int width = 0;

@@ -1,8 +1,8 @@
 #include "grid/dbgrid/columns/dbgridfooter.h"
 
 #include "grid/data/footertext.h"
-#include "grid/dbgrid/drawing/cellvalues.h"
-#include "grid/dbgrid/drawing/moneycells.h"
+#include "grid/dbgrid/base/cellvalues.h"
+#include "grid/dbgrid/base/moneycells.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QFontMetrics>

@@ -1,12 +1,12 @@
 #include "grid/dbgrid/drawing/dbgridhints.h"
 
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/drawing/tooltipswindow.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/application.h"

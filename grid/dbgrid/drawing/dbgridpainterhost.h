@@ -6,7 +6,7 @@
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/dbgridoptions.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
 #include "platform/ui/canvas.h"
 
 #include <QFont>

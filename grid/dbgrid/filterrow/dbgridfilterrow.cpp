@@ -6,12 +6,13 @@
 
 #include "grid/base/customgridx.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/base/dbgridxstyle.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/dbgridxstyle.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/variants.h"
 

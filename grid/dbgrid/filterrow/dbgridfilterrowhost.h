@@ -4,7 +4,7 @@
 // steps the editor takes (moving the current column, applying the filter,
 // sorting from the list).
 
-#include "grid/dbgrid/dbgridoptions.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
 #include "platform/ui/customcontrol.h"
 
 namespace kx {

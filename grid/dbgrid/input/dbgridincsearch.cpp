@@ -1,7 +1,7 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/paint/gridpictures.h"

@@ -3,7 +3,7 @@
 // current column starts with them; it ends after a pause, with Enter, Esc
 // or F2, or when the current column changes.
 
-#include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/base/textsearch.h"
 #include "platform/ui/customcontrol.h"
 
 #include <QString>

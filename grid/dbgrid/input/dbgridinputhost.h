@@ -4,9 +4,9 @@
 // text search and the rows they repaint.
 
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/dbgridoptions.h"
-#include "grid/dbgrid/dbgridproperties.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
+#include "grid/dbgrid/base/dbgridproperties.h"
+#include "grid/dbgrid/base/textsearch.h"
 
 #include "platform/db/datasets/dataset.h"
 

@@ -2,8 +2,8 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasets/dataset.h"

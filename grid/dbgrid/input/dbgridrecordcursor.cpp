@@ -1,8 +1,8 @@
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/paint/treesigns.h"
 #include "platform/db/datasets/dataset.h"

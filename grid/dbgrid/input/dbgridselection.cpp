@@ -5,7 +5,7 @@
 
 #include "grid/base/drawingshims.h"
 #include "grid/base/invalidgridoperationx.h"
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>

@@ -7,8 +7,8 @@
 
 #include "grid/base/customgridx.h"
 #include "grid/data/bmlistx.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/dbgridoptions.h"
 #include "grid/dbgrid/input/dbgridselectionhost.h"
 #include "platform/ui/rect.h"
 

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/dbgridproperties.h"
+#include "grid/dbgrid/base/dbgridproperties.h"
 
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"

@@ -2,7 +2,7 @@
 #include "grid/paint/gridpictures.h"
 
 #include "grid/data/propertyinterceptors.h"
-#include "grid/dbgrid/dbgridxstyle.h"
+#include "grid/dbgrid/base/dbgridxstyle.h"
 
 #include <QPixmap>
 

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/filterrow/dbgridfilter.h"
+#include "grid/dbgrid/columns/columnfilterx.h"
 
 #include "grid/data/datasetfieldvaluelistx.h"
 #include "grid/dbgrid/columns/columntitlex.h"

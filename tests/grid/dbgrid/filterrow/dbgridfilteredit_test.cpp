@@ -2,8 +2,8 @@
 // rows of the grid demo's payments by choosing entries and pressing Enter.
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dropdowns/popuplistboxx.h"

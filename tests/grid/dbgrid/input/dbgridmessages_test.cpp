@@ -1,5 +1,5 @@
+#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
-#include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QApplication>

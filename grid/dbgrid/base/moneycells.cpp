@@ -1,4 +1,4 @@
-#include "grid/dbgrid/drawing/moneycells.h"
+#include "grid/dbgrid/base/moneycells.h"
 
 #include "core/moneytext.h"
 #include "platform/sys/numberformat.h"

@@ -4,7 +4,7 @@
 // when the desktop's colours change. Grids register with the style they use
 // and are told to drop it when the style goes away.
 
-#include "grid/dbgrid/dbgridoptions.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
 #include "platform/ui/colors.h"
 
 #include <QObject>

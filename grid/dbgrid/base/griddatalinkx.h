@@ -2,7 +2,8 @@
 // The data-aware grid's link to its data source: the field map that turns a
 // column position into a field of the data set, and every notice of the
 // data set passed on to the grid. It also knows whether the in-place editor
-// holds text not yet written to the field.
+// holds text not yet written to the field. The link sees its grid only
+// through TGridDataLinkHost.
 
 #include "platform/db/datasets/datalink.h"
 
@@ -12,14 +13,31 @@
 
 namespace kx {
 
-class TCustomDBGridX;
+// What the link tells its grid.
+class TGridDataLinkHost {
+public:
+    virtual void LinkActive(bool active) = 0;
+    virtual void LinkDataSetChanged() = 0;
+    virtual void DataSetScrolled(int distance) = 0;
+    // The data set made its fields anew: the columns bind again.
+    virtual void FieldsReplaced() = 0;
+    // The data set's layout changed: the grid lays itself out, knowing why.
+    virtual void LayoutChangedByLink() = 0;
+    // A field asked for the focus.
+    virtual void FocusField(db::TField* field) = 0;
+    virtual void EditingChanged() = 0;
+    virtual void RecordChanged(db::TField* field) = 0;
+    // The editor's text goes to its field.
+    virtual void UpdateData() = 0;
+
+protected:
+    ~TGridDataLinkHost() = default;
+};
 
 class TGridDataLinkX : public db::TDataLink {
 public:
-    explicit TGridDataLinkX(TCustomDBGridX* grid) : grid_(grid) {}
+    explicit TGridDataLinkX(TGridDataLinkHost& host) : host_(host) {}
     ~TGridDataLinkX() override { ClearFieldMap(); }
-
-    TCustomDBGridX* OwnerGrid() const { return grid_; }
 
     // Refuses more positions than a grid can show.
     bool AddMapping(const QString& fieldName);
@@ -52,7 +70,7 @@ protected:
     void UpdateData() override;
 
 private:
-    TCustomDBGridX* grid_;
+    TGridDataLinkHost& host_;
     std::vector<int> fieldIndexMap_;
     bool byColumnNames_ = false;
     bool editorChanged_ = false;

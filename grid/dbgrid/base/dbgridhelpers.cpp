@@ -1,4 +1,4 @@
-#include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/base/dbgridhelpers.h"
 
 #include "grid/base/drawingshims.h"
 #include "grid/base/invalidgridoperationx.h"

@@ -1,15 +1,15 @@
 // The data-aware grid's layout: columns from fields, column and row counts,
 // row and title heights, widths fitted to the client, and the scroll bars.
 
+#include "grid/dbgrid/base/dbgridhelpers.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/dbgridhelpers.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
-#include "grid/dbgrid/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/paint/cellbuttons.h"

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/dbgridxstyle.h"
+#include "grid/dbgrid/base/dbgridxstyle.h"
 
 #include "platform/ui/application.h"
 

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/drawing/cellvalues.h"
+#include "grid/dbgrid/base/cellvalues.h"
 
 #include "grid/base/drawingshims.h"
 #include "grid/data/numberfields.h"

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/drawing/cellvalues.h"
+#include "grid/dbgrid/base/cellvalues.h"
 
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"

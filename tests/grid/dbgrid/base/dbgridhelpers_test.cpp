@@ -1,8 +1,8 @@
-#include "grid/dbgrid/dbgridhelpers.h"
+#include "grid/dbgrid/base/dbgridhelpers.h"
 
 #include "grid/base/invalidgridoperationx.h"
+#include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/dbgridxstyle.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"

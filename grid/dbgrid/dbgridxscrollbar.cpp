@@ -1,4 +1,4 @@
-#include "grid/dbgrid/layout/dbgridxscrollbar.h"
+#include "grid/dbgrid/dbgridxscrollbar.h"
 
 #include "grid/dbgrid/customdbgridx.h"
 

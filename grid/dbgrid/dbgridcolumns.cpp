@@ -1,7 +1,7 @@
 // How the data-aware grid follows changes of its columns.
 
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/griddatalinkx.h"
 
 #include <algorithm>
 #include <cmath>

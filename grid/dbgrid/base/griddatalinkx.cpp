@@ -1,8 +1,6 @@
-#include "grid/dbgrid/griddatalinkx.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
 
 #include "grid/base/invalidgridoperationx.h"
-#include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "platform/db/datasets/field.h"
 
 #include <QScopeGuard>
@@ -57,49 +55,41 @@ void TGridDataLinkX::Reset() {
 }
 
 void TGridDataLinkX::ActiveChanged() {
-    grid_->LinkActive(Active());
+    host_.LinkActive(Active());
     editorChanged_ = false;
 }
 
 void TGridDataLinkX::DataEvent(db::TDataEvent event, db::TField* field) {
     db::TDataLink::DataEvent(event, field);
     if (event == db::deFieldListChange)
-        grid_->Columns()->ForgetFields();
+        host_.FieldsReplaced();
 }
 
 void TGridDataLinkX::DataSetChanged() {
-    grid_->LinkDataSetChanged();
+    host_.LinkDataSetChanged();
     editorChanged_ = false;
 }
 
 void TGridDataLinkX::DataSetScrolled(int distance) {
-    grid_->DataChanged(distance);
+    host_.DataSetScrolled(distance);
 }
 
 void TGridDataLinkX::LayoutChanged() {
-    const bool saved = grid_->layoutFromLink_;
-    grid_->layoutFromLink_ = true;
-    {
-        const auto restore = qScopeGuard([&] { grid_->layoutFromLink_ = saved; });
-        grid_->LayoutChanged();
-    }
+    host_.LayoutChangedByLink();
     db::TDataLink::LayoutChanged();
 }
 
 void TGridDataLinkX::FocusControl(db::TField* field) {
-    if (!field)
-        return;
-    grid_->SelectColumnOfField(field);
-    if (grid_->CurrentField() == field && grid_->AcquireFocus())
-        grid_->ShowEditor();
+    if (field)
+        host_.FocusField(field);
 }
 
 void TGridDataLinkX::EditingChanged() {
-    grid_->InvalidateIndicator();
+    host_.EditingChanged();
 }
 
 void TGridDataLinkX::RecordChanged(db::TField* field) {
-    grid_->RecordChanged(field);
+    host_.RecordChanged(field);
     editorChanged_ = false;
 }
 
@@ -112,7 +102,7 @@ void TGridDataLinkX::UpdateData() {
         editorChanged_ = false;
     });
     if (editorChanged_)
-        grid_->UpdateData();
+        host_.UpdateData();
 }
 
 } // namespace kx

@@ -1,0 +1,57 @@
+#pragma once
+// How the grid answers its columns: the columns' narrow view of the grid.
+
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
+#include "grid/dbgrid/customdbgridx.h"
+
+namespace kx {
+
+class TCustomDBGridX::TColumnsLink final : public TDBGridColumnsHost {
+public:
+    explicit TColumnsLink(TCustomDBGridX& grid) : grid_(grid) {}
+
+    TCustomDBGridX* Grid() const override { return &grid_; }
+    TGridDataLinkX* DataLink() const override { return grid_.DataLink(); }
+    TDBGridXColumnDefValuesX* ColumnDefValues() const override { return grid_.ColumnDefValues(); }
+    TDBGridXSumList* SumList() const override { return grid_.SumList(); }
+    TColumnsXList* SortMarkedColumns() const override { return grid_.SortMarkedColumns(); }
+
+    bool Loading() const override { return grid_.Loading(); }
+    bool ReadOnly() const override { return grid_.ReadOnly(); }
+    bool Flat() const override { return grid_.Flat(); }
+    bool DrawMemoText() const override { return grid_.DrawMemoText(); }
+    bool AutoFitColWidths() const override { return grid_.AutoFitColWidths(); }
+    bool UseMultiTitle() const override { return grid_.UseMultiTitle(); }
+    bool MultiSortMarking() const override { return (grid_.OptionsX() & dghMultiSortMarking) != 0; }
+    ui::TColor Color() const override { return grid_.Color(); }
+    ui::TColor FixedColor() const override { return grid_.FixedColor(); }
+    ui::TColor FooterColor() const override { return grid_.FooterColor(); }
+    QFont Font() const override { return grid_.font(); }
+    QFont TitleFont() const override { return grid_.TitleFont(); }
+    QFont FooterFont() const override { return grid_.FooterFont(); }
+    double CharacterWidth(const QFont& font) const override { return grid_.CharacterWidth(font); }
+    int DefaultColWidth() const override { return grid_.DefaultColWidth(); }
+    bool LayoutFromLink() const override { return grid_.LayoutFromLink(); }
+
+    bool CanModifyRecord() const override { return grid_.CanModifyRecord(); }
+    bool EditorShown() const override { return grid_.EditorShown(); }
+    QString EditText() const override { return grid_.EditText(); }
+    bool HasDatasetCursor() const override { return grid_.HasDatasetCursor(); }
+
+    void BeginLayoutUpdate() override { grid_.BeginLayoutUpdate(); }
+    void EndLayoutUpdate() override { grid_.EndLayoutUpdate(); }
+    void LayoutChanged() override { grid_.LayoutChanged(); }
+    void InvalidateGrid() override { grid_.InvalidateGrid(); }
+    void InvalidateFooter() override { grid_.InvalidateFooter(); }
+    void ColumnChanged(TColumnX* column) override { grid_.ColumnChanged(column); }
+    void ColumnIndexChanging(int fromIndex, int toIndex) override {
+        grid_.ColumnIndexChanging(fromIndex, toIndex);
+    }
+    void OptimizeColumnWidth(TColumnX* column) override { grid_.OptimizeColsWidth({column}); }
+    void ColumnFilterChanged() override;
+
+private:
+    TCustomDBGridX& grid_;
+};
+
+} // namespace kx
