@@ -21,6 +21,8 @@ constexpr int kLargestPage = 65536;
 constexpr qint64 kLockingBytesAt = 0x40000000;
 // No stored value is longer (SQLite's own limit).
 constexpr quint64 kLongestPayload = 1000000000;
+// No table has more columns (SQLite's own limit).
+constexpr qsizetype kMostColumns = 2000;
 // A guessed page size is judged by the pages of the file's first bytes.
 constexpr qint64 kGuessFromBytes = 4 * 1024 * 1024;
 
@@ -235,17 +237,14 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
         headerSize > quint64(payload.size()))
         return std::nullopt;
     const uchar* headerEnd = begin + headerSize;
-    QList<quint64> types;
+    QList<TStoredValue> values;
+    // Each type takes a byte at least; a damaged header may claim any size.
+    values.reserve(std::min<qsizetype>(headerEnd - at, kMostColumns));
+    const uchar* body = headerEnd;
     while (at < headerEnd) {
         quint64 type = 0;
         if (!ReadVarint(at, headerEnd, type))
             return std::nullopt;
-        types.append(type);
-    }
-    QList<TStoredValue> values;
-    values.reserve(types.size());
-    const uchar* body = headerEnd;
-    for (const quint64 type : types) {
         const std::optional<quint64> size = ContentSize(type);
         if (!size || *size > quint64(end - body))
             return std::nullopt;
@@ -334,6 +333,8 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         result.Children.append({child, upTo});
         return true;
     };
+    if (type == kTableLeafType)
+        result.Rows.reserve(cells);
     std::optional<qint64> lastKey;
     for (int i = 0; i < cells; ++i) {
         const quint32 offset = BigEndian(data + pointers + 2 * i, 2);
