@@ -150,11 +150,10 @@ void TLeafPageReader::GuessPageSize() {
     pageCount_ = quint32(std::min<qint64>(fileSize / chosen, 0xffffffffLL));
 }
 
-QByteArray TLeafPageReader::Page(quint32 page) {
-    if (!ValidPage(page) || !file_.seek(qint64(page - 1) * pageSize_))
-        return {};
-    QByteArray bytes = file_.read(pageSize_);
-    return bytes.size() == pageSize_ ? bytes : QByteArray();
+bool TLeafPageReader::ReadPage(quint32 page, QByteArray& into) {
+    into.resize(pageSize_);
+    return ValidPage(page) && file_.seek(qint64(page - 1) * pageSize_) &&
+           file_.read(into.data(), pageSize_) == pageSize_;
 }
 
 QList<quint32> TLeafPageReader::FreePages() {
@@ -164,8 +163,8 @@ QList<quint32> TLeafPageReader::FreePages() {
     QSet<quint32> trunks;
     const qint64 mostLeaves = usable_ / 4 - 2;
     for (quint32 trunk = firstFreeTrunk_; ValidPage(trunk) && !trunks.contains(trunk);) {
-        const QByteArray bytes = Page(trunk);
-        if (bytes.isEmpty())
+        QByteArray bytes;
+        if (!ReadPage(trunk, bytes))
             break;
         trunks.insert(trunk);
         pages.append(trunk);
@@ -214,15 +213,14 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
         if (page < 2 || seen.contains(page))
             return std::nullopt;
         seen.insert(page);
-        const QByteArray content = Page(page);
-        if (content.isEmpty())
+        if (!ReadPage(page, overflowPage_))
             return std::nullopt;
         const qint64 taken = std::min(perPage, bytes);
         if (payload)
-            payload->append(content.constData() + 4, taken);
+            payload->append(overflowPage_.constData() + 4, taken);
         bytes -= taken;
         chain.append(page);
-        page = BigEndian(reinterpret_cast<const uchar*>(content.constData()), 4);
+        page = BigEndian(reinterpret_cast<const uchar*>(overflowPage_.constData()), 4);
     }
     return chain;
 }
@@ -298,10 +296,9 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
 
 std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading) {
     const bool entries = reading == TReading::Entries;
-    const QByteArray bytes = Page(page);
-    if (bytes.isEmpty())
+    if (!ReadPage(page, treePage_))
         return std::nullopt;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto* data = reinterpret_cast<const uchar*>(treePage_.constData());
     const uchar* usableEnd = data + usable_;
     const int start = page == 1 ? kFileHeaderSize : 0;
     if (start + 12 > usable_)

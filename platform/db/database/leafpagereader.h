@@ -83,7 +83,8 @@ public:
 private:
     enum class TEncoding { Utf8, Utf16Le, Utf16Be };
 
-    QByteArray Page(quint32 page);
+    // Reads a page into `into`: false when it does not read whole.
+    bool ReadPage(quint32 page, QByteArray& into);
     bool ReadHeader();
     void GuessPageSize();
     std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
@@ -99,6 +100,10 @@ private:
     quint32 firstFreeTrunk_ = 0;
     bool pointerMaps_ = false;
     TEncoding encoding_ = TEncoding::Utf8;
+    // The bytes of the tree page being read and of the overflow page read
+    // for it, kept from one page to the next.
+    QByteArray treePage_;
+    QByteArray overflowPage_;
 };
 
 } // namespace kx::db
