@@ -225,8 +225,14 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
     return chain;
 }
 
-std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView payload,
-                                                                 bool keepBytes) const {
+// Kept bytes are copies, or point into the payload when it outlives the
+// values.
+std::optional<QList<TStoredValue>>
+TLeafPageReader::DecodeRecord(QByteArrayView payload, bool keepBytes, bool intoPayload) const {
+    const auto keep = [&](QByteArrayView bytes) {
+        return intoPayload ? QByteArray::fromRawData(bytes.data(), bytes.size())
+                           : bytes.toByteArray();
+    };
     const auto* begin = reinterpret_cast<const uchar*>(payload.data());
     const uchar* end = begin + payload.size();
     const uchar* at = begin;
@@ -262,7 +268,7 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
             if (type % 2 == 0) {
                 value.Kind = TStoredValue::TKind::Blob;
                 if (keepBytes)
-                    value.Bytes = bytes.toByteArray();
+                    value.Bytes = keep(bytes);
             } else if (encoding_ == TEncoding::Utf8) {
                 // Text that is no UTF-8 was not written by SQLite's callers:
                 // the bytes are damaged.
@@ -270,7 +276,7 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
                     return std::nullopt;
                 value.Kind = TStoredValue::TKind::Text;
                 if (keepBytes)
-                    value.Bytes = bytes.toByteArray();
+                    value.Bytes = keep(bytes);
             } else {
                 if (bytes.size() % 2 != 0)
                     return std::nullopt;
@@ -390,21 +396,25 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         if (lastKey && id <= *lastKey)
             return std::nullopt;
         lastKey = id;
-        // A payload that stays on the page is read where it lies.
-        QByteArray spilled;
+        // Values are read from the row's own copy of its payload, which
+        // they point into; kinds alone where the payload lies, unless it
+        // spills over.
+        const bool keep = reading != TReading::Kinds;
+        QByteArray storage;
         QByteArrayView payload(at, local);
         std::optional<QList<quint32>> chain;
-        if (overflows) {
-            spilled = payload.toByteArray();
-            chain = OverflowChain(firstOverflow, qint64(size) - local, &spilled);
-            if (!chain) {
-                result.BrokenRows.append(id);
-                continue;
+        if (overflows || keep) {
+            storage = payload.toByteArray();
+            if (overflows) {
+                chain = OverflowChain(firstOverflow, qint64(size) - local, &storage);
+                if (!chain) {
+                    result.BrokenRows.append(id);
+                    continue;
+                }
             }
-            payload = spilled;
+            payload = storage;
         }
-        std::optional<QList<TStoredValue>> values =
-            DecodeRecord(payload, reading != TReading::Kinds);
+        std::optional<QList<TStoredValue>> values = DecodeRecord(payload, keep, keep);
         if (!values) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)
@@ -414,7 +424,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         }
         if (chain)
             result.OverflowPages += *chain;
-        result.Rows.append({id, std::move(*values)});
+        result.Rows.append({id, std::move(*values), keep ? storage : QByteArray()});
     }
     if (interior && !addChild(BigEndian(data + start + 8, 4), std::nullopt))
         return std::nullopt;

@@ -27,6 +27,10 @@ struct TStoredValue {
 struct TStoredRow {
     qint64 RowId = 0;
     QList<TStoredValue> Values;
+    // The row's stored bytes, which the bytes of its values read from a page
+    // point into: one copy for the whole row. A value outlives its row only
+    // as long as a copy of the row does.
+    QByteArray Storage;
 };
 
 enum class TPageKind { TableInterior, TableLeaf, IndexInterior, IndexLeaf };
@@ -88,7 +92,8 @@ private:
     bool ReadHeader();
     void GuessPageSize();
     std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
-    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload, bool keepBytes) const;
+    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload, bool keepBytes,
+                                                    bool intoPayload = false) const;
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
     QIODevice& file_;
