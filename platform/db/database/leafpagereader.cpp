@@ -23,6 +23,8 @@ constexpr qint64 kLockingBytesAt = 0x40000000;
 constexpr quint64 kLongestPayload = 1000000000;
 // No table has more columns (SQLite's own limit).
 constexpr qsizetype kMostColumns = 2000;
+// Read at once for pages asked for one after another.
+constexpr qint64 kReadAheadBytes = 128 * 1024;
 // A guessed page size is judged by the pages of the file's first bytes.
 constexpr qint64 kGuessFromBytes = 4 * 1024 * 1024;
 
@@ -150,10 +152,26 @@ void TLeafPageReader::GuessPageSize() {
     pageCount_ = quint32(std::min<qint64>(fileSize / chosen, 0xffffffffLL));
 }
 
+// A page asked for right after the one before it is read with the pages
+// that follow it, as a walk over the whole file asks for them.
 bool TLeafPageReader::ReadPage(quint32 page, QByteArray& into) {
     into.resize(pageSize_);
-    return ValidPage(page) && file_.seek(qint64(page - 1) * pageSize_) &&
-           file_.read(into.data(), pageSize_) == pageSize_;
+    if (!ValidPage(page))
+        return false;
+    const qint64 at = qint64(page - 1) * pageSize_;
+    const bool inAhead = at >= aheadFrom_ && at + pageSize_ <= aheadFrom_ + ahead_.size();
+    if (!inAhead) {
+        const qint64 wanted = at == lastAt_ + pageSize_ ? kReadAheadBytes : pageSize_;
+        ahead_.resize(std::max<qint64>(wanted, pageSize_));
+        const qint64 read = file_.seek(at) ? file_.read(ahead_.data(), ahead_.size()) : -1;
+        ahead_.resize(std::max<qint64>(read, 0));
+        aheadFrom_ = at;
+    }
+    lastAt_ = at;
+    if (at + pageSize_ > aheadFrom_ + ahead_.size())
+        return false;
+    std::memcpy(into.data(), ahead_.constData() + (at - aheadFrom_), pageSize_);
+    return true;
 }
 
 QList<quint32> TLeafPageReader::FreePages() {
@@ -252,7 +270,7 @@ TLeafPageReader::DecodeRecord(QByteArrayView payload, bool keepBytes, bool intoP
         const std::optional<quint64> size = ContentSize(type);
         if (!size || *size > quint64(end - body))
             return std::nullopt;
-        TStoredValue value;
+        TStoredValue& value = values.emplaceBack();
         if (type >= 1 && type <= 6) {
             value.Kind = TStoredValue::TKind::Integer;
             value.Integer = SignedInteger(body, int(*size));
@@ -293,7 +311,6 @@ TLeafPageReader::DecodeRecord(QByteArrayView payload, bool keepBytes, bool intoP
             }
         }
         body += *size;
-        values.append(std::move(value));
     }
     if (body != end)
         return std::nullopt;

@@ -109,6 +109,11 @@ private:
     // for it, kept from one page to the next.
     QByteArray treePage_;
     QByteArray overflowPage_;
+    // The bytes read from aheadFrom_ on, and where the last page asked for
+    // began.
+    QByteArray ahead_;
+    qint64 aheadFrom_ = 0;
+    qint64 lastAt_ = -1;
 };
 
 } // namespace kx::db
