@@ -129,7 +129,10 @@ QString Quoted(const QString& name) {
 void EngineCopy(const Books& books) {
     Check(kx::db::CreateDatabaseFromSchema(kSchema, books.Fresh()));
     sqlite3* db = nullptr;
-    CheckSqlite(sqlite3_open(QFile::encodeName(books.Fresh()).constData(), &db), db);
+    // Opened as the repair opens the fresh file.
+    CheckSqlite(sqlite3_open_v2(QFile::encodeName(books.Fresh()).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                db);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
     kx::db::RegisterCollations(db);
     Exec(db, QStringLiteral("PRAGMA cache_size = -%1")
@@ -207,7 +210,9 @@ void AppendValue(std::string& sql, sqlite3_stmt* row, int column) {
 void StatementCopy(const Books& books) {
     Check(kx::db::CreateDatabaseFromSchema(kSchema, books.Fresh()));
     sqlite3* db = nullptr;
-    CheckSqlite(sqlite3_open(QFile::encodeName(books.Fresh()).constData(), &db), db);
+    CheckSqlite(sqlite3_open_v2(QFile::encodeName(books.Fresh()).constData(), &db,
+                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr),
+                db);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
     sqlite3* sound = nullptr;
     CheckSqlite(sqlite3_open_v2(QFile::encodeName(books.sound).constData(), &sound,
@@ -300,12 +305,13 @@ double Repair(int size) {
         throw std::runtime_error("cannot write the damaged books");
     copy.close();
     const OwnPeakMemory memory;
+    QString kept;
     const double seconds = turns[size].Time([&] {
-        const kx::TBooksSalvage salvaged =
-            kx::SalvageBooks(on.data.File(), kSchema, QDateTime::currentDateTime(), {});
-        RemoveFile(salvaged.KeptFile);
+        kept = kx::SalvageBooks(on.data.File(), kSchema, QDateTime::currentDateTime(), {}).KeptFile;
     });
     peak[size] = std::max(peak[size], memory.Bytes());
+    // Off the clock, as the anchor's fresh file is removed.
+    RemoveFile(kept);
     return seconds;
 }
 

@@ -104,13 +104,16 @@ public:
             const int count = int(std::min<qsizetype>(kRowsPerStatement, rows.size() - next));
             sqlite3_stmt* statement = StatementFor(count);
             sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
             const int width = int(columns_.size()) + 1;
             for (int i = 0; i < count; ++i) {
                 const TStoredRow& row = rows[next + i];
                 sqlite3_bind_int64(statement, i * width + 1, row.RowId);
                 for (qsizetype value = 0; value < row.Values.size(); ++value)
                     BindStoredValue(statement, i * width + int(value) + 2, row.Values[value]);
+                // A row stored before its table had its last columns has
+                // none for them.
+                for (qsizetype value = row.Values.size(); value < columns_.size(); ++value)
+                    sqlite3_bind_null(statement, i * width + int(value) + 2);
             }
             const int rc = sqlite3_step(statement);
             if (rc == SQLITE_DONE) {
@@ -220,7 +223,9 @@ qint64 SalvageCacheKiB(qint64 bookBytes) {
 TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
                                  const std::function<void()>& step) {
     QFile file(damaged);
-    if (!file.open(QIODevice::ReadOnly))
+    // The reader takes whole pages where it wants them: a buffer would only
+    // copy each page once more, and read pages it does not want.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EngineError(kErrCannotOpen,
                           QStringLiteral("Cannot read %1: %2").arg(damaged, file.errorString()));
     sqlite3* raw = nullptr;

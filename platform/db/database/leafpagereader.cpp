@@ -21,6 +21,10 @@ constexpr int kLargestPage = 65536;
 constexpr qint64 kLockingBytesAt = 0x40000000;
 // No stored value is longer (SQLite's own limit).
 constexpr quint64 kLongestPayload = 1000000000;
+// No table has more columns (SQLite's own limit).
+constexpr qsizetype kMostColumns = 2000;
+// Read at once for pages asked for one after another.
+constexpr qint64 kReadAheadBytes = 128 * 1024;
 // A guessed page size is judged by the pages of the file's first bytes.
 constexpr qint64 kGuessFromBytes = 4 * 1024 * 1024;
 
@@ -148,11 +152,26 @@ void TLeafPageReader::GuessPageSize() {
     pageCount_ = quint32(std::min<qint64>(fileSize / chosen, 0xffffffffLL));
 }
 
-QByteArray TLeafPageReader::Page(quint32 page) {
-    if (!ValidPage(page) || !file_.seek(qint64(page - 1) * pageSize_))
-        return {};
-    QByteArray bytes = file_.read(pageSize_);
-    return bytes.size() == pageSize_ ? bytes : QByteArray();
+// A page asked for right after the one before it is read with the pages
+// that follow it, as a walk over the whole file asks for them.
+bool TLeafPageReader::ReadPage(quint32 page, QByteArray& into) {
+    into.resize(pageSize_);
+    if (!ValidPage(page))
+        return false;
+    const qint64 at = qint64(page - 1) * pageSize_;
+    const bool inAhead = at >= aheadFrom_ && at + pageSize_ <= aheadFrom_ + ahead_.size();
+    if (!inAhead) {
+        const qint64 wanted = at == lastAt_ + pageSize_ ? kReadAheadBytes : pageSize_;
+        ahead_.resize(std::max<qint64>(wanted, pageSize_));
+        const qint64 read = file_.seek(at) ? file_.read(ahead_.data(), ahead_.size()) : -1;
+        ahead_.resize(std::max<qint64>(read, 0));
+        aheadFrom_ = at;
+    }
+    lastAt_ = at;
+    if (at + pageSize_ > aheadFrom_ + ahead_.size())
+        return false;
+    std::memcpy(into.data(), ahead_.constData() + (at - aheadFrom_), pageSize_);
+    return true;
 }
 
 QList<quint32> TLeafPageReader::FreePages() {
@@ -162,8 +181,8 @@ QList<quint32> TLeafPageReader::FreePages() {
     QSet<quint32> trunks;
     const qint64 mostLeaves = usable_ / 4 - 2;
     for (quint32 trunk = firstFreeTrunk_; ValidPage(trunk) && !trunks.contains(trunk);) {
-        const QByteArray bytes = Page(trunk);
-        if (bytes.isEmpty())
+        QByteArray bytes;
+        if (!ReadPage(trunk, bytes))
             break;
         trunks.insert(trunk);
         pages.append(trunk);
@@ -212,21 +231,26 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
         if (page < 2 || seen.contains(page))
             return std::nullopt;
         seen.insert(page);
-        const QByteArray content = Page(page);
-        if (content.isEmpty())
+        if (!ReadPage(page, overflowPage_))
             return std::nullopt;
         const qint64 taken = std::min(perPage, bytes);
         if (payload)
-            payload->append(content.constData() + 4, taken);
+            payload->append(overflowPage_.constData() + 4, taken);
         bytes -= taken;
         chain.append(page);
-        page = BigEndian(reinterpret_cast<const uchar*>(content.constData()), 4);
+        page = BigEndian(reinterpret_cast<const uchar*>(overflowPage_.constData()), 4);
     }
     return chain;
 }
 
-std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView payload,
-                                                                 bool keepBytes) const {
+// Kept bytes are copies, or point into the payload when it outlives the
+// values.
+std::optional<QList<TStoredValue>>
+TLeafPageReader::DecodeRecord(QByteArrayView payload, bool keepBytes, bool intoPayload) const {
+    const auto keep = [&](QByteArrayView bytes) {
+        return intoPayload ? QByteArray::fromRawData(bytes.data(), bytes.size())
+                           : bytes.toByteArray();
+    };
     const auto* begin = reinterpret_cast<const uchar*>(payload.data());
     const uchar* end = begin + payload.size();
     const uchar* at = begin;
@@ -235,21 +259,18 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
         headerSize > quint64(payload.size()))
         return std::nullopt;
     const uchar* headerEnd = begin + headerSize;
-    QList<quint64> types;
+    QList<TStoredValue> values;
+    // Each type takes a byte at least; a damaged header may claim any size.
+    values.reserve(std::min<qsizetype>(headerEnd - at, kMostColumns));
+    const uchar* body = headerEnd;
     while (at < headerEnd) {
         quint64 type = 0;
         if (!ReadVarint(at, headerEnd, type))
             return std::nullopt;
-        types.append(type);
-    }
-    QList<TStoredValue> values;
-    values.reserve(types.size());
-    const uchar* body = headerEnd;
-    for (const quint64 type : types) {
         const std::optional<quint64> size = ContentSize(type);
         if (!size || *size > quint64(end - body))
             return std::nullopt;
-        TStoredValue value;
+        TStoredValue& value = values.emplaceBack();
         if (type >= 1 && type <= 6) {
             value.Kind = TStoredValue::TKind::Integer;
             value.Integer = SignedInteger(body, int(*size));
@@ -265,7 +286,7 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
             if (type % 2 == 0) {
                 value.Kind = TStoredValue::TKind::Blob;
                 if (keepBytes)
-                    value.Bytes = bytes.toByteArray();
+                    value.Bytes = keep(bytes);
             } else if (encoding_ == TEncoding::Utf8) {
                 // Text that is no UTF-8 was not written by SQLite's callers:
                 // the bytes are damaged.
@@ -273,7 +294,7 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
                     return std::nullopt;
                 value.Kind = TStoredValue::TKind::Text;
                 if (keepBytes)
-                    value.Bytes = bytes.toByteArray();
+                    value.Bytes = keep(bytes);
             } else {
                 if (bytes.size() % 2 != 0)
                     return std::nullopt;
@@ -290,7 +311,6 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
             }
         }
         body += *size;
-        values.append(std::move(value));
     }
     if (body != end)
         return std::nullopt;
@@ -299,10 +319,9 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
 
 std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading) {
     const bool entries = reading == TReading::Entries;
-    const QByteArray bytes = Page(page);
-    if (bytes.isEmpty())
+    if (!ReadPage(page, treePage_))
         return std::nullopt;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    const auto* data = reinterpret_cast<const uchar*>(treePage_.constData());
     const uchar* usableEnd = data + usable_;
     const int start = page == 1 ? kFileHeaderSize : 0;
     if (start + 12 > usable_)
@@ -334,6 +353,8 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         result.Children.append({child, upTo});
         return true;
     };
+    if (type == kTableLeafType)
+        result.Rows.reserve(cells);
     std::optional<qint64> lastKey;
     for (int i = 0; i < cells; ++i) {
         const quint32 offset = BigEndian(data + pointers + 2 * i, 2);
@@ -392,21 +413,25 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         if (lastKey && id <= *lastKey)
             return std::nullopt;
         lastKey = id;
-        // A payload that stays on the page is read where it lies.
-        QByteArray spilled;
+        // Values are read from the row's own copy of its payload, which
+        // they point into; kinds alone where the payload lies, unless it
+        // spills over.
+        const bool keep = reading != TReading::Kinds;
+        QByteArray storage;
         QByteArrayView payload(at, local);
         std::optional<QList<quint32>> chain;
-        if (overflows) {
-            spilled = payload.toByteArray();
-            chain = OverflowChain(firstOverflow, qint64(size) - local, &spilled);
-            if (!chain) {
-                result.BrokenRows.append(id);
-                continue;
+        if (overflows || keep) {
+            storage = payload.toByteArray();
+            if (overflows) {
+                chain = OverflowChain(firstOverflow, qint64(size) - local, &storage);
+                if (!chain) {
+                    result.BrokenRows.append(id);
+                    continue;
+                }
             }
-            payload = spilled;
+            payload = storage;
         }
-        std::optional<QList<TStoredValue>> values =
-            DecodeRecord(payload, reading != TReading::Kinds);
+        std::optional<QList<TStoredValue>> values = DecodeRecord(payload, keep, keep);
         if (!values) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)
@@ -416,7 +441,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         }
         if (chain)
             result.OverflowPages += *chain;
-        result.Rows.append({id, std::move(*values)});
+        result.Rows.append({id, std::move(*values), keep ? storage : QByteArray()});
     }
     if (interior && !addChild(BigEndian(data + start + 8, 4), std::nullopt))
         return std::nullopt;

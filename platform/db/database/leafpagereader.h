@@ -27,6 +27,10 @@ struct TStoredValue {
 struct TStoredRow {
     qint64 RowId = 0;
     QList<TStoredValue> Values;
+    // The row's stored bytes, which the bytes of its values read from a page
+    // point into: one copy for the whole row. A value outlives its row only
+    // as long as a copy of the row does.
+    QByteArray Storage;
 };
 
 enum class TPageKind { TableInterior, TableLeaf, IndexInterior, IndexLeaf };
@@ -83,11 +87,13 @@ public:
 private:
     enum class TEncoding { Utf8, Utf16Le, Utf16Be };
 
-    QByteArray Page(quint32 page);
+    // Reads a page into `into`: false when it does not read whole.
+    bool ReadPage(quint32 page, QByteArray& into);
     bool ReadHeader();
     void GuessPageSize();
     std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
-    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload, bool keepBytes) const;
+    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload, bool keepBytes,
+                                                    bool intoPayload = false) const;
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
     QIODevice& file_;
@@ -99,6 +105,15 @@ private:
     quint32 firstFreeTrunk_ = 0;
     bool pointerMaps_ = false;
     TEncoding encoding_ = TEncoding::Utf8;
+    // The bytes of the tree page being read and of the overflow page read
+    // for it, kept from one page to the next.
+    QByteArray treePage_;
+    QByteArray overflowPage_;
+    // The bytes read from aheadFrom_ on, and where the last page asked for
+    // began.
+    QByteArray ahead_;
+    qint64 aheadFrom_ = 0;
+    qint64 lastAt_ = -1;
 };
 
 } // namespace kx::db

@@ -106,7 +106,8 @@ TSalvagedRows CopyReadableRows(sqlite3* db, const QString& from, const QString& 
                                    "AND rootpage > 0")))
         otherRoots.append(root.toUInt());
     QFile file(QString::fromUtf8(sqlite3_db_filename(db, "main")));
-    if (!file.open(QIODevice::ReadOnly))
+    // Whole pages where the reader wants them, with no buffer between.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EngineError(
             kErrCannotOpen,
             QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));

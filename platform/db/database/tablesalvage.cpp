@@ -110,11 +110,11 @@ void BindStoredValue(sqlite3_stmt* statement, int index, const TStoredValue& val
         break;
     case TKind::Text:
         sqlite3_bind_text(statement, index, value.Bytes.constData(), int(value.Bytes.size()),
-                          SQLITE_TRANSIENT);
+                          SQLITE_STATIC);
         break;
     case TKind::Blob:
         sqlite3_bind_blob(statement, index, value.Bytes.constData(), int(value.Bytes.size()),
-                          SQLITE_TRANSIENT);
+                          SQLITE_STATIC);
         break;
     }
 }

@@ -24,7 +24,8 @@ struct sqlite3_stmt;
 
 namespace kx::db {
 
-// Binds a value read from the file with the kind it was stored as.
+// Binds a value read from the file with the kind it was stored as. Its
+// bytes are not copied: the value must outlive the statement's next step.
 void BindStoredValue(sqlite3_stmt* statement, int index, const TStoredValue& value);
 
 struct TSalvageIndex {
