@@ -121,8 +121,10 @@ private:
 
     const std::uint8_t* bytes_ = nullptr;
     mutable std::vector<Slot> slots_;
-    // The columns found so far, and where the next one's payload starts.
+    // The columns found so far, where the next tag lies and where the next
+    // payload starts.
     mutable int found_ = 0;
+    mutable std::uint32_t nextTag_ = 0;
     mutable std::uint32_t next_ = 0;
 };
 
