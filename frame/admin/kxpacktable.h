@@ -80,12 +80,13 @@ private:
     void PutPackedInPlace(Overlap& overlap, quint32 counter);
     void DropOverlap(std::unique_ptr<Overlap> overlap);
 
-    std::unique_ptr<Overlap> overlap_;
     // The handle a large file's copy is made through: closing any handle on
     // the file drops every lock this process holds on it, the whole-file
     // check's among them, so it closes only where the command has waited
-    // for every reader of the file (FinishPackAll, AbandonPackAll).
+    // for every reader of the file (FinishPackAll, AbandonPackAll). Before
+    // overlap_, so that it outlives a copy still running.
     std::unique_ptr<QFile> heldSource_;
+    std::unique_ptr<Overlap> overlap_;
 };
 
 } // namespace kx
