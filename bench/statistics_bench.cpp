@@ -337,7 +337,9 @@ void BM_StatisticsInTurns(benchmark::State& state) {
                 throw std::runtime_error("the statistics missed a top-level subject");
         });
 }
-BENCHMARK(BM_StatisticsInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+// On a shared machine one turn's times vary by half either way: the median
+// of this many turns holds still from run to run.
+BENCHMARK(BM_StatisticsInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(41);
 
 void BM_DayLedgerInTurns(benchmark::State& state) {
     constexpr int kDays = 3653; // ten years from 1999, three of them leap years

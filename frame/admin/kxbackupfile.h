@@ -58,10 +58,10 @@ public:
     TCompressionLevel CompressionLevel = clFastest;
     TRestoreMode RestoreMode = rmAll;
     int MaxSize = 0;
-    // Threads that compress blocks. One unless asked: the packing that runs
-    // beside a backup takes longer than compressing, and more compressing
-    // threads slowed it by a third.
-    int CompressionThreads = 1;
+    // Threads that compress blocks. Two: compressing is the longest part of
+    // a backup, and the whole-file check and the packing beside it end
+    // first, leaving a core that a second thread takes over.
+    int CompressionThreads = 2;
     bool SetArchiveFlag = false;
     bool RestoreFullPath = false;
     bool SaveFileID = false;

@@ -101,28 +101,6 @@ private:
     bool whole_ = false;
 };
 
-// Passes the copy's bytes on to its file, each chunk written through before
-// the progress tells of it.
-class TProgressWriter : public QIODevice {
-public:
-    TProgressWriter(QFileDevice& file, TCopyProgress& progress) : file_(file), progress_(progress) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        if (file_.write(data, size) != size || !file_.flush())
-            return -1;
-        progress_.Grow(size);
-        return size;
-    }
-
-private:
-    QFileDevice& file_;
-    TCopyProgress& progress_;
-};
-
 // Reads the copy of a large file as far as it has been written, waiting
 // for the rest; a copy that ends unfinished fails the read.
 class TCopyReader : public QIODevice {
@@ -268,7 +246,7 @@ bool TKXPackTable::HoldsCopyInMemory() const {
 // before the copy goes; the copy itself runs beside the GUI thread. A large
 // file's copy goes on while the backup reads it: this returns once it holds
 // the committed state. False when no copy could be made.
-bool TKXPackTable::CopyFile(Overlap& overlap) const {
+bool TKXPackTable::CopyFile(Overlap& overlap) {
     const auto whileWaiting = [this, &overlap] {
         if (ProcessMessages)
             ProcessMessages();
@@ -291,30 +269,36 @@ bool TKXPackTable::CopyFile(Overlap& overlap) const {
         std::make_unique<QTemporaryFile>(GetTempFolder() + QStringLiteral("kxcashier.XXXXXX"));
     if (!overlap.copy->open())
         return false;
+    if (!heldSource_) {
+        heldSource_ = std::make_unique<QFile>(overlap.file);
+        if (!heldSource_->open(QIODevice::ReadOnly))
+            return false;
+    }
     overlap.progress = std::make_shared<TCopyProgress>();
     std::promise<void> began;
     std::future<void> held = began.get_future();
-    overlap.copying =
-        std::async(std::launch::async, [&overlap, began = std::move(began)]() mutable {
-            TCopyProgress& progress = *overlap.progress;
-            bool begun = false;
-            try {
-                TProgressWriter target(*overlap.copy, progress);
-                db::CopyCommittedFile(overlap.file, target, overlap.stop,
-                                      [&](qint64 size, const QDateTime& modified) {
-                                          overlap.modified = modified;
-                                          progress.Begin(size);
-                                          begun = true;
-                                          began.set_value();
-                                      });
-                progress.End(true);
-            } catch (...) {
-                progress.End(false);
-                if (!begun)
-                    began.set_exception(std::current_exception());
-                throw;
-            }
-        });
+    overlap.copying = std::async(std::launch::async, [&overlap, source = heldSource_.get(),
+                                                      began = std::move(began)]() mutable {
+        TCopyProgress& progress = *overlap.progress;
+        bool begun = false;
+        try {
+            db::CopyCommittedFile(
+                overlap.file, *source, *overlap.copy, overlap.stop,
+                [&](qint64 size, const QDateTime& modified) {
+                    overlap.modified = modified;
+                    progress.Begin(size);
+                    begun = true;
+                    began.set_value();
+                },
+                [&progress](qint64 bytes) { progress.Grow(bytes); });
+            progress.End(true);
+        } catch (...) {
+            progress.End(false);
+            if (!begun)
+                began.set_exception(std::current_exception());
+            throw;
+        }
+    });
     AwaitHandlingEvents(held, whileWaiting);
     return true;
 }
@@ -341,6 +325,7 @@ std::optional<QString> TKXPackTable::CopyInMemoryFault() const {
 void TKXPackTable::FinishPackAll() {
     std::unique_ptr<Overlap> overlap = std::move(overlap_);
     if (!overlap) {
+        heldSource_.reset();
         PackAll();
         return;
     }
@@ -348,6 +333,8 @@ void TKXPackTable::FinishPackAll() {
     RunAside([&overlap] { overlap->AwaitCopy(); }, ProcessMessages);
     overlap->StartPacking();
     const quint32 counter = AwaitHandlingEvents(overlap->packing, ProcessMessages);
+    // The copy, the check and the packing have let go of the file.
+    heldSource_.reset();
     PutPackedInPlace(*overlap, counter);
     DropOverlap(std::move(overlap));
 }
@@ -404,6 +391,7 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
 
 void TKXPackTable::AbandonPackAll() {
     DropOverlap(std::move(overlap_));
+    heldSource_.reset();
 }
 
 // The copies may be as large as the database: they go beside the GUI

@@ -4,6 +4,7 @@
 // indexes.
 
 #include <QDateTime>
+#include <QFile>
 #include <QIODevice>
 #include <QObject>
 
@@ -55,7 +56,8 @@ public:
     // copy on the calling thread, which may be any, as long as the copy
     // stays (until FinishPackAll or AbandonPackAll).
     std::optional<QString> CopyInMemoryFault() const;
-    // Raises as PackAll.
+    // Raises as PackAll. Called, as AbandonPackAll, once every other reader
+    // of the file that the caller started has ended.
     void FinishPackAll();
     // Stops the packing, leaving the file as it was.
     void AbandonPackAll();
@@ -74,10 +76,16 @@ public:
 private:
     struct Overlap;
 
-    bool CopyFile(Overlap& overlap) const;
+    bool CopyFile(Overlap& overlap);
     void PutPackedInPlace(Overlap& overlap, quint32 counter);
     void DropOverlap(std::unique_ptr<Overlap> overlap);
 
+    // The handle a large file's copy is made through: closing any handle on
+    // the file drops every lock this process holds on it, the whole-file
+    // check's among them, so it closes only where the command has waited
+    // for every reader of the file (FinishPackAll, AbandonPackAll). Before
+    // overlap_, so that it outlives a copy still running.
+    std::unique_ptr<QFile> heldSource_;
     std::unique_ptr<Overlap> overlap_;
 };
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace kx::sys {
@@ -116,6 +117,50 @@ bool SyncToDisk(const QString& path) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+namespace {
+
+// Where the kernel does not copy between the two files (other file systems,
+// a target open for appending): through a buffer of this process.
+bool AppendThroughBuffer(int from, qint64 offset, qint64 length, int to) {
+    constexpr qint64 kBuffer = 1024 * 1024;
+    QByteArray buffer(kBuffer, Qt::Uninitialized);
+    while (length > 0) {
+        const ssize_t read =
+            ::pread(from, buffer.data(), size_t(std::min(kBuffer, length)), offset);
+        if (read <= 0)
+            return false;
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t part = ::write(to, buffer.constData() + written, size_t(read - written));
+            if (part < 0)
+                return false;
+            written += part;
+        }
+        offset += read;
+        length -= read;
+    }
+    return true;
+}
+
+} // namespace
+
+bool AppendFileBytes(int from, qint64 offset, qint64 length, int to) {
+    off64_t at = offset;
+    while (length > 0) {
+        const ssize_t copied = ::copy_file_range(from, &at, to, nullptr, size_t(length), 0);
+        if (copied > 0) {
+            length -= copied;
+            continue;
+        }
+        if (copied == 0)
+            return false;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+            errno == EBADF)
+            return AppendThroughBuffer(from, at, length, to);
+        return false;
+    }
+    return true;
 }
 
 bool RemoveFile(const QString& path) {

@@ -37,6 +37,12 @@ QString FreeTimedFileName(const QString& folder, const QString& name, const QStr
 // entries, so that a new or renamed file survives a power cut).
 bool SyncToDisk(const QString& path);
 
+// Appends length bytes of the open file from, starting at offset, to the
+// open file to at its current position. The kernel copies them from file to
+// file where it can, which costs a fraction of reading and writing them
+// through this process. False when a read or a write failed.
+bool AppendFileBytes(int from, qint64 offset, qint64 length, int to);
+
 // Removes a file even when an earlier write to it failed (a full disk);
 // true when no file of that name is left.
 bool RemoveFile(const QString& path);

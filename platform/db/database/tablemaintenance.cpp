@@ -7,6 +7,7 @@
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/savepoint.h"
 #include "platform/db/sql/sqlquote.h"
+#include "platform/sys/files.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -370,9 +371,15 @@ std::optional<quint32> FileChangeCounter(const QString& path) {
     return qFromBigEndian<quint32>(counter.constData());
 }
 
-QDateTime
-CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
-                  const std::function<void(qint64 size, const QDateTime& modified)>& began) {
+namespace {
+
+// Copies the bytes in [done, done + length) of the file that db holds open.
+using TCopyPart = std::function<void(sqlite3* db, sqlite3_file* file, qint64 done, qint64 length)>;
+
+// The committed file at path, copied part by part inside a read transaction
+// of a connection of its own.
+QDateTime CopyCommittedParts(const QString& path, qint64 partSize, const std::atomic<bool>& stop,
+                             const TCommittedFileBegan& began, const TCopyPart& copyPart) {
     sqlite3* raw = nullptr;
     const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -389,22 +396,49 @@ CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool
     const QDateTime modified = QFileInfo(path).lastModified();
     sqlite3_file* file = OpenFileOf(raw);
     sqlite3_int64 size = 0;
-    int rc = file->pMethods->xFileSize(file, &size);
-    if (rc == SQLITE_OK && began)
-        began(size, modified);
-    constexpr qint64 kChunk = 4 * 1024 * 1024;
-    QByteArray chunk(kChunk, Qt::Uninitialized);
-    for (qint64 done = 0; rc == SQLITE_OK && done < size; done += kChunk) {
-        if (stop)
-            DatabaseError(QStringLiteral("Copying %1 was stopped").arg(path));
-        const qint64 length = std::min(kChunk, size - done);
-        rc = file->pMethods->xRead(file, chunk.data(), int(length), done);
-        if (rc == SQLITE_OK && target.write(chunk.constData(), length) != length)
-            DatabaseError(QStringLiteral("Cannot copy %1: %2").arg(path, target.errorString()));
-    }
+    const int rc = file->pMethods->xFileSize(file, &size);
     if (rc != SQLITE_OK)
         throw SqliteError(raw, rc, QStringLiteral("reading ") + path);
+    if (began)
+        began(size, modified);
+    for (qint64 done = 0; done < size; done += partSize) {
+        if (stop)
+            DatabaseError(QStringLiteral("Copying %1 was stopped").arg(path));
+        copyPart(raw, file, done, std::min(partSize, size - done));
+    }
     return modified;
+}
+
+} // namespace
+
+QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
+                            const TCommittedFileBegan& began) {
+    constexpr qint64 kChunk = 4 * 1024 * 1024;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    return CopyCommittedParts(
+        path, kChunk, stop, began,
+        [&](sqlite3* db, sqlite3_file* file, qint64 done, qint64 length) {
+            const int rc = file->pMethods->xRead(file, chunk.data(), int(length), done);
+            if (rc != SQLITE_OK)
+                throw SqliteError(db, rc, QStringLiteral("reading ") + path);
+            if (target.write(chunk.constData(), length) != length)
+                DatabaseError(QStringLiteral("Cannot copy %1: %2").arg(path, target.errorString()));
+        });
+}
+
+QDateTime CopyCommittedFile(const QString& path, QFileDevice& source, QFileDevice& target,
+                            const std::atomic<bool>& stop, const TCommittedFileBegan& began,
+                            const std::function<void(qint64 bytes)>& grew) {
+    // Parts of this size let a reader of the copy follow closely.
+    constexpr qint64 kPart = 16 * 1024 * 1024;
+    return CopyCommittedParts(
+        path, kPart, stop, began, [&](sqlite3*, sqlite3_file*, qint64 done, qint64 length) {
+            if (!sys::AppendFileBytes(source.handle(), done, length, target.handle()))
+                DatabaseError(
+                    QStringLiteral("Cannot copy %1 into %2").arg(path, target.fileName()));
+            if (grew)
+                grew(length);
+        });
 }
 
 namespace {

@@ -4,6 +4,7 @@
 // is reported as type "PARADOX", the only type the maintenance code knows.
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QList>
 #include <QMutex>
@@ -75,18 +76,29 @@ quint32 PackDatabaseInto(const QString& path, const QString& target, const std::
 // closed by every connection of this process.
 std::optional<quint32> FileChangeCounter(const QString& path);
 
+// Hears the committed file's size and modification time once a copy holds
+// its read transaction, before any byte is copied.
+using TCommittedFileBegan = std::function<void(qint64 size, const QDateTime& modified)>;
+
 // Copies the database file at path into target as one committed state and
 // gives the file's modification time. The file is read inside a read
 // transaction of a connection of its own, so that no process can commit
 // meanwhile and the copy may run on another thread, and through that
 // connection's own handle: opening and closing another handle on the file
-// would drop every lock this process holds on it. began, when given, hears
-// the committed file's size and modification time once the copy holds its
-// read transaction, before any byte is copied. Raises SQLite's error, or
-// EDatabaseError when target takes no more or once stop is set.
-QDateTime
-CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
-                  const std::function<void(qint64 size, const QDateTime& modified)>& began = {});
+// would drop every lock this process holds on it. began, when given, is
+// told as above. Raises SQLite's error, or EDatabaseError when target takes
+// no more or once stop is set.
+QDateTime CopyCommittedFile(const QString& path, QIODevice& target, const std::atomic<bool>& stop,
+                            const TCommittedFileBegan& began = {});
+
+// The same into the open file target, appended, its bytes copied by the
+// kernel from source: a handle on the same file that the caller opened and
+// closes only once no connection of this process holds a lock on the file,
+// since that close drops them all. grew, when given, hears each part's
+// bytes once they are in target.
+QDateTime CopyCommittedFile(const QString& path, QFileDevice& source, QFileDevice& target,
+                            const std::atomic<bool>& stop, const TCommittedFileBegan& began,
+                            const std::function<void(qint64 bytes)>& grew);
 
 // What a look at a database file, made without changing it, found.
 enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };

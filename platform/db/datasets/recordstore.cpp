@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -13,19 +14,27 @@
 namespace kx::db {
 namespace {
 
-// A row is the tag bytes of its values, one per column, followed by their
-// payloads in the same order. Tag byte: the low three bits give the kind,
-// the high five the payload's length (0 for Null, the bytes of an integer,
-// 8 for a real, those of a text or blob below kLongLength); kLongLength
-// means the payload starts with the length as a varint. With the tags
-// together, a reader learns every column's length at once instead of
-// hopping from value to value.
-constexpr std::uint8_t kNull = static_cast<std::uint8_t>(StoredKind::Null);
+// A row is a bit per column, set for a null, then the tag bytes of the
+// other values, one each, followed by their payloads in the same order: a
+// null costs a bit, not a byte, and most columns of a record are empty. Tag
+// byte: the low three bits give the kind, the high five the payload's
+// length (the bytes of an integer, 8 for a real, those of a text or blob
+// below kLongLength); kLongLength means the payload starts with the length
+// as a varint. With the tags together, a reader learns every column's
+// length at once instead of hopping from value to value.
 constexpr std::uint8_t kInteger = static_cast<std::uint8_t>(StoredKind::Integer);
 constexpr std::uint8_t kReal = static_cast<std::uint8_t>(StoredKind::Real);
 constexpr std::uint8_t kText = static_cast<std::uint8_t>(StoredKind::Text);
 constexpr std::uint8_t kBlob = static_cast<std::uint8_t>(StoredKind::Blob);
 constexpr std::uint32_t kLongLength = 31;
+
+std::size_t NullBitBytes(std::size_t columns) {
+    return (columns + 7) / 8;
+}
+
+bool IsNull(const std::uint8_t* row, std::size_t column) {
+    return (row[column / 8] >> (column % 8)) & 1;
+}
 
 int IntegerBytes(qint64 value) {
     int bytes = 1;
@@ -146,13 +155,21 @@ TSpareBlocks& SpareBlocks() {
 // current block moves to a fresh one.
 class RowBuilder {
 public:
-    // The tags come first, one per column; the payloads follow them.
+    // Room for the null bits and for a tag per column comes first; the
+    // payloads follow, and move up behind the tags written once the row is
+    // whole.
     RowBuilder(RowArena& arena, std::size_t columns)
-        : arena_(arena), row_(arena.Begin()), out_(row_), end_(arena.End()) {
-        out_ = Room(columns) + columns;
+        : arena_(arena), row_(arena.Begin()), out_(row_), end_(arena.End()),
+          tags_(NullBitBytes(columns)), payloads_(tags_ + columns) {
+        out_ = Room(payloads_);
+        std::memset(out_, 0, tags_);
+        out_ += payloads_;
     }
 
-    void Null() { Tag(kNull, 0); }
+    void Null() {
+        row_[column_ / 8] |= static_cast<std::uint8_t>(1U << (column_ % 8));
+        ++column_;
+    }
     void Integer(qint64 value) {
         const int bytes = IntegerBytes(value);
         std::uint8_t* out = Room(static_cast<std::size_t>(bytes));
@@ -185,7 +202,11 @@ public:
         out_ = out + length;
     }
     PackedRow Finish() {
-        arena_.Commit(out_);
+        std::uint8_t* payloads = row_ + payloads_;
+        std::uint8_t* tagsEnd = row_ + tags_ + written_;
+        if (tagsEnd != payloads)
+            std::memmove(tagsEnd, payloads, static_cast<std::size_t>(out_ - payloads));
+        arena_.Commit(out_ - (payloads - tagsEnd));
         return PackedRow(row_);
     }
 
@@ -203,14 +224,20 @@ private:
         end_ = arena_.End();
     }
     void Tag(std::uint8_t kind, std::uint32_t length) {
-        row_[column_++] = static_cast<std::uint8_t>(kind | (length << 3));
+        row_[tags_ + written_++] = static_cast<std::uint8_t>(kind | (length << 3));
+        ++column_;
     }
 
     RowArena& arena_;
     std::uint8_t* row_;
     std::uint8_t* out_;
     const std::uint8_t* end_;
+    // Where the tags and where the payloads begin in the row.
+    std::size_t tags_;
+    std::size_t payloads_;
     std::size_t column_ = 0;
+    // The tags written, one per value that is not null.
+    std::size_t written_ = 0;
 };
 
 // The length of a long payload, read from its varint, which at then passes.
@@ -345,9 +372,14 @@ PackedRow PackedRow::FromValues(const StoredValues& values, RowArena& arena) {
 
 void RowReader::Attach(const std::uint8_t* bytes, int columns) {
     bytes_ = bytes;
-    slots_.resize(static_cast<std::size_t>(columns));
+    const auto count = static_cast<std::size_t>(columns);
+    slots_.resize(count);
     found_ = 0;
-    next_ = static_cast<std::uint32_t>(columns);
+    nextTag_ = static_cast<std::uint32_t>(NullBitBytes(count));
+    std::size_t nulls = 0;
+    for (std::size_t byte = 0; bytes && byte < nextTag_; ++byte)
+        nulls += static_cast<std::size_t>(std::popcount(bytes[byte]));
+    next_ = static_cast<std::uint32_t>(nextTag_ + count - nulls);
 }
 
 void RowReader::FindUpTo(int column) const {
@@ -358,7 +390,11 @@ void RowReader::FindUpTo(int column) const {
         std::min(std::max(column, found_ + kAhead), static_cast<int>(slots_.size()) - 1);
     const std::uint8_t* at = bytes_ + next_;
     for (; found_ <= last; ++found_) {
-        const std::uint8_t tag = bytes_[found_];
+        if (IsNull(bytes_, static_cast<std::size_t>(found_))) {
+            slots_[static_cast<std::size_t>(found_)] = {0, 0, StoredKind::Null};
+            continue;
+        }
+        const std::uint8_t tag = bytes_[nextTag_++];
         std::uint32_t length = tag >> 3;
         if (length == kLongLength)
             length = ReadLongLength(at);

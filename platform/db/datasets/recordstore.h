@@ -1,8 +1,8 @@
 #pragma once
 // Compact rows for the data sets, which keep their whole result in memory:
-// each row lies in a shared block, a tag byte per value followed by the
-// values as SQLite returned them, so an open data set costs little more
-// than the values themselves.
+// each row lies in a shared block, a bit per null and a tag byte per other
+// value followed by the values as SQLite returned them, so an open data set
+// costs little more than the values themselves.
 
 #include <QByteArrayView>
 #include <QString>
@@ -121,8 +121,10 @@ private:
 
     const std::uint8_t* bytes_ = nullptr;
     mutable std::vector<Slot> slots_;
-    // The columns found so far, and where the next one's payload starts.
+    // The columns found so far, where the next tag lies and where the next
+    // payload starts.
     mutable int found_ = 0;
+    mutable std::uint32_t nextTag_ = 0;
     mutable std::uint32_t next_ = 0;
 };
 

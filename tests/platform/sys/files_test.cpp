@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +112,46 @@ TEST(KeepNewFilesPrivate, FoldersAndFilesMadeAfterwardsAreTheUsersAlone) {
     EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("sub"))).permissions() & others, 0);
     EXPECT_EQ(QFileInfo(file).permissions() & others, 0);
     EXPECT_TRUE(QFileInfo(file).permissions() & QFile::WriteOwner);
+}
+
+// A slice of a source appended after what the target holds: within one
+// file system, into a target open for appending, and from one file system
+// into another; a handle that cannot be read fails the copy.
+TEST(Files, AppendFileBytesAppendsTheSliceAfterTheTargetsBytes) {
+    QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 % 251);
+    QTemporaryDir dir;
+    const QString sourcePath = dir.filePath(QStringLiteral("source"));
+    Touch(sourcePath, bytes);
+    QTemporaryDir shm(QStringLiteral("/dev/shm/kxfiles-XXXXXX"));
+    struct Case {
+        QString path;
+        QIODevice::OpenMode mode;
+    };
+    QList<Case> cases{{dir.filePath(QStringLiteral("target")), QIODevice::ReadWrite},
+                      {dir.filePath(QStringLiteral("appended")), QIODevice::Append}};
+    if (shm.isValid())
+        cases.append({shm.filePath(QStringLiteral("target")), QIODevice::ReadWrite});
+    const qint64 offset = 1024 * 1024 + 5;
+    const qint64 length = 2 * 1024 * 1024;
+    for (const Case& target : cases) {
+        SCOPED_TRACE(target.path.toStdString());
+        Touch(target.path, "head");
+        QFile source(sourcePath);
+        QFile file(target.path);
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.open(target.mode));
+        ::lseek(file.handle(), 0, SEEK_END);
+        EXPECT_TRUE(AppendFileBytes(source.handle(), offset, length, file.handle()));
+        file.close();
+        EXPECT_EQ(ReadAll(target.path), "head" + bytes.mid(offset, length));
+    }
+    QFile unreadable(sourcePath);
+    QFile target(dir.filePath(QStringLiteral("other")));
+    ASSERT_TRUE(unreadable.open(QIODevice::WriteOnly | QIODevice::Append));
+    ASSERT_TRUE(target.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(AppendFileBytes(unreadable.handle(), 0, 10, target.handle()));
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace kx::db::test {
 namespace {
@@ -78,6 +81,40 @@ TEST(PackedRowTest, EveryValueComesBackAsItWasStored) {
             EXPECT_EQ(packed.Text(), value.toString());
         }
     }
+}
+
+// A null takes a bit of its row rather than a byte: nulls anywhere in a
+// row wider than a byte of bits, none, and all, each read back in place
+// between the values around them, also in rows that moved to a fresh block.
+TEST(PackedRowTest, NullsAnywhereInAWideRowComeBackAsNulls) {
+    constexpr int kColumns = 19;
+    const auto row = [](const std::function<bool(int)>& isNull) {
+        StoredValues values;
+        for (int column = 0; column < kColumns; ++column)
+            values.push_back(isNull(column) ? QVariant() : QVariant(QString(column * 9, u'n')));
+        return values;
+    };
+    const std::vector<StoredValues> rows = {
+        row([](int) { return false; }),
+        row([](int) { return true; }),
+        row([](int column) { return column % 2 == 1; }),
+        row([](int column) { return column == 7 || column == 8 || column == kColumns - 1; }),
+        row([](int column) { return column >= 3; }),
+    };
+    RowArena arena;
+    std::vector<std::pair<PackedRow, std::size_t>> packed;
+    for (int i = 0; i < 2000; ++i) {
+        const std::size_t pattern = static_cast<std::size_t>(i) % rows.size();
+        packed.emplace_back(PackedRow::FromValues(rows[pattern], arena), pattern);
+    }
+    RowReader reader;
+    for (const auto& [stored, pattern] : packed) {
+        reader.Attach(stored.Bytes(), kColumns);
+        ASSERT_EQ(reader.Values(), rows[pattern]) << pattern;
+    }
+    reader.Attach(packed[3].first.Bytes(), kColumns);
+    EXPECT_TRUE(reader.At(kColumns - 1).Is(StoredKind::Null));
+    EXPECT_EQ(reader.At(9).Text(), QString(81, u'n'));
 }
 
 // A row of four kilobytes that tells its number in every value.
