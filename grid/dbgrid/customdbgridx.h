@@ -9,12 +9,13 @@
 // row (filterrow/dbgridfilterrow.h), the selection (input/dbgridselection.h),
 // cell editing (celledit/dbgridcellediting.h), the painter and tool tips
 // (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
-// record moving, auto-scroll and the record cursor (input/). Each host
-// interface is answered by a link, a nested class of the grid defined in
-// its own file (titlelink.h, footerlink.h, selectionlink.h, filterrowlink.h,
-// celleditinglink.h, painterlink.h, inputlink.h), so this header names none
-// of them. The grid keeps the data link, the columns, the layout, keys and
-// mouse, and forwards its public surface to the collaborators.
+// record moving, auto-scroll, the record cursor, the keyboard and the mouse
+// (input/). Each host interface is answered by a link, a nested class of
+// the grid defined in its own file (titlelink.h, footerlink.h,
+// selectionlink.h, filterrowlink.h, celleditinglink.h, painterlink.h,
+// inputlink.h), so this header names none of them. The grid keeps the data
+// link, the columns and the layout, and forwards its public surface to the
+// collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
@@ -71,11 +72,9 @@ class TDBGridIncSearch;
 class TDBGridRecordMover;
 class TDBGridRecordCursor;
 class TDBGridKeyboard;
-class TDBGridFrozenSizing;
-class TDBGridMouseSelection;
+class TDBGridMouse;
 class TDBGridPainter;
 struct TCellHintInfo;
-struct TDBGridXInput;
 
 class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
 public:
@@ -261,13 +260,13 @@ public:
     TGetBtnParamsEvent OnGetBtnParams;
 
     // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp; the
-    // record moves and edits by key are input/dbgridkeyboard.h's).
+    // record moves and edits by key are input/dbgridkeyboard.h's, the mouse
+    // is input/dbgridmouse.h).
     void ClearSelection();
     void MoveToColumn(int dataCol);
     void OpenFindDialog();
     void OptimizeColWidth(TColumnX* column);
     void OptimizeColsWidth(const std::vector<TColumnX*>& columns);
-    void StopTracking();
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
     void MoveToColumn(int col, int step, bool extendRect);
@@ -287,16 +286,10 @@ protected:
     void MouseMove(ui::TShiftState shift, int x, int y) override;
     void CharTyped(QChar ch) override;
     bool WantSpecialKey(int key) override;
-    // The release once the column menu has had its say.
-    void InputMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
 
 private:
     TColumnX* ColumnAtGridCol(int col) const;
-    void DoubleClickDown(ui::TShiftState shift, int x, int y);
-    void TitleMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y,
-                        TGridCoord cell);
     int CellNeed(TColumnX* column);
-    std::unique_ptr<TDBGridXInput> input_;
 
 public:
     // Filter row (its own object; the grid's side in filterrowlink.cpp).
@@ -515,7 +508,6 @@ protected:
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
-    void EndTrackingOnCancel();
     bool IncSearchTimerRunning() const;
     void WMDeferredLayout();
     void TimerFired(int id) override;
@@ -648,8 +640,7 @@ private:
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
     std::unique_ptr<TDBGridKeyboard> keyboard_;
-    std::unique_ptr<TDBGridFrozenSizing> frozenSizing_;
-    std::unique_ptr<TDBGridMouseSelection> mouseSelection_;
+    std::unique_ptr<TDBGridMouse> mouse_;
 
     // How the grid answers its data link and its columns
     // (datalinkreactions.h, columnslink.h).

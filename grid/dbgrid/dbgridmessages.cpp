@@ -10,7 +10,7 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasets/dataset.h"
@@ -238,8 +238,7 @@ void TCustomDBGridX::RunPendingSizeChange() {
 }
 
 Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
-    const bool busy = GridState() != gsNormal || input_->TrackingMode != tmNone;
-    if (busy ? input_->TrackingMode == tmSizingFrozenColumn : IsFrozenSizingPoint(x, y))
+    if (mouse_->FrozenSizingCursorAt(x, y, GridState() != gsNormal))
         return Qt::SplitHCursor;
     return TCustomGridX::CursorAt(x, y);
 }
@@ -288,20 +287,12 @@ void TCustomDBGridX::TimerFired(int id) {
 
 void TCustomDBGridX::WMCancelMode() {
     TCustomGridX::WMCancelMode();
-    EndTrackingOnCancel();
+    mouse_->Cancel();
 }
 
 void TCustomDBGridX::CMCancelMode(QWidget* sender) {
     TCustomGridX::CMCancelMode(sender);
-    EndTrackingOnCancel();
-}
-
-void TCustomDBGridX::EndTrackingOnCancel() {
-    const int mode = input_->TrackingMode;
-    StopTracking();
-    if (mode != tmNone && mode != tmSizingFrozenColumn)
-        StopTimer();
-    input_->TrackingMode = tmNone;
+    mouse_->Cancel();
 }
 
 } // namespace kx
