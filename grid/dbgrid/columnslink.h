@@ -2,6 +2,7 @@
 // How the grid answers its columns: the columns' narrow view of the grid.
 
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 
 namespace kx {
@@ -42,7 +43,7 @@ public:
     void EndLayoutUpdate() override { grid_.EndLayoutUpdate(); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
     void InvalidateGrid() override { grid_.InvalidateGrid(); }
-    void InvalidateFooter() override { grid_.InvalidateFooter(); }
+    void InvalidateFooter() override { grid_.footer_->Invalidate(); }
     void ColumnChanged(TColumnX* column) override { grid_.ColumnChanged(column); }
     void ColumnIndexChanging(int fromIndex, int toIndex) override {
         grid_.ColumnIndexChanging(fromIndex, toIndex);

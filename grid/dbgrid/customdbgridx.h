@@ -175,7 +175,6 @@ public:
     bool EvenRowColorSet() const { return evenRowColorSet_; }
     bool DrawMemoText() const { return drawMemoText_; }
     void SetDrawMemoText(bool value);
-    bool SumListActive() const;
 
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const;
@@ -228,7 +227,6 @@ public:
     // footer are collaborators of their own, columns/dbgridtitle.h and
     // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
-    void InvalidateFooter();
     QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
@@ -301,7 +299,6 @@ public:
     void ClearFilter();
     bool FilterEditMode() const;
     void ShowFilterEditor(int dataCol);
-    void PlaceFilterEditor(bool reload);
     TInplaceFilterEditX* FilterEditor() const;
     int FilterColumn() const;
     // Closes filter editing first.
@@ -372,8 +369,6 @@ public:
     // Record moving by drag (customdbgridxinput.cpp). Levels are -1 outside
     // tree views.
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
-    // Accepted (the button released) the records move; else nothing moves.
-    virtual void StopRecordMoving(bool accept);
     bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
                      int treeLevel);
     virtual bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo,
@@ -449,7 +444,6 @@ protected:
     // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
     bool EditorAlwaysShown() const;
-    bool ColumnEditable(int dataCol) const;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -489,8 +483,6 @@ protected:
     virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
 
     // Record-cursor mode.
-    void UpdateCursorRowCount();
-    void UpdateCursorScrollBar();
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.

@@ -216,7 +216,7 @@ void TCustomDBGridX::TopLeftChanged() {
     TCustomGridX::TopLeftChanged();
     UpdateHorzExtScrollBar();
     recordCursor_->FetchRecords();
-    PlaceFilterEditor(false);
+    filterRow_->PlaceEditor(false);
 }
 
 // ---- Size, cursor and typed characters ---------------------------------

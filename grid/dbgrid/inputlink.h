@@ -2,6 +2,8 @@
 // How the grid answers its input collaborators (incremental search, record
 // moving, auto-scroll): their narrow view of the grid.
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
@@ -27,7 +29,9 @@ public:
     db::TField* CurrentField() const override { return grid_.CurrentField(); }
     int DataToRawColumn(int dataCol) const override { return grid_.DataToRawColumn(dataCol); }
     bool Loading() const override { return grid_.Loading(); }
-    bool ColumnEditable(int dataCol) const override { return grid_.ColumnEditable(dataCol); }
+    bool ColumnEditable(int dataCol) const override {
+        return grid_.cellEditing_->ColumnEditable(dataCol);
+    }
     bool EditorShown() const override { return grid_.EditorShown(); }
     bool EditorAlwaysShown() const override { return grid_.EditorAlwaysShown(); }
     void ShowEditor() override { grid_.ShowEditor(); }
@@ -49,7 +53,7 @@ public:
     bool TreeViewShown() const override { return grid_.TreeViewShown(); }
     void ScrollDataRowsTo(int topRow) override { grid_.recordCursor_->ScrollDataRowsTo(topRow); }
     int FooterRowCount() const override { return grid_.FooterRowCount(); }
-    void InvalidateFooter() override { grid_.InvalidateFooter(); }
+    void InvalidateFooter() override { grid_.footer_->Invalidate(); }
     void ApplyVertScrollBarValues(int min, int max, int page, int pos) override {
         grid_.ApplyVertScrollBarValues(min, max, page, pos);
     }
@@ -138,7 +142,7 @@ public:
     bool StartRecordMoving(int x, int y, ui::TShiftState shift) override {
         return grid_.StartRecordMoving(x, y, shift, false);
     }
-    void StopRecordMoving(bool accept) override { grid_.StopRecordMoving(accept); }
+    void StopRecordMoving(bool accept) override { grid_.recordMover_->Stop(accept); }
     void OptimizeColWidth(TColumnX* column) override { grid_.OptimizeColWidth(column); }
     void TrackToolTip(QPoint point) override;
     void TitleClicked(TColumnX* column) override {
