@@ -10,6 +10,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/celleditinglink.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
+#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
@@ -70,7 +71,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputLink_, *title_, *autoScroll_, *recordCursor_)),
       dataLinkReactions_(std::make_unique<TDataLinkReactions>(*this)),
-      columnsLink_(std::make_unique<TColumnsLink>(*this)) {
+      columnsLink_(std::make_unique<TColumnsLink>(*this)),
+      fitting_(std::make_unique<TColumnFitting>(*columnsLink_, *title_, *footer_)) {
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(*dataLinkReactions_);
     layoutLock_.RunLayout = [this] { InternalLayout(); };

@@ -73,6 +73,7 @@ class TDBGridRecordMover;
 class TDBGridRecordCursor;
 class TDBGridKeyboard;
 class TDBGridMouse;
+class TColumnFitting;
 class TDBGridPainter;
 struct TCellHintInfo;
 
@@ -264,7 +265,6 @@ public:
     void MoveToColumn(int dataCol);
     void OpenFindDialog();
     void OptimizeColWidth(TColumnX* column);
-    void OptimizeColsWidth(const std::vector<TColumnX*>& columns);
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
     void MoveToColumn(int col, int step, bool extendRect);
@@ -287,7 +287,6 @@ protected:
 
 private:
     TColumnX* ColumnAtGridCol(int col) const;
-    int CellNeed(TColumnX* column);
 
 public:
     // Filter row (its own object; the grid's side in filterrowlink.cpp).
@@ -640,6 +639,7 @@ private:
     std::unique_ptr<TDataLinkReactions> dataLinkReactions_;
     class TColumnsLink;
     std::unique_ptr<TColumnsLink> columnsLink_;
+    std::unique_ptr<TColumnFitting> fitting_;
 };
 
 // Reads one data row's record through the fields while it lives.
