@@ -2,10 +2,10 @@
 // and its end takes them back.
 #include "grid/gridunit.h"
 
+#include "grid/dbgrid/base/dbgridproperties.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/base/dbgridproperties.h"
 #include "grid/editing/dbgridinplaceedit.h"
 
 #include <QWidget>

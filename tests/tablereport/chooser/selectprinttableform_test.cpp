@@ -1,6 +1,7 @@
 #include "tablereport/chooser/selectprinttableform.h"
 
 #include "core/options.h"
+#include "frame/dialogs/pickers/selectreportform.h"
 #include "platform/db/datasets/field.h"
 #include "platform/print/printer.h"
 #include "platform/sys/cp936.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/messagedialog.h"
 #include "tablereport/catalogue/saveprinttableeditform.h"
 #include "tablereport/catalogue/saveprinttableform.h"
-#include "frame/dialogs/pickers/selectreportform.h"
 #include "tablereport/designer/reportdesignform.h"
 #include "tablereport/export/kxexcel.h"
 #include "tablereport/model/templatestream.h"
