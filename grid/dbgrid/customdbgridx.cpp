@@ -23,6 +23,7 @@
 #include "grid/dbgrid/filterrowlink.h"
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
@@ -68,6 +69,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       recordMover_(std::make_unique<TDBGridRecordMover>(*inputLink_)),
       autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputLink_)),
       recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
+      dataScroll_(std::make_unique<TDBGridDataScroll>(*inputLink_, *footer_)),
       keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputLink_, *title_, *autoScroll_, *recordCursor_)),
       dataLinkReactions_(std::make_unique<TDataLinkReactions>(*this)),

@@ -9,13 +9,12 @@
 // row (filterrow/dbgridfilterrow.h), the selection (input/dbgridselection.h),
 // cell editing (celledit/dbgridcellediting.h), the painter and tool tips
 // (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
-// record moving, auto-scroll, the record cursor, the keyboard and the mouse
-// (input/). Each host interface is answered by a link, a nested class of
-// the grid defined in its own file (titlelink.h, footerlink.h,
-// selectionlink.h, filterrowlink.h, celleditinglink.h, painterlink.h,
-// inputlink.h), so this header names none of them. The grid keeps the data
-// link, the columns and the layout, and forwards its public surface to the
-// collaborators.
+// record moving, auto-scroll, the record cursor, the vertical bar over the
+// data set, the keyboard and the mouse (input/). Each host interface is answered by a link, a
+// nested class of the grid defined in its own file (titlelink.h, footerlink.h, selectionlink.h,
+// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h), so this header names none of
+// them. The grid keeps the data link, the columns and the layout, and forwards its public surface
+// to the collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
@@ -71,6 +70,7 @@ class TDBGridHints;
 class TDBGridIncSearch;
 class TDBGridRecordMover;
 class TDBGridRecordCursor;
+class TDBGridDataScroll;
 class TDBGridKeyboard;
 class TDBGridMouse;
 class TColumnFitting;
@@ -504,7 +504,6 @@ protected:
     void TimerFired(int id) override;
     // The vertical bar moves the data set, not the rows.
     void ScrollAction(int bar, int code, int pos) override;
-    void ThumbToRecordNumber(int pos);
     void ThumbToUnsequencedPlace(int pos);
     void FocusIn(QWidget* from) override;
     void FocusOut(QWidget* to) override;
@@ -620,7 +619,6 @@ private:
     bool findDialogModal_ = false;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
-    bool thumbTracked_ = false;
     bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
     TGridEditActionsX editActions_ = 0;
@@ -630,6 +628,7 @@ private:
     std::unique_ptr<TDBGridRecordMover> recordMover_;
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
+    std::unique_ptr<TDBGridDataScroll> dataScroll_;
     std::unique_ptr<TDBGridKeyboard> keyboard_;
     std::unique_ptr<TDBGridMouse> mouse_;
 

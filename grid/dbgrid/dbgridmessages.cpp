@@ -9,6 +9,7 @@
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
@@ -23,13 +24,6 @@
 #include <algorithm>
 
 namespace kx {
-
-namespace {
-
-// The positions of the vertical bar over a data set without record numbers.
-enum TUnsequencedThumb { utFirst, utPageUp, utMiddle, utPageDown, utLast };
-
-} // namespace
 
 // ---- Small answers -----------------------------------------------------
 
@@ -103,78 +97,11 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
         recordCursor_->Scroll(code, pos);
         return;
     }
-    if (!dataLink_->Active())
-        return;
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    const bool sequenced = SumList()->HasRecordNumbers();
-    switch (code) {
-    case ui::SB_LINEUP:
-        dataSet->MoveBy(-(dataLink_->ActiveRecord() + 1));
-        break;
-    case ui::SB_LINEDOWN:
-        dataSet->MoveBy(dataLink_->RecordCount() - dataLink_->ActiveRecord());
-        break;
-    case ui::SB_PAGEUP:
-        dataSet->MoveBy(-VisibleDataRowCount());
-        break;
-    case ui::SB_PAGEDOWN:
-        dataSet->MoveBy(VisibleDataRowCount());
-        break;
-    case ui::SB_THUMBTRACK:
-        // Without record numbers the bar has five positions, not records:
-        // only the released thumb means something.
-        if (vertScrollBar_->Tracking && sequenced) {
-            dataSet->MoveBy(pos - SumList()->RecordNumber());
-            thumbTracked_ = true;
-        }
-        break;
-    case ui::SB_THUMBPOSITION:
-        if (thumbTracked_)
-            thumbTracked_ = false;
-        else if (sequenced)
-            ThumbToRecordNumber(pos);
-        else
-            ThumbToUnsequencedPlace(pos);
-        break;
-    case ui::SB_TOP:
-        dataSet->First();
-        break;
-    case ui::SB_BOTTOM:
-        dataSet->Last();
-        break;
-    default:
-        break;
-    }
-}
-
-void TCustomDBGridX::ThumbToRecordNumber(int pos) {
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    if (pos <= 1)
-        dataSet->First();
-    else if (pos >= SumList()->RecordTotal())
-        dataSet->Last();
-    else
-        SumList()->GoToRecordNumber(pos);
+    dataScroll_->Scroll(code, pos);
 }
 
 void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    switch (pos) {
-    case utFirst:
-        dataSet->First();
-        break;
-    case utPageUp:
-        dataSet->MoveBy(-VisibleDataRowCount());
-        break;
-    case utPageDown:
-        dataSet->MoveBy(VisibleDataRowCount());
-        break;
-    case utLast:
-        dataSet->Last();
-        break;
-    default:
-        break;
-    }
+    dataScroll_->ThumbToUnsequencedPlace(pos);
 }
 
 // Each notch of the wheel moves the current record by one.
