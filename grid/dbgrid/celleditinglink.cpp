@@ -51,8 +51,4 @@ void TCustomDBGridX::UpdateData() {
     cellEditing_->WriteBack();
 }
 
-bool TCustomDBGridX::ColumnEditable(int dataCol) const {
-    return cellEditing_->ColumnEditable(dataCol);
-}
-
 } // namespace kx

@@ -1,12 +1,15 @@
 #pragma once
-// How the grid answers its columns: the columns' narrow view of the grid.
+// How the grid answers its columns: the columns' narrow view of the grid,
+// and the one that fitting them to what they show reads.
 
+#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 
 namespace kx {
 
-class TCustomDBGridX::TColumnsLink final : public TDBGridColumnsHost {
+class TCustomDBGridX::TColumnsLink final : public TDBGridColumnsHost, public TColumnFittingHost {
 public:
     explicit TColumnsLink(TCustomDBGridX& grid) : grid_(grid) {}
 
@@ -42,13 +45,23 @@ public:
     void EndLayoutUpdate() override { grid_.EndLayoutUpdate(); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
     void InvalidateGrid() override { grid_.InvalidateGrid(); }
-    void InvalidateFooter() override { grid_.InvalidateFooter(); }
+    void InvalidateFooter() override { grid_.footer_->Invalidate(); }
     void ColumnChanged(TColumnX* column) override { grid_.ColumnChanged(column); }
     void ColumnIndexChanging(int fromIndex, int toIndex) override {
         grid_.ColumnIndexChanging(fromIndex, toIndex);
     }
-    void OptimizeColumnWidth(TColumnX* column) override { grid_.OptimizeColsWidth({column}); }
+    void OptimizeColumnWidth(TColumnX* column) override { grid_.fitting_->Fit({column}); }
     void ColumnFilterChanged() override;
+
+    // Fitting columns to what they show.
+    TGridDataLinkX& FittedDataLink() const override { return *grid_.dataLink_; }
+    int CellMargin(const TColumnX* column) const override;
+    int CheckBoxWidth() const override;
+    void FillFittedCellParams(TColumnX* column, TColCellParamsX& params) override;
+    void SaveRowPosition() override { grid_.SaveRowPosition(); }
+    void RestoreRowPosition() override { grid_.RestoreRowPosition(); }
+    bool HoldLayout() override;
+    void ReleaseLayout() override { grid_.EndLayoutUpdate(); }
 
 private:
     TCustomDBGridX& grid_;

@@ -10,6 +10,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/celleditinglink.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
+#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
@@ -22,11 +23,11 @@
 #include "grid/dbgrid/filterrowlink.h"
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
-#include "grid/dbgrid/input/dbgridfrozensizing.h"
+#include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
-#include "grid/dbgrid/input/dbgridmouseselection.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
@@ -49,8 +50,7 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), input_(std::make_unique<TDBGridXInput>()),
-      selectionLink_(std::make_unique<TSelectionLink>(*this)),
+    : TCustomGridX(owner), selectionLink_(std::make_unique<TSelectionLink>(*this)),
       filterRowLink_(std::make_unique<TFilterRowLink>(*this)),
       cellEditingLink_(std::make_unique<TCellEditingLink>(*this)),
       painterLink_(std::make_unique<TPainterLink>(*this)),
@@ -69,11 +69,12 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       recordMover_(std::make_unique<TDBGridRecordMover>(*inputLink_)),
       autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputLink_)),
       recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
+      dataScroll_(std::make_unique<TDBGridDataScroll>(*inputLink_, *footer_)),
       keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
-      frozenSizing_(std::make_unique<TDBGridFrozenSizing>(*inputLink_)),
-      mouseSelection_(std::make_unique<TDBGridMouseSelection>(*inputLink_)),
+      mouse_(std::make_unique<TDBGridMouse>(*inputLink_, *title_, *autoScroll_, *recordCursor_)),
       dataLinkReactions_(std::make_unique<TDataLinkReactions>(*this)),
-      columnsLink_(std::make_unique<TColumnsLink>(*this)) {
+      columnsLink_(std::make_unique<TColumnsLink>(*this)),
+      fitting_(std::make_unique<TColumnFitting>(*columnsLink_, *title_, *footer_)) {
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(*dataLinkReactions_);
     layoutLock_.RunLayout = [this] { InternalLayout(); };
@@ -405,7 +406,7 @@ void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int
             }
         }
     }
-    InputMouseUp(button, shift, x, y);
+    mouse_->Up(button, shift, x, y);
 }
 
 // ---- Column reactions --------------------------------------------------

@@ -9,12 +9,12 @@
 // row (filterrow/dbgridfilterrow.h), the selection (input/dbgridselection.h),
 // cell editing (celledit/dbgridcellediting.h), the painter and tool tips
 // (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
-// record moving, auto-scroll and the record cursor (input/). Each host
-// interface is answered by a link, a nested class of the grid defined in
-// its own file (titlelink.h, footerlink.h, selectionlink.h, filterrowlink.h,
-// celleditinglink.h, painterlink.h, inputlink.h), so this header names none
-// of them. The grid keeps the data link, the columns, the layout, keys and
-// mouse, and forwards its public surface to the collaborators.
+// record moving, auto-scroll, the record cursor, the vertical bar over the
+// data set, the keyboard and the mouse (input/). Each host interface is answered by a link, a
+// nested class of the grid defined in its own file (titlelink.h, footerlink.h, selectionlink.h,
+// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h), so this header names none of
+// them. The grid keeps the data link, the columns and the layout, and forwards its public surface
+// to the collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
@@ -70,12 +70,12 @@ class TDBGridHints;
 class TDBGridIncSearch;
 class TDBGridRecordMover;
 class TDBGridRecordCursor;
+class TDBGridDataScroll;
 class TDBGridKeyboard;
-class TDBGridFrozenSizing;
-class TDBGridMouseSelection;
+class TDBGridMouse;
+class TColumnFitting;
 class TDBGridPainter;
 struct TCellHintInfo;
-struct TDBGridXInput;
 
 class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
 public:
@@ -176,7 +176,6 @@ public:
     bool EvenRowColorSet() const { return evenRowColorSet_; }
     bool DrawMemoText() const { return drawMemoText_; }
     void SetDrawMemoText(bool value);
-    bool SumListActive() const;
 
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const;
@@ -229,7 +228,6 @@ public:
     // footer are collaborators of their own, columns/dbgridtitle.h and
     // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
-    void InvalidateFooter();
     QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
@@ -261,13 +259,12 @@ public:
     TGetBtnParamsEvent OnGetBtnParams;
 
     // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp; the
-    // record moves and edits by key are input/dbgridkeyboard.h's).
+    // record moves and edits by key are input/dbgridkeyboard.h's, the mouse
+    // is input/dbgridmouse.h).
     void ClearSelection();
     void MoveToColumn(int dataCol);
     void OpenFindDialog();
     void OptimizeColWidth(TColumnX* column);
-    void OptimizeColsWidth(const std::vector<TColumnX*>& columns);
-    void StopTracking();
     // Makes grid column col current, skipping hidden columns by step;
     // extendRect carries a rectangle selection along.
     void MoveToColumn(int col, int step, bool extendRect);
@@ -287,16 +284,9 @@ protected:
     void MouseMove(ui::TShiftState shift, int x, int y) override;
     void CharTyped(QChar ch) override;
     bool WantSpecialKey(int key) override;
-    // The release once the column menu has had its say.
-    void InputMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
 
 private:
     TColumnX* ColumnAtGridCol(int col) const;
-    void DoubleClickDown(ui::TShiftState shift, int x, int y);
-    void TitleMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y,
-                        TGridCoord cell);
-    int CellNeed(TColumnX* column);
-    std::unique_ptr<TDBGridXInput> input_;
 
 public:
     // Filter row (its own object; the grid's side in filterrowlink.cpp).
@@ -308,7 +298,6 @@ public:
     void ClearFilter();
     bool FilterEditMode() const;
     void ShowFilterEditor(int dataCol);
-    void PlaceFilterEditor(bool reload);
     TInplaceFilterEditX* FilterEditor() const;
     int FilterColumn() const;
     // Closes filter editing first.
@@ -379,8 +368,6 @@ public:
     // Record moving by drag (customdbgridxinput.cpp). Levels are -1 outside
     // tree views.
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
-    // Accepted (the button released) the records move; else nothing moves.
-    virtual void StopRecordMoving(bool accept);
     bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
                      int treeLevel);
     virtual bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo,
@@ -456,7 +443,6 @@ protected:
     // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
     bool EditorAlwaysShown() const;
-    bool ColumnEditable(int dataCol) const;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -496,8 +482,6 @@ protected:
     virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
 
     // Record-cursor mode.
-    void UpdateCursorRowCount();
-    void UpdateCursorScrollBar();
     void keyPressEvent(QKeyEvent* event) override;
 
     // Filter row.
@@ -515,13 +499,11 @@ protected:
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
-    void EndTrackingOnCancel();
     bool IncSearchTimerRunning() const;
     void WMDeferredLayout();
     void TimerFired(int id) override;
     // The vertical bar moves the data set, not the rows.
     void ScrollAction(int bar, int code, int pos) override;
-    void ThumbToRecordNumber(int pos);
     void ThumbToUnsequencedPlace(int pos);
     void FocusIn(QWidget* from) override;
     void FocusOut(QWidget* to) override;
@@ -637,7 +619,6 @@ private:
     bool findDialogModal_ = false;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
-    bool thumbTracked_ = false;
     bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
     TGridEditActionsX editActions_ = 0;
@@ -647,9 +628,9 @@ private:
     std::unique_ptr<TDBGridRecordMover> recordMover_;
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
+    std::unique_ptr<TDBGridDataScroll> dataScroll_;
     std::unique_ptr<TDBGridKeyboard> keyboard_;
-    std::unique_ptr<TDBGridFrozenSizing> frozenSizing_;
-    std::unique_ptr<TDBGridMouseSelection> mouseSelection_;
+    std::unique_ptr<TDBGridMouse> mouse_;
 
     // How the grid answers its data link and its columns
     // (datalinkreactions.h, columnslink.h).
@@ -657,6 +638,7 @@ private:
     std::unique_ptr<TDataLinkReactions> dataLinkReactions_;
     class TColumnsLink;
     std::unique_ptr<TColumnsLink> columnsLink_;
+    std::unique_ptr<TColumnFitting> fitting_;
 };
 
 // Reads one data row's record through the fields while it lives.

@@ -63,10 +63,6 @@ bool TCustomDBGridX::StartRecordMoving(int x, int y, ui::TShiftState shift, bool
     return recordMover_->Start(x, y, shift, checkOnly);
 }
 
-void TCustomDBGridX::StopRecordMoving(bool accept) {
-    recordMover_->Stop(accept);
-}
-
 int TCustomDBGridX::MoveTargetRow() const {
     return recordMover_->TargetRow();
 }

@@ -67,14 +67,6 @@ void TCustomDBGridX::EndReadRow(int saved) const {
 
 // ---- The record cursor's rows --------------------------------------------
 
-void TCustomDBGridX::UpdateCursorRowCount() {
-    recordCursor_->UpdateRowCount();
-}
-
-void TCustomDBGridX::UpdateCursorScrollBar() {
-    recordCursor_->UpdateScrollBar();
-}
-
 void TCustomDBGridX::ScrollDataRowsTo(int topRow) {
     recordCursor_->ScrollDataRowsTo(topRow);
 }

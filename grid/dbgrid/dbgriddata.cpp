@@ -6,6 +6,7 @@
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
@@ -77,7 +78,7 @@ void TCustomDBGridX::DataChanged(int distance) {
     if (distance == 0) {
         InvalidateRow(oldRow);
         InvalidateRow(Row());
-        InvalidateFooter();
+        footer_->Invalidate();
         return;
     }
     HideEditor();
@@ -117,7 +118,7 @@ void TCustomDBGridX::DataChanged(int distance) {
             }
         }
     }
-    InvalidateFooter();
+    footer_->Invalidate();
     if (layoutLock_.LayoutLockCount() == 0)
         UpdateWindow();
 }

@@ -12,8 +12,8 @@
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
@@ -39,7 +39,7 @@ constexpr int kCopyFromPreviousRecordKey = Qt::Key_Apostrophe;
 } // namespace
 
 int TCustomDBGridX::TrackingMode() const {
-    return input_->TrackingMode;
+    return mouse_->State().TrackingMode;
 }
 
 void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
@@ -93,7 +93,8 @@ bool TCustomDBGridX::WantSpecialKey(int key) {
     if (key == Qt::Key_Return)
         return optionsX_ & dghEnterAsTab;
     return dataLink_->Editing() || Selection().SelectionType() != gstNon ||
-           SelectedRows().BookmarkCount() > 0 || GridState() != gsNormal || input_->Tracking;
+           SelectedRows().BookmarkCount() > 0 || GridState() != gsNormal ||
+           mouse_->State().Tracking;
 }
 
 void TCustomDBGridX::KeyPress(QChar& key) {
@@ -161,9 +162,9 @@ void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
             return;
     }
     if (col != Col()) {
-        if (!input_->InColExit) {
-            input_->InColExit = true;
-            const auto leaving = qScopeGuard([this] { input_->InColExit = false; });
+        if (!mouse_->State().InColExit) {
+            mouse_->State().InColExit = true;
+            const auto leaving = qScopeGuard([this] { mouse_->State().InColExit = false; });
             const int before = Col();
             FireColExit();
             if (Col() != before)

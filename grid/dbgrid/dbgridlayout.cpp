@@ -10,6 +10,8 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/paint/cellbuttons.h"
@@ -65,7 +67,7 @@ void TCustomDBGridX::InternalLayout() {
     UpdateRowCount();
     UpdateCurrentRow();
     InvalidateGrid();
-    PlaceFilterEditor(false);
+    filterRow_->PlaceEditor(false);
 }
 
 void TCustomDBGridX::DropBuiltColumnsBeforeCustomized() {
@@ -276,7 +278,7 @@ void TCustomDBGridX::UpdateRowCount() {
     };
     const db::TDataSet* dataSet = dataLink_->DataSet();
     if (memTable_) {
-        UpdateCursorRowCount();
+        recordCursor_->UpdateRowCount();
     } else if (dataLink_->Active() && dataSet && !dataSet->IsEmpty()) {
         dataLink_->SetBufferCount(std::max(1, (ClientHeight() - fixedHeight) / pitch));
         setRows(dataLink_->RecordCount() + titleOffset_);
@@ -293,7 +295,7 @@ void TCustomDBGridX::UpdateRowCount() {
 
 void TCustomDBGridX::UpdateScrollBar() {
     if (memTable_) {
-        UpdateCursorScrollBar();
+        recordCursor_->UpdateScrollBar();
         return;
     }
     int min = 0;

@@ -9,8 +9,9 @@
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasets/dataset.h"
@@ -23,13 +24,6 @@
 #include <algorithm>
 
 namespace kx {
-
-namespace {
-
-// The positions of the vertical bar over a data set without record numbers.
-enum TUnsequencedThumb { utFirst, utPageUp, utMiddle, utPageDown, utLast };
-
-} // namespace
 
 // ---- Small answers -----------------------------------------------------
 
@@ -103,78 +97,11 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
         recordCursor_->Scroll(code, pos);
         return;
     }
-    if (!dataLink_->Active())
-        return;
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    const bool sequenced = SumList()->HasRecordNumbers();
-    switch (code) {
-    case ui::SB_LINEUP:
-        dataSet->MoveBy(-(dataLink_->ActiveRecord() + 1));
-        break;
-    case ui::SB_LINEDOWN:
-        dataSet->MoveBy(dataLink_->RecordCount() - dataLink_->ActiveRecord());
-        break;
-    case ui::SB_PAGEUP:
-        dataSet->MoveBy(-VisibleDataRowCount());
-        break;
-    case ui::SB_PAGEDOWN:
-        dataSet->MoveBy(VisibleDataRowCount());
-        break;
-    case ui::SB_THUMBTRACK:
-        // Without record numbers the bar has five positions, not records:
-        // only the released thumb means something.
-        if (vertScrollBar_->Tracking && sequenced) {
-            dataSet->MoveBy(pos - SumList()->RecordNumber());
-            thumbTracked_ = true;
-        }
-        break;
-    case ui::SB_THUMBPOSITION:
-        if (thumbTracked_)
-            thumbTracked_ = false;
-        else if (sequenced)
-            ThumbToRecordNumber(pos);
-        else
-            ThumbToUnsequencedPlace(pos);
-        break;
-    case ui::SB_TOP:
-        dataSet->First();
-        break;
-    case ui::SB_BOTTOM:
-        dataSet->Last();
-        break;
-    default:
-        break;
-    }
-}
-
-void TCustomDBGridX::ThumbToRecordNumber(int pos) {
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    if (pos <= 1)
-        dataSet->First();
-    else if (pos >= SumList()->RecordTotal())
-        dataSet->Last();
-    else
-        SumList()->GoToRecordNumber(pos);
+    dataScroll_->Scroll(code, pos);
 }
 
 void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    switch (pos) {
-    case utFirst:
-        dataSet->First();
-        break;
-    case utPageUp:
-        dataSet->MoveBy(-VisibleDataRowCount());
-        break;
-    case utPageDown:
-        dataSet->MoveBy(VisibleDataRowCount());
-        break;
-    case utLast:
-        dataSet->Last();
-        break;
-    default:
-        break;
-    }
+    dataScroll_->ThumbToUnsequencedPlace(pos);
 }
 
 // Each notch of the wheel moves the current record by one.
@@ -216,7 +143,7 @@ void TCustomDBGridX::TopLeftChanged() {
     TCustomGridX::TopLeftChanged();
     UpdateHorzExtScrollBar();
     recordCursor_->FetchRecords();
-    PlaceFilterEditor(false);
+    filterRow_->PlaceEditor(false);
 }
 
 // ---- Size, cursor and typed characters ---------------------------------
@@ -238,8 +165,7 @@ void TCustomDBGridX::RunPendingSizeChange() {
 }
 
 Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
-    const bool busy = GridState() != gsNormal || input_->TrackingMode != tmNone;
-    if (busy ? input_->TrackingMode == tmSizingFrozenColumn : IsFrozenSizingPoint(x, y))
+    if (mouse_->FrozenSizingCursorAt(x, y, GridState() != gsNormal))
         return Qt::SplitHCursor;
     return TCustomGridX::CursorAt(x, y);
 }
@@ -288,20 +214,12 @@ void TCustomDBGridX::TimerFired(int id) {
 
 void TCustomDBGridX::WMCancelMode() {
     TCustomGridX::WMCancelMode();
-    EndTrackingOnCancel();
+    mouse_->Cancel();
 }
 
 void TCustomDBGridX::CMCancelMode(QWidget* sender) {
     TCustomGridX::CMCancelMode(sender);
-    EndTrackingOnCancel();
-}
-
-void TCustomDBGridX::EndTrackingOnCancel() {
-    const int mode = input_->TrackingMode;
-    StopTracking();
-    if (mode != tmNone && mode != tmSizingFrozenColumn)
-        StopTimer();
-    input_->TrackingMode = tmNone;
+    mouse_->Cancel();
 }
 
 } // namespace kx

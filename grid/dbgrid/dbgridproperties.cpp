@@ -7,7 +7,7 @@
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridxscrollbar.h"
-#include "grid/dbgrid/input/dbgridfrozensizing.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "platform/db/datasets/dataset.h"
 
@@ -180,7 +180,7 @@ bool TCustomDBGridX::UpdateAction(QAction* action) {
 // ---- Frozen-column sizing ----------------------------------------------
 
 bool TCustomDBGridX::IsFrozenSizingPoint(int x, int y) const {
-    return frozenSizing_->IsSizingPoint(x, y);
+    return mouse_->IsFrozenSizingPoint(x, y);
 }
 
 void TCustomDBGridX::CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state,

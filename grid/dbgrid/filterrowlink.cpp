@@ -5,6 +5,7 @@
 
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
@@ -40,7 +41,7 @@ void TCustomDBGridX::TFilterRowLink::FireApplyFilter() {
 }
 
 void TCustomDBGridX::TFilterRowLink::RecountFilteredSums() {
-    if (grid_.SumListActive())
+    if (grid_.footer_->SumList()->Active())
         grid_.SumList()->RecalculateSums();
 }
 
@@ -54,10 +55,6 @@ bool TCustomDBGridX::FilterEditMode() const {
 
 void TCustomDBGridX::ShowFilterEditor(int dataCol) {
     filterRow_->ShowEditor(dataCol);
-}
-
-void TCustomDBGridX::PlaceFilterEditor(bool reload) {
-    filterRow_->PlaceEditor(reload);
 }
 
 TInplaceFilterEditX* TCustomDBGridX::FilterEditor() const {

@@ -47,10 +47,6 @@ void TCustomDBGridX::SetSumList(TDBGridXSumList* sumList) {
     footer_->SumList()->Assign(*sumList);
 }
 
-bool TCustomDBGridX::SumListActive() const {
-    return footer_->SumList()->Active();
-}
-
 ui::TColor TCustomDBGridX::FooterColor() const {
     return footer_->Color();
 }
@@ -73,10 +69,6 @@ int TCustomDBGridX::FooterRowCount() const {
 
 void TCustomDBGridX::SetFooterRowCount(int count) {
     footer_->SetRowCount(count);
-}
-
-void TCustomDBGridX::InvalidateFooter() {
-    footer_->Invalidate();
 }
 
 QString TCustomDBGridX::GetFooterText(int footerRow, TColumnX* column) const {

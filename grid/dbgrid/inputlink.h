@@ -2,11 +2,14 @@
 // How the grid answers its input collaborators (incremental search, record
 // moving, auto-scroll): their narrow view of the grid.
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 
@@ -26,7 +29,9 @@ public:
     db::TField* CurrentField() const override { return grid_.CurrentField(); }
     int DataToRawColumn(int dataCol) const override { return grid_.DataToRawColumn(dataCol); }
     bool Loading() const override { return grid_.Loading(); }
-    bool ColumnEditable(int dataCol) const override { return grid_.ColumnEditable(dataCol); }
+    bool ColumnEditable(int dataCol) const override {
+        return grid_.cellEditing_->ColumnEditable(dataCol);
+    }
     bool EditorShown() const override { return grid_.EditorShown(); }
     bool EditorAlwaysShown() const override { return grid_.EditorAlwaysShown(); }
     void ShowEditor() override { grid_.ShowEditor(); }
@@ -48,7 +53,7 @@ public:
     bool TreeViewShown() const override { return grid_.TreeViewShown(); }
     void ScrollDataRowsTo(int topRow) override { grid_.recordCursor_->ScrollDataRowsTo(topRow); }
     int FooterRowCount() const override { return grid_.FooterRowCount(); }
-    void InvalidateFooter() override { grid_.InvalidateFooter(); }
+    void InvalidateFooter() override { grid_.footer_->Invalidate(); }
     void ApplyVertScrollBarValues(int min, int max, int page, int pos) override {
         grid_.ApplyVertScrollBarValues(min, max, page, pos);
     }
@@ -70,23 +75,24 @@ public:
     void RunEditAction(TGridEditActionsX kind) override;
     bool DeleteSelectionByKey() override;
     bool PasteIntoIncSearch() override;
-    void StopTracking() override { grid_.StopTracking(); }
-    TDBGridXInput& Input() override { return *grid_.input_; }
+    void StopTracking() override { grid_.mouse_->StopTracking(); }
+    TDBGridXInput& Input() override { return grid_.mouse_->State(); }
     bool IsSizingPoint(int x, int y) const override { return grid_.IsSizingPoint(x, y); }
     TColumnX* ColumnAtGridCol(int col) const override { return grid_.ColumnAtGridCol(col); }
     int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
     void ColWidthsChanged() override { grid_.ColWidthsChanged(); }
     void CancelTracking() override {
-        grid_.StopTracking();
+        grid_.mouse_->StopTracking();
         grid_.CancelMode();
     }
     int TrackingMode() const override { return grid_.TrackingMode(); }
     void SetTrackingMode(int mode) override {
-        grid_.input_->TrackingMode = mode;
+        TDBGridXInput& state = grid_.mouse_->State();
+        state.TrackingMode = mode;
         if (mode != tmNone)
-            grid_.input_->Tracking = true;
+            state.Tracking = true;
     }
-    const TDBGridXInput& InputState() const override { return *grid_.input_; }
+    const TDBGridXInput& InputState() const override { return grid_.mouse_->State(); }
     void StartTimer(int interval) override { grid_.StartTimer(interval); }
     void StopTimer() override { grid_.StopTimer(); }
     ui::TRect DataCellsBoxRect() const override { return grid_.DataCellsBoxRect(); }
@@ -116,6 +122,34 @@ public:
     bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {
         return grid_.TCustomGridX::EndRowDrag(origin, destination, mousePt);
     }
+    bool AcquireFocus() override { return grid_.AcquireFocus(); }
+    void BaseMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override {
+        grid_.TCustomGridX::MouseDown(button, shift, x, y);
+    }
+    void ControlMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override {
+        grid_.ui::TCustomControl::MouseDown(button, shift, x, y);
+    }
+    void BaseMouseMove(ui::TShiftState shift, int x, int y) override {
+        grid_.TCustomGridX::MouseMove(shift, x, y);
+    }
+    void BaseMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override {
+        grid_.TCustomGridX::MouseUp(button, shift, x, y);
+    }
+    int ColumnSizingAt(int x, int y) const override;
+    bool FilterRowMouseDown(ui::TMouseButton button, int x, int y) override;
+    bool FilterEditMode() const override { return grid_.FilterEditMode(); }
+    void HideFilterEditor() override;
+    bool StartRecordMoving(int x, int y, ui::TShiftState shift) override {
+        return grid_.StartRecordMoving(x, y, shift, false);
+    }
+    void StopRecordMoving(bool accept) override { grid_.recordMover_->Stop(accept); }
+    void OptimizeColWidth(TColumnX* column) override { grid_.OptimizeColWidth(column); }
+    void TrackToolTip(QPoint point) override;
+    void TitleClicked(TColumnX* column) override {
+        if (grid_.OnTitleClick)
+            grid_.OnTitleClick(column);
+    }
+    void CellClicked(TColumnX* column) override { grid_.FireCellClick(column); }
 
 private:
     TCustomDBGridX& grid_;

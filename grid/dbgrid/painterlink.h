@@ -8,7 +8,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 namespace kx {
@@ -69,7 +69,7 @@ public:
     }
     int TreeIndent() const override { return grid_.TreeIndent(); }
     IMemTableX* MemTable() const override { return grid_.memTable_; }
-    bool MouseTracking() const override { return grid_.input_->Tracking; }
+    bool MouseTracking() const override { return grid_.mouse_->State().Tracking; }
     bool IncSearchActive() const override { return grid_.IncSearchActive(); }
     const QString& IncSearchText() const override { return grid_.IncSearchText(); }
     bool Cell3D(int col, int row, TCellAreaKind kind) const override {

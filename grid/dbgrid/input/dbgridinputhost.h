@@ -126,6 +126,27 @@ public:
                              int treeLevel) = 0;
     virtual bool EndRowDrag(int& origin, int& destination, QPoint mousePt) = 0;
 
+    // The mouse's way into the base grid's handlers and the grid's other
+    // parts. ColumnSizingAt answers the grid column whose sizing line lies
+    // under the point, -1 when none does.
+    virtual bool AcquireFocus() = 0;
+    virtual void BaseMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) = 0;
+    // The control's own press, past the base grid's selecting and sizing.
+    virtual void ControlMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) = 0;
+    virtual void BaseMouseMove(ui::TShiftState shift, int x, int y) = 0;
+    virtual void BaseMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) = 0;
+    virtual int ColumnSizingAt(int x, int y) const = 0;
+    virtual bool FilterRowMouseDown(ui::TMouseButton button, int x, int y) = 0;
+    virtual bool FilterEditMode() const = 0;
+    virtual void HideFilterEditor() = 0;
+    virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift) = 0;
+    // Accepted (the button released) the records move; else nothing moves.
+    virtual void StopRecordMoving(bool accept) = 0;
+    virtual void OptimizeColWidth(TColumnX* column) = 0;
+    virtual void TrackToolTip(QPoint point) = 0;
+    virtual void TitleClicked(TColumnX* column) = 0;
+    virtual void CellClicked(TColumnX* column) = 0;
+
 protected:
     ~TDBGridInputHost() = default;
 };

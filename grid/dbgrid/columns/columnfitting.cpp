@@ -1,0 +1,70 @@
+#include "grid/dbgrid/columns/columnfitting.h"
+
+#include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/paint/gridpictures.h"
+#include "platform/db/datasets/dataset.h"
+
+#include <QFontMetrics>
+#include <QScopeGuard>
+
+#include <algorithm>
+
+namespace kx {
+
+namespace {
+
+// The room a fitted column keeps beside its content.
+constexpr int kFitMargin = 4;
+
+} // namespace
+
+int TColumnFitting::CellNeed(TColumnX* column) const {
+    int margin = kFitMargin + host_.CellMargin(column);
+    switch (column->ReadCellKind()) {
+    case cellImages:
+        return margin + (column->ImageList() ? column->ImageList()->Width() : 0);
+    case cellCheckBox:
+        return margin + host_.CheckBoxWidth();
+    default:
+        break;
+    }
+    TColCellParamsX params;
+    host_.FillFittedCellParams(column, params);
+    if (column->ImageList() && column->ShowImageAndText())
+        margin += column->ImageList()->Width() + kFitMargin;
+    return margin + QFontMetrics(params.CellFont).horizontalAdvance(params.CellText);
+}
+
+void TColumnFitting::Fit(const std::vector<TColumnX*>& columns) {
+    TGridDataLinkX& dataLink = host_.FittedDataLink();
+    db::TDataSet* dataSet = dataLink.DataSet();
+    if (!dataLink.Active() || !dataSet)
+        return;
+    std::vector<int> needs;
+    for (const TColumnX* column : columns)
+        needs.push_back(title_.WidthNeeded(column));
+    host_.SaveRowPosition();
+    dataSet->DisableControls();
+    {
+        const auto restore = qScopeGuard([this, dataSet] {
+            host_.RestoreRowPosition();
+            dataSet->EnableControls();
+        });
+        for (dataSet->First(); !dataSet->Eof() && !dataSet->IsEmpty(); dataSet->Next()) {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                needs[i] = std::max(needs[i], CellNeed(columns[i]));
+        }
+    }
+    const bool held = host_.HoldLayout();
+    const auto release = qScopeGuard([this, held] {
+        if (held)
+            host_.ReleaseLayout();
+    });
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        columns[i]->SetWidth(std::max(needs[i], footer_.WidthNeeded(columns[i])));
+}
+
+} // namespace kx

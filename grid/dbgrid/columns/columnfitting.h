@@ -1,0 +1,55 @@
+#pragma once
+// Fitting columns to what they show: each as wide as the widest of its
+// title, its cells over every record and its footers.
+
+#include <vector>
+
+namespace kx {
+
+class TColumnX;
+class TDBGridFooter;
+class TDBGridTitle;
+class TGridDataLinkX;
+struct TColCellParamsX;
+
+// What fitting reads of the grid.
+class TColumnFittingHost {
+public:
+    virtual TGridDataLinkX& FittedDataLink() const = 0;
+    // The pixels a cell keeps beside its text or picture: the tree's
+    // indentation, an edit button that always shows.
+    virtual int CellMargin(const TColumnX* column) const = 0;
+    virtual int CheckBoxWidth() const = 0;
+    // The cell's font and text for the current record, as the grid's and
+    // the column's handlers give them.
+    virtual void FillFittedCellParams(TColumnX* column, TColCellParamsX& params) = 0;
+    // The page shown, kept around the walk through the records.
+    virtual void SaveRowPosition() = 0;
+    virtual void RestoreRowPosition() = 0;
+    // The widths change in one layout batch unless they fit the client;
+    // HoldLayout answers whether it holds one for ReleaseLayout to let go.
+    virtual bool HoldLayout() = 0;
+    virtual void ReleaseLayout() = 0;
+
+protected:
+    ~TColumnFittingHost() = default;
+};
+
+class TColumnFitting {
+public:
+    TColumnFitting(TColumnFittingHost& host, const TDBGridTitle& title, const TDBGridFooter& footer)
+        : host_(host), title_(title), footer_(footer) {}
+
+    // Nothing changes while the grid shows no data.
+    void Fit(const std::vector<TColumnX*>& columns);
+
+private:
+    // The pixels the cell of the current record needs.
+    int CellNeed(TColumnX* column) const;
+
+    TColumnFittingHost& host_;
+    const TDBGridTitle& title_;
+    const TDBGridFooter& footer_;
+};
+
+} // namespace kx
