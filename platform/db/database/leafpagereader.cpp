@@ -318,10 +318,10 @@ bool TLeafPageReader::ReadRecord(QByteArrayView payload, Take&& take) const {
 
 // Kept bytes are copies, or point into the payload when it outlives the
 // values.
-std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView payload,
-                                                                 bool intoPayload) const {
+bool TLeafPageReader::DecodeRecord(QByteArrayView payload, QList<TStoredValue>& values,
+                                   bool intoPayload) const {
     using TKind = TStoredValue::TKind;
-    QList<TStoredValue> values;
+    values.clear();
     // Each type takes a byte at least; a damaged header may claim any size.
     values.reserve(std::min<qsizetype>(ClaimedHeaderSize(payload), kMostColumns));
     const auto take = [&](TKind kind, quint64 type, QByteArrayView bytes) {
@@ -348,9 +348,17 @@ std::optional<QList<TStoredValue>> TLeafPageReader::DecodeRecord(QByteArrayView 
                                       : bytes.toByteArray();
         }
     };
-    if (!ReadRecord(payload, take))
-        return std::nullopt;
-    return values;
+    return ReadRecord(payload, take);
+}
+
+void TLeafPageReader::Recycle(QList<TStoredRow>& rows) {
+    for (TStoredRow& row : rows)
+        spareRows_.append(std::move(row));
+    rows.clear();
+}
+
+TStoredRow TLeafPageReader::SpareRow() {
+    return spareRows_.isEmpty() ? TStoredRow() : spareRows_.takeLast();
 }
 
 // The kinds of a record's values into rowKinds_, every value checked.
@@ -448,8 +456,8 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
                     result.OverflowPages += *chain;
             }
             if (entries && whole) {
-                if (std::optional<QList<TStoredValue>> values = DecodeRecord(entry))
-                    result.Entries.append(std::move(*values));
+                if (QList<TStoredValue> values; DecodeRecord(entry, values))
+                    result.Entries.append(std::move(values));
             }
             continue;
         }
@@ -461,11 +469,15 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         // they point into; kinds alone where the payload lies, unless it
         // spills over.
         const bool keep = reading != TReading::Kinds;
-        QByteArray storage;
+        TStoredRow row = keep ? SpareRow() : TStoredRow();
+        row.RowId = id;
+        // Emptied, a spare row's bytes keep their room.
+        QByteArray storage = std::move(row.Storage);
+        storage.resize(0);
         QByteArrayView payload(at, local);
         std::optional<QList<quint32>> chain;
         if (overflows || keep) {
-            storage = payload.toByteArray();
+            storage.append(payload);
             if (overflows) {
                 chain = OverflowChain(firstOverflow, qint64(size) - local, &storage);
                 if (!chain) {
@@ -475,10 +487,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
             }
             payload = storage;
         }
-        std::optional<QList<TStoredValue>> values;
-        if (keep)
-            values = DecodeRecord(payload, true);
-        if (keep ? !values : !ReadKinds(payload)) {
+        if (keep ? !DecodeRecord(payload, row.Values, true) : !ReadKinds(payload)) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)
                 return std::nullopt;
@@ -487,9 +496,11 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         }
         if (chain)
             result.OverflowPages += *chain;
-        if (!keep)
+        if (keep)
+            row.Storage = std::move(storage);
+        else
             result.Shape.Add(rowKinds_);
-        result.Rows.append({id, keep ? std::move(*values) : QList<TStoredValue>(), storage});
+        result.Rows.append(std::move(row));
     }
     if (interior && !addChild(BigEndian(data + start + 8, 4), std::nullopt))
         return std::nullopt;

@@ -98,6 +98,9 @@ public:
 
     // nullopt when the page is not a b-tree page that reads whole.
     std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading = TReading::Values);
+    // Rows read before that the caller is done with: the rows of the pages
+    // read next take over their room.
+    void Recycle(QList<TStoredRow>& rows);
 
 private:
     enum class TEncoding { Utf8, Utf16Le, Utf16Be };
@@ -108,8 +111,10 @@ private:
     void GuessPageSize();
     std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
     template <typename Take> bool ReadRecord(QByteArrayView payload, Take&& take) const;
-    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload,
-                                                    bool intoPayload = false) const;
+    // Into values, emptied first: false when the record does not read whole.
+    bool DecodeRecord(QByteArrayView payload, QList<TStoredValue>& values,
+                      bool intoPayload = false) const;
+    TStoredRow SpareRow();
     bool ReadKinds(QByteArrayView payload);
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
@@ -128,6 +133,7 @@ private:
     QByteArray overflowPage_;
     // The kinds of the row being read for a page's shape.
     QList<quint8> rowKinds_;
+    QList<TStoredRow> spareRows_;
     // The bytes read from aheadFrom_ on, and where the last page asked for
     // began.
     QByteArray ahead_;

@@ -593,7 +593,6 @@ TTableSalvage::ReadPages(int table,
         std::optional<TTreePage> read = reader_.ReadTreePage(page);
         if (!read)
             continue;
-        rows.clear();
         for (TStoredRow& row : read->Rows) {
             if (row.Values.isEmpty() || row.Values.size() > columns) {
                 lost.append(row.RowId);
@@ -612,6 +611,7 @@ TTableSalvage::ReadPages(int table,
         }
         lost += refused;
         lost += read->BrokenRows;
+        reader_.Recycle(rows);
     }
     std::sort(kept.begin(), kept.end());
     TSalvagedRows result;
