@@ -70,6 +70,14 @@ std::optional<quint64> ContentSize(quint64 type) {
     return (type - 12) / 2;
 }
 
+// The size a record's header claims, at most the payload's.
+qsizetype ClaimedHeaderSize(QByteArrayView payload) {
+    const auto* at = reinterpret_cast<const uchar*>(payload.data());
+    quint64 size = 0;
+    ReadVarint(at, at + payload.size(), size);
+    return qsizetype(std::min<quint64>(size, quint64(payload.size())));
+}
+
 // How much of a payload of `size` bytes a cell keeps on its page.
 qint64 LocalPayload(quint64 size, int usable, bool tableLeaf) {
     const qint64 most = tableLeaf ? usable - 35 : (usable - 12) * 64 / 255 - 23;
@@ -243,78 +251,122 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
     return chain;
 }
 
-// Kept bytes are copies, or point into the payload when it outlives the
-// values.
-std::optional<QList<TStoredValue>>
-TLeafPageReader::DecodeRecord(QByteArrayView payload, bool keepBytes, bool intoPayload) const {
-    const auto keep = [&](QByteArrayView bytes) {
-        return intoPayload ? QByteArray::fromRawData(bytes.data(), bytes.size())
-                           : bytes.toByteArray();
-    };
+void TRowShape::Add(const QList<quint8>& kinds) {
+    const int count = int(kinds.size());
+    FewestValues = Rows == 0 ? count : std::min(FewestValues, count);
+    MostValues = Rows == 0 ? count : std::max(MostValues, count);
+    ++Rows;
+    if (Kinds.size() < count)
+        Kinds.resize(count, 0);
+    for (int i = 0; i < count; ++i)
+        Kinds[i] |= kinds[i];
+}
+
+void TRowShape::Merge(const TRowShape& other) {
+    if (other.Rows == 0)
+        return;
+    FewestValues = Rows == 0 ? other.FewestValues : std::min(FewestValues, other.FewestValues);
+    MostValues = Rows == 0 ? other.MostValues : std::max(MostValues, other.MostValues);
+    Rows += other.Rows;
+    if (Kinds.size() < other.Kinds.size())
+        Kinds.resize(other.Kinds.size(), 0);
+    for (qsizetype i = 0; i < other.Kinds.size(); ++i)
+        Kinds[i] |= other.Kinds[i];
+}
+
+// Calls take(kind, serial type, stored bytes) for each value of a record
+// in turn: false when the record does not read whole, some values taken.
+template <typename Take>
+bool TLeafPageReader::ReadRecord(QByteArrayView payload, Take&& take) const {
+    using TKind = TStoredValue::TKind;
     const auto* begin = reinterpret_cast<const uchar*>(payload.data());
     const uchar* end = begin + payload.size();
     const uchar* at = begin;
     quint64 headerSize = 0;
     if (!ReadVarint(at, end, headerSize) || headerSize < quint64(at - begin) ||
         headerSize > quint64(payload.size()))
-        return std::nullopt;
+        return false;
     const uchar* headerEnd = begin + headerSize;
-    QList<TStoredValue> values;
-    // Each type takes a byte at least; a damaged header may claim any size.
-    values.reserve(std::min<qsizetype>(headerEnd - at, kMostColumns));
     const uchar* body = headerEnd;
     while (at < headerEnd) {
         quint64 type = 0;
         if (!ReadVarint(at, headerEnd, type))
-            return std::nullopt;
+            return false;
         const std::optional<quint64> size = ContentSize(type);
         if (!size || *size > quint64(end - body))
-            return std::nullopt;
-        TStoredValue& value = values.emplaceBack();
-        if (type >= 1 && type <= 6) {
-            value.Kind = TStoredValue::TKind::Integer;
-            value.Integer = SignedInteger(body, int(*size));
+            return false;
+        const QByteArrayView bytes(body, qsizetype(*size));
+        TKind kind = TKind::Null;
+        if ((type >= 1 && type <= 6) || type == 8 || type == 9) {
+            kind = TKind::Integer;
         } else if (type == 7) {
-            value.Kind = TStoredValue::TKind::Real;
-            const quint64 bits = quint64(BigEndian(body, 4)) << 32 | BigEndian(body + 4, 4);
-            std::memcpy(&value.Real, &bits, sizeof bits);
-        } else if (type == 8 || type == 9) {
-            value.Kind = TStoredValue::TKind::Integer;
-            value.Integer = type == 9 ? 1 : 0;
+            kind = TKind::Real;
+        } else if (type >= 12 && type % 2 == 0) {
+            kind = TKind::Blob;
         } else if (type >= 12) {
-            const QByteArrayView bytes(body, qsizetype(*size));
-            if (type % 2 == 0) {
-                value.Kind = TStoredValue::TKind::Blob;
-                if (keepBytes)
-                    value.Bytes = keep(bytes);
-            } else if (encoding_ == TEncoding::Utf8) {
-                // Text that is no UTF-8 was not written by SQLite's callers:
-                // the bytes are damaged.
-                if (!bytes.isValidUtf8())
-                    return std::nullopt;
-                value.Kind = TStoredValue::TKind::Text;
-                if (keepBytes)
-                    value.Bytes = keep(bytes);
-            } else {
-                if (bytes.size() % 2 != 0)
-                    return std::nullopt;
-                value.Kind = TStoredValue::TKind::Text;
-                if (keepBytes) {
-                    QString text(bytes.size() / 2, Qt::Uninitialized);
-                    for (qsizetype i = 0; i < text.size(); ++i) {
-                        const auto high = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Le)]);
-                        const auto low = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Be)]);
-                        text[i] = QChar(char16_t(high << 8 | low));
-                    }
-                    value.Bytes = text.toUtf8();
-                }
-            }
+            // Text that is no UTF-8 was not written by SQLite's callers:
+            // the bytes are damaged.
+            if (encoding_ == TEncoding::Utf8 ? !bytes.isValidUtf8() : bytes.size() % 2 != 0)
+                return false;
+            kind = TKind::Text;
         }
+        take(kind, type, bytes);
         body += *size;
     }
-    if (body != end)
-        return std::nullopt;
-    return values;
+    return body == end;
+}
+
+// Kept bytes are copies, or point into the payload when it outlives the
+// values.
+bool TLeafPageReader::DecodeRecord(QByteArrayView payload, QList<TStoredValue>& values,
+                                   bool intoPayload) const {
+    using TKind = TStoredValue::TKind;
+    values.clear();
+    // Each type takes a byte at least; a damaged header may claim any size.
+    values.reserve(std::min<qsizetype>(ClaimedHeaderSize(payload), kMostColumns));
+    const auto take = [&](TKind kind, quint64 type, QByteArrayView bytes) {
+        TStoredValue& value = values.emplaceBack();
+        value.Kind = kind;
+        const auto* body = reinterpret_cast<const uchar*>(bytes.data());
+        if (type >= 1 && type <= 6) {
+            value.Integer = SignedInteger(body, int(bytes.size()));
+        } else if (type == 8 || type == 9) {
+            value.Integer = type == 9 ? 1 : 0;
+        } else if (kind == TKind::Real) {
+            const quint64 bits = quint64(BigEndian(body, 4)) << 32 | BigEndian(body + 4, 4);
+            std::memcpy(&value.Real, &bits, sizeof bits);
+        } else if (kind == TKind::Text && encoding_ != TEncoding::Utf8) {
+            QString text(bytes.size() / 2, Qt::Uninitialized);
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                const auto high = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Le)]);
+                const auto low = uchar(bytes[2 * i + (encoding_ == TEncoding::Utf16Be)]);
+                text[i] = QChar(char16_t(high << 8 | low));
+            }
+            value.Bytes = text.toUtf8();
+        } else if (kind == TKind::Text || kind == TKind::Blob) {
+            value.Bytes = intoPayload ? QByteArray::fromRawData(bytes.data(), bytes.size())
+                                      : bytes.toByteArray();
+        }
+    };
+    return ReadRecord(payload, take);
+}
+
+void TLeafPageReader::Recycle(QList<TStoredRow>& rows) {
+    for (TStoredRow& row : rows)
+        spareRows_.append(std::move(row));
+    rows.clear();
+}
+
+TStoredRow TLeafPageReader::SpareRow() {
+    return spareRows_.isEmpty() ? TStoredRow() : spareRows_.takeLast();
+}
+
+// The kinds of a record's values into rowKinds_, every value checked.
+bool TLeafPageReader::ReadKinds(QByteArrayView payload) {
+    rowKinds_.clear();
+    return ReadRecord(payload, [&](TStoredValue::TKind kind, quint64, QByteArrayView) {
+        rowKinds_.append(quint8(kind));
+    });
 }
 
 std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading) {
@@ -404,8 +456,8 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
                     result.OverflowPages += *chain;
             }
             if (entries && whole) {
-                if (std::optional<QList<TStoredValue>> values = DecodeRecord(entry, true))
-                    result.Entries.append(std::move(*values));
+                if (QList<TStoredValue> values; DecodeRecord(entry, values))
+                    result.Entries.append(std::move(values));
             }
             continue;
         }
@@ -417,11 +469,15 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         // they point into; kinds alone where the payload lies, unless it
         // spills over.
         const bool keep = reading != TReading::Kinds;
-        QByteArray storage;
+        TStoredRow row = keep ? SpareRow() : TStoredRow();
+        row.RowId = id;
+        // Emptied, a spare row's bytes keep their room.
+        QByteArray storage = std::move(row.Storage);
+        storage.resize(0);
         QByteArrayView payload(at, local);
         std::optional<QList<quint32>> chain;
         if (overflows || keep) {
-            storage = payload.toByteArray();
+            storage.append(payload);
             if (overflows) {
                 chain = OverflowChain(firstOverflow, qint64(size) - local, &storage);
                 if (!chain) {
@@ -431,8 +487,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
             }
             payload = storage;
         }
-        std::optional<QList<TStoredValue>> values = DecodeRecord(payload, keep, keep);
-        if (!values) {
+        if (keep ? !DecodeRecord(payload, row.Values, true) : !ReadKinds(payload)) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)
                 return std::nullopt;
@@ -441,7 +496,11 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         }
         if (chain)
             result.OverflowPages += *chain;
-        result.Rows.append({id, std::move(*values), keep ? storage : QByteArray()});
+        if (keep)
+            row.Storage = std::move(storage);
+        else
+            result.Shape.Add(rowKinds_);
+        result.Rows.append(std::move(row));
     }
     if (interior && !addChild(BigEndian(data + start + 8, 4), std::nullopt))
         return std::nullopt;

@@ -33,6 +33,19 @@ struct TStoredRow {
     QByteArray Storage;
 };
 
+// How many values rows hold and the kinds each column holds, without the
+// values.
+struct TRowShape {
+    qint64 Rows = 0;
+    int FewestValues = 0;
+    int MostValues = 0;
+    // Per column, the TKind bits of the values found there.
+    QList<quint8> Kinds;
+    // One row's kinds, value by value.
+    void Add(const QList<quint8>& kinds);
+    void Merge(const TRowShape& other);
+};
+
 enum class TPageKind { TableInterior, TableLeaf, IndexInterior, IndexLeaf };
 
 // A child of an interior page. A table's child holds the rows up to and
@@ -47,6 +60,8 @@ struct TTreePage {
     QList<TChildPage> Children;
     // A table leaf's rows in row-id order.
     QList<TStoredRow> Rows;
+    // The shape of the rows, when their values were not asked for.
+    TRowShape Shape;
     // Rows of a table leaf whose payload goes on in an overflow chain that
     // does not read whole: only their row ids are known.
     QList<qint64> BrokenRows;
@@ -77,12 +92,15 @@ public:
     QList<quint32> LayoutPages() const;
 
     // What ReadTreePage keeps of what it reads: the rows' values; only their
-    // kinds, text and blobs left empty (every value is checked all the
-    // same); or the rows' values and an index page's entries.
+    // ids and the page's shape (every value is checked all the same); or the
+    // rows' values and an index page's entries.
     enum class TReading { Values, Kinds, Entries };
 
     // nullopt when the page is not a b-tree page that reads whole.
     std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading = TReading::Values);
+    // Rows read before that the caller is done with: the rows of the pages
+    // read next take over their room.
+    void Recycle(QList<TStoredRow>& rows);
 
 private:
     enum class TEncoding { Utf8, Utf16Le, Utf16Be };
@@ -92,8 +110,12 @@ private:
     bool ReadHeader();
     void GuessPageSize();
     std::optional<QList<quint32>> OverflowChain(quint32 first, qint64 bytes, QByteArray* payload);
-    std::optional<QList<TStoredValue>> DecodeRecord(QByteArrayView payload, bool keepBytes,
-                                                    bool intoPayload = false) const;
+    template <typename Take> bool ReadRecord(QByteArrayView payload, Take&& take) const;
+    // Into values, emptied first: false when the record does not read whole.
+    bool DecodeRecord(QByteArrayView payload, QList<TStoredValue>& values,
+                      bool intoPayload = false) const;
+    TStoredRow SpareRow();
+    bool ReadKinds(QByteArrayView payload);
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
     QIODevice& file_;
@@ -109,6 +131,9 @@ private:
     // for it, kept from one page to the next.
     QByteArray treePage_;
     QByteArray overflowPage_;
+    // The kinds of the row being read for a page's shape.
+    QList<quint8> rowKinds_;
+    QList<TStoredRow> spareRows_;
     // The bytes read from aheadFrom_ on, and where the last page asked for
     // began.
     QByteArray ahead_;

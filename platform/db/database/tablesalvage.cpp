@@ -311,29 +311,6 @@ bool TTableSalvage::Hole::Contains(qint64 first, qint64 last) const {
     return (!After || first > *After) && (!UpTo || last <= *UpTo);
 }
 
-void TTableSalvage::Shape::Add(const TStoredRow& row) {
-    const int count = int(row.Values.size());
-    FewestValues = Rows == 0 ? count : std::min(FewestValues, count);
-    MostValues = Rows == 0 ? count : std::max(MostValues, count);
-    ++Rows;
-    if (Kinds.size() < count)
-        Kinds.resize(count, 0);
-    for (int i = 0; i < count; ++i)
-        Kinds[i] |= Bit(row.Values[i].Kind);
-}
-
-void TTableSalvage::Shape::Merge(const Shape& other) {
-    if (other.Rows == 0)
-        return;
-    FewestValues = Rows == 0 ? other.FewestValues : std::min(FewestValues, other.FewestValues);
-    MostValues = Rows == 0 ? other.MostValues : std::max(MostValues, other.MostValues);
-    Rows += other.Rows;
-    if (Kinds.size() < other.Kinds.size())
-        Kinds.resize(other.Kinds.size(), 0);
-    for (qsizetype i = 0; i < other.Kinds.size(); ++i)
-        Kinds[i] |= other.Kinds[i];
-}
-
 TTableSalvage::TTableSalvage(TLeafPageReader& reader, QList<TSalvageTable> tables,
                              QList<quint32> otherRoots)
     : reader_(reader), tables_(std::move(tables)), otherRoots_(std::move(otherRoots)) {}
@@ -442,8 +419,7 @@ void TTableSalvage::FindOrphans(const std::function<void()>& step) {
         Orphan orphan;
         orphan.Interior = read->Kind == TPageKind::TableInterior;
         orphan.Children = read->Children;
-        for (const TStoredRow& row : read->Rows)
-            orphan.Kinds.Add(row);
+        orphan.Kinds = read->Shape;
         if (const auto span = RowIdSpan(*read))
             orphan.Rows = Leaf{page, span->first, span->second};
         orphans_.insert(page, orphan);
@@ -533,7 +509,7 @@ void TTableSalvage::Place() {
     }
 }
 
-bool TTableSalvage::Fits(int table, const Shape& shape, bool strictly) const {
+bool TTableSalvage::Fits(int table, const TRowShape& shape, bool strictly) const {
     const QStringList& types = tables_[table].DeclaredTypes;
     if (shape.Rows == 0 || shape.FewestValues != types.size() || shape.MostValues != types.size())
         return false;
@@ -617,7 +593,6 @@ TTableSalvage::ReadPages(int table,
         std::optional<TTreePage> read = reader_.ReadTreePage(page);
         if (!read)
             continue;
-        rows.clear();
         for (TStoredRow& row : read->Rows) {
             if (row.Values.isEmpty() || row.Values.size() > columns) {
                 lost.append(row.RowId);
@@ -636,6 +611,7 @@ TTableSalvage::ReadPages(int table,
         }
         lost += refused;
         lost += read->BrokenRows;
+        reader_.Recycle(rows);
     }
     std::sort(kept.begin(), kept.end());
     TSalvagedRows result;

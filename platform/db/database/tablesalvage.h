@@ -145,20 +145,11 @@ private:
         std::optional<qint64> UpTo;
         bool Contains(qint64 first, qint64 last) const;
     };
-    // The value counts of rows and the kinds each column holds.
-    struct Shape {
-        qint64 Rows = 0;
-        int FewestValues = 0;
-        int MostValues = 0;
-        QList<quint8> Kinds;
-        void Add(const TStoredRow& row);
-        void Merge(const Shape& other);
-    };
     struct Group {
         quint32 Top = 0;
         QList<Leaf> Leaves;
         QList<Hole> Holes;
-        Shape Rows;
+        TRowShape Rows;
         qint64 First = 0;
         qint64 Last = 0;
     };
@@ -172,7 +163,7 @@ private:
         QList<TChildPage> Children;
         // A leaf with rows, those that do not read included.
         std::optional<Leaf> Rows;
-        Shape Kinds;
+        TRowShape Kinds;
     };
 
     void Walk(quint32 root, int owner, const std::function<void()>& step);
@@ -183,7 +174,7 @@ private:
     void Place();
     QStringList FittingTables(const Group& group) const;
     bool HasRoom(int table, const Group& group) const;
-    bool Fits(int table, const Shape& shape, bool strictly) const;
+    bool Fits(int table, const TRowShape& shape, bool strictly) const;
     QList<TUnreadableRows> LostRows(int table, QList<qint64> lost,
                                     const std::vector<qint64>& kept) const;
     bool NameLostRows(int table, const std::vector<qint64>& kept, QList<TLostRow>& named,

@@ -135,6 +135,38 @@ QList<TStoredRow> RowsUnder(TLeafPageReader& reader, quint32 page) {
     return rows;
 }
 
+// The same, each page's rows handed back to the reader once copied, so
+// that the next page's rows reuse their room while the copies live on.
+QList<TStoredRow> RowsUnderRecycling(TLeafPageReader& reader, quint32 page) {
+    std::optional<TTreePage> read = reader.ReadTreePage(page);
+    if (!read)
+        return {};
+    QList<TStoredRow> rows = read->Rows;
+    reader.Recycle(read->Rows);
+    for (const TChildPage& child : read->Children)
+        rows += RowsUnderRecycling(reader, child.Page);
+    return rows;
+}
+
+// The row ids and the shape of the rows under a page, read for kinds only.
+std::pair<QList<qint64>, TRowShape> ShapeUnder(TLeafPageReader& reader, quint32 page) {
+    const std::optional<TTreePage> read =
+        reader.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
+    if (!read)
+        return {};
+    std::pair<QList<qint64>, TRowShape> found{{}, read->Shape};
+    for (const TStoredRow& row : read->Rows) {
+        EXPECT_TRUE(row.Values.isEmpty());
+        found.first.append(row.RowId);
+    }
+    for (const TChildPage& child : read->Children) {
+        const auto [ids, shape] = ShapeUnder(reader, child.Page);
+        found.first += ids;
+        found.second.Merge(shape);
+    }
+    return found;
+}
+
 struct OpenBytes {
     explicit OpenBytes(QByteArray bytes) : data(std::move(bytes)), buffer(&data) {
         buffer.open(QIODevice::ReadOnly);
@@ -182,6 +214,21 @@ TEST(LeafPageReaderTest, ReadsEveryRowAsSQLiteDoes) {
         EXPECT_EQ(reader.PageSize(), made.pageSize);
         ASSERT_EQ(expected.size(), 311);
         EXPECT_EQ(RowsUnder(reader, root), expected);
+        EXPECT_EQ(RowsUnderRecycling(reader, root), expected);
+
+        const auto [ids, shape] = ShapeUnder(reader, root);
+        QList<qint64> expectedIds;
+        QList<quint8> expectedKinds(3, 0);
+        for (const TStoredRow& row : expected) {
+            expectedIds.append(row.RowId);
+            for (qsizetype i = 0; i < row.Values.size(); ++i)
+                expectedKinds[i] |= quint8(row.Values[i].Kind);
+        }
+        EXPECT_EQ(ids, expectedIds);
+        EXPECT_EQ(shape.Rows, 311);
+        EXPECT_EQ(shape.FewestValues, 3);
+        EXPECT_EQ(shape.MostValues, 3);
+        EXPECT_EQ(shape.Kinds, expectedKinds);
     }
 }
 
