@@ -31,13 +31,17 @@ void TDBGridRecordCursor::UpdateRowCount() {
     grid.InvalidateGrid();
 }
 
-void TDBGridRecordCursor::LimitTopRow() {
-    TCustomGridX& grid = host_.BaseGrid();
+int TDBGridRecordCursor::FarthestTopRow() const {
+    const TCustomGridX& grid = host_.BaseGrid();
     TGridLayoutX layout;
     grid.CalcDrawInfo(layout);
-    const int farthest =
-        std::max(grid.FixedRows(),
-                 grid.CalcMaxTopLeft({grid.ColCount() - 1, grid.RowCount() - 1}, layout).Y);
+    return std::max(grid.FixedRows(),
+                    grid.CalcMaxTopLeft({grid.ColCount() - 1, grid.RowCount() - 1}, layout).Y);
+}
+
+void TDBGridRecordCursor::LimitTopRow() {
+    const int farthest = FarthestTopRow();
+    TCustomGridX& grid = host_.BaseGrid();
     if (grid.TopRow() > farthest)
         grid.SetTopRow(farthest);
 }
@@ -129,12 +133,7 @@ void TDBGridRecordCursor::FetchRecords() {
 
 void TDBGridRecordCursor::ScrollDataRowsTo(int topRow) {
     TCustomGridX& grid = host_.BaseGrid();
-    TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
-    const int farthest =
-        std::max(grid.FixedRows(),
-                 grid.CalcMaxTopLeft({grid.ColCount() - 1, grid.RowCount() - 1}, layout).Y);
-    topRow = std::clamp(topRow, grid.FixedRows(), farthest);
+    topRow = std::clamp(topRow, grid.FixedRows(), FarthestTopRow());
     if (topRow == grid.TopRow())
         return;
     const int oldTop = grid.TopRow();

@@ -45,6 +45,8 @@ public:
 private:
     enum TNodeChange { ncCollapse, ncExpand, ncToggle };
     void ExpandCurrentNode(TNodeChange change);
+    // The last row that can be the top one with the rows below it shown.
+    int FarthestTopRow() const;
     void LimitTopRow();
     // Rows that hide duplicates show anew when the first visible row moves.
     void InvalidateAfterScroll(int oldTop);
