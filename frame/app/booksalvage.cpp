@@ -69,7 +69,7 @@ void WriteAside(const QString& path, const QList<db::TUnplacedRows>& unplaced) {
 
 QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage& books,
                         const QStringList& checks) {
-    QStringList lines{QStringLiteral("数据库文件已修复，损坏的文件原样保存为：") + books.KeptFile};
+    QStringList lines;
     for (const db::TSalvagedTable& table : salvage.Tables) {
         if (table.Rows.Kept > 0)
             lines << table.Name + QStringLiteral(" 读出记录 %1 条").arg(table.Rows.Kept);

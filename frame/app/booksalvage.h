@@ -18,7 +18,8 @@ struct TBooksSalvage {
     QString KeptFile;
     // The list of rows no table could be told to own; empty when none.
     QString AsideFile;
-    // What was kept and what could not be read, for the message window.
+    // What was kept and what could not be read, for the message window
+    // under the line that names the kept file.
     QStringList Lines;
     // Some row of the users' table was read.
     bool UsersKept = false;

@@ -43,7 +43,14 @@ TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile) {
 }
 
 QStringList SalvageReport(const TBooksSalvage& books) {
-    QStringList lines = books.Lines;
+    // The file set aside is what the table-by-table pass left, not the
+    // damaged original: that one is in the copy made before the repair.
+    QStringList lines{
+        QStringLiteral(
+            "数据库文件已重建：逐表修复后文件检查仍未通过，已把能读出的记录放进新建的数据库文件。"),
+        QStringLiteral("逐表修复后的文件保存为：") + books.KeptFile,
+        QStringLiteral("修复前的数据库文件在修复前所做的备份中。")};
+    lines << books.Lines;
     if (!books.UsersKept)
         lines << QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户");
     return lines;

@@ -15,7 +15,9 @@ namespace kx {
 // window shows; its "停止" raises EAbort, leaving the file as it was.
 TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile);
 
-// The report's lines, followed by what to do when no user could be read.
+// 数据修复's report of a whole-file rebuild after its table-by-table pass:
+// where each file is, the report's lines, and what to do when no user could
+// be read.
 QStringList SalvageReport(const TBooksSalvage& books);
 
 } // namespace kx

@@ -98,6 +98,7 @@ bool AgreeToRepair(const QString& file) {
 
 void ShowRepairReport(const TBooksSalvage& books) {
     TErrorMsgForm report;
+    report.AddLine(QStringLiteral("数据库文件已修复，损坏的文件原样保存为：") + books.KeptFile);
     for (const QString& line : books.Lines)
         report.AddLine(line);
     ui::ExecModal(report);

@@ -445,8 +445,15 @@ TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
         EXPECT_EQ(Rows(), 1000);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"), "2000");
         ASSERT_FALSE(result.Lines.isEmpty());
-        EXPECT_TRUE(result.Lines.first().startsWith("数据库文件已修复"))
+        ASSERT_GE(result.Lines.size(), 3);
+        EXPECT_TRUE(result.Lines[0].startsWith("数据库文件已重建"))
             << result.Lines.join('\n').toStdString();
+        // The file set aside is the table-by-table pass's, not the original.
+        const QStringList kept = QDir(folder_.Path()).entryList({"*损坏*.sqlite"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(result.Lines[1],
+                  "逐表修复后的文件保存为：" + QDir(folder_.Path()).filePath(kept.first()));
+        EXPECT_EQ(result.Lines[2], "修复前的数据库文件在修复前所做的备份中。");
         for (const QString& line : result.Lines) {
             EXPECT_FALSE(line.contains("CREATE") || line.contains("INSERT") ||
                          line.contains("SELECT"))
