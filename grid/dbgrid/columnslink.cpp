@@ -16,7 +16,7 @@ int TCustomDBGridX::TColumnsLink::CellMargin(const TColumnX* column) const {
     if (grid_.recordCursor_->IsFirstVisibleColumn(column))
         margin += grid_.recordCursor_->TreeIndent();
     if (column->AlwaysShowEditButton())
-        margin += grid_.editButtonWidth_;
+        margin += grid_.layouter_->EditButtonWidth();
     return margin;
 }
 
@@ -31,7 +31,7 @@ void TCustomDBGridX::TColumnsLink::FillFittedCellParams(TColumnX* column, TColCe
 }
 
 bool TCustomDBGridX::TColumnsLink::HoldLayout() {
-    return !grid_.autoFitColWidths_ && grid_.AcquireLayoutLock();
+    return !grid_.layouter_->AutoFitColWidths() && grid_.layouter_->AcquireLayoutLock();
 }
 
 } // namespace kx

@@ -6,6 +6,7 @@
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
 
@@ -23,7 +24,7 @@ public:
     bool ReadOnly() const override { return grid_.ReadOnly(); }
     bool Flat() const override { return grid_.Flat(); }
     bool DrawMemoText() const override { return grid_.DrawMemoText(); }
-    bool AutoFitColWidths() const override { return grid_.AutoFitColWidths(); }
+    bool AutoFitColWidths() const override { return grid_.layouter_->AutoFitColWidths(); }
     bool UseMultiTitle() const override { return grid_.UseMultiTitle(); }
     bool MultiSortMarking() const override { return (grid_.OptionsX() & dghMultiSortMarking) != 0; }
     ui::TColor Color() const override { return grid_.Color(); }
@@ -34,15 +35,15 @@ public:
     QFont FooterFont() const override { return grid_.FooterFont(); }
     double CharacterWidth(const QFont& font) const override { return grid_.CharacterWidth(font); }
     int DefaultColWidth() const override { return grid_.DefaultColWidth(); }
-    bool LayoutFromLink() const override { return grid_.LayoutFromLink(); }
+    bool LayoutFromLink() const override { return grid_.layouter_->LayoutFromLink(); }
 
     bool CanModifyRecord() const override { return grid_.CanModifyRecord(); }
     bool EditorShown() const override { return grid_.EditorShown(); }
     QString EditText() const override { return grid_.EditText(); }
     bool HasDatasetCursor() const override { return grid_.HasDatasetCursor(); }
 
-    void BeginLayoutUpdate() override { grid_.BeginLayoutUpdate(); }
-    void EndLayoutUpdate() override { grid_.EndLayoutUpdate(); }
+    void BeginLayoutUpdate() override { grid_.layouter_->BeginLayoutUpdate(); }
+    void EndLayoutUpdate() override { grid_.layouter_->EndLayoutUpdate(); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
     void InvalidateGrid() override { grid_.InvalidateGrid(); }
     void InvalidateFooter() override { grid_.footer_->Invalidate(); }
@@ -61,7 +62,7 @@ public:
     void SaveRowPosition() override { grid_.SaveRowPosition(); }
     void RestoreRowPosition() override { grid_.RestoreRowPosition(); }
     bool HoldLayout() override;
-    void ReleaseLayout() override { grid_.EndLayoutUpdate(); }
+    void ReleaseLayout() override { grid_.layouter_->EndLayoutUpdate(); }
 
 private:
     TCustomDBGridX& grid_;

@@ -33,17 +33,16 @@
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/inputlink.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/dbgrid/layoutlink.h"
 #include "grid/dbgrid/painterlink.h"
 #include "grid/dbgrid/selectionlink.h"
 #include "grid/dbgrid/titlelink.h"
-#include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QScopeGuard>
-#include <QStyle>
 
 #include <algorithm>
 
@@ -63,6 +62,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
       footerLink_(std::make_unique<TFooterLink>(*this)),
       footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
+      layoutLink_(std::make_unique<TLayoutLink>(*this)),
+      layouter_(std::make_unique<TDBGridLayouter>(*layoutLink_)),
       painter_(std::make_unique<TDBGridPainter>(*painterLink_)),
       hints_(std::make_unique<TDBGridHints>(*painterLink_)),
       incSearch_(std::make_unique<TDBGridIncSearch>(*inputLink_)),
@@ -77,14 +78,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       fitting_(std::make_unique<TColumnFitting>(*columnsLink_, *title_, *footer_)) {
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(*dataLinkReactions_);
-    layoutLock_.RunLayout = [this] { InternalLayout(); };
-    layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
-    layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
-    layoutLock_.SetReceiver(this);
     columnDefValues_ = MakeColumnDefValues();
     columns_ = MakeColumnCollection();
-    horzScrollBar_ = MakeHorzScrollBar();
-    vertScrollBar_ = MakeVertScrollBar();
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
                              goColSizing | goColMoving | goEditing | goTabs);
@@ -102,9 +97,7 @@ TCustomDBGridX::~TCustomDBGridX() {
     dataLink_->SetDataSource(nullptr);
     if (style_)
         style_->UnregisterGrid(this);
-    horzScrollBar_->GridDestroying();
-    vertScrollBar_->GridDestroying();
-    layoutLock_.CancelDeferredLayout();
+    layouter_->GridDestroying();
     filterRow_->DetachEditor();
     // Columns go first: their footers leave the sum list.
     columns_.reset();
@@ -118,14 +111,6 @@ std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
 
 std::unique_ptr<TDBGridXColumnDefValuesX> TCustomDBGridX::MakeColumnDefValues() {
     return std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
-}
-
-std::unique_ptr<TDBGridXScrollBar> TCustomDBGridX::MakeHorzScrollBar() {
-    return std::make_unique<TDBGridXScrollBar>(this, TDBGridXScrollBar::sbHorizontal);
-}
-
-std::unique_ptr<TVertDBGridXScrollBar> TCustomDBGridX::MakeVertScrollBar() {
-    return std::make_unique<TVertDBGridXScrollBar>(this);
 }
 
 // ---- Data source, sum list and style -----------------------------------
@@ -161,46 +146,12 @@ void TCustomDBGridX::DropStyle() {
     InvalidateGrid();
 }
 
-// ---- Layout counters ---------------------------------------------------
-
-void TCustomDBGridX::BeginLayout() {
-    layoutLock_.BeginLayout();
-}
-
-void TCustomDBGridX::EndLayout() {
-    layoutLock_.EndLayout();
-    RunPendingSizeChange();
-}
-
-void TCustomDBGridX::BeginLayoutUpdate() {
-    layoutLock_.BeginLayoutUpdate();
-}
-
-bool TCustomDBGridX::AcquireLayoutLock() {
-    return layoutLock_.AcquireLayoutLock();
-}
-
-void TCustomDBGridX::EndLayoutUpdate() {
-    layoutLock_.EndLayoutUpdate();
-    RunPendingSizeChange();
-}
-
-void TCustomDBGridX::DropLayoutUpdate() {
-    layoutLock_.DropLayoutUpdate();
-}
-
-void TCustomDBGridX::PostDeferredLayout() {
-    layoutLock_.PostDeferredLayout();
-}
-
-void TCustomDBGridX::WMDeferredLayout() {
-    layoutLock_.DeferredLayoutArrived();
-}
+// ---- Deferred layout ---------------------------------------------------
 
 bool TCustomDBGridX::event(QEvent* event) {
     if (event->type() == TDBGridLayoutLock::DeferredLayoutEvent()) {
         try {
-            WMDeferredLayout();
+            layouter_->DeferredLayoutArrived();
         } catch (...) {
             ui::HandleCurrentException();
         }
@@ -270,27 +221,6 @@ bool TCustomDBGridX::EditorShown() const {
 
 // ---- Properties --------------------------------------------------------
 
-void TCustomDBGridX::ApplyOptionsToBase() {
-    TGridOptionsX base = 0;
-    if (rowSizingAllowed_)
-        base |= goRowSizing;
-    if (options_ & dgColLines)
-        base |= goFixedVertLine | goVertLine;
-    if (options_ & dgRowLines)
-        base |= goFixedHorzLine | goHorzLine;
-    if (options_ & dgColumnResize)
-        base |= goColSizing | goColMoving;
-    if (options_ & dgTabs)
-        base |= goTabs;
-    if (options_ & dgRowSelect)
-        base |= goRowSelect;
-    if (options_ & dgEditing)
-        base |= goEditing;
-    if (options_ & dgAlwaysShowEditor)
-        base |= goAlwaysShowEditor;
-    TCustomGridX::SetOptions(base);
-}
-
 void TCustomDBGridX::SetOptions(TDBGridOptions options) {
     if (options & dgRowSelect)
         options &= ~(dgEditing | dgAlwaysShowEditor);
@@ -301,7 +231,7 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
                                              dgAlwaysShowSelection;
     const bool relayout = ((options ^ options_) & layoutOptions) != 0;
     options_ = options;
-    ApplyOptionsToBase();
+    layouter_->ApplyOptionsToBase();
     if (relayout)
         LayoutChanged();
     if (EditorMode())
@@ -346,7 +276,7 @@ void TCustomDBGridX::SetFlat(bool value) {
 }
 
 void TCustomDBGridX::FlatChanged() {
-    textPadding_ = flat_ ? 2 : 4;
+    layouter_->FlatChanged();
     ApplyFlatBorder();
     CreateWnd();
 }
@@ -364,14 +294,10 @@ void TCustomDBGridX::FontChanged() {
 // ---- Window creation ---------------------------------------------------
 
 void TCustomDBGridX::CreateWnd() {
-    editButtonWidth_ =
-        flat_ ? FlatButtonWidth() : QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    editButtonHeight_ = qRound(editButtonWidth_ * 3 / 2.0) < DefaultRowHeight()
-                            ? EditButtonHeightFor(editButtonWidth_, flat_)
-                            : DefaultRowHeight();
-    if (autoFitColWidths_) {
+    layouter_->MeasureEditButton();
+    if (layouter_->AutoFitColWidths()) {
         LayoutChanged();
-    } else if (layoutLock_.LayoutLockCount() == 0) {
+    } else if (layouter_->LayoutLockCount() == 0) {
         UpdateRowCount();
         UpdateCurrentRow();
     }
@@ -380,15 +306,8 @@ void TCustomDBGridX::CreateWnd() {
 
 void TCustomDBGridX::Resized() {
     TCustomGridX::Resized();
-    if (layoutLock_.UpdateHeld())
-        sizeChangedWhileLocked_ = true;
-    else
-        SizeChanged();
-    UpdateHorzExtScrollBar();
-}
-
-void TCustomDBGridX::ExternalScroll(bool vertical, int code, int pos) {
-    ScrollAction(vertical ? ui::SB_VERT : ui::SB_HORZ, code, pos);
+    layouter_->Resized();
+    layouter_->UpdateHorzExtScrollBar();
 }
 
 void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
@@ -397,7 +316,7 @@ void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int
         int dataCol = 0;
         int dataRow = 0;
         if (cell.X >= 0 && cell.Y >= 0 &&
-            GetCellType(cell.X, cell.Y, dataCol, dataRow) == cakData &&
+            layouter_->CellType(cell.X, cell.Y, dataCol, dataRow) == cakData &&
             dataCol < columns_->Count()) {
             if (QMenu* menu = columns_->GetColumn(dataCol)->PopupMenu()) {
                 CancelMode();
@@ -422,9 +341,10 @@ void TCustomDBGridX::ColumnMoved(int fromIndex, int toIndex) {
 void TCustomDBGridX::ColumnIndexChanging(int, int) {}
 
 void TCustomDBGridX::ColWidthsChanged() {
-    const bool ownLayout = (dataLink_->Active() || columns_->GetState()) && AcquireLayoutLock();
+    const bool ownLayout =
+        (dataLink_->Active() || columns_->GetState()) && layouter_->AcquireLayoutLock();
     if (ownLayout) {
-        const auto end = qScopeGuard([this] { EndLayoutUpdate(); });
+        const auto end = qScopeGuard([this] { layouter_->EndLayoutUpdate(); });
         TCustomGridX::ColWidthsChanged();
         for (int i = 0; i < columns_->Count() && DataToRawColumn(i) < FullColCount(); ++i) {
             TColumnX* column = columns_->GetColumn(i);
@@ -436,11 +356,11 @@ void TCustomDBGridX::ColWidthsChanged() {
             if (clamped != gridWidth)
                 SetColWidths(col, clamped);
             const int oldWidth = column->Width();
-            if (!autoFitColWidths_) {
+            if (!layouter_->AutoFitColWidths()) {
                 column->SetWidth(clamped);
             } else if (clamped != oldWidth) {
                 if (optionsX_ & dghResizeWholeRightPart)
-                    SpreadWidthChange(column, oldWidth, clamped);
+                    layouter_->SpreadWidthChange(column, oldWidth, clamped);
                 else if (column->AutoFitColWidth()) {
                     const int oldBase = column->BaseWidth;
                     column->BaseWidth = RescaledBaseWidth(oldBase, clamped, oldWidth);
@@ -461,28 +381,7 @@ void TCustomDBGridX::ColWidthsChanged() {
     RefreshEditor();
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
-    UpdateHorzExtScrollBar();
-}
-
-void TCustomDBGridX::SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth) {
-    if (column->AutoFitColWidth())
-        column->BaseWidth = RescaledBaseWidth(column->BaseWidth, newWidth, oldWidth);
-    else
-        column->SetWidth(newWidth);
-    const int start = visibleColumns_->IndexOf(column) + 1;
-    int sum = 0;
-    for (int i = start; i < visibleColumns_->Count(); ++i) {
-        if (visibleColumns_->GetColumn(i)->AutoFitColWidth())
-            sum += visibleColumns_->GetColumn(i)->Width();
-    }
-    if (sum <= 0)
-        return;
-    for (int i = start; i < visibleColumns_->Count(); ++i) {
-        TColumnX* right = visibleColumns_->GetColumn(i);
-        if (right->AutoFitColWidth())
-            right->BaseWidth =
-                std::max(1, MulDiv(right->BaseWidth, sum + oldWidth - newWidth, sum));
-    }
+    layouter_->UpdateHorzExtScrollBar();
 }
 
 void TCustomDBGridX::RowHeightsChanged() {
@@ -490,10 +389,7 @@ void TCustomDBGridX::RowHeightsChanged() {
     for (int row = firstDataRow; row < RowCount(); ++row) {
         const int height = GetRowHeights(row);
         if (height != DefaultRowHeight()) {
-            rowLines_ = 0;
-            rowHeight_ = height;
-            LayoutChanged();
-            UpdateScrollBar();
+            layouter_->RowSized(height);
             break;
         }
     }

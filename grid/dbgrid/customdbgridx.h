@@ -10,11 +10,12 @@
 // cell editing (celledit/dbgridcellediting.h), the painter and tool tips
 // (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
 // record moving, auto-scroll, the record cursor, the vertical bar over the
-// data set, the keyboard and the mouse (input/). Each host interface is answered by a link, a
+// data set, the keyboard and the mouse (input/), and the layout with the scroll bars
+// (sizing/dbgridlayouter.h). Each host interface is answered by a link, a
 // nested class of the grid defined in its own file (titlelink.h, footerlink.h, selectionlink.h,
-// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h), so this header names none of
-// them. The grid keeps the data link, the columns and the layout, and forwards its public surface
-// to the collaborators.
+// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h, layoutlink.h), so this header
+// names none of them. The grid keeps the data link and the columns, and forwards its public
+// surface to the collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
@@ -26,8 +27,6 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/dbgridxscrollbar.h"
-#include "grid/dbgrid/layout/layoutlock.h"
 #include "grid/paint/treesigns.h"
 
 #include <QByteArray>
@@ -61,8 +60,7 @@ class TDBGridXColumnDefValuesX;
 class TDBGridXSumList;
 class TDBGridFooter;
 class TDBGridTitle;
-class TDBGridXScrollBar;
-class TVertDBGridXScrollBar;
+class TDBGridLayouter;
 class IMemTableX;
 class TInplaceFilterEditX;
 class TDBGridAutoScroll;
@@ -119,22 +117,14 @@ public:
 
     void BeginLayout();
     void EndLayout();
-    void BeginLayoutUpdate();
-    bool AcquireLayoutLock();
-    void EndLayoutUpdate();
-    void DropLayoutUpdate();
-    void PostDeferredLayout();
-    bool LayoutUpdateHeld() const { return layoutLock_.UpdateHeld(); }
 
-    int RawToDataColumn(int col) const { return col - indicatorOffset_; }
-    int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
+    int RawToDataColumn(int col) const;
+    int DataToRawColumn(int dataCol) const;
     int CurrentDataColumn() const;
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
     void InvalidateIndicator();
     bool Loading() const { return loading_; }
-    // The layout is running because the data link reported a change.
-    bool LayoutFromLink() const { return layoutFromLink_; }
     // The cell editing (its own object; the grid's side in celleditinglink.cpp).
     TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
@@ -142,8 +132,6 @@ public:
     bool EditorShown() const;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
-    // An external scroll bar was scrolled.
-    void ExternalScroll(bool vertical, int code, int pos);
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
     // Properties.
@@ -177,50 +165,24 @@ public:
     bool DrawMemoText() const { return drawMemoText_; }
     void SetDrawMemoText(bool value);
 
-    // Layout (dbgridlayout.cpp).
+    // Layout (its own object; the grid's side in layoutlink.cpp, dbgridlayout.cpp).
+    TDBGridLayouter& Layout() const { return *layouter_; }
+    TDBGridTitle& Title() const { return *title_; }
     int FooterRowCount() const;
     void SetFooterRowCount(int count);
-    int TitleHeight() const;
-    void SetTitleHeight(int height);
-    int TitleLines() const;
-    void SetTitleLines(int lines);
-    int VTitleMargin() const;
-    void SetVTitleMargin(int margin);
-    int RowHeight() const { return rowHeight_; }
-    void SetRowHeight(int height);
-    int RowLines() const { return rowLines_; }
     void SetRowLines(int lines);
-    int FrozenCols() const { return frozenCols_; }
+    int FrozenCols() const;
     void SetFrozenCols(int count);
-    bool AutoFitColWidths() const { return autoFitColWidths_; }
-    void SetAutoFitColWidths(bool value);
-    int MinAutoFitWidth() const { return minAutoFitWidth_; }
-    void SetMinAutoFitWidth(int width);
     bool UseMultiTitle() const;
     void SetUseMultiTitle(bool value);
-    bool RowSizingAllowed() const { return rowSizingAllowed_; }
-    void SetRowSizingAllowed(bool value);
-    int IndicatorOffset() const { return indicatorOffset_; }
-    int TitleOffset() const { return titleOffset_; }
-    int TextPadding() const { return textPadding_; }
-    bool WrapAllowed() const { return wrapAllowed_; }
-    int EditButtonHeight() const { return editButtonHeight_; }
     // Pixels of one character of a field's display width in a column of
     // that font: the font's digit unless a grid knows better.
     virtual double CharacterWidth(const QFont& font) const;
     virtual void UpdateCurrentRow();
-    void ChangeScale(int multiplier, int divider);
-    const std::vector<TLeafCol>& LeafCols() const;
     void LayoutChanged();
-    void InternalLayout();
     virtual void UpdateColumnTabStops();
     virtual void UpdateRowCount();
     virtual void UpdateScrollBar();
-    virtual void UpdateHorzExtScrollBar();
-    // The kind of a grid cell, and its data column and data row (-1 outside).
-    TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const;
-    TDBGridXScrollBar* HorzScrollBar() const { return horzScrollBar_.get(); }
-    TVertDBGridXScrollBar* VertScrollBar() const { return vertScrollBar_.get(); }
     // Rows below the last record show as empty ruled lines.
     bool ShowEmptyRows = false;
 
@@ -353,8 +315,6 @@ public:
     bool ExecuteAction(QAction* action);
     bool UpdateAction(QAction* action);
     void SetColumnDefValues(const TDBGridXColumnDefValuesX& values);
-    void SetHorzScrollBar(const TDBGridXScrollBar& scrollBar);
-    void SetVertScrollBar(const TDBGridXScrollBar& scrollBar);
     int FlatBorderWidth() const;
     bool IsFrozenSizingPoint(int x, int y) const;
 
@@ -415,8 +375,6 @@ protected:
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
     virtual std::unique_ptr<TDBGridXColumnDefValuesX> MakeColumnDefValues();
-    virtual std::unique_ptr<TDBGridXScrollBar> MakeHorzScrollBar();
-    virtual std::unique_ptr<TVertDBGridXScrollBar> MakeVertScrollBar();
 
     // Data link reactions (dbgriddata.cpp).
     virtual void LinkActive(bool active);
@@ -500,7 +458,6 @@ protected:
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
     bool IncSearchTimerRunning() const;
-    void WMDeferredLayout();
     void TimerFired(int id) override;
     // The vertical bar moves the data set, not the rows.
     void ScrollAction(int bar, int code, int pos) override;
@@ -508,12 +465,6 @@ protected:
     void FocusIn(QWidget* from) override;
     void FocusOut(QWidget* to) override;
     void wheelEvent(QWheelEvent* event) override;
-    using TCustomGridX::SizeChanged;
-    // The client size changed: rows and scroll bar follow, or the whole
-    // layout when widths fit the client.
-    virtual void SizeChanged();
-    // A resize that came while the layout was held runs once it is let go.
-    void RunPendingSizeChange();
     Qt::CursorShape CursorAt(int x, int y) override;
     unsigned DialogCode() override;
     void TopLeftChanged() override;
@@ -523,22 +474,12 @@ protected:
                          int& sizingPos, int& sizingOfs) const override;
     void ApplyFlatBorder();
     bool EditActionPossible(TGridEditActionsX kind) const;
-    // Sets the vertical bar; an empty range hides it unless it always shows.
-    void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
 private:
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
     void InvalidateRow(int row);
-    void ApplyOptionsToBase();
-    void DropBuiltColumnsBeforeCustomized();
-    void BuildColumnsFromFields();
-    void UpdateVisibleColumnsAndCounts();
-    void LayoutRowHeights();
-    void AutoFitWidths();
-    void ApplyHorzScrollBarWish();
-    void SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth);
 
     // The collaborators' narrow views of the grid, made before them.
     class TSelectionLink;
@@ -564,8 +505,9 @@ private:
     class TFooterLink;
     std::unique_ptr<TFooterLink> footerLink_;
     std::unique_ptr<TDBGridFooter> footer_;
-    std::unique_ptr<TDBGridXScrollBar> horzScrollBar_;
-    std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
+    class TLayoutLink;
+    std::unique_ptr<TLayoutLink> layoutLink_;
+    std::unique_ptr<TDBGridLayouter> layouter_;
     TFieldsDataArray fieldsData_;
     TDBGridXStyle* style_ = nullptr;
 
@@ -586,32 +528,8 @@ private:
     bool flat_ = false;
     bool drawMemoText_ = false;
 
-    int rowHeight_ = 0;
-    int rowLines_ = 0;
-    int frozenCols_ = 0;
-    bool autoFitColWidths_ = false;
-    int minAutoFitWidth_ = 0;
-    bool rowSizingAllowed_ = false;
-
-    TDBGridLayoutLock layoutLock_;
     bool loading_ = false;
     bool destroying_ = false;
-    bool layoutFromLink_ = false;
-    int hiddenFrozenCount_ = 0;
-    bool ownHorzScrollBar_ = true;
-    ui::TScrollStyle scrollBarsApplied_ = ui::TScrollStyle::ssBoth;
-    int vertScrollMin_ = 0;
-    int vertScrollMax_ = 0;
-    int vertScrollPage_ = 0;
-    int vertScrollPos_ = 0;
-    TScrollBarVisibleModeX vertVisibleModeSeen_ = sbAutoShowX;
-    bool vertScrollSeen_ = false;
-    int indicatorOffset_ = 1;
-    int titleOffset_ = 1;
-    int textPadding_ = 4;
-    bool wrapAllowed_ = false;
-    int editButtonWidth_ = 0;
-    int editButtonHeight_ = 0;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
     IMemTableX* memTable_ = nullptr;
@@ -619,7 +537,6 @@ private:
     bool findDialogModal_ = false;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
-    bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
     TGridEditActionsX editActions_ = 0;
     std::unique_ptr<TDBGridPainter> painter_;

@@ -1,14 +1,11 @@
 #include "grid/dbgrid/datalinkreactions.h"
 
-#include <QScopeGuard>
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
 
 void TCustomDBGridX::TDataLinkReactions::LayoutChangedByLink() {
-    const bool saved = grid_.layoutFromLink_;
-    grid_.layoutFromLink_ = true;
-    const auto restore = qScopeGuard([&] { grid_.layoutFromLink_ = saved; });
-    grid_.LayoutChanged();
+    grid_.layouter_->LayoutChangedByLink();
 }
 
 void TCustomDBGridX::TDataLinkReactions::FocusField(db::TField* field) {

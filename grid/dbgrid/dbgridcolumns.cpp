@@ -17,7 +17,7 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
         if (col >= 0 && col < FullColCount()) {
             InvalidateCol(col);
             const int gridWidth = GetColWidths(col);
-            if (!autoFitColWidths_) {
+            if (!layouter_->AutoFitColWidths()) {
                 if (gridWidth == column->Width()) {
                     if (UseMultiTitle())
                         LayoutChanged();
@@ -44,7 +44,7 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
         if (current >= 0 && current < columns_->Count() && !columns_->GetColumn(current)->Visible())
             MoveToColumn(visibleColumns_->GetColumn(0)->Index());
     }
-    if (layoutLock_.LayoutLockCount() == 0)
+    if (layouter_->LayoutLockCount() == 0)
         RefreshEditor();
 }
 

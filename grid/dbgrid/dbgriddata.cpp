@@ -11,6 +11,7 @@
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
@@ -44,8 +45,8 @@ void TCustomDBGridX::LinkDataSetChanged() {
     UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();
     UpdateScrollBar();
-    if (barShown != verticalScrollBar()->isVisible() && autoFitColWidths_)
-        PostDeferredLayout();
+    if (barShown != verticalScrollBar()->isVisible() && layouter_->AutoFitColWidths())
+        layouter_->PostDeferredLayout();
     UpdateCurrentRow();
     RefreshEditor();
     InvalidateGrid();
@@ -68,12 +69,12 @@ void TCustomDBGridX::DataChanged(int distance) {
     }
     const int oldRow = Row();
     const int oldIndicatorRow = painter_->IndicatorRow();
-    if (dataLink_->ActiveRecord() >= RowCount() - titleOffset_)
+    if (dataLink_->ActiveRecord() >= RowCount() - layouter_->TitleOffset())
         UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();
     UpdateScrollBar();
-    if (barShown != verticalScrollBar()->isVisible() && autoFitColWidths_)
-        PostDeferredLayout();
+    if (barShown != verticalScrollBar()->isVisible() && layouter_->AutoFitColWidths())
+        layouter_->PostDeferredLayout();
     UpdateCurrentRow();
     if (distance == 0) {
         InvalidateRow(oldRow);
@@ -105,7 +106,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         InvalidateWindowRect({0, wholeRowsBottom, ClientWidth(), layout.Vert.GridBoundary});
         InvalidateWindowRect(shifted(rowBand(oldRow), dy, dataRows));
         InvalidateWindowRect(rowBand(Row()));
-        if ((options_ & dgIndicator) && oldIndicatorRow >= titleOffset_) {
+        if ((options_ & dgIndicator) && oldIndicatorRow >= layouter_->TitleOffset()) {
             const ui::TRect indicator = CellRect(0, oldIndicatorRow);
             InvalidateWindowRect(shifted(indicator, dy, dataRows));
             InvalidateWindowRect(indicator);
@@ -119,7 +120,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         }
     }
     footer_->Invalidate();
-    if (layoutLock_.LayoutLockCount() == 0)
+    if (layouter_->LayoutLockCount() == 0)
         UpdateWindow();
 }
 
@@ -147,7 +148,7 @@ void TCustomDBGridX::UpdateCurrentRow() {
         recordCursor_->FollowCurrentRecord(false);
         return;
     }
-    const int row = dataLink_->ActiveRecord() + titleOffset_;
+    const int row = dataLink_->ActiveRecord() + layouter_->TitleOffset();
     if (row >= 0 && row != Row() && row < RowCount()) {
         if (!(options_ & dgAlwaysShowEditor))
             HideEditor();

@@ -155,10 +155,10 @@ void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
         Selection().Rect().Select(CurrentDataColumn(), dataSet->Bookmark(), false);
     if (dataLink_->EditorChanged())
         dataLink_->UpdateRecord();
-    col = std::clamp(col, indicatorOffset_, ColCount() - 1);
+    col = std::clamp(col, layouter_->IndicatorOffset(), ColCount() - 1);
     while (step != 0 && GetColWidths(col) < 1) {
         col += step;
-        if (col < indicatorOffset_ || col >= ColCount())
+        if (col < layouter_->IndicatorOffset() || col >= ColCount())
             return;
     }
     if (col != Col()) {

@@ -14,6 +14,7 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>
@@ -28,11 +29,12 @@ namespace kx {
 // ---- Small answers -----------------------------------------------------
 
 int TCustomDBGridX::DataRowCount() const {
-    return RowCount() - titleOffset_;
+    return RowCount() - layouter_->TitleOffset();
 }
 
 ui::TRect TCustomDBGridX::DataCellsBoxRect() const {
-    return BoxRect(indicatorOffset_, titleOffset_, ColCount() - 1, RowCount() - 1);
+    return BoxRect(layouter_->IndicatorOffset(), layouter_->TitleOffset(), ColCount() - 1,
+                   RowCount() - 1);
 }
 
 // The buffer rows are consecutive records and the grid's current row shows
@@ -42,13 +44,13 @@ int TCustomDBGridX::BufferRowRecNo(int bufferRow) const {
         return 0;
     if (memTable_)
         return bufferRow + 1;
-    return dataLink_->DataSet()->RecNo() - (Row() - titleOffset_) + bufferRow;
+    return dataLink_->DataSet()->RecNo() - (Row() - layouter_->TitleOffset()) + bufferRow;
 }
 
 void TCustomDBGridX::SetCurrentGridCol(int col) {
     if (col == Col())
         return;
-    if (col < indicatorOffset_ || col >= FixedCols())
+    if (col < layouter_->IndicatorOffset() || col >= FixedCols())
         SetCol(col);
     else
         FocusCell(col, Row(), false, false);
@@ -85,10 +87,10 @@ void TCustomDBGridX::RestoreRowPosition() {
 
 void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     if (bar == ui::SB_HORZ) {
-        if (code == ui::SB_THUMBTRACK && horzScrollBar_->Tracking)
+        if (code == ui::SB_THUMBTRACK && layouter_->HorzScrollBar()->Tracking)
             code = ui::SB_THUMBPOSITION;
         TCustomGridX::ScrollAction(bar, code, pos);
-        UpdateHorzExtScrollBar();
+        layouter_->UpdateHorzExtScrollBar();
         return;
     }
     if (!AcquireFocus())
@@ -136,33 +138,17 @@ void TCustomDBGridX::TopLeftChanged() {
     const bool leftEdge = LeftCol() == FixedCols();
     if (leftEdge != leftEdgeShown_) {
         // The titles' left border follows whether the first column shows.
-        for (int row = 0; row < titleOffset_; ++row)
+        for (int row = 0; row < layouter_->TitleOffset(); ++row)
             InvalidateRow(row);
         leftEdgeShown_ = leftEdge;
     }
     TCustomGridX::TopLeftChanged();
-    UpdateHorzExtScrollBar();
+    layouter_->UpdateHorzExtScrollBar();
     recordCursor_->FetchRecords();
     filterRow_->PlaceEditor(false);
 }
 
-// ---- Size, cursor and typed characters ---------------------------------
-
-void TCustomDBGridX::SizeChanged() {
-    sizeChangedWhileLocked_ = false;
-    if (autoFitColWidths_) {
-        LayoutChanged();
-        RefreshEditor();
-    } else {
-        UpdateRowCount();
-        UpdateScrollBar();
-    }
-}
-
-void TCustomDBGridX::RunPendingSizeChange() {
-    if (sizeChangedWhileLocked_ && !layoutLock_.UpdateHeld())
-        SizeChanged();
-}
+// ---- Cursor and typed characters ---------------------------------------
 
 Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
     if (mouse_->FrozenSizingCursorAt(x, y, GridState() != gsNormal))

@@ -6,9 +6,9 @@
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QAction>
@@ -52,14 +52,6 @@ void TCustomDBGridX::SetEvenRowColor(ui::TColor color) {
 
 void TCustomDBGridX::SetColumnDefValues(const TDBGridXColumnDefValuesX& values) {
     columnDefValues_->Assign(values);
-}
-
-void TCustomDBGridX::SetHorzScrollBar(const TDBGridXScrollBar& scrollBar) {
-    horzScrollBar_->Assign(scrollBar);
-}
-
-void TCustomDBGridX::SetVertScrollBar(const TDBGridXScrollBar& scrollBar) {
-    vertScrollBar_->Assign(scrollBar);
 }
 
 // ---- Allowed operations ------------------------------------------------
@@ -199,7 +191,7 @@ void TCustomDBGridX::CalcSizingState(int x, int y, const TGridLayoutX& layout, T
         }
     } else if (state == gsRowSizing) {
         int indicatorWidth = 0;
-        for (int col = 0; col < indicatorOffset_; ++col)
+        for (int col = 0; col < layouter_->IndicatorOffset(); ++col)
             indicatorWidth += GetColWidths(col) + GridLineWidth();
         if (x >= indicatorWidth)
             state = gsNormal;

@@ -115,7 +115,8 @@ void TCustomDBGridX::DrawFilterCell(const ui::TRect& rect, TColumnX* column) {
     }
     const int right = rect.Right - (flat_ ? 1 : 0);
     const int height =
-        std::min(rect.Height(), EditButtonHeight() > 0 ? EditButtonHeight() : rect.Height());
+        std::min(rect.Height(),
+                 layouter_->EditButtonHeight() > 0 ? layouter_->EditButtonHeight() : rect.Height());
     PaintCellButton(canvas, {right - buttonWidth, rect.Top, right, rect.Top + height}, background,
                     cpsDropDownX, 0, flat_, false, true, cbUnchecked);
 }

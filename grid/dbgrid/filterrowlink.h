@@ -3,6 +3,7 @@
 
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
 
@@ -17,8 +18,8 @@ public:
     TDBGridOptionsX OptionsX() const override { return grid_.OptionsX(); }
     TDBGridXStyle* Style() const override { return grid_.Style(); }
     bool Flat() const override { return grid_.Flat(); }
-    int TitleOffset() const override { return grid_.TitleOffset(); }
-    int IndicatorOffset() const override { return grid_.IndicatorOffset(); }
+    int TitleOffset() const override { return grid_.layouter_->TitleOffset(); }
+    int IndicatorOffset() const override { return grid_.layouter_->IndicatorOffset(); }
     int DataToRawColumn(int dataCol) const override { return grid_.DataToRawColumn(dataCol); }
     int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
     int CurrentDataColumn() const override { return grid_.CurrentDataColumn(); }

@@ -5,13 +5,13 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
 
@@ -44,8 +44,8 @@ public:
                     int range) override {
         return grid_.LocateText(fieldName, text, options, direction, matching, range);
     }
-    int IndicatorOffset() const override { return grid_.IndicatorOffset(); }
-    int TitleOffset() const override { return grid_.TitleOffset(); }
+    int IndicatorOffset() const override { return grid_.layouter_->IndicatorOffset(); }
+    int TitleOffset() const override { return grid_.layouter_->TitleOffset(); }
     int ReadableRowCount() const override { return grid_.ReadableRowCount(); }
     int BeginReadRow(int dataRow) const override { return grid_.BeginReadRow(dataRow); }
     void EndReadRow(int saved) const override { grid_.EndReadRow(saved); }
@@ -55,9 +55,11 @@ public:
     int FooterRowCount() const override { return grid_.FooterRowCount(); }
     void InvalidateFooter() override { grid_.footer_->Invalidate(); }
     void ApplyVertScrollBarValues(int min, int max, int page, int pos) override {
-        grid_.ApplyVertScrollBarValues(min, max, page, pos);
+        grid_.layouter_->ApplyVertScrollBarValues(min, max, page, pos);
     }
-    bool VertScrollBarTracking() const override { return grid_.vertScrollBar_->Tracking; }
+    bool VertScrollBarTracking() const override {
+        return grid_.layouter_->VertScrollBar()->Tracking;
+    }
     TColumnsXList* VisibleColumns() const override { return grid_.VisibleColumns(); }
     bool SelectionKindAllowed(TDBGridSelectionType kind) const override {
         return grid_.SelectionKindAllowed(kind);
@@ -98,7 +100,7 @@ public:
     ui::TRect DataCellsBoxRect() const override { return grid_.DataCellsBoxRect(); }
     void BeginLayout() override { grid_.BeginLayout(); }
     void EndLayout() override { grid_.EndLayout(); }
-    bool LayoutUpdateHeld() const override { return grid_.LayoutUpdateHeld(); }
+    bool LayoutUpdateHeld() const override { return grid_.layouter_->LayoutUpdateHeld(); }
     void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override {
         grid_.keyboard_->MoveBySelecting(select, distance, rowWise, toEdge);
     }

@@ -10,6 +10,7 @@
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
 
@@ -31,27 +32,27 @@ public:
     ui::TColor OddRowColor() const override { return grid_.OddRowColor(); }
     ui::TColor EvenRowColor() const override { return grid_.EvenRowColor(); }
     bool GridOrEditorFocused() const override { return grid_.GridOrEditorFocused(); }
-    bool LayoutUpdateHeld() const override { return grid_.LayoutUpdateHeld(); }
+    bool LayoutUpdateHeld() const override { return grid_.layouter_->LayoutUpdateHeld(); }
     bool SumListNumbersRecords() const override;
     void DrawRaisedEdge(ui::TCanvas& canvas, const ui::TRect& rect) const override {
         grid_.DrawEdgeX(canvas, rect, true, true, false);
     }
     TCellAreaKind GetCellType(int col, int row, int& dataCol, int& dataRow) const override {
-        return grid_.GetCellType(col, row, dataCol, dataRow);
+        return grid_.layouter_->CellType(col, row, dataCol, dataRow);
     }
-    int IndicatorOffset() const override { return grid_.IndicatorOffset(); }
-    int TitleOffset() const override { return grid_.TitleOffset(); }
+    int IndicatorOffset() const override { return grid_.layouter_->IndicatorOffset(); }
+    int TitleOffset() const override { return grid_.layouter_->TitleOffset(); }
     int FooterRowCount() const override { return grid_.FooterRowCount(); }
-    int TextPadding() const override { return grid_.TextPadding(); }
-    bool WrapAllowed() const override { return grid_.WrapAllowed(); }
-    int EditButtonWidth() const override { return grid_.editButtonWidth_; }
-    int EditButtonHeight() const override { return grid_.EditButtonHeight(); }
+    int TextPadding() const override { return grid_.layouter_->TextPadding(); }
+    bool WrapAllowed() const override { return grid_.layouter_->WrapAllowed(); }
+    int EditButtonWidth() const override { return grid_.layouter_->EditButtonWidth(); }
+    int EditButtonHeight() const override { return grid_.layouter_->EditButtonHeight(); }
     THeadTreeNode* TitleLeaf(const TColumnX* column) const override {
         return grid_.title_->LeafOf(column);
     }
     bool UseMultiTitle() const override { return grid_.UseMultiTitle(); }
-    int TitleHeight() const override { return grid_.TitleHeight(); }
-    int TitleLines() const override { return grid_.TitleLines(); }
+    int TitleHeight() const override { return grid_.title_->Height(); }
+    int TitleLines() const override { return grid_.title_->Lines(); }
     const QFont& TitleFont() const override { return grid_.TitleFont(); }
     TColumnsXList* SortMarkedColumns() const override { return grid_.SortMarkedColumns(); }
     int PressedTitleColumn() const override { return grid_.title_->PressedColumn(); }

@@ -3,6 +3,7 @@
 
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/input/dbgridselectionhost.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
 
@@ -13,7 +14,7 @@ public:
     TCustomGridX& GridCells() override { return grid_; }
     TGridDataLinkX* DataLink() const override { return grid_.DataLink(); }
     TDBGridColumnsX* Columns() const override { return grid_.Columns(); }
-    int TitleOffset() const override { return grid_.TitleOffset(); }
+    int TitleOffset() const override { return grid_.layouter_->TitleOffset(); }
     int DataToRawColumn(int dataCol) const override { return grid_.DataToRawColumn(dataCol); }
     int VisibleDataRowCount() const override { return grid_.VisibleDataRowCount(); }
     void SelectionKindChanged() override { grid_.RefreshEditor(); }

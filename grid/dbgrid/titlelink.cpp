@@ -7,11 +7,11 @@ int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= cells->width() || y >= cells->height())
         return -1;
     const TGridCoord cell = grid_.MouseCoord(x, y);
-    return cell.Y >= 0 && cell.Y < grid_.titleOffset_ ? cell.X : -1;
+    return cell.Y >= 0 && cell.Y < grid_.layouter_->TitleOffset() ? cell.X : -1;
 }
 
 void TCustomDBGridX::TTitleLink::InvalidateTitles() {
-    for (int row = 0; row < grid_.titleOffset_; ++row)
+    for (int row = 0; row < grid_.layouter_->TitleOffset(); ++row)
         grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
 }
 
@@ -37,40 +37,12 @@ void TCustomDBGridX::SetTitleFont(const QFont& font) {
     title_->SetFont(font);
 }
 
-int TCustomDBGridX::TitleHeight() const {
-    return title_->Height();
-}
-
-void TCustomDBGridX::SetTitleHeight(int height) {
-    title_->SetHeight(height);
-}
-
-int TCustomDBGridX::TitleLines() const {
-    return title_->Lines();
-}
-
-void TCustomDBGridX::SetTitleLines(int lines) {
-    title_->SetLines(lines);
-}
-
-int TCustomDBGridX::VTitleMargin() const {
-    return title_->VMargin();
-}
-
-void TCustomDBGridX::SetVTitleMargin(int margin) {
-    title_->SetVMargin(margin);
-}
-
 bool TCustomDBGridX::UseMultiTitle() const {
     return title_->MultiTitle();
 }
 
 void TCustomDBGridX::SetUseMultiTitle(bool value) {
     title_->SetMultiTitle(value);
-}
-
-const std::vector<TLeafCol>& TCustomDBGridX::LeafCols() const {
-    return title_->LeafCols();
 }
 
 TColumnsXList* TCustomDBGridX::SortMarkedColumns() const {

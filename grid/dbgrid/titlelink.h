@@ -3,6 +3,7 @@
 
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
 
@@ -17,7 +18,7 @@ public:
     bool Fixed3D() const override { return grid_.optionsX_ & dghFixed3D; }
     bool AutoSortMarking() const override { return grid_.optionsX_ & dghAutoSortMarking; }
     bool MultiSortMarking() const override { return grid_.optionsX_ & dghMultiSortMarking; }
-    int TextPadding() const override { return grid_.textPadding_; }
+    int TextPadding() const override { return grid_.layouter_->TextPadding(); }
     int GridRowCount() const override { return grid_.RowCount(); }
     int TitleRowHeight() const override { return grid_.GetRowHeights(0); }
     void SetTitleRowHeight(int height) override { grid_.SetRowHeights(0, height); }

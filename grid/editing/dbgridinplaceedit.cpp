@@ -11,6 +11,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dropdowns/dropdowndrag.h"
 #include "grid/dropdowns/dropdownplacement.h"
 #include "grid/dropdowns/extrarowx.h"
@@ -142,7 +143,7 @@ void TDBGridInplaceEdit::LoadCellContents() {
         setReadOnly(params.CellReadOnly);
         readOnlyOverridden_ = true;
     }
-    wordWrap_ = column->WordWrap() && grid->WrapAllowed();
+    wordWrap_ = column->WordWrap() && grid->Layout().WrapAllowed();
     SetText(QString());
     SetEditMask(grid->CellEditing().Mask(grid->Col()));
     SetText(params.CellText);

@@ -1,6 +1,7 @@
 #include "grid/exchange/dbgridxexportasrtf.h"
 
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
 
@@ -244,7 +245,7 @@ void TDBGridXExportAsRTF::EmitSingleLineTitle(const TColumnsXList& columns) {
 // whose title reaches lowest up to their parent nodes, until none moves.
 TDBGridXExportAsRTF::TTitleLevels
 TDBGridXExportAsRTF::BuildTitleRows(const TColumnsXList& columns) const {
-    const std::vector<TLeafCol>& leafCols = Grid->LeafCols();
+    const std::vector<TLeafCol>& leafCols = Grid->Title().LeafCols();
     std::vector<THeadTreeNode*> nodes;
     std::vector<int> reached;
     for (TColumnX* column : columns) {
@@ -300,7 +301,7 @@ TDBGridXExportAsRTF::TBorders TDBGridXExportAsRTF::CellBorders(int col, int leve
 
 void TDBGridXExportAsRTF::EmitMultiLineTitle(const TColumnsXList& columns) {
     const int margin = static_cast<int>(
-        static_cast<double>(Grid->VTitleMargin()) / 2 / Grid->logicalDpiX() * 1440 - 20);
+        static_cast<double>(Grid->Title().VMargin()) / 2 / Grid->logicalDpiX() * 1440 - 20);
     const QString spacing = QString::number(margin);
     TTitleLevels levels = BuildTitleRows(columns);
     const int count = columns.Count();

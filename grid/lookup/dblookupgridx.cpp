@@ -2,6 +2,8 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 
 #include "grid/controls/fieldnamelists.h"
@@ -100,7 +102,7 @@ TDBLookupGridX::TDBLookupGridX(QWidget* owner)
     TCustomDBGridX::SetFlat(true);
     SetDrawMemoText(true);
     setFocusPolicy(Qt::ClickFocus);
-    SetVTitleMargin(5);
+    Title().SetVMargin(5);
     specRow_->OnChanged = [this](TSpecRowX*) { SpecRowChanged(); };
     Columns()->SetColumnFactory(
         [](TDBGridColumnsX* columns) { return std::make_unique<TDBLookupGridColumnX>(columns); });
@@ -441,7 +443,7 @@ bool TDBLookupGridX::InSpecRow(int y) const {
 
 bool TDBLookupGridX::OnDataCell(int x, int y) const {
     const TGridCoord cell = MouseCoord(x, y);
-    return cell.X >= IndicatorOffset() && cell.Y >= FixedRows() &&
+    return cell.X >= Layout().IndicatorOffset() && cell.Y >= FixedRows() &&
            cell.Y < TCustomGridX::RowCount();
 }
 
@@ -821,8 +823,8 @@ void TDBLookupGridX::FitColumns() {
     if (!autoFitWidths_)
         return;
     // Fit once; each column keeps its fitted width afterwards.
-    SetAutoFitColWidths(true);
-    SetAutoFitColWidths(false);
+    Layout().SetAutoFitColWidths(true);
+    Layout().SetAutoFitColWidths(false);
     ApplyRowCount();
 }
 
@@ -876,14 +878,14 @@ int TDBLookupGridX::FitColumnsToText() {
 void TDBLookupGridX::UpdateScrollBar() {
     const db::TDataSet* list = ListDataSet();
     if (listActive_ && list && list->RecordCount() <= listRowCount_)
-        ApplyVertScrollBarValues(0, 0, 0, 0);
+        Layout().ApplyVertScrollBarValues(0, 0, 0, 0);
     else
         TCustomDBGridX::UpdateScrollBar();
 }
 
 TGridRect TDBLookupGridX::DataRect() const {
     TGridRect rect;
-    rect.Left = IndicatorOffset();
+    rect.Left = Layout().IndicatorOffset();
     rect.Top = specRow_->Visible() ? 0 : FixedRows();
     rect.Right = ColCount() - 1;
     rect.Bottom = TCustomGridX::RowCount() - 1;
@@ -939,8 +941,9 @@ void TDBLookupGridX::DrawSpecRowCell(int col, const ui::TRect& rect) {
                                                                          : ui::DT_LEFT;
         canvas.DrawText(text, area, align | ui::DT_VCENTER | ui::DT_SINGLELINE | ui::DT_NOPREFIX);
         if (specRowSelected_ && dataCol == Columns()->Count() - 1)
-            canvas.DrawFocusRect({IndicatorOffset() > 0 ? CellRect(IndicatorOffset(), 0).Left : 0,
-                                  rect.Top, rect.Right, rect.Bottom});
+            canvas.DrawFocusRect(
+                {Layout().IndicatorOffset() > 0 ? CellRect(Layout().IndicatorOffset(), 0).Left : 0,
+                 rect.Top, rect.Right, rect.Bottom});
     } catch (...) {
         ui::HandleCurrentException();
     }
@@ -955,7 +958,7 @@ bool TDBLookupGridX::DataCellHighlight(TColumnX* column, QFont& font, ui::TColor
     Q_UNUSED(dataRow);
     // Only the picked row is highlighted, wherever the list's cursor is.
     state &= ~gdSelected;
-    if (LayoutUpdateHeld() || !listActive_ || specRowSelected_ || IsNull(keyValue_) ||
+    if (Layout().LayoutUpdateHeld() || !listActive_ || specRowSelected_ || IsNull(keyValue_) ||
         !VariantsMatch(CurrentKeyValues(), keyValue_))
         return false;
     background = ui::clHighlight;

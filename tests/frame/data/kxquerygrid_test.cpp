@@ -4,6 +4,7 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/gridunit.h"
@@ -85,8 +86,9 @@ TEST_F(KXQueryGridTest, MoneyRecordsWithTitlesAndFootersThatFollowTheData) {
     query->FieldByName("MONEY_OUT_NUMBER")->SetDisplayLabel("金额|贷出");
     const int oneLevel = grid.GetRowHeights(0);
     grid.SetUseMultiTitle(true);
-    const THeadTreeNode* inLeaf = grid.LeafCols()[in->Index()].Leaf;
-    const THeadTreeNode* outLeaf = grid.LeafCols()[Column(grid, "MONEY_OUT_NUMBER")->Index()].Leaf;
+    const THeadTreeNode* inLeaf = grid.Title().LeafCols()[in->Index()].Leaf;
+    const THeadTreeNode* outLeaf =
+        grid.Title().LeafCols()[Column(grid, "MONEY_OUT_NUMBER")->Index()].Leaf;
     ASSERT_NE(inLeaf->Parent(), nullptr);
     EXPECT_EQ(inLeaf->Parent(), outLeaf->Parent());
     EXPECT_EQ(inLeaf->Parent()->Caption, QStringLiteral("金额"));

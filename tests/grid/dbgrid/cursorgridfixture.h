@@ -4,6 +4,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/db/datasets/field.h"
@@ -89,7 +90,7 @@ protected:
 
     // A point in the middle of the tree slot of a data row (slot from 1).
     QPoint SlotPoint(int dataRow, int slot) const {
-        const ui::TRect rect = grid_.CellRect(1, dataRow + grid_.TitleOffset());
+        const ui::TRect rect = grid_.CellRect(1, dataRow + grid_.Layout().TitleOffset());
         return {rect.Left + (slot - 1) * TCustomDBGridX::TreeLevelWidth + 9,
                 (rect.Top + rect.Bottom) / 2};
     }

@@ -5,7 +5,9 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnxinterceptors.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
@@ -185,12 +187,12 @@ TEST_F(DBGridTest, LayoutRequestsWhileHeldRunOnce) {
     Rows({"1, 'A', 1, 1, 'Y', 'x'"});
     OpenGrid();
     grid_.TabStopUpdates = 0;
-    grid_.BeginLayoutUpdate();
-    grid_.SetTitleHeight(5);
-    grid_.SetTitleLines(1);
+    grid_.Layout().BeginLayoutUpdate();
+    grid_.Title().SetHeight(5);
+    grid_.Title().SetLines(1);
     grid_.Columns()->GetColumn(1)->SetWidth(77);
     EXPECT_EQ(grid_.TabStopUpdates, 0);
-    grid_.EndLayoutUpdate();
+    grid_.Layout().EndLayoutUpdate();
     EXPECT_EQ(grid_.TabStopUpdates, 2);
 }
 
@@ -242,11 +244,11 @@ TEST_F(DBGridTest, FooterRowsAreContraRows) {
     EXPECT_EQ(grid_.ContraRowCount(), 2);
     int dataCol = -1;
     int dataRow = -1;
-    EXPECT_EQ(grid_.GetCellType(1, grid_.RowCount(), dataCol, dataRow), cakFooter);
+    EXPECT_EQ(grid_.Layout().CellType(1, grid_.RowCount(), dataCol, dataRow), cakFooter);
     EXPECT_EQ(dataRow, 0);
     EXPECT_EQ(dataCol, 0);
-    EXPECT_EQ(grid_.GetCellType(1, 0, dataCol, dataRow), cakTitle);
-    EXPECT_EQ(grid_.GetCellType(0, 1, dataCol, dataRow), cakIndicator);
+    EXPECT_EQ(grid_.Layout().CellType(1, 0, dataCol, dataRow), cakTitle);
+    EXPECT_EQ(grid_.Layout().CellType(0, 1, dataCol, dataRow), cakIndicator);
 }
 
 TEST_F(DBGridTest, FootersSumCountAndFollowEdits) {
@@ -475,9 +477,9 @@ TEST_F(DBGridTest, TitleTreeRaisesTheTitleRow) {
     query_.FieldByName(QStringLiteral("NAME"))->SetDisplayLabel(QStringLiteral("A|B|D"));
     query_.FieldByName(QStringLiteral("AMOUNT"))->SetDisplayLabel(QStringLiteral("A|E"));
     grid_.SetUseMultiTitle(true);
-    ASSERT_EQ(grid_.LeafCols().size(), 6u);
-    THeadTreeNode* leafC = grid_.LeafCols()[0].Leaf;
-    THeadTreeNode* leafE = grid_.LeafCols()[2].Leaf;
+    ASSERT_EQ(grid_.Title().LeafCols().size(), 6u);
+    THeadTreeNode* leafC = grid_.Title().LeafCols()[0].Leaf;
+    THeadTreeNode* leafE = grid_.Title().LeafCols()[2].Leaf;
     EXPECT_EQ(leafC->Caption, QStringLiteral("C"));
     EXPECT_EQ(leafC->Parent()->Caption, QStringLiteral("B"));
     EXPECT_EQ(leafC->Parent()->Parent()->Caption, QStringLiteral("A"));
@@ -515,7 +517,7 @@ TEST_F(DBGridTest, ColumnWidthStoresTheShareUnderFittedWidths) {
     EXPECT_EQ(column->Width(), 77);
     EXPECT_EQ(interceptor.GetWidth(), 77);
 
-    grid_.SetAutoFitColWidths(true);
+    grid_.Layout().SetAutoFitColWidths(true);
     interceptor.SetWidth(40);
     EXPECT_EQ(column->BaseWidth, 40);
     EXPECT_EQ(interceptor.GetWidth(), 40);
@@ -525,7 +527,7 @@ TEST_F(DBGridTest, ColumnWidthStoresTheShareUnderFittedWidths) {
 TEST_F(DBGridTest, AutoFitSharesTheClientWidth) {
     Rows({"1, 'A', 1, 1, 'Y', 'x'"});
     OpenGrid();
-    grid_.SetAutoFitColWidths(true);
+    grid_.Layout().SetAutoFitColWidths(true);
     int total = 0;
     for (TColumnX* column : *grid_.VisibleColumns())
         total += column->Width();
@@ -593,7 +595,7 @@ TEST_F(DBGridTest, UserSizingUnderFittedWidths) {
     OpenGrid();
     for (int i = grid_.Columns()->Count() - 1; i >= 3; --i)
         grid_.Columns()->GetColumn(i)->SetVisible(false);
-    grid_.SetAutoFitColWidths(true);
+    grid_.Layout().SetAutoFitColWidths(true);
     TColumnX* first = grid_.Columns()->GetColumn(0);
     TColumnX* second = grid_.Columns()->GetColumn(1);
     const int bases = first->BaseWidth + second->BaseWidth;
@@ -617,7 +619,7 @@ TEST_F(DBGridTest, ScalingKeepsTheTotalWidth) {
     ASSERT_EQ(grid_.Columns()->Count(), 3);
     for (int i = 0; i < 3; ++i)
         grid_.Columns()->GetColumn(i)->SetWidth(33);
-    grid_.ChangeScale(3, 2);
+    grid_.Layout().ChangeScale(3, 2);
     std::vector<int> widths;
     for (int i = 0; i < 3; ++i)
         widths.push_back(grid_.Columns()->GetColumn(i)->Width());
@@ -692,7 +694,7 @@ TEST_F(DBGridTest, AColumnTakesAnothersSettings) {
 // The scroll state comes from the bar the grid scrolls with: an attached
 // bar of its own, else the grid's.
 TEST_F(DBGridTest, ScrollInfoAndVisibilityComeFromTheBarInUse) {
-    TDBGridXScrollBar* vertical = grid_.VertScrollBar();
+    TDBGridXScrollBar* vertical = grid_.Layout().VertScrollBar();
     QScrollBar* own = grid_.verticalScrollBar();
     own->setRange(0, 40);
     own->setPageStep(10);
@@ -728,27 +730,27 @@ TEST_F(DBGridTest, ScrollInfoAndVisibilityComeFromTheBarInUse) {
 }
 
 TEST_F(DBGridTest, ScrollBarSettings) {
-    EXPECT_EQ(grid_.VertScrollBar()->VisibleMode(), sbAutoShowX);
-    grid_.VertScrollBar()->SetVisible(false);
-    EXPECT_EQ(grid_.VertScrollBar()->VisibleMode(), sbNeverShowX);
-    grid_.VertScrollBar()->SetVisible(true);
-    EXPECT_EQ(grid_.VertScrollBar()->VisibleMode(), sbAutoShowX);
+    EXPECT_EQ(grid_.Layout().VertScrollBar()->VisibleMode(), sbAutoShowX);
+    grid_.Layout().VertScrollBar()->SetVisible(false);
+    EXPECT_EQ(grid_.Layout().VertScrollBar()->VisibleMode(), sbNeverShowX);
+    grid_.Layout().VertScrollBar()->SetVisible(true);
+    EXPECT_EQ(grid_.Layout().VertScrollBar()->VisibleMode(), sbAutoShowX);
 
     QScrollBar bar;
     bar.setObjectName(QStringLiteral("ExtBar"));
     TCustomDBGridX other;
-    grid_.VertScrollBar()->SetExtScrollBar(&bar);
+    grid_.Layout().VertScrollBar()->SetExtScrollBar(&bar);
     try {
-        other.VertScrollBar()->SetExtScrollBar(&bar);
+        other.Layout().VertScrollBar()->SetExtScrollBar(&bar);
         ADD_FAILURE() << "a bar serves one grid";
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(),
                   QStringLiteral("Possible ExtBar already attached to the other control."));
     }
-    EXPECT_EQ(other.VertScrollBar()->ExtScrollBar(), nullptr);
-    grid_.VertScrollBar()->SetExtScrollBar(nullptr);
-    EXPECT_NO_THROW(other.VertScrollBar()->SetExtScrollBar(&bar));
-    other.VertScrollBar()->SetExtScrollBar(nullptr);
+    EXPECT_EQ(other.Layout().VertScrollBar()->ExtScrollBar(), nullptr);
+    grid_.Layout().VertScrollBar()->SetExtScrollBar(nullptr);
+    EXPECT_NO_THROW(other.Layout().VertScrollBar()->SetExtScrollBar(&bar));
+    other.Layout().VertScrollBar()->SetExtScrollBar(nullptr);
 }
 
 TEST_F(DBGridTest, ColumnDefaultsCopyWithoutLayoutAndRequired) {

@@ -1,5 +1,6 @@
 #include "grid/dbgrid/base/dbgridproperties.h"
 
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
@@ -161,7 +162,7 @@ TEST_F(GridPropertiesTest, AFlatGridDrawsAPlainOnePixelBorder) {
     EXPECT_EQ(grid_.FlatBorderWidth(), 1);
     EXPECT_EQ(grid_.frameShadow(), QFrame::Plain);
     EXPECT_EQ(grid_.frameWidth(), 1);
-    EXPECT_EQ(grid_.TextPadding(), 2);
+    EXPECT_EQ(grid_.Layout().TextPadding(), 2);
     grid_.SetFlat(false);
     EXPECT_EQ(grid_.FlatBorderWidth(), 0);
     EXPECT_EQ(grid_.frameShadow(), QFrame::Sunken);
@@ -170,7 +171,7 @@ TEST_F(GridPropertiesTest, AFlatGridDrawsAPlainOnePixelBorder) {
 TEST_F(GridPropertiesTest, RowSizingOnlyInTheIndicator) {
     NumberedRows(5);
     OpenGrid();
-    grid_.SetRowSizingAllowed(true);
+    grid_.Layout().SetRowSizingAllowed(true);
     TGridLayoutX layout;
     grid_.CalcDrawInfo(layout);
     const ui::TRect cell = grid_.CellRect(2, 2);

@@ -1,6 +1,7 @@
 // The grid demo's tree and filter-row modes driven as a user would, with
 // real mouse and key events on an offscreen window.
 
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
@@ -39,7 +40,7 @@ protected:
     TCustomDBGridX& Grid() { return demo_->Grid(); }
     QWidget* Viewport() { return Grid().viewport(); }
     QPoint CellPoint(int col, int dataRow, int x = -1) {
-        const ui::TRect rect = Grid().CellRect(col, dataRow + Grid().TitleOffset());
+        const ui::TRect rect = Grid().CellRect(col, dataRow + Grid().Layout().TitleOffset());
         return {x < 0 ? (rect.Left + rect.Right) / 2 : rect.Left + x, (rect.Top + rect.Bottom) / 2};
     }
     QString Name(int viewIndex) {
@@ -111,7 +112,7 @@ TEST_F(TreeDemoTest, ACutNoteShowsWholeInATipAtOnce) {
 TEST_F(FilterDemoTest, ChooseEmptyPressEnterAndTheRowsAreFiltered) {
     // A press on the city filter cell's button opens the editor with its
     // list dropped down.
-    const ui::TRect cell = Grid().CellRect(2, Grid().TitleOffset() - 1);
+    const ui::TRect cell = Grid().CellRect(2, Grid().Layout().TitleOffset() - 1);
     QTest::mouseClick(Viewport(), Qt::LeftButton, {},
                       QPoint(cell.Right - 4, (cell.Top + cell.Bottom) / 2));
     TInplaceFilterEditX* editor = Grid().FilterEditor();
@@ -139,7 +140,7 @@ TEST_F(FilterDemoTest, ChooseEmptyPressEnterAndTheRowsAreFiltered) {
     EXPECT_EQ(demo_->Data().ViewRecordCount(), 24);
     QTest::keyClick(editor, Qt::Key_Return);
     EXPECT_EQ(demo_->Data().ViewRecordCount(), 6);
-    EXPECT_EQ(Grid().RowCount(), 6 + Grid().TitleOffset());
+    EXPECT_EQ(Grid().RowCount(), 6 + Grid().Layout().TitleOffset());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "grid/base/wrappedtext.h"
 #include "grid/buttons/editbuttoncontrolx.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dropdowns/mrulistboxx.h"
 #include "grid/dropdowns/mrulistx.h"
 #include "grid/dropdowns/popupcalculatorx.h"
@@ -590,7 +591,8 @@ TEST_F(InplaceEditTest, DragFromTheButtonIntoTheListPicksTheEntryUnderTheRelease
             target = list->viewport()->mapToGlobal(list->visualItemRect(list->item(2)).center());
         } else {
             TPopupDataGridX* grid = editor->LookupGrid();
-            const ui::TRect cell = grid->CellRect(grid->IndicatorOffset(), grid->FixedRows() + 2);
+            const ui::TRect cell =
+                grid->CellRect(grid->Layout().IndicatorOffset(), grid->FixedRows() + 2);
             target = grid->viewport()->mapToGlobal(cell.ToQRect().center());
         }
         // The pressed button gets the moves; the release goes where the

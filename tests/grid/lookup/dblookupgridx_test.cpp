@@ -1,3 +1,4 @@
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 #include "grid/lookup/dblookupgridx.h"
 #include "grid/lookup/lookupgridmath.h"
@@ -308,7 +309,7 @@ TEST_F(LookupGridTest, ClickPicksAndWritesTheDataSide) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
     int clicks = 0;
     grid.OnClick = [&clicks](QObject*) { ++clicks; };
-    const ui::TRect row = grid.CellRect(grid.IndicatorOffset(), grid.FixedRows() + 3);
+    const ui::TRect row = grid.CellRect(grid.Layout().IndicatorOffset(), grid.FixedRows() + 3);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, row.ToQRect().center());
     EXPECT_EQ(data_->State(), db::dsEdit);
     EXPECT_EQ(data_->FieldByName("CODE")->AsString(), "04");
@@ -356,7 +357,9 @@ TEST_F(LookupGridTest, DraggingPicksAndScrollsBeyondTheRows) {
     grid.show();
     QWidget* view = grid.viewport();
     const auto rowCenter = [&grid](int dataRow) {
-        return grid.CellRect(grid.IndicatorOffset(), grid.FixedRows() + dataRow).ToQRect().center();
+        return grid.CellRect(grid.Layout().IndicatorOffset(), grid.FixedRows() + dataRow)
+            .ToQRect()
+            .center();
     };
     QTest::mousePress(view, Qt::LeftButton, {}, rowCenter(2));
     EXPECT_EQ(grid.KeyValue().toString(), "03");
@@ -410,7 +413,7 @@ TEST_F(LookupGridTest, ColumnsTakeTheirSpecialRowCellUnlessTheyHaveTheirOwn) {
     grid.SetKeyValue("02"); // a picked row leaves the special row unselected
     grid.show();
     const int y = grid.TitlePartHeight() + grid.SpecRowHeight() / 2;
-    const ui::TRect cell = grid.CellRect(grid.IndicatorOffset() + 1, 0);
+    const ui::TRect cell = grid.CellRect(grid.Layout().IndicatorOffset() + 1, 0);
     const QImage shown = grid.viewport()->grab().toImage();
     EXPECT_EQ(shown.pixelColor(cell.Right - 3, y), QColor(Qt::red)) << "the cell is painted so";
 }

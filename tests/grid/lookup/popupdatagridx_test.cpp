@@ -1,3 +1,4 @@
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dropdowns/sizegripx.h"
 #include "grid/lookup/popupdatagridx.h"
 #include "tests/grid/lookup/lookupgridfixture.h"
@@ -53,7 +54,9 @@ protected:
         grid.Sized = false;
     }
     QPoint RowCenter(TPopupDataGridX& grid, int dataRow) {
-        return grid.CellRect(grid.IndicatorOffset(), grid.FixedRows() + dataRow).ToQRect().center();
+        return grid.CellRect(grid.Layout().IndicatorOffset(), grid.FixedRows() + dataRow)
+            .ToQRect()
+            .center();
     }
     std::vector<bool> closes;
 };
@@ -91,7 +94,7 @@ TEST_F(PopupDataGridTest, ClickAcceptsReleaseOutsideCancels) {
     EXPECT_EQ(grid.KeyValue().toString(), "05");
 
     closes.clear();
-    const QPoint title = grid.CellRect(grid.IndicatorOffset(), 0).ToQRect().center();
+    const QPoint title = grid.CellRect(grid.Layout().IndicatorOffset(), 0).ToQRect().center();
     QTest::mousePress(view, Qt::LeftButton, {}, RowCenter(grid, 1));
     QTest::mouseRelease(view, Qt::LeftButton, {}, title);
     EXPECT_TRUE(closes.empty()); // released over the titles: still open

@@ -4,6 +4,7 @@
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/drawing/tooltipplacement.h"
 
 namespace kx::test {
@@ -77,7 +78,7 @@ TEST_F(CursorHintTest, ACutDataCellShowsItsWholeTextAtOnce) {
     TColumnX* column = grid.Columns()->GetColumn(0);
     column->SetWidth(80);
     const auto middle = [&](int dataRow) {
-        const ui::TRect rect = grid.CellRect(1, dataRow + grid.TitleOffset());
+        const ui::TRect rect = grid.CellRect(1, dataRow + grid.Layout().TitleOffset());
         return QPoint(rect.Left + 10, (rect.Top + rect.Bottom) / 2);
     };
     TCellHintInfo info;
@@ -90,7 +91,7 @@ TEST_F(CursorHintTest, ACutDataCellShowsItsWholeTextAtOnce) {
     ASSERT_TRUE(grid.CellHintInfo(middle(1), info));
     EXPECT_TRUE(info.ToolTip);
     EXPECT_EQ(info.Text, "A name far too long for the narrow column");
-    const ui::TRect cell = grid.CellRect(1, 1 + grid.TitleOffset());
+    const ui::TRect cell = grid.CellRect(1, 1 + grid.Layout().TitleOffset());
     EXPECT_EQ(info.Position, QPoint(cell.Left - 1, cell.Top - 1));
     EXPECT_EQ(info.CursorRect, cell);
     EXPECT_FALSE(grid.CellHintInfo(middle(0), info));
@@ -114,7 +115,7 @@ TEST_F(CursorHintTest, TheTipStartsAfterTheTreeIndentation) {
     TColumnX* column = grid.Columns()->GetColumn(0);
     column->SetWidth(120);
     column->SetToolTips(true);
-    const ui::TRect cell = grid.CellRect(1, 2 + grid.TitleOffset());
+    const ui::TRect cell = grid.CellRect(1, 2 + grid.Layout().TitleOffset());
     const int y = (cell.Top + cell.Bottom) / 2;
     TCellHintInfo info;
     // Over the indentation there is no text to show.
@@ -135,8 +136,8 @@ TEST_F(EmptyRowHintTest, EmptyRowsShowNoTip) {
     column->SetWidth(40);
     column->SetToolTips(true);
     const int col = grid.DataToRawColumn(column->Index());
-    const ui::TRect first = grid.CellRect(col, grid.TitleOffset());
-    const ui::TRect empty = grid.CellRect(col, grid.TitleOffset() + 3);
+    const ui::TRect first = grid.CellRect(col, grid.Layout().TitleOffset());
+    const ui::TRect empty = grid.CellRect(col, grid.Layout().TitleOffset() + 3);
     TCellHintInfo info;
     EXPECT_EQ(grid.HintShowPause({first.Left + 5, first.Top + 5}), 0);
     EXPECT_TRUE(grid.CellHintInfo({first.Left + 5, first.Top + 5}, info));

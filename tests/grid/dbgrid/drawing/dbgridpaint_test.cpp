@@ -4,6 +4,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/gridunit.h"
 #include "grid/paint/cellbuttons.h"
@@ -318,7 +319,7 @@ protected:
 
     ui::TRect Cell(const QString& fieldName, int dataRow) const {
         return grid_.CellRect(grid_.DataToRawColumn(Column(fieldName)->Index()),
-                              dataRow + grid_.TitleOffset());
+                              dataRow + grid_.Layout().TitleOffset());
     }
 
     QImage Render() {
@@ -509,7 +510,7 @@ TEST_F(DBGridPaintTest, IndicatorShowsTheDataSetState) {
     OpenGrid();
     grid_.show();
     const auto indicator = [&](int dataRow) {
-        const ui::TRect cell = grid_.CellRect(0, dataRow + grid_.TitleOffset());
+        const ui::TRect cell = grid_.CellRect(0, dataRow + grid_.Layout().TitleOffset());
         return Render().copy(cell.ToQRect());
     };
     const QImage browse = indicator(0);
@@ -520,12 +521,12 @@ TEST_F(DBGridPaintTest, IndicatorShowsTheDataSetState) {
     EXPECT_NE(editing, browse);
     query_.Cancel();
     query_.Append();
-    const int appended = grid_.Row() - grid_.TitleOffset();
+    const int appended = grid_.Row() - grid_.Layout().TitleOffset();
     const QImage inserting = indicator(appended);
     EXPECT_NE(inserting, browse);
     EXPECT_NE(inserting, editing);
     query_.Cancel();
-    EXPECT_EQ(indicator(grid_.Row() - grid_.TitleOffset()), browse);
+    EXPECT_EQ(indicator(grid_.Row() - grid_.Layout().TitleOffset()), browse);
 }
 
 // A footer's sum entry takes its kind and its field at once: one pass over
@@ -885,7 +886,7 @@ TEST_F(DBGridPaintTest, ScrollingOneRecordRepaintsOneRowBandIndicatorsAndFooters
     // The row that left the highlight is painted again; the rows above it
     // only move.
     EXPECT_TRUE(painted.contains(QRect(0, above.Top, width, above.Height())));
-    const ui::TRect middle = grid_.CellRect(1, grid_.TitleOffset() + 1);
+    const ui::TRect middle = grid_.CellRect(1, grid_.Layout().TitleOffset() + 1);
     EXPECT_FALSE(
         painted.intersects(QRect(middle.Left, middle.Top, middle.Width(), middle.Height())));
     int area = 0;
@@ -905,7 +906,7 @@ TEST_F(DBGridPaintTest, PagingLeavesNoRecordRowUnpainted) {
     QCoreApplication::processEvents();
     const int pitch = grid_.DefaultRowHeight() + grid_.GridLineWidth();
     const int wholeRows =
-        grid_.CellRect(0, grid_.TitleOffset()).Top + grid_.VisibleDataRowCount() * pitch;
+        grid_.CellRect(0, grid_.Layout().TitleOffset()).Top + grid_.VisibleDataRowCount() * pitch;
     // Half a row under the last whole one.
     grid_.resize(400, grid_.height() - (grid_.ClientHeight() - wholeRows) + pitch / 2);
     QCoreApplication::processEvents();
@@ -925,8 +926,9 @@ TEST_F(DBGridPaintTest, PagingLeavesNoRecordRowUnpainted) {
         const QImage shown = onScreen();
         const QImage drawn = grid_.grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(shown.size(), drawn.size());
-        const QRect records(0, grid_.CellRect(0, grid_.TitleOffset()).Top, grid_.ClientWidth(),
-                            wholeRows - grid_.CellRect(0, grid_.TitleOffset()).Top);
+        const QRect records(0, grid_.CellRect(0, grid_.Layout().TitleOffset()).Top,
+                            grid_.ClientWidth(),
+                            wholeRows - grid_.CellRect(0, grid_.Layout().TitleOffset()).Top);
         EXPECT_EQ(shown.copy(records), drawn.copy(records))
             << "key " << key << " at record " << query_.RecNo();
     }

@@ -4,6 +4,7 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dropdowns/popuplistboxx.h"
@@ -303,7 +304,8 @@ TEST_F(FilterRowTest, AKeyValueStandsWhileItsTextIsShown) {
 
 TEST_F(FilterRowTest, TheWheelScrollsTheOpenListAndLeavesTheRecordsAlone) {
     EnterFilterCell(0);
-    const QPoint dataCell = Grid().CellRect(2, Grid().TitleOffset() + 3).ToQRect().center();
+    const QPoint dataCell =
+        Grid().CellRect(2, Grid().Layout().TitleOffset() + 3).ToQRect().center();
     const auto wheelDown = [&] {
         QWheelEvent wheel(dataCell, Grid().viewport()->mapToGlobal(dataCell), {}, {0, -120},
                           Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
@@ -347,13 +349,13 @@ TEST_F(FilterRowTest, TheFocusGoesOnToTheFilterEditorWhileItIsOpen) {
 
     // A click on another filter cell moves the editor and keeps the focus
     // in it; a click on a record ends the filter editing.
-    const ui::TRect amount = Grid().CellRect(3, Grid().TitleOffset() - 1);
+    const ui::TRect amount = Grid().CellRect(3, Grid().Layout().TitleOffset() - 1);
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
                       QPoint(amount.Left + 8, (amount.Top + amount.Bottom) / 2));
     EXPECT_EQ(Grid().FilterColumn(), 2);
     EXPECT_EQ(QApplication::focusWidget(), Editor());
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
-                      Grid().CellRect(2, Grid().TitleOffset() + 2).ToQRect().center());
+                      Grid().CellRect(2, Grid().Layout().TitleOffset() + 2).ToQRect().center());
     EXPECT_FALSE(Grid().FilterEditMode());
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_TRUE(Grid().GridOrEditorFocused());
@@ -363,7 +365,7 @@ TEST_F(FilterRowTest, TheFocusGoesOnToTheFilterEditorWhileItIsOpen) {
 }
 
 TEST_F(FilterRowTest, TheOpeningPressActsOnTheEditorAtItsPlace) {
-    const ui::TRect city = Grid().CellRect(2, Grid().TitleOffset() - 1);
+    const ui::TRect city = Grid().CellRect(2, Grid().Layout().TitleOffset() - 1);
     const int middle = (city.Top + city.Bottom) / 2;
     // On the cell's button the list drops down at once.
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, QPoint(city.Right - 4, middle));

@@ -5,6 +5,7 @@
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -18,11 +19,11 @@ TEST_F(CursorTest, EveryRecordOfTheViewIsARowAndAnEmptyViewKeepsOne) {
     FillFlat(30);
     CursorGrid& grid = Open(400, 120);
     ASSERT_TRUE(grid.HasDatasetCursor());
-    EXPECT_EQ(grid.RowCount(), 30 + grid.TitleOffset());
+    EXPECT_EQ(grid.RowCount(), 30 + grid.Layout().TitleOffset());
     EXPECT_EQ(grid.ReadableRowCount(), 30);
 
     data_.SetRowFilter([](const QVariantList&) { return false; });
-    EXPECT_EQ(grid.RowCount(), 1 + grid.TitleOffset());
+    EXPECT_EQ(grid.RowCount(), 1 + grid.Layout().TitleOffset());
     EXPECT_EQ(grid.ReadableRowCount(), 0);
 
     data_.Close();
@@ -40,7 +41,7 @@ TEST_F(CursorTest, ClickOnTheSignOpensAndClosesTheNodeWithoutScrolling) {
     EXPECT_EQ(ViewNames(), (QStringList{"A", "A1", "A2", "A2x", "B", "C"}));
     EXPECT_EQ(grid.TopRow(), top);
     EXPECT_EQ(CurrentName(), "A");
-    EXPECT_EQ(grid.RowCount(), 6 + grid.TitleOffset());
+    EXPECT_EQ(grid.RowCount(), 6 + grid.Layout().TitleOffset());
 
     // Left of the sign the press changes nothing, not even the current row.
     Click(SlotPoint(2, 1));
@@ -53,7 +54,7 @@ TEST_F(CursorTest, ClickOnTheSignOpensAndClosesTheNodeWithoutScrolling) {
     Click(SlotPoint(0, 1));
     EXPECT_EQ(ViewNames(), (QStringList{"A", "B", "C"}));
     EXPECT_EQ(CurrentName(), "A");
-    EXPECT_EQ(grid.Row(), grid.TitleOffset());
+    EXPECT_EQ(grid.Row(), grid.Layout().TitleOffset());
 }
 
 TEST_F(CursorTest, KeypadKeysWorkTheCurrentNode) {
@@ -120,13 +121,13 @@ TEST_F(CursorTest, TheScrollBarAndTheWheelMoveTheViewNotTheRecord) {
     grid.DoMouseWheelUp(0, {});
     EXPECT_EQ(grid.TopRow(), first + 3);
     EXPECT_EQ(data_.RecNo(), 1);
-    EXPECT_EQ(grid.Row(), grid.TitleOffset());
+    EXPECT_EQ(grid.Row(), grid.Layout().TitleOffset());
 
     // Moving the record brings its row into view again.
     grid.show();
     QApplication::processEvents();
     data_.SetRecNo(30);
-    EXPECT_EQ(grid.Row(), 29 + grid.TitleOffset());
+    EXPECT_EQ(grid.Row(), 29 + grid.Layout().TitleOffset());
     EXPECT_LE(grid.TopRow(), grid.Row());
     EXPECT_LT(grid.Row(), grid.TopRow() + grid.VisibleRowCount());
 }

@@ -3,6 +3,7 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"
@@ -90,7 +91,7 @@ TEST_F(InputTest, RowSelectKeysMoveThroughRecordsAndScrollColumnsSideways) {
           Step{Qt::Key_Home, Qt::ControlModifier, 1}}) {
         Key(step.key, step.modifiers);
         EXPECT_EQ(CurrentId(), step.id) << "key " << step.key;
-        EXPECT_EQ(grid_.Row(), grid_.DataLink()->ActiveRecord() + grid_.TitleOffset());
+        EXPECT_EQ(grid_.Row(), grid_.DataLink()->ActiveRecord() + grid_.Layout().TitleOffset());
     }
     EXPECT_EQ(query_.RecordCount(), 40) << "a grid without editing appends nothing";
 
@@ -105,7 +106,7 @@ TEST_F(InputTest, RowSelectKeysMoveThroughRecordsAndScrollColumnsSideways) {
 
 TEST_F(InputTest, CellKeysMoveColumnsAndTabWrapsOverRecords) {
     ShowGrid(5, 0, dgEditing);
-    const int first = grid_.IndicatorOffset();
+    const int first = grid_.Layout().IndicatorOffset();
     const int last = grid_.ColCount() - 1;
     Key(Qt::Key_Right);
     EXPECT_EQ(grid_.Col(), first + 1);

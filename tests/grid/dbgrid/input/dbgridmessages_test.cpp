@@ -1,5 +1,6 @@
-#include "grid/dbgrid/dbgridxscrollbar.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/sizing/dbgridxscrollbar.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ TEST_F(GridScrollTest, ATrackedThumbMovesOnceNotTwice) {
     Vert(ui::SB_THUMBTRACK, 30);
     EXPECT_EQ(query_.RecNo(), 1) << "no tracking unless the bar asks for it";
 
-    grid_.VertScrollBar()->Tracking = true;
+    grid_.Layout().VertScrollBar()->Tracking = true;
     Vert(ui::SB_THUMBTRACK, 30);
     EXPECT_EQ(query_.RecNo(), 30);
     Vert(ui::SB_THUMBPOSITION, 10);

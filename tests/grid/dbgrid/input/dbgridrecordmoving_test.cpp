@@ -4,6 +4,7 @@
 
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/input/recordmoving.h"
 
@@ -52,11 +53,11 @@ protected:
     }
 
     QPoint IndicatorPoint(int dataRow) const {
-        const ui::TRect rect = grid_.CellRect(0, dataRow + grid_.TitleOffset());
+        const ui::TRect rect = grid_.CellRect(0, dataRow + grid_.Layout().TitleOffset());
         return {(rect.Left + rect.Right) / 2, (rect.Top + rect.Bottom) / 2};
     }
     QPoint NamePoint(int dataRow, int x) const {
-        const ui::TRect rect = grid_.CellRect(1, dataRow + grid_.TitleOffset());
+        const ui::TRect rect = grid_.CellRect(1, dataRow + grid_.Layout().TitleOffset());
         return {rect.Left + x, (rect.Top + rect.Bottom) / 2};
     }
 
@@ -93,7 +94,7 @@ TEST_F(RecordMovingTest, ATreeRecordMovesToAnotherPlaceAndLevel) {
     Drag(IndicatorPoint(2), NamePoint(4, 2));
     EXPECT_EQ(ViewNames(), (QStringList{"A", "A1", "A2", "B", "C"}));
     EXPECT_EQ(data_.NodeLevels(), (QList<int>{1, 2, 2, 3, 1, 2, 1}));
-    EXPECT_EQ(grid.Row(), 4 + grid.TitleOffset());
+    EXPECT_EQ(grid.Row(), 4 + grid.Layout().TitleOffset());
 }
 
 TEST_F(RecordMovingTest, ReleasingOnTheStartRowAtItsLevelMovesNothing) {
@@ -135,9 +136,9 @@ TEST_F(RecordMovingTest, ARefusedPlaceKeepsTheMarkerWhereItWas) {
     grid_.MouseDown(ui::TMouseButton::mbLeft, 0, start.x(), start.y());
     grid_.MouseMove(ui::ssLeft, start.x(), IndicatorPoint(2).y());
     ASSERT_TRUE(grid_.MoveMarkerShown());
-    EXPECT_EQ(grid_.MoveTargetRow(), 2 + grid_.TitleOffset());
+    EXPECT_EQ(grid_.MoveTargetRow(), 2 + grid_.Layout().TitleOffset());
     grid_.MouseMove(ui::ssLeft, start.x(), IndicatorPoint(4).y());
-    EXPECT_EQ(grid_.MoveTargetRow(), 2 + grid_.TitleOffset());
+    EXPECT_EQ(grid_.MoveTargetRow(), 2 + grid_.Layout().TitleOffset());
     EXPECT_TRUE(grid_.MoveMarkerShown());
     // Esc ends the move without moving.
     int key = Qt::Key_Escape;
@@ -161,7 +162,7 @@ TEST_F(RecordMovingTest, HoldingThePointerBelowTheRowsScrollsARowAtATime) {
     EXPECT_EQ(grid.TopRow(), top + 3);
     const int target = grid.MoveTargetRow();
     grid.MouseUp(ui::TMouseButton::mbLeft, 0, start.x(), below);
-    EXPECT_EQ(ViewNames().indexOf("N1"), target - grid.TitleOffset());
+    EXPECT_EQ(ViewNames().indexOf("N1"), target - grid.Layout().TitleOffset());
 }
 
 TEST_F(RecordMovingTest, TheTreeRefusesPlacesThatWouldBreakIt) {

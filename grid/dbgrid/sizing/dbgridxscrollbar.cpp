@@ -1,7 +1,8 @@
-#include "grid/dbgrid/dbgridxscrollbar.h"
+#include "grid/dbgrid/sizing/dbgridxscrollbar.h"
 
-#include "grid/dbgrid/customdbgridx.h"
-
+#include "grid/base/customgridx.h"
+#include "grid/dbgrid/sizing/dbgridlayouterhost.h"
+#include "platform/sys/exception.h"
 #include "platform/ui/application.h"
 
 #include <QScrollBar>
@@ -15,6 +16,10 @@ namespace {
 constexpr const char* AttachedGridProperty = "kxAttachedGrid";
 
 } // namespace
+
+TCustomGridX* TDBGridXScrollBar::Grid() const {
+    return &host_.BaseGrid();
+}
 
 TDBGridXScrollBar::~TDBGridXScrollBar() {
     Detach();
@@ -31,24 +36,24 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
         return;
     if (bar) {
         const QVariant owner = bar->property(AttachedGridProperty);
-        if (owner.isValid() && owner.value<QObject*>() != grid_)
+        if (owner.isValid() && owner.value<QObject*>() != Grid())
             throw Exception(QStringLiteral("Possible %1 already attached to the other control.")
                                 .arg(bar->objectName()));
     }
     Detach();
     extScrollBar_ = bar;
     if (bar) {
-        bar->setProperty(AttachedGridProperty, QVariant::fromValue<QObject*>(grid_));
+        bar->setProperty(AttachedGridProperty, QVariant::fromValue<QObject*>(Grid()));
         extConnection_ =
-            QObject::connect(bar, &QAbstractSlider::actionTriggered, grid_,
+            QObject::connect(bar, &QAbstractSlider::actionTriggered, Grid(),
                              ui::Guard([this](int action) { ExtBarScrolled(action); }));
     }
     SyncExtVisible();
     if (destroying_)
         return;
     if (kind_ == sbVertical)
-        grid_->UpdateScrollBar();
-    grid_->LayoutChanged();
+        host_.UpdateScrollBar();
+    host_.LayoutChanged();
 }
 
 void TDBGridXScrollBar::ExtBarScrolled(int action) {
@@ -56,7 +61,7 @@ void TDBGridXScrollBar::ExtBarScrolled(int action) {
         return;
     const int code = ui::ScrollCodeForAction(action, extScrollBar_->isSliderDown());
     if (code >= 0)
-        grid_->ExternalScroll(kind_ == sbVertical, code, extScrollBar_->sliderPosition());
+        host_.Scroll(kind_ == sbVertical, code, extScrollBar_->sliderPosition());
 }
 
 void TDBGridXScrollBar::SetVisible(bool value) {
@@ -68,15 +73,15 @@ void TDBGridXScrollBar::SetVisibleMode(TScrollBarVisibleModeX mode) {
     if (mode == visibleMode_)
         return;
     visibleMode_ = mode;
-    grid_->LayoutChanged();
+    host_.LayoutChanged();
 }
 
 void TVertDBGridXScrollBar::SetVisibleMode(TScrollBarVisibleModeX mode) {
     if (mode == VisibleMode())
         return;
     StoreVisibleMode(mode);
-    Grid()->UpdateScrollBar();
-    Grid()->LayoutChanged();
+    Host().UpdateScrollBar();
+    Host().LayoutChanged();
 }
 
 void TDBGridXScrollBar::SyncExtVisible() {
@@ -88,14 +93,14 @@ bool TDBGridXScrollBar::IsVisible() const {
     if (extScrollBar_)
         return extScrollBar_->isVisible();
     const QScrollBar* own =
-        kind_ == sbVertical ? grid_->verticalScrollBar() : grid_->horizontalScrollBar();
+        kind_ == sbVertical ? Grid()->verticalScrollBar() : Grid()->horizontalScrollBar();
     return Visible() && own && own->isVisible();
 }
 
 bool TDBGridXScrollBar::ReadScrollInfo(TScrollInfoX& info) const {
     const QScrollBar* bar = extScrollBar_ ? extScrollBar_.data()
-                                          : (kind_ == sbVertical ? grid_->verticalScrollBar()
-                                                                 : grid_->horizontalScrollBar());
+                                          : (kind_ == sbVertical ? Grid()->verticalScrollBar()
+                                                                 : Grid()->horizontalScrollBar());
     if (!bar)
         return false;
     info.Min = bar->minimum();

@@ -11,7 +11,8 @@
 
 namespace kx {
 
-class TCustomDBGridX;
+class TCustomGridX;
+class TDBGridLayouterHost;
 
 enum TScrollBarVisibleModeX : quint8 { sbAlwaysShowX, sbNeverShowX, sbAutoShowX };
 
@@ -26,7 +27,7 @@ class TDBGridXScrollBar {
 public:
     enum TKind : quint8 { sbHorizontal, sbVertical };
 
-    TDBGridXScrollBar(TCustomDBGridX* grid, TKind kind) : grid_(grid), kind_(kind) {}
+    TDBGridXScrollBar(TDBGridLayouterHost& host, TKind kind) : host_(host), kind_(kind) {}
     virtual ~TDBGridXScrollBar();
     TDBGridXScrollBar(const TDBGridXScrollBar&) = delete;
     TDBGridXScrollBar& operator=(const TDBGridXScrollBar&) = delete;
@@ -50,14 +51,15 @@ public:
     void GridDestroying() { destroying_ = true; }
 
 protected:
-    TCustomDBGridX* Grid() const { return grid_; }
+    TDBGridLayouterHost& Host() const { return host_; }
     void StoreVisibleMode(TScrollBarVisibleModeX mode) { visibleMode_ = mode; }
 
 private:
+    TCustomGridX* Grid() const;
     void Detach();
     void ExtBarScrolled(int action);
 
-    TCustomDBGridX* grid_;
+    TDBGridLayouterHost& host_;
     TKind kind_;
     QPointer<QScrollBar> extScrollBar_;
     QMetaObject::Connection extConnection_;
@@ -67,7 +69,8 @@ private:
 
 class TVertDBGridXScrollBar : public TDBGridXScrollBar {
 public:
-    explicit TVertDBGridXScrollBar(TCustomDBGridX* grid) : TDBGridXScrollBar(grid, sbVertical) {}
+    explicit TVertDBGridXScrollBar(TDBGridLayouterHost& host)
+        : TDBGridXScrollBar(host, sbVertical) {}
     void SetVisibleMode(TScrollBarVisibleModeX mode) override;
 };
 
