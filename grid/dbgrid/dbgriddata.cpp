@@ -28,7 +28,7 @@ void TCustomDBGridX::LinkActive(bool active) {
         HideEditor();
     db::TDataSource* source = dataLink_->DataSource();
     SumList()->SetDataSet(active && source ? source->DataSet() : nullptr);
-    CheckDatasetCursor();
+    recordCursor_->CheckDataSet(destroying_);
     LayoutChanged();
     if (active && (options_ & dgAlwaysShowEditor))
         ShowEditor();
@@ -37,7 +37,7 @@ void TCustomDBGridX::LinkActive(bool active) {
 }
 
 void TCustomDBGridX::LinkDataSetChanged() {
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->DataChanged();
         return;
     }
@@ -62,7 +62,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         rect.Bottom += dy;
         return ui::IntersectRect(rect, within);
     };
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->DataChanged();
         return;
     }
@@ -143,7 +143,7 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
 void TCustomDBGridX::UpdateCurrentRow() {
     if (!dataLink_->Active() || loading_)
         return;
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->FollowCurrentRecord(false);
         return;
     }

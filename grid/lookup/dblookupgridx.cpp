@@ -2,6 +2,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 
 #include "grid/controls/fieldnamelists.h"
@@ -612,11 +613,11 @@ void TDBLookupGridX::MouseMove(ui::TShiftState shift, int x, int y) {
         const int top = TitlePartHeight();
         const int bottom = ClientHeight();
         if (y < top) {
-            StartTimer(LookupAutoScrollInterval(top - y));
+            AutoScroll().Start(LookupAutoScrollInterval(top - y));
         } else if (y >= bottom) {
-            StartTimer(LookupAutoScrollInterval(y - bottom + 1));
+            AutoScroll().Start(LookupAutoScrollInterval(y - bottom + 1));
         } else {
-            StopTimer();
+            AutoScroll().Stop();
             SelectRowAt(x, y);
         }
     }
@@ -644,7 +645,7 @@ void TDBLookupGridX::AutoScrollStep() {
 
 void TDBLookupGridX::StopListTracking() {
     tracking_ = false;
-    StopTimer();
+    AutoScroll().Stop();
     SetMouseCapture(false);
 }
 
@@ -661,7 +662,7 @@ void TDBLookupGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int
 }
 
 void TDBLookupGridX::TimerFired(int id) {
-    if (tracking_ && TimerRunning()) {
+    if (tracking_ && AutoScroll().Running()) {
         AutoScrollStep();
         return;
     }
