@@ -4,6 +4,7 @@
 
 #include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
@@ -21,7 +22,7 @@ public:
     int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
     int CurrentDataColumn() const override { return grid_.CurrentDataColumn(); }
     db::TField* CurrentField() const override { return grid_.CurrentField(); }
-    bool IncSearchActive() const override { return grid_.IncSearchActive(); }
+    bool IncSearchActive() const override { return grid_.incSearch_->Active(); }
     bool LayoutLocked() const override { return grid_.layouter_->LayoutLockCount() > 0; }
     bool GridCanEditShow() const override { return grid_.TCustomGridX::CanEditShow(); }
     void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,

@@ -11,6 +11,10 @@ void TCustomDBGridX::TColumnsLink::ColumnFilterChanged() {
     grid_.filterRow_->ColumnFilterChanged();
 }
 
+bool TCustomDBGridX::TColumnsLink::HasDatasetCursor() const {
+    return grid_.recordCursor_->HasDatasetCursor();
+}
+
 int TCustomDBGridX::TColumnsLink::CellMargin(const TColumnX* column) const {
     int margin = 0;
     if (grid_.recordCursor_->IsFirstVisibleColumn(column))

@@ -5,6 +5,7 @@
 #include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
@@ -18,7 +19,7 @@ public:
     TGridDataLinkX* DataLink() const override { return grid_.DataLink(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const override { return grid_.ColumnDefValues(); }
     TDBGridXSumList* SumList() const override { return grid_.SumList(); }
-    TColumnsXList* SortMarkedColumns() const override { return grid_.SortMarkedColumns(); }
+    TColumnsXList* SortMarkedColumns() const override { return grid_.title_->SortMarkedColumns(); }
 
     bool Loading() const override { return grid_.Loading(); }
     bool ReadOnly() const override { return grid_.ReadOnly(); }
@@ -40,7 +41,7 @@ public:
     bool CanModifyRecord() const override { return grid_.CanModifyRecord(); }
     bool EditorShown() const override { return grid_.EditorShown(); }
     QString EditText() const override { return grid_.EditText(); }
-    bool HasDatasetCursor() const override { return grid_.HasDatasetCursor(); }
+    bool HasDatasetCursor() const override;
 
     void BeginLayoutUpdate() override { grid_.layouter_->BeginLayoutUpdate(); }
     void EndLayoutUpdate() override { grid_.layouter_->EndLayoutUpdate(); }

@@ -198,7 +198,7 @@ bool TCustomDBGridX::AcquireFocus() {
     // that activates it must still land on its row. The grid hands the
     // focus on to its filter editor.
     const QWidget* focused = window()->focusWidget();
-    return IsGridOrEditor(focused) || (FilterEditor() && focused == FilterEditor());
+    return IsGridOrEditor(focused) || (filterRow_->Editor() && focused == filterRow_->Editor());
 }
 
 bool TCustomDBGridX::GridOrEditorFocused() const {

@@ -61,8 +61,6 @@ class TDBGridXSumList;
 class TDBGridFooter;
 class TDBGridTitle;
 class TDBGridLayouter;
-class IMemTableX;
-class TInplaceFilterEditX;
 class TDBGridAutoScroll;
 class TDBGridHints;
 class TDBGridIncSearch;
@@ -73,7 +71,6 @@ class TDBGridKeyboard;
 class TDBGridMouse;
 class TColumnFitting;
 class TDBGridPainter;
-struct TCellHintInfo;
 
 class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
 public:
@@ -104,7 +101,6 @@ public:
     TGridDataLinkX* DataLink() const { return dataLink_.get(); }
     TDBGridColumnsX* Columns() const { return columns_.get(); }
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
-    TColumnsXList* SortMarkedColumns() const;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
     TDBGridXSumList* SumList() const;
     void SetSumList(TDBGridXSumList* sumList);
@@ -167,7 +163,6 @@ public:
 
     // Layout (its own object; the grid's side in layoutlink.cpp, dbgridlayout.cpp).
     TDBGridLayouter& Layout() const { return *layouter_; }
-    TDBGridTitle& Title() const { return *title_; }
     int FooterRowCount() const;
     void SetFooterRowCount(int count);
     void SetRowLines(int lines);
@@ -189,7 +184,8 @@ public:
     // Columns, titles and footers (dbgridcolumns.cpp; the title row and the
     // footer are collaborators of their own, columns/dbgridtitle.h and
     // columns/dbgridfooter.h).
-    void RebuildSortMarkedColumns();
+    // The title row, its sort markers and their sorting (its own object).
+    TDBGridTitle& Title() const { return *title_; }
     QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
@@ -225,12 +221,8 @@ public:
     // is input/dbgridmouse.h).
     void ClearSelection();
     void MoveToColumn(int dataCol);
-    void OpenFindDialog();
-    void OptimizeColWidth(TColumnX* column);
-    // Makes grid column col current, skipping hidden columns by step;
-    // extendRect carries a rectangle selection along.
-    void MoveToColumn(int col, int step, bool extendRect);
-    int TrackingMode() const;
+    // The mouse and what it remembers between events (its own object).
+    TDBGridMouse& Mouse() const { return *mouse_; }
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     // Ctrl+Delete deletes records on its own only where this is set; a grid
@@ -247,21 +239,10 @@ protected:
     void CharTyped(QChar ch) override;
     bool WantSpecialKey(int key) override;
 
-private:
-    TColumnX* ColumnAtGridCol(int col) const;
-
 public:
     // Filter row (its own object; the grid's side in filterrowlink.cpp).
     TDBGridFilterRow& FilterRow() const { return *filterRow_; }
     TSTDBGridXFilter* STFilter() const;
-    void ApplyFilter();
-    // The filter through the grid's data service, unless OnApplyFilter is set.
-    virtual void DefaultApplyFilter();
-    void ClearFilter();
-    bool FilterEditMode() const;
-    void ShowFilterEditor(int dataCol);
-    TInplaceFilterEditX* FilterEditor() const;
-    int FilterColumn() const;
     // Closes filter editing first.
     void ShowEditor();
 
@@ -278,27 +259,18 @@ public:
     virtual bool LocateText(const QString& fieldName, const QString& text, int options,
                             TLocateTextDirection direction, TLocateTextMatching matching,
                             int range);
-    bool MultiSortPending() const;
-    // A title click with Ctrl changed the markers: sorting waits for Ctrl's release.
-    void SetMultiSortPending(bool value);
-    void SortMarkingChanged();
-    virtual void DefaultApplySorting();
     void KeyUp(int& key, ui::TShiftState shift) override;
 
     // Messages, scrolling and incremental search (dbgridmessages.cpp,
     // customdbgridxinput.cpp).
     int DataRowCount() const;
-    int BufferRowRecNo(int bufferRow) const;
-    ui::TRect DataCellsBoxRect() const;
     void SaveRowPosition();
     void RestoreRowPosition();
     void SetCurrentGridCol(int col);
-    bool IncSearchActive() const;
-    const QString& IncSearchText() const;
-    // A negative time-out lets the search run until it is ended.
-    void IncSearchAddText(const QString& text, int timeOut, TLocateTextDirection direction);
-    void StopIncSearch();
-    bool HasDatasetCursor() const;
+    // The incremental search and the auto-scroll of a drag beyond the cells
+    // (their own objects, input/).
+    TDBGridIncSearch& IncSearch() const { return *incSearch_; }
+    TDBGridAutoScroll& AutoScroll() const { return *autoScroll_; }
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
@@ -318,39 +290,17 @@ public:
     int FlatBorderWidth() const;
     bool IsFrozenSizingPoint(int x, int y) const;
 
-    // Tool tips (customdbgridxpaint.cpp, through the hints).
-    // The pause before a hint over point shows, in milliseconds.
-    int HintShowPause(QPoint point) const;
-    // What shows over point; false when nothing does.
-    bool CellHintInfo(QPoint point, TCellHintInfo& info);
-    bool ToolTipShown() const;
+    // Tool tips (their own object, drawing/dbgridhints.h).
+    TDBGridHints& Hints() const { return *hints_; }
 
-    // Record moving by drag (customdbgridxinput.cpp). Levels are -1 outside
-    // tree views.
-    virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift, bool checkOnly);
-    bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
-                     int treeLevel);
-    virtual bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo,
-                                    bool checkOnly, int treeLevel);
-    int MoveTargetRow() const;
-    bool MoveMarkerShown() const;
+    // Record moving by drag (its own object, input/dbgridrecordmover.h; the
+    // move itself in customdbgridxinput.cpp).
+    TDBGridRecordMover& RecordMover() const { return *recordMover_; }
 
-    // Record-cursor data sets and tree rows (dbgridcursor.cpp; the record
-    // cursor is a collaborator of its own, input/dbgridrecordcursor.h).
+    // Record-cursor data sets, row access and tree rows (their own object,
+    // input/dbgridrecordcursor.h).
     static constexpr int TreeLevelWidth = TreeLevelStep;
-    // Asks the data set again whether it keeps a record cursor of its own.
-    void CheckDatasetCursor();
-    bool TreeViewShown() const;
-    // Row access in both modes: the data rows that show a record, and
-    // reading a row's record through the fields (BeginReadRow answers what
-    // EndReadRow takes back).
-    int ReadableRowCount() const;
-    int BeginReadRow(int dataRow) const;
-    void EndReadRow(int saved) const;
-    // The tree indentation of the read record; 0 outside a tree view.
-    int TreeIndent() const;
-    // The first visible data row changes; the current record stays.
-    void ScrollDataRowsTo(int topRow);
+    TDBGridRecordCursor& RecordCursor() const { return *recordCursor_; }
 
     // Events.
     std::function<void(TColumnX* column)> OnCellClick;
@@ -442,22 +392,13 @@ protected:
     // Record-cursor mode.
     void keyPressEvent(QKeyEvent* event) override;
 
-    // Filter row.
-    virtual void DrawFilterCell(const ui::TRect& rect, TColumnX* column);
-
     // Tool tips.
     bool viewportEvent(QEvent* event) override;
 
-    // Timers and incremental search.
-    void StartTimer(int interval);
-    void StopTimer();
-    bool TimerRunning() const;
-    int TimerInterval() const;
-    void AutoScrollStep();
+    // Timers.
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
-    bool IncSearchTimerRunning() const;
     void TimerFired(int id) override;
     // The vertical bar moves the data set, not the rows.
     void ScrollAction(int bar, int code, int pos) override;
@@ -532,9 +473,7 @@ private:
     bool destroying_ = false;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
-    IMemTableX* memTable_ = nullptr;
 
-    bool findDialogModal_ = false;
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
     bool leftEdgeShown_ = true;
@@ -556,20 +495,6 @@ private:
     class TColumnsLink;
     std::unique_ptr<TColumnsLink> columnsLink_;
     std::unique_ptr<TColumnFitting> fitting_;
-};
-
-// Reads one data row's record through the fields while it lives.
-class TReadRowScope {
-public:
-    TReadRowScope(const TCustomDBGridX& grid, int dataRow)
-        : grid_(grid), saved_(grid.BeginReadRow(dataRow)) {}
-    ~TReadRowScope() { grid_.EndReadRow(saved_); }
-    TReadRowScope(const TReadRowScope&) = delete;
-    TReadRowScope& operator=(const TReadRowScope&) = delete;
-
-private:
-    const TCustomDBGridX& grid_;
-    int saved_;
 };
 
 } // namespace kx

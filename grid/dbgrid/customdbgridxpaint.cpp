@@ -75,11 +75,11 @@ bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
                selection.Columns().Contains(columns_->GetColumn(dataCol));
     }
     const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (!dataLink_->Active() || !dataSet || dataRow >= ReadableRowCount())
+    if (!dataLink_->Active() || !dataSet || dataRow >= recordCursor_->ReadableRowCount())
         return false;
     db::TBookmark bookmark;
     {
-        const TReadRowScope read(*this, dataRow);
+        const TReadRowScope read(*recordCursor_, dataRow);
         bookmark = dataSet->ActiveBookmark();
     }
     if (dataCol < 0) {
@@ -107,18 +107,6 @@ bool TCustomDBGridX::TPainterLink::SumListNumbersRecords() const {
 }
 
 // ---- Tool tips -------------------------------------------------------------
-
-int TCustomDBGridX::HintShowPause(QPoint point) const {
-    return hints_->HintShowPause(point);
-}
-
-bool TCustomDBGridX::CellHintInfo(QPoint point, TCellHintInfo& info) {
-    return hints_->CellHintInfo(point, info);
-}
-
-bool TCustomDBGridX::ToolTipShown() const {
-    return hints_->ToolTipShown();
-}
 
 bool TCustomDBGridX::viewportEvent(QEvent* event) {
     return hints_->ViewportEvent(event) || TCustomGridX::viewportEvent(event);

@@ -1,6 +1,7 @@
 // How the data-aware grid follows changes of its columns.
 
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace kx {
 
 void TCustomDBGridX::ColumnChanged(TColumnX* column) {
     if (!column) {
-        RebuildSortMarkedColumns();
+        title_->RebuildSortMarkedColumns();
         LayoutChanged();
     } else {
         const int col = DataToRawColumn(column->Index());

@@ -29,7 +29,7 @@ void TCustomDBGridX::LinkActive(bool active) {
         HideEditor();
     db::TDataSource* source = dataLink_->DataSource();
     SumList()->SetDataSet(active && source ? source->DataSet() : nullptr);
-    CheckDatasetCursor();
+    recordCursor_->CheckDataSet(destroying_);
     LayoutChanged();
     if (active && (options_ & dgAlwaysShowEditor))
         ShowEditor();
@@ -38,7 +38,7 @@ void TCustomDBGridX::LinkActive(bool active) {
 }
 
 void TCustomDBGridX::LinkDataSetChanged() {
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->DataChanged();
         return;
     }
@@ -63,7 +63,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         rect.Bottom += dy;
         return ui::IntersectRect(rect, within);
     };
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->DataChanged();
         return;
     }
@@ -144,7 +144,7 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
 void TCustomDBGridX::UpdateCurrentRow() {
     if (!dataLink_->Active() || loading_)
         return;
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->FollowCurrentRecord(false);
         return;
     }

@@ -38,10 +38,6 @@ constexpr int kCopyFromPreviousRecordKey = Qt::Key_Apostrophe;
 
 } // namespace
 
-int TCustomDBGridX::TrackingMode() const {
-    return mouse_->State().TrackingMode;
-}
-
 void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
     Selection().SetToggling((shift & ssCtrl) || !(optionsX_ & dghClearSelection));
     ui::TCustomControl::KeyDown(key, shift);
@@ -60,8 +56,9 @@ void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
             if (!incSearch_->Active())
                 incSearch_->AddText(QString(), -1, ltdAll);
         } else if (dialog) {
-            StopIncSearch();
-            OpenFindDialog();
+            incSearch_->Stop();
+            if (TDBGridXDataService* service = GridDataService())
+                service->OpenFindDialog(this, QString(), QString(), false);
             return;
         }
     }
@@ -78,11 +75,6 @@ void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
         keyboard_->PlainKeyDown(key, shift);
     if (key == Qt::Key_Delete && !(shift & ssCtrl) && !(options_ & dgRowSelect))
         keyboard_->ClearCheckCell();
-}
-
-void TCustomDBGridX::OpenFindDialog() {
-    if (TDBGridXDataService* service = GridDataService())
-        service->OpenFindDialog(this, QString(), QString(), findDialogModal_);
 }
 
 // Enter and Esc are the window's (its default and cancel buttons) unless
@@ -147,52 +139,59 @@ void TCustomDBGridX::ClearSelection() {
     }
 }
 
-void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
+// ---- The keyboard's view of the grid -----------------------------------------
+
+// Grid column col becomes current, skipping hidden columns by step;
+// extendRect carries a rectangle selection along.
+void TCustomDBGridX::TInputLink::MoveToColumn(int col, int step, bool extendRect) {
     const bool rectangle =
-        extendRect && !(options_ & dgRowSelect) && SelectionKindAllowed(gstRectangle);
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    if (rectangle && dataSet && Selection().SelectionType() != gstRectangle)
-        Selection().Rect().Select(CurrentDataColumn(), dataSet->Bookmark(), false);
-    if (dataLink_->EditorChanged())
-        dataLink_->UpdateRecord();
-    col = std::clamp(col, layouter_->IndicatorOffset(), ColCount() - 1);
-    while (step != 0 && GetColWidths(col) < 1) {
+        extendRect && !(grid_.options_ & dgRowSelect) && grid_.SelectionKindAllowed(gstRectangle);
+    TGridDataLinkX& link = *grid_.dataLink_;
+    db::TDataSet* dataSet = link.DataSet();
+    TDBGridXSelection& selection = grid_.Selection();
+    if (rectangle && dataSet && selection.SelectionType() != gstRectangle)
+        selection.Rect().Select(grid_.CurrentDataColumn(), dataSet->Bookmark(), false);
+    if (link.EditorChanged())
+        link.UpdateRecord();
+    const int firstCol = grid_.layouter_->IndicatorOffset();
+    col = std::clamp(col, firstCol, grid_.ColCount() - 1);
+    while (step != 0 && grid_.GetColWidths(col) < 1) {
         col += step;
-        if (col < layouter_->IndicatorOffset() || col >= ColCount())
+        if (col < firstCol || col >= grid_.ColCount())
             return;
     }
-    if (col != Col()) {
-        if (!mouse_->State().InColExit) {
-            mouse_->State().InColExit = true;
-            const auto leaving = qScopeGuard([this] { mouse_->State().InColExit = false; });
-            const int before = Col();
-            FireColExit();
-            if (Col() != before)
+    if (col != grid_.Col()) {
+        TDBGridXInput& state = grid_.mouse_->State();
+        if (!state.InColExit) {
+            state.InColExit = true;
+            const auto leaving = qScopeGuard([&state] { state.InColExit = false; });
+            const int before = grid_.Col();
+            grid_.FireColExit();
+            if (grid_.Col() != before)
                 return;
         }
-        if (!(options_ & dgAlwaysShowEditor))
-            HideEditor();
-        if (!(options_ & dgRowSelect)) {
-            if (col < FixedCols())
-                FocusCell(col, Row(), true, true);
+        if (!(grid_.options_ & dgAlwaysShowEditor))
+            grid_.HideEditor();
+        if (!(grid_.options_ & dgRowSelect)) {
+            if (col < grid_.FixedCols())
+                grid_.FocusCell(col, grid_.Row(), true, true);
             else
-                SetCol(col);
+                grid_.SetCol(col);
         }
-        const int dataCol = RawToDataColumn(col);
+        const int dataCol = grid_.RawToDataColumn(col);
+        const TDBGridColumnsX& columns = *grid_.columns_;
         const TColumnCellKind kind =
-            dataCol < columns_->Count() ? columns_->GetColumn(dataCol)->ReadCellKind() : cellPlain;
-        if (kind != cellCheckBox && kind != cellImages && (options_ & dgAlwaysShowEditor) &&
-            !FilterRow().EditMode())
-            ShowEditor();
-        FireColEnter();
+            dataCol < columns.Count() ? columns.GetColumn(dataCol)->ReadCellKind() : cellPlain;
+        if (kind != cellCheckBox && kind != cellImages && (grid_.options_ & dgAlwaysShowEditor) &&
+            !grid_.filterRow_->EditMode())
+            grid_.ShowEditor();
+        grid_.FireColEnter();
     }
     if (rectangle && dataSet)
-        Selection().Rect().Select(CurrentDataColumn(), dataSet->Bookmark(), true);
-    if (incSearch_->Active())
-        incSearch_->Stop();
+        selection.Rect().Select(grid_.CurrentDataColumn(), dataSet->Bookmark(), true);
+    if (grid_.incSearch_->Active())
+        grid_.incSearch_->Stop();
 }
-
-// ---- The keyboard's view of the grid -----------------------------------------
 
 bool TCustomDBGridX::TInputLink::BeginCellEdit() {
     return grid_.cellEditing_->BeginEdit();

@@ -85,7 +85,7 @@ void TCustomDBGridX::UpdateRowCount() {
         SetRowCount(ShowEmptyRows ? std::max(count, EmptyRowsRowCount) : count);
     };
     const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->UpdateRowCount();
     } else if (dataLink_->Active() && dataSet && !dataSet->IsEmpty()) {
         dataLink_->SetBufferCount(std::max(1, (ClientHeight() - fixedHeight) / pitch));
@@ -102,7 +102,7 @@ void TCustomDBGridX::UpdateRowCount() {
 }
 
 void TCustomDBGridX::UpdateScrollBar() {
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->UpdateScrollBar();
         return;
     }

@@ -1,10 +1,11 @@
-// The grid's reactions to scrolling, the wheel, focus loss and its timers;
-// the incremental search; and the remembered place of the current record
-// around a walk through the data set.
+// The grid's reactions to scrolling, the wheel, focus loss and its timers,
+// and the remembered place of the current record around a walk through the
+// data set.
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
@@ -30,21 +31,6 @@ namespace kx {
 
 int TCustomDBGridX::DataRowCount() const {
     return RowCount() - layouter_->TitleOffset();
-}
-
-ui::TRect TCustomDBGridX::DataCellsBoxRect() const {
-    return BoxRect(layouter_->IndicatorOffset(), layouter_->TitleOffset(), ColCount() - 1,
-                   RowCount() - 1);
-}
-
-// The buffer rows are consecutive records and the grid's current row shows
-// the current record.
-int TCustomDBGridX::BufferRowRecNo(int bufferRow) const {
-    if (!dataLink_->Active())
-        return 0;
-    if (memTable_)
-        return bufferRow + 1;
-    return dataLink_->DataSet()->RecNo() - (Row() - layouter_->TitleOffset()) + bufferRow;
 }
 
 void TCustomDBGridX::SetCurrentGridCol(int col) {
@@ -95,7 +81,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     }
     if (!AcquireFocus())
         return;
-    if (memTable_) {
+    if (recordCursor_->HasDatasetCursor()) {
         recordCursor_->Scroll(code, pos);
         return;
     }
@@ -108,7 +94,7 @@ void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
 
 // Each notch of the wheel moves the current record by one.
 bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
-    if (memTable_ && dataLink_->Active())
+    if (recordCursor_->HasDatasetCursor() && dataLink_->Active())
         recordCursor_->Wheel(shift, 1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(1);
@@ -116,7 +102,7 @@ bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
 }
 
 bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
-    if (memTable_ && dataLink_->Active())
+    if (recordCursor_->HasDatasetCursor() && dataLink_->Active())
         recordCursor_->Wheel(shift, -1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(-1);
@@ -127,7 +113,7 @@ bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
 // editor's open list and leaves the records where they are.
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
     if (FilterRow().EditorActive()) {
-        QCoreApplication::sendEvent(FilterEditor(), event);
+        QCoreApplication::sendEvent(filterRow_->Editor(), event);
         event->accept();
         return;
     }
@@ -172,15 +158,15 @@ void TCustomDBGridX::FocusIn(QWidget* from) {
     if (options_ & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
-    if (FilterRow().EditorActive() && from != FilterEditor())
-        FilterEditor()->setFocus(Qt::OtherFocusReason);
+    if (FilterRow().EditorActive() && from != filterRow_->Editor())
+        filterRow_->Editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomDBGridX::FocusOut(QWidget* to) {
     const bool toEditor = to && to == InplaceEditor();
-    if (MultiSortPending() && !toEditor) {
-        SetMultiSortPending(false);
-        SortMarkingChanged();
+    if (title_->MultiSortPending() && !toEditor) {
+        title_->SetMultiSortPending(false);
+        title_->SortMarkingChanged();
     }
     if (options_ & dgRowSelect)
         InvalidateRow(Row());
@@ -191,7 +177,7 @@ void TCustomDBGridX::FocusOut(QWidget* to) {
 
 void TCustomDBGridX::TimerFired(int id) {
     if (id == TDBGridIncSearch::TimerId)
-        StopIncSearch();
+        incSearch_->Stop();
     else if (id == TDBGridAutoScroll::TimerId && autoScroll_->Running())
         autoScroll_->Step();
     else

@@ -16,11 +16,6 @@ namespace kx {
 
 using ui::TMouseButton;
 
-TColumnX* TCustomDBGridX::ColumnAtGridCol(int col) const {
-    const int dataCol = RawToDataColumn(col);
-    return dataCol >= 0 && dataCol < columns_->Count() ? columns_->GetColumn(dataCol) : nullptr;
-}
-
 void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x, int y) {
     mouse_->Down(button, shift, x, y);
 }
@@ -52,24 +47,14 @@ void TCustomDBGridX::TInputLink::TrackToolTip(QPoint point) {
     grid_.hints_->TrackToolTip(point);
 }
 
-// With columns selected, or everything, the double-clicked column is fitted
-// together with them.
-void TCustomDBGridX::OptimizeColWidth(TColumnX* column) {
-    std::vector<TColumnX*> fitted;
-    switch (Selection().SelectionType()) {
-    case gstColumns:
-        fitted.assign(Selection().Columns().begin(), Selection().Columns().end());
-        break;
-    case gstAll:
-        for (int i = 0; i < columns_->Count(); ++i)
-            fitted.push_back(columns_->GetColumn(i));
-        break;
-    default:
-        break;
-    }
-    if (std::find(fitted.begin(), fitted.end(), column) == fitted.end())
-        fitted.push_back(column);
-    fitting_->Fit(fitted);
+TColumnX* TCustomDBGridX::TInputLink::ColumnAtGridCol(int col) const {
+    const int dataCol = grid_.RawToDataColumn(col);
+    const TDBGridColumnsX& columns = *grid_.columns_;
+    return dataCol >= 0 && dataCol < columns.Count() ? columns.GetColumn(dataCol) : nullptr;
+}
+
+void TCustomDBGridX::TInputLink::FitColumns(const std::vector<TColumnX*>& columns) {
+    grid_.fitting_->Fit(columns);
 }
 
 } // namespace kx

@@ -1,6 +1,7 @@
-// Sort marking reaches the data set through the data service, as does the
-// grid's text search.
+// The grid's text search through the data service, and the sorting that
+// waits for Ctrl's release after several columns were marked.
 
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 
 namespace kx {
@@ -10,11 +11,6 @@ namespace {
 constexpr int CtrlKey = Qt::Key_Control;
 
 } // namespace
-
-void TCustomDBGridX::DefaultApplySorting() {
-    if (TDBGridXDataService* service = GridDataService())
-        service->ApplySorting(this);
-}
 
 bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, int options,
                                 TLocateTextDirection direction, TLocateTextMatching matching,
@@ -27,9 +23,9 @@ bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, i
 // Several columns were marked with Ctrl held: the sorting applies once Ctrl
 // is let go.
 void TCustomDBGridX::KeyUp(int& key, ui::TShiftState shift) {
-    if (MultiSortPending() && key == CtrlKey) {
-        SetMultiSortPending(false);
-        SortMarkingChanged();
+    if (title_->MultiSortPending() && key == CtrlKey) {
+        title_->SetMultiSortPending(false);
+        title_->SortMarkingChanged();
     }
     TCustomGridX::KeyUp(key, shift);
 }

@@ -1,7 +1,8 @@
-// The grid's side of its filter row: the forwards its callers use, the
-// filter editor's holder, applying the filter, and painting a filter cell.
+// The grid's side of its filter row: the filter editor's holder, applying
+// the filter, and painting a filter cell.
 
 #include "grid/dbgrid/filterrowlink.h"
+#include "grid/dbgrid/painterlink.h"
 
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
@@ -23,21 +24,15 @@ TSTDBGridXFilter* TCustomDBGridX::STFilter() const {
     return filterRow_->STFilter();
 }
 
-void TCustomDBGridX::ApplyFilter() {
-    filterRow_->Apply();
-}
-
-void TCustomDBGridX::DefaultApplyFilter() {
-    LockGrid();
-    const auto unlock = qScopeGuard([this] { UnlockGrid(); });
-    GridDataService()->ApplyFilter(this);
-}
-
+// The filter through the grid's data service, unless OnApplyFilter is set.
 void TCustomDBGridX::TFilterRowLink::FireApplyFilter() {
-    if (grid_.OnApplyFilter)
+    if (grid_.OnApplyFilter) {
         grid_.OnApplyFilter(&grid_);
-    else
-        grid_.DefaultApplyFilter();
+        return;
+    }
+    grid_.LockGrid();
+    const auto unlock = qScopeGuard([this] { grid_.UnlockGrid(); });
+    GridDataService()->ApplyFilter(&grid_);
 }
 
 void TCustomDBGridX::TFilterRowLink::RecountFilteredSums() {
@@ -45,24 +40,24 @@ void TCustomDBGridX::TFilterRowLink::RecountFilteredSums() {
         grid_.SumList()->RecalculateSums();
 }
 
-void TCustomDBGridX::ClearFilter() {
-    filterRow_->Clear();
+bool TCustomDBGridX::TFilterRowLink::HasDatasetCursor() const {
+    return grid_.recordCursor_->HasDatasetCursor();
 }
 
-bool TCustomDBGridX::FilterEditMode() const {
-    return filterRow_->EditMode() && Selection().SelectionType() == gstNon;
+IMemTableX* TCustomDBGridX::TFilterRowLink::MemTable() const {
+    return grid_.recordCursor_->MemTable();
 }
 
-void TCustomDBGridX::ShowFilterEditor(int dataCol) {
-    filterRow_->ShowEditor(dataCol);
+TColumnsXList* TCustomDBGridX::TFilterRowLink::SortMarkedColumns() const {
+    return grid_.title_->SortMarkedColumns();
 }
 
-TInplaceFilterEditX* TCustomDBGridX::FilterEditor() const {
-    return filterRow_->Editor();
+void TCustomDBGridX::TFilterRowLink::SortMarkingChanged() {
+    grid_.title_->SortMarkingChanged();
 }
 
-int TCustomDBGridX::FilterColumn() const {
-    return filterRow_->Column();
+bool TCustomDBGridX::TFilterRowLink::SelectionShown() const {
+    return grid_.Selection().SelectionType() != gstNon;
 }
 
 // A cell editor and the filter editor are never open together.
@@ -84,41 +79,41 @@ void TCustomDBGridX::EditorKeyPress(QWidget*, QChar& key) {
     filterRow_->EditorKeyPress(key);
 }
 
-void TCustomDBGridX::DrawFilterCell(const ui::TRect& rect, TColumnX* column) {
-    ui::TCanvas& canvas = Canvas();
-    QFont font = this->font();
+void TCustomDBGridX::TPainterLink::DrawFilterCell(const ui::TRect& rect, TColumnX* column) {
+    ui::TCanvas& canvas = grid_.Canvas();
+    QFont font = grid_.font();
     ui::TColor fontColor = ui::clBlue;
-    ui::TColor background = FilterCellColor(FixedColor(), palette());
-    const bool selected =
-        IsCellSelected(painter_->Cell().Col, painter_->Cell().Row, column->Index(), -1);
-    FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFilter);
-    const bool dropDown = filterRow_->HasDropDown(column);
+    ui::TColor background = FilterCellColor(grid_.FixedColor(), grid_.palette());
+    const TPaintedCell& cell = grid_.painter_->Cell();
+    const bool selected = grid_.IsCellSelected(cell.Col, cell.Row, column->Index(), -1);
+    grid_.FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFilter);
+    const bool dropDown = grid_.filterRow_->HasDropDown(column);
+    const bool flat = grid_.flat_;
     const int buttonWidth =
-        flat_ ? FlatButtonWidth() : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        flat ? FlatButtonWidth() : grid_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     ui::TRect textRect = rect;
     if (dropDown)
-        textRect.Right = std::max(rect.Left, rect.Right - buttonWidth - (flat_ ? 1 : 0));
+        textRect.Right = std::max(rect.Left, rect.Right - buttonWidth - (flat ? 1 : 0));
     canvas.SetBrushColor(background);
     canvas.SetFont(font);
     canvas.SetFontColor(fontColor);
     const QString text =
         column->FieldName().isEmpty() ? QString() : column->STFilter()->ExpressionText();
-    WriteCellText(column, canvas, textRect, true, 2, 2, text, db::taLeftJustify, tlCenter, false,
-                  false, 0, 0);
+    grid_.WriteCellText(column, canvas, textRect, true, 2, 2, text, db::taLeftJustify, tlCenter,
+                        false, false, 0, 0);
     if (!dropDown)
         return;
     canvas.FillRect({textRect.Right, rect.Top, rect.Right, rect.Bottom});
-    if (flat_) {
+    if (flat) {
         canvas.SetPenColor(ui::clBtnShadow);
         canvas.MoveTo(textRect.Right, rect.Top);
         canvas.LineTo(textRect.Right, rect.Bottom);
     }
-    const int right = rect.Right - (flat_ ? 1 : 0);
-    const int height =
-        std::min(rect.Height(),
-                 layouter_->EditButtonHeight() > 0 ? layouter_->EditButtonHeight() : rect.Height());
+    const int right = rect.Right - (flat ? 1 : 0);
+    const int buttonHeight = grid_.layouter_->EditButtonHeight();
+    const int height = std::min(rect.Height(), buttonHeight > 0 ? buttonHeight : rect.Height());
     PaintCellButton(canvas, {right - buttonWidth, rect.Top, right, rect.Top + height}, background,
-                    cpsDropDownX, 0, flat_, false, true, cbUnchecked);
+                    cpsDropDownX, 0, flat, false, true, cbUnchecked);
 }
 
 } // namespace kx

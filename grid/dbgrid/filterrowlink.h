@@ -23,9 +23,9 @@ public:
     int DataToRawColumn(int dataCol) const override { return grid_.DataToRawColumn(dataCol); }
     int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
     int CurrentDataColumn() const override { return grid_.CurrentDataColumn(); }
-    bool FilterEditMode() const override { return grid_.FilterEditMode(); }
-    bool HasDatasetCursor() const override { return grid_.HasDatasetCursor(); }
-    IMemTableX* MemTable() const override { return grid_.memTable_; }
+    bool SelectionShown() const override;
+    bool HasDatasetCursor() const override;
+    IMemTableX* MemTable() const override;
     void MoveToColumn(int dataCol) override { grid_.MoveToColumn(dataCol); }
     void BeginLayout() override { grid_.BeginLayout(); }
     void EndLayout() override { grid_.EndLayout(); }
@@ -37,8 +37,8 @@ public:
     }
     void FireApplyFilter() override;
     void RecountFilteredSums() override;
-    TColumnsXList* SortMarkedColumns() const override { return grid_.SortMarkedColumns(); }
-    void SortMarkingChanged() override { grid_.SortMarkingChanged(); }
+    TColumnsXList* SortMarkedColumns() const override;
+    void SortMarkingChanged() override;
 
 private:
     TCustomDBGridX& grid_;

@@ -1,6 +1,7 @@
 #include "grid/dbgrid/footerlink.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 namespace kx {
 
@@ -17,7 +18,7 @@ double TCustomDBGridX::TFooterLink::CharacterWidth(const QFont& font) const {
 }
 
 void TCustomDBGridX::TFooterLink::RowCountChanged() {
-    grid_.CheckDatasetCursor();
+    grid_.recordCursor_->CheckDataSet(grid_.destroying_);
     grid_.LayoutChanged();
 }
 

@@ -5,6 +5,9 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
@@ -37,7 +40,7 @@ public:
     void ShowEditor() override { grid_.ShowEditor(); }
     void RefreshEditor() override { grid_.RefreshEditor(); }
     const QString& EditText() const override { return grid_.EditText(); }
-    void StopIncSearch() override { grid_.StopIncSearch(); }
+    void StopIncSearch() override { grid_.incSearch_->Stop(); }
     void InvalidateRow(int row) override { grid_.InvalidateRow(row); }
     bool LocateText(const QString& fieldName, const QString& text, int options,
                     TLocateTextDirection direction, TLocateTextMatching matching,
@@ -46,11 +49,13 @@ public:
     }
     int IndicatorOffset() const override { return grid_.layouter_->IndicatorOffset(); }
     int TitleOffset() const override { return grid_.layouter_->TitleOffset(); }
-    int ReadableRowCount() const override { return grid_.ReadableRowCount(); }
-    int BeginReadRow(int dataRow) const override { return grid_.BeginReadRow(dataRow); }
-    void EndReadRow(int saved) const override { grid_.EndReadRow(saved); }
-    IMemTableX* MemTable() const override { return grid_.memTable_; }
-    bool TreeViewShown() const override { return grid_.TreeViewShown(); }
+    int ReadableRowCount() const override { return grid_.recordCursor_->ReadableRowCount(); }
+    int BeginReadRow(int dataRow) const override {
+        return grid_.recordCursor_->BeginReadRow(dataRow);
+    }
+    void EndReadRow(int saved) const override { grid_.recordCursor_->EndReadRow(saved); }
+    IMemTableX* MemTable() const override { return grid_.recordCursor_->MemTable(); }
+    bool TreeViewShown() const override { return grid_.recordCursor_->TreeViewShown(); }
     void ScrollDataRowsTo(int topRow) override { grid_.recordCursor_->ScrollDataRowsTo(topRow); }
     int FooterRowCount() const override { return grid_.FooterRowCount(); }
     void InvalidateFooter() override { grid_.footer_->Invalidate(); }
@@ -80,14 +85,14 @@ public:
     void StopTracking() override { grid_.mouse_->StopTracking(); }
     TDBGridXInput& Input() override { return grid_.mouse_->State(); }
     bool IsSizingPoint(int x, int y) const override { return grid_.IsSizingPoint(x, y); }
-    TColumnX* ColumnAtGridCol(int col) const override { return grid_.ColumnAtGridCol(col); }
+    TColumnX* ColumnAtGridCol(int col) const override;
     int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
     void ColWidthsChanged() override { grid_.ColWidthsChanged(); }
     void CancelTracking() override {
         grid_.mouse_->StopTracking();
         grid_.CancelMode();
     }
-    int TrackingMode() const override { return grid_.TrackingMode(); }
+    int TrackingMode() const override { return grid_.mouse_->State().TrackingMode; }
     void SetTrackingMode(int mode) override {
         TDBGridXInput& state = grid_.mouse_->State();
         state.TrackingMode = mode;
@@ -95,18 +100,16 @@ public:
             state.Tracking = true;
     }
     const TDBGridXInput& InputState() const override { return grid_.mouse_->State(); }
-    void StartTimer(int interval) override { grid_.StartTimer(interval); }
-    void StopTimer() override { grid_.StopTimer(); }
-    ui::TRect DataCellsBoxRect() const override { return grid_.DataCellsBoxRect(); }
+    void StartTimer(int interval) override { grid_.autoScroll_->Start(interval); }
+    void StopTimer() override { grid_.autoScroll_->Stop(); }
+    ui::TRect DataCellsBoxRect() const override { return grid_.autoScroll_->DataCellsBox(); }
     void BeginLayout() override { grid_.BeginLayout(); }
     void EndLayout() override { grid_.EndLayout(); }
     bool LayoutUpdateHeld() const override { return grid_.layouter_->LayoutUpdateHeld(); }
     void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) override {
         grid_.keyboard_->MoveBySelecting(select, distance, rowWise, toEdge);
     }
-    void MoveToColumn(int col, int step, bool extendRect) override {
-        grid_.MoveToColumn(col, step, extendRect);
-    }
+    void MoveToColumn(int col, int step, bool extendRect) override;
     TDBGridXSelection& Selection() const override { return grid_.Selection(); }
     void TrackRecordMoving(QPoint pointer) override { grid_.recordMover_->Track(pointer); }
     // No veto: any record move may start.
@@ -118,9 +121,7 @@ public:
         return grid_.recordMover_->MoveSelectedRecordsTo(toDataRow, treeLevel, checkOnly);
     }
     bool MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow, bool checkOnly,
-                     int treeLevel) override {
-        return grid_.MoveRecords(bookmarks, toDataRow, checkOnly, treeLevel);
-    }
+                     int treeLevel) override;
     bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {
         return grid_.TCustomGridX::EndRowDrag(origin, destination, mousePt);
     }
@@ -139,13 +140,13 @@ public:
     }
     int ColumnSizingAt(int x, int y) const override;
     bool FilterRowMouseDown(ui::TMouseButton button, int x, int y) override;
-    bool FilterEditMode() const override { return grid_.FilterEditMode(); }
+    bool FilterEditMode() const override { return grid_.filterRow_->Editing(); }
     void HideFilterEditor() override;
     bool StartRecordMoving(int x, int y, ui::TShiftState shift) override {
-        return grid_.StartRecordMoving(x, y, shift, false);
+        return grid_.recordMover_->Start(x, y, shift, false);
     }
     void StopRecordMoving(bool accept) override { grid_.recordMover_->Stop(accept); }
-    void OptimizeColWidth(TColumnX* column) override { grid_.OptimizeColWidth(column); }
+    void FitColumns(const std::vector<TColumnX*>& columns) override;
     void TrackToolTip(QPoint point) override;
     void TitleClicked(TColumnX* column) override {
         if (grid_.OnTitleClick)
@@ -154,6 +155,9 @@ public:
     void CellClicked(TColumnX* column) override { grid_.FireCellClick(column); }
 
 private:
+    bool DefaultMoveRecords(const QList<db::TBookmark>& bookmarks, int toRecNo, bool checkOnly,
+                            int treeLevel);
+
     TCustomDBGridX& grid_;
 };
 

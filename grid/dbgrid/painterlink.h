@@ -8,6 +8,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
@@ -54,25 +55,27 @@ public:
     int TitleHeight() const override { return grid_.title_->Height(); }
     int TitleLines() const override { return grid_.title_->Lines(); }
     const QFont& TitleFont() const override { return grid_.TitleFont(); }
-    TColumnsXList* SortMarkedColumns() const override { return grid_.SortMarkedColumns(); }
+    TColumnsXList* SortMarkedColumns() const override { return grid_.title_->SortMarkedColumns(); }
     int PressedTitleColumn() const override { return grid_.title_->PressedColumn(); }
-    int ReadableRowCount() const override { return grid_.ReadableRowCount(); }
+    int ReadableRowCount() const override { return grid_.recordCursor_->ReadableRowCount(); }
     int CurrentRecordRow() const override {
-        return grid_.memTable_ ? grid_.memTable_->CurrentRecordIndex()
-                               : grid_.dataLink_->ActiveRecord();
+        const IMemTableX* memTable = grid_.recordCursor_->MemTable();
+        return memTable ? memTable->CurrentRecordIndex() : grid_.dataLink_->ActiveRecord();
     }
-    int BeginReadRow(int dataRow) const override { return grid_.BeginReadRow(dataRow); }
-    void EndReadRow(int saved) const override { grid_.EndReadRow(saved); }
-    bool HasDatasetCursor() const override { return grid_.HasDatasetCursor(); }
-    bool TreeViewShown() const override { return grid_.TreeViewShown(); }
+    int BeginReadRow(int dataRow) const override {
+        return grid_.recordCursor_->BeginReadRow(dataRow);
+    }
+    void EndReadRow(int saved) const override { grid_.recordCursor_->EndReadRow(saved); }
+    bool HasDatasetCursor() const override { return grid_.recordCursor_->HasDatasetCursor(); }
+    bool TreeViewShown() const override { return grid_.recordCursor_->TreeViewShown(); }
     bool IsFirstVisibleColumn(const TColumnX* column) const override {
         return grid_.recordCursor_->IsFirstVisibleColumn(column);
     }
-    int TreeIndent() const override { return grid_.TreeIndent(); }
-    IMemTableX* MemTable() const override { return grid_.memTable_; }
+    int TreeIndent() const override { return grid_.recordCursor_->TreeIndent(); }
+    IMemTableX* MemTable() const override { return grid_.recordCursor_->MemTable(); }
     bool MouseTracking() const override { return grid_.mouse_->State().Tracking; }
-    bool IncSearchActive() const override { return grid_.IncSearchActive(); }
-    const QString& IncSearchText() const override { return grid_.IncSearchText(); }
+    bool IncSearchActive() const override { return grid_.incSearch_->Active(); }
+    const QString& IncSearchText() const override { return grid_.incSearch_->Text(); }
     bool Cell3D(int col, int row, TCellAreaKind kind) const override {
         return grid_.Cell3D(col, row, kind);
     }
@@ -93,9 +96,7 @@ public:
     void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override {
         grid_.DrawDataCell(rect, field, state);
     }
-    void DrawFilterCell(const ui::TRect& rect, TColumnX* column) override {
-        grid_.DrawFilterCell(rect, column);
-    }
+    void DrawFilterCell(const ui::TRect& rect, TColumnX* column) override;
     QString GetFooterText(int footerRow, TColumnX* column) const override {
         return grid_.GetFooterText(footerRow, column);
     }

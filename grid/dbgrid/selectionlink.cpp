@@ -3,12 +3,13 @@
 
 #include "grid/dbgrid/selectionlink.h"
 
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 
 namespace kx {
 
 void TCustomDBGridX::TSelectionLink::SelectionCleared() {
-    if ((grid_.Options() & dgAlwaysShowEditor) && !grid_.FilterEditMode())
+    if ((grid_.Options() & dgAlwaysShowEditor) && !grid_.filterRow_->Editing())
         grid_.ShowEditor();
 }
 

@@ -1,5 +1,7 @@
 #include "grid/dbgrid/titlelink.h"
 
+#include "grid/dbgrid/inputlink.h"
+
 namespace kx {
 
 int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
@@ -8,6 +10,11 @@ int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
         return -1;
     const TGridCoord cell = grid_.MouseCoord(x, y);
     return cell.Y >= 0 && cell.Y < grid_.layouter_->TitleOffset() ? cell.X : -1;
+}
+
+// The title and the mouse find a column under a grid column alike.
+TColumnX* TCustomDBGridX::TTitleLink::ColumnAtGridCol(int col) const {
+    return grid_.inputLink_->ColumnAtGridCol(col);
 }
 
 void TCustomDBGridX::TTitleLink::InvalidateTitles() {
@@ -20,11 +27,12 @@ void TCustomDBGridX::TTitleLink::FireTitleButtonClick(TColumnX* column) {
         grid_.OnTitleBtnClick(column);
 }
 
+// The sorting through the grid's data service, unless OnSortMarkingChanged is set.
 void TCustomDBGridX::TTitleLink::ApplySorting() {
     if (grid_.OnSortMarkingChanged)
         grid_.OnSortMarkingChanged(&grid_);
-    else
-        grid_.DefaultApplySorting();
+    else if (TDBGridXDataService* service = GridDataService())
+        service->ApplySorting(&grid_);
 }
 
 // ---- The grid's title row, as its callers know it ---------------------------
@@ -43,26 +51,6 @@ bool TCustomDBGridX::UseMultiTitle() const {
 
 void TCustomDBGridX::SetUseMultiTitle(bool value) {
     title_->SetMultiTitle(value);
-}
-
-TColumnsXList* TCustomDBGridX::SortMarkedColumns() const {
-    return title_->SortMarkedColumns();
-}
-
-void TCustomDBGridX::RebuildSortMarkedColumns() {
-    title_->RebuildSortMarkedColumns();
-}
-
-bool TCustomDBGridX::MultiSortPending() const {
-    return title_->MultiSortPending();
-}
-
-void TCustomDBGridX::SetMultiSortPending(bool value) {
-    title_->SetMultiSortPending(value);
-}
-
-void TCustomDBGridX::SortMarkingChanged() {
-    title_->SortMarkingChanged();
 }
 
 } // namespace kx

@@ -24,7 +24,7 @@ public:
     void SetTitleRowHeight(int height) override { grid_.SetRowHeights(0, height); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
     int TitleColAt(int x, int y) const override;
-    TColumnX* ColumnAtGridCol(int col) const override { return grid_.ColumnAtGridCol(col); }
+    TColumnX* ColumnAtGridCol(int col) const override;
     int DataColumnOf(int col) const override { return grid_.RawToDataColumn(col); }
     void InvalidateTitles() override;
     void FireTitleButtonClick(TColumnX* column) override;

@@ -14,6 +14,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dropdowns/dropdowndrag.h"
 #include "grid/dropdowns/dropdownplacement.h"
 #include "grid/dropdowns/extrarowx.h"
@@ -218,10 +219,10 @@ void TDBGridInplaceEdit::KeyDown(int& key, TShiftState shift) {
         (grid->OptionsX() & (dghIncSearch | dghDialogFind))) {
         const bool incSearch = grid->OptionsX() & dghIncSearch;
         const bool dialog = grid->OptionsX() & dghDialogFind;
-        if (incSearch && !(grid->IncSearchActive() && dialog)) {
+        if (incSearch && !(grid->IncSearch().Active() && dialog)) {
             grid->KeyDown(key, shift);
         } else {
-            grid->StopIncSearch();
+            grid->IncSearch().Stop();
             if (TDBGridXDataService* service = GridDataService())
                 service->OpenFindDialog(grid, selectedText(),
                                         column ? column->FieldName() : QString(), false);

@@ -3,6 +3,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 
@@ -614,11 +615,11 @@ void TDBLookupGridX::MouseMove(ui::TShiftState shift, int x, int y) {
         const int top = TitlePartHeight();
         const int bottom = ClientHeight();
         if (y < top) {
-            StartTimer(LookupAutoScrollInterval(top - y));
+            AutoScroll().Start(LookupAutoScrollInterval(top - y));
         } else if (y >= bottom) {
-            StartTimer(LookupAutoScrollInterval(y - bottom + 1));
+            AutoScroll().Start(LookupAutoScrollInterval(y - bottom + 1));
         } else {
-            StopTimer();
+            AutoScroll().Stop();
             SelectRowAt(x, y);
         }
     }
@@ -646,7 +647,7 @@ void TDBLookupGridX::AutoScrollStep() {
 
 void TDBLookupGridX::StopListTracking() {
     tracking_ = false;
-    StopTimer();
+    AutoScroll().Stop();
     SetMouseCapture(false);
 }
 
@@ -663,7 +664,7 @@ void TDBLookupGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int
 }
 
 void TDBLookupGridX::TimerFired(int id) {
-    if (tracking_ && TimerRunning()) {
+    if (tracking_ && AutoScroll().Running()) {
         AutoScrollStep();
         return;
     }

@@ -1,5 +1,6 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 
+#include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dbgrid/columns/sortmarking.h"

@@ -176,7 +176,7 @@ void TDBGridFilterRow::PlaceEditor(bool reload) {
     }
     const ui::TRect cell =
         host_.GridCells().CellRect(host_.DataToRawColumn(column_), host_.TitleOffset() - 1);
-    if (!host_.FilterEditMode() || cell.IsEmpty()) {
+    if (!Editing() || cell.IsEmpty()) {
         HideEditorBox();
         return;
     }

@@ -17,6 +17,7 @@ class QPalette;
 
 namespace kx {
 
+class TColumnX;
 class TInplaceFilterEditX;
 
 // The filter cells' colour: the fixed colour made paler.
@@ -35,6 +36,8 @@ public:
     int Column() const { return column_; }
     // The editor is on, whether or not a selection hides it.
     bool EditMode() const { return editMode_; }
+    // Filter editing is on and no selection hides the editor.
+    bool Editing() const { return editMode_ && !host_.SelectionShown(); }
     // The data column shows a filter cell.
     bool HasFilterCell(int dataCol) const;
     bool HasDropDown(const TColumnX* column) const;

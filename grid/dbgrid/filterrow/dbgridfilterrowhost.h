@@ -31,8 +31,8 @@ public:
     virtual int DataToRawColumn(int dataCol) const = 0;
     virtual int RawToDataColumn(int col) const = 0;
     virtual int CurrentDataColumn() const = 0;
-    // Filter editing is on and no selection hides the editor.
-    virtual bool FilterEditMode() const = 0;
+    // A selection shows, which hides the filter editor.
+    virtual bool SelectionShown() const = 0;
     // The data set keeps a record cursor of its own, which lists values.
     virtual bool HasDatasetCursor() const = 0;
     virtual IMemTableX* MemTable() const = 0;

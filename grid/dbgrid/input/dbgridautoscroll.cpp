@@ -49,6 +49,12 @@ int ColumnAutoScrollInterval(int distance) {
     return std::max(MinTimerInterval, SlowestStep - 10 * distance);
 }
 
+ui::TRect TDBGridAutoScroll::DataCellsBox() const {
+    const TCustomGridX& grid = host_.BaseGrid();
+    return grid.BoxRect(host_.IndicatorOffset(), host_.TitleOffset(), grid.ColCount() - 1,
+                        grid.RowCount() - 1);
+}
+
 void TDBGridAutoScroll::Start(int interval) {
     interval = std::max(interval, MinTimerInterval);
     if (!running_ || interval != interval_)
@@ -83,7 +89,7 @@ void TDBGridAutoScroll::Step() {
 // beyond either side of the data cells.
 void TDBGridAutoScroll::ScrollColumns(QPoint pointer) {
     TCustomGridX& grid = host_.BaseGrid();
-    const ui::TRect box = host_.DataCellsBoxRect();
+    const ui::TRect box = DataCellsBox();
     int target = 0;
     int distance = 0;
     if (pointer.x() > box.Right) {
@@ -118,7 +124,7 @@ void TDBGridAutoScroll::ScrollColumns(QPoint pointer) {
 // cells: more rows a step and sooner the farther it is.
 void TDBGridAutoScroll::ScrollRows(QPoint pointer) {
     TCustomGridX& grid = host_.BaseGrid();
-    const TAutoScrollPlan plan = PlanAutoScroll(host_.DataCellsBoxRect(), pointer);
+    const TAutoScrollPlan plan = PlanAutoScroll(DataCellsBox(), pointer);
     if (plan.Stop()) {
         Stop();
         return;
@@ -153,7 +159,7 @@ void TDBGridAutoScroll::ScrollRows(QPoint pointer) {
 }
 
 void TDBGridAutoScroll::StartBeyondCells(QPoint point, int interval) {
-    const ui::TRect box = host_.DataCellsBoxRect();
+    const ui::TRect box = DataCellsBox();
     const bool inside = point.x() >= box.Left && point.x() < box.Right && point.y() >= box.Top &&
                         point.y() < box.Bottom;
     if (!inside && !running_)

@@ -42,6 +42,8 @@ public:
     int Interval() const { return interval_; }
     void Start(int interval);
     void Stop();
+    // The box of the data cells, beyond which a drag scrolls.
+    ui::TRect DataCellsBox() const;
     // A drag that leaves the data cells keeps going on its own.
     void StartBeyondCells(QPoint point, int interval);
     // Columns follow the pointer where it is now; records and rectangles the

@@ -14,6 +14,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <vector>
+
 namespace kx {
 
 namespace db {
@@ -142,7 +144,7 @@ public:
     virtual bool StartRecordMoving(int x, int y, ui::TShiftState shift) = 0;
     // Accepted (the button released) the records move; else nothing moves.
     virtual void StopRecordMoving(bool accept) = 0;
-    virtual void OptimizeColWidth(TColumnX* column) = 0;
+    virtual void FitColumns(const std::vector<TColumnX*>& columns) = 0;
     virtual void TrackToolTip(QPoint point) = 0;
     virtual void TitleClicked(TColumnX* column) = 0;
     virtual void CellClicked(TColumnX* column) = 0;

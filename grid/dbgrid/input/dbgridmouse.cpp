@@ -7,8 +7,11 @@
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/input/dbgridselection.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace kx {
 
@@ -81,13 +84,34 @@ void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y
     host_.ControlMouseDown(button, shift, x, y);
 }
 
+void TDBGridMouse::OptimizeColWidth(TColumnX* column) {
+    std::vector<TColumnX*> fitted;
+    TDBGridXSelection& selection = host_.Selection();
+    switch (selection.SelectionType()) {
+    case gstColumns:
+        fitted.assign(selection.Columns().begin(), selection.Columns().end());
+        break;
+    case gstAll: {
+        const TDBGridColumnsX& columns = *host_.Columns();
+        for (int i = 0; i < columns.Count(); ++i)
+            fitted.push_back(columns.GetColumn(i));
+        break;
+    }
+    default:
+        break;
+    }
+    if (std::find(fitted.begin(), fitted.end(), column) == fitted.end())
+        fitted.push_back(column);
+    host_.FitColumns(fitted);
+}
+
 // A double click on a column's sizing line fits the column; elsewhere it is
 // the grid's double click.
 void TDBGridMouse::DoubleClickDown(ui::TShiftState shift, int x, int y) {
     const int sizedCol = host_.ColumnSizingAt(x, y);
     TColumnX* sized = sizedCol >= 0 ? host_.ColumnAtGridCol(sizedCol) : nullptr;
     if (sized && (host_.OptionsX() & dghDblClickOptimizeColWidth)) {
-        host_.OptimizeColWidth(sized);
+        OptimizeColWidth(sized);
     } else {
         const TGridCoord cell = host_.BaseGrid().MouseCoord(x, y);
         TColumnX* column = host_.ColumnAtGridCol(cell.X);

@@ -11,6 +11,7 @@
 
 namespace kx {
 
+class TColumnX;
 class TDBGridAutoScroll;
 class TDBGridInputHost;
 class TDBGridRecordCursor;
@@ -35,6 +36,9 @@ public:
     // The frozen border's cursor shows: while one is sized, or over one
     // while nothing else is.
     bool FrozenSizingCursorAt(int x, int y, bool baseGridBusy) const;
+    // The double-clicked column is fitted; with columns selected, or
+    // everything, together with them.
+    void OptimizeColWidth(TColumnX* column);
 
 private:
     void DoubleClickDown(ui::TShiftState shift, int x, int y);

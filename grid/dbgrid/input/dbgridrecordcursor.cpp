@@ -15,11 +15,65 @@
 
 namespace kx {
 
+// ---- The data set's cursor and row access -----------------------------------
+
+void TDBGridRecordCursor::CheckDataSet(bool gridGoing) {
+    TGridDataLinkX& link = *host_.DataLink();
+    db::TDataSet* dataSet = link.DataSet();
+    IMemTableX* found =
+        !gridGoing && link.Active() && dataSet ? dynamic_cast<IMemTableX*>(dataSet) : nullptr;
+    if (found == memTable_)
+        return;
+    memTable_ = found;
+    if (memTable_)
+        link.SetBufferCount(1);
+}
+
+bool TDBGridRecordCursor::TreeViewShown() const {
+    return memTable_ && memTable_->TreeViewMode();
+}
+
+int TDBGridRecordCursor::ReadableRowCount() const {
+    const TGridDataLinkX& link = *host_.DataLink();
+    if (!link.Active())
+        return 0;
+    return memTable_ ? memTable_->ViewRecordCount() : link.RecordCount();
+}
+
+int TDBGridRecordCursor::BeginReadRow(int dataRow) const {
+    if (memTable_) {
+        memTable_->BeginReadRecord(dataRow);
+        return 0;
+    }
+    TGridDataLinkX& link = *host_.DataLink();
+    const int saved = link.ActiveRecord();
+    link.SetActiveRecord(dataRow);
+    return saved;
+}
+
+void TDBGridRecordCursor::EndReadRow(int saved) const {
+    if (memTable_)
+        memTable_->EndReadRecord();
+    else
+        host_.DataLink()->SetActiveRecord(saved);
+}
+
+// The buffer rows are consecutive records and the grid's current row shows
+// the current record.
+int TDBGridRecordCursor::BufferRowRecNo(int bufferRow) const {
+    const TGridDataLinkX& link = *host_.DataLink();
+    if (!link.Active())
+        return 0;
+    if (memTable_)
+        return bufferRow + 1;
+    return link.DataSet()->RecNo() - (host_.BaseGrid().Row() - host_.TitleOffset()) + bufferRow;
+}
+
 // ---- Rows, scroll bar and fetching -----------------------------------------
 
 void TDBGridRecordCursor::UpdateRowCount() {
     TCustomGridX& grid = host_.BaseGrid();
-    const int count = host_.DataLink()->Active() ? host_.MemTable()->ViewRecordCount() : 0;
+    const int count = host_.DataLink()->Active() ? memTable_->ViewRecordCount() : 0;
     grid.SetContraRowCount(host_.FooterRowCount());
     const int rows = std::max(count, 1) + host_.TitleOffset();
     if (grid.Row() >= rows)
@@ -52,7 +106,7 @@ void TDBGridRecordCursor::FollowCurrentRecord(bool byMouse) {
     if (!host_.DataLink()->Active() || host_.Loading())
         return;
     TCustomGridX& grid = host_.BaseGrid();
-    const int index = host_.MemTable()->CurrentRecordIndex();
+    const int index = memTable_->CurrentRecordIndex();
     const int row = std::max(index, 0) + host_.TitleOffset();
     if (row == grid.Row() || row >= grid.RowCount())
         return;
@@ -71,14 +125,14 @@ void TDBGridRecordCursor::DataChanged() {
     TCustomGridX& grid = host_.BaseGrid();
     host_.StopIncSearch();
     const int oldTop = grid.TopRow();
-    const int rows = std::max(host_.MemTable()->ViewRecordCount(), 1) + host_.TitleOffset();
+    const int rows = std::max(memTable_->ViewRecordCount(), 1) + host_.TitleOffset();
     if (grid.Row() >= rows)
         grid.FocusCell(grid.Col(), rows - 1, false, false);
     grid.SetRowCount(rows);
     LimitTopRow();
     host_.InvalidateRow(grid.Row());
     if (host_.DataLink()->Active() && !host_.Loading()) {
-        const int index = host_.MemTable()->CurrentRecordIndex();
+        const int index = memTable_->CurrentRecordIndex();
         if (std::max(index, 0) + host_.TitleOffset() != grid.Row()) {
             if (!(host_.Options() & dgAlwaysShowEditor))
                 grid.HideEditor();
@@ -116,8 +170,7 @@ void TDBGridRecordCursor::UpdateScrollBar() {
 }
 
 void TDBGridRecordCursor::FetchRecords() {
-    IMemTableX* memTable = host_.MemTable();
-    if (!memTable || fetching_ || !host_.DataLink()->Active())
+    if (!memTable_ || fetching_ || !host_.DataLink()->Active())
         return;
     fetching_ = true;
     const auto done = qScopeGuard([this] { fetching_ = false; });
@@ -126,9 +179,10 @@ void TDBGridRecordCursor::FetchRecords() {
     grid.CalcDrawInfo(layout);
     const int cellsBottom = layout.Vert.GridExtent;
     if (layout.Vert.GridBoundary < cellsBottom)
-        memTable->FetchMore((cellsBottom - layout.Vert.GridBoundary) / grid.DefaultRowHeight() + 1);
+        memTable_->FetchMore((cellsBottom - layout.Vert.GridBoundary) / grid.DefaultRowHeight() +
+                             1);
     else if (layout.Vert.LastFullVisibleCell >= grid.RowCount() - 1)
-        memTable->FetchMore(1);
+        memTable_->FetchMore(1);
 }
 
 void TDBGridRecordCursor::ScrollDataRowsTo(int topRow) {
@@ -202,16 +256,16 @@ void TDBGridRecordCursor::Wheel(ui::TShiftState shift, int direction) {
     const int page = std::max(1, grid.VisibleRowCount());
     const int below = grid.RowCount() - (grid.TopRow() + page);
     if (direction > 0 && below < page)
-        host_.MemTable()->FetchMore(page - below);
+        memTable_->FetchMore(page - below);
     ScrollDataRowsTo(grid.TopRow() + direction * page);
 }
 
 // ---- Tree rows -------------------------------------------------------------
 
 int TDBGridRecordCursor::TreeIndent() const {
-    if (!host_.TreeViewShown())
+    if (!TreeViewShown())
         return 0;
-    return std::max(0, host_.MemTable()->ReadNodeLevel() * TreeLevelStep);
+    return std::max(0, memTable_->ReadNodeLevel() * TreeLevelStep);
 }
 
 bool TDBGridRecordCursor::IsFirstVisibleColumn(const TColumnX* column) const {
@@ -222,41 +276,40 @@ bool TDBGridRecordCursor::IsFirstVisibleColumn(const TColumnX* column) const {
 // Only a point within the indentation of a record's row answers true.
 bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
     const TColumnsXList* visible = host_.VisibleColumns();
-    if (!host_.TreeViewShown() || !host_.DataLink()->Active() || visible->Count() == 0)
+    if (!TreeViewShown() || !host_.DataLink()->Active() || visible->Count() == 0)
         return false;
     TCustomGridX& grid = host_.BaseGrid();
-    IMemTableX* memTable = host_.MemTable();
     const TGridCoord cell = grid.MouseCoord(x, y);
     const int dataRow = cell.Y - host_.TitleOffset();
-    if (cell.Y < host_.TitleOffset() || dataRow >= memTable->ViewRecordCount() ||
+    if (cell.Y < host_.TitleOffset() || dataRow >= memTable_->ViewRecordCount() ||
         cell.X != host_.DataToRawColumn(visible->GetColumn(0)->Index()))
         return false;
     const int offset = x - grid.CellRect(cell.X, cell.Y).Left;
     int level = 0;
     bool expanded = false;
     {
-        const int saved = host_.BeginReadRow(dataRow);
-        const auto restore = qScopeGuard([this, saved] { host_.EndReadRow(saved); });
-        level = memTable->ReadNodeLevel();
-        expanded = memTable->ReadNodeExpanded();
+        const int saved = BeginReadRow(dataRow);
+        const auto restore = qScopeGuard([this, saved] { EndReadRow(saved); });
+        level = memTable_->ReadNodeLevel();
+        expanded = memTable_->ReadNodeExpanded();
     }
     if (offset < 0 || offset >= level * TreeLevelStep)
         return false;
     if (checkOnly || offset < (level - 1) * TreeLevelStep)
         return true;
     db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    const QVariant position = memTable->SavePosition();
+    const QVariant position = memTable_->SavePosition();
     const int oldTop = grid.TopRow();
     moveByMouse_ = true;
     const auto byMouse = qScopeGuard([this] { moveByMouse_ = false; });
     dataSet->DisableControls();
     {
         const auto enable = qScopeGuard([dataSet] { dataSet->EnableControls(); });
-        const int answer = memTable->SetNodeExpanded(dataRow, !expanded);
+        const int answer = memTable_->SetNodeExpanded(dataRow, !expanded);
         grid.LockGrid();
         const auto unlock = qScopeGuard([&grid] { grid.UnlockGrid(); });
         if (answer <= 0 || answer == dataSet->RecNo())
-            memTable->RestorePosition(position);
+            memTable_->RestorePosition(position);
         else
             dataSet->SetRecNo(answer);
     }
@@ -267,23 +320,22 @@ bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
 }
 
 void TDBGridRecordCursor::ExpandCurrentNode(TNodeChange change) {
-    if (!host_.TreeViewShown() || !host_.DataLink()->Active())
+    if (!TreeViewShown() || !host_.DataLink()->Active())
         return;
-    IMemTableX* memTable = host_.MemTable();
     const int index = host_.BaseGrid().Row() - host_.TitleOffset();
     bool expanded = change == ncExpand;
     if (change == ncToggle) {
-        const int saved = host_.BeginReadRow(index);
-        const auto restore = qScopeGuard([this, saved] { host_.EndReadRow(saved); });
-        expanded = !memTable->ReadNodeExpanded();
+        const int saved = BeginReadRow(index);
+        const auto restore = qScopeGuard([this, saved] { EndReadRow(saved); });
+        expanded = !memTable_->ReadNodeExpanded();
     }
-    memTable->SetNodeExpanded(index, expanded);
+    memTable_->SetNodeExpanded(index, expanded);
 }
 
 // The keys never reach the editor.
 bool TDBGridRecordCursor::NodeKey(QKeyEvent* event) {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (!keypad || !host_.TreeViewShown() || host_.EditorShown())
+    if (!keypad || !TreeViewShown() || host_.EditorShown())
         return false;
     TNodeChange change = ncToggle;
     switch (event->key()) {

@@ -7,8 +7,9 @@
 #include "grid/dbgrid/columns/columnxinterceptors.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/database/query.h"
@@ -428,7 +429,7 @@ TEST_F(DBGridTest, SortMarking) {
     EXPECT_EQ(indexes(), std::vector<int>({1, 2, 3}));
     grid_.Columns()->GetColumn(1)->Title()->SetSortMarker(smNoneX);
     EXPECT_EQ(indexes(), std::vector<int>({1, 0, 2}));
-    EXPECT_EQ(grid_.SortMarkedColumns()->Count(), 2);
+    EXPECT_EQ(grid_.Title().SortMarkedColumns()->Count(), 2);
     grid_.Columns()->GetColumn(2)->Title()->SetSortIndex(5);
     EXPECT_EQ(indexes(), std::vector<int>({1, 0, 2})) << "no column holds index 5";
     grid_.Columns()->GetColumn(2)->Title()->SetSortIndex(1);
@@ -652,7 +653,7 @@ TEST_F(DBGridTest, SmallAnswersAndSettings) {
 
     for (const char* field : {"NAME", "NOTE"})
         Column(QString::fromLatin1(field))->STFilter()->SetExpressionText(QStringLiteral("A"));
-    grid_.ClearFilter();
+    grid_.FilterRow().Clear();
     for (const char* field : {"NAME", "NOTE"})
         EXPECT_TRUE(Column(QString::fromLatin1(field))->STFilter()->ExpressionText().isEmpty())
             << field;

@@ -1,8 +1,12 @@
 // The grid demo's tree and filter-row modes driven as a user would, with
 // real mouse and key events on an offscreen window.
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"
@@ -79,7 +83,7 @@ TEST_F(TreeDemoTest, ExpandScrollAndDragARecordToAnotherPlaceAndLevel) {
     QApplication::sendEvent(Viewport(), &wheel);
     EXPECT_EQ(Grid().TopRow(), top + 1);
     EXPECT_EQ(data.RecNo(), 1);
-    Grid().ScrollDataRowsTo(top);
+    Grid().RecordCursor().ScrollDataRowsTo(top);
 
     // "Bank accounts, part 1" dragged by its indicator onto "Cash" and to the
     // right: it becomes the first child of Cash.
@@ -87,7 +91,7 @@ TEST_F(TreeDemoTest, ExpandScrollAndDragARecordToAnotherPlaceAndLevel) {
     const QPoint to = CellPoint(1, 1, 2 * 18 + 4);
     QTest::mousePress(Viewport(), Qt::LeftButton, {}, from);
     QTest::mouseMove(Viewport(), to);
-    EXPECT_TRUE(Grid().MoveMarkerShown());
+    EXPECT_TRUE(Grid().RecordMover().MarkerShown());
     QTest::mouseRelease(Viewport(), Qt::LeftButton, {}, to);
     EXPECT_EQ(Name(1), "Bank accounts, part 1");
     EXPECT_EQ(data.NodeLevels()[1], 2);
@@ -104,9 +108,9 @@ TEST_F(TreeDemoTest, ACutNoteShowsWholeInATipAtOnce) {
             detail = i;
     ASSERT_GE(detail, 0);
     QTest::mouseMove(Viewport(), CellPoint(4, detail, 10));
-    EXPECT_TRUE(Grid().ToolTipShown());
+    EXPECT_TRUE(Grid().Hints().ToolTipShown());
     QTest::mouseMove(Viewport(), CellPoint(3, detail));
-    EXPECT_FALSE(Grid().ToolTipShown());
+    EXPECT_FALSE(Grid().Hints().ToolTipShown());
 }
 
 TEST_F(FilterDemoTest, ChooseEmptyPressEnterAndTheRowsAreFiltered) {
@@ -115,9 +119,9 @@ TEST_F(FilterDemoTest, ChooseEmptyPressEnterAndTheRowsAreFiltered) {
     const ui::TRect cell = Grid().CellRect(2, Grid().Layout().TitleOffset() - 1);
     QTest::mouseClick(Viewport(), Qt::LeftButton, {},
                       QPoint(cell.Right - 4, (cell.Top + cell.Bottom) / 2));
-    TInplaceFilterEditX* editor = Grid().FilterEditor();
+    TInplaceFilterEditX* editor = Grid().FilterRow().Editor();
     ASSERT_TRUE(editor && editor->isVisible());
-    EXPECT_EQ(Grid().FilterColumn(), 1);
+    EXPECT_EQ(Grid().FilterRow().Column(), 1);
     ASSERT_TRUE(editor->ListVisible());
     TPopupListboxX* list = editor->PopupList();
     const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");

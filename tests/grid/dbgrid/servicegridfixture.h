@@ -16,19 +16,13 @@ namespace kx::test {
 // Opens the grid's protected reactions to the tests.
 class ServiceGrid : public TCustomDBGridX {
 public:
-    using TCustomDBGridX::AutoScrollStep;
     using TCustomDBGridX::CalcSizingState;
     using TCustomDBGridX::CursorAt;
     using TCustomDBGridX::DialogCode;
     using TCustomDBGridX::FocusOut;
-    using TCustomDBGridX::IncSearchTimerRunning;
     using TCustomDBGridX::ScrollAction;
-    using TCustomDBGridX::StartTimer;
-    using TCustomDBGridX::StopTimer;
     using TCustomDBGridX::ThumbToUnsequencedPlace;
     using TCustomDBGridX::TimerFired;
-    using TCustomDBGridX::TimerInterval;
-    using TCustomDBGridX::TimerRunning;
 };
 
 class ServiceGridTest : public db::test::DbTest {

@@ -6,6 +6,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/database/query.h"
@@ -272,13 +273,13 @@ TEST_F(FindDialogTest, CtrlFOnTheGridOpensTheFindDialog) {
         grid_.setFocus();
         if (incSearch) {
             QTest::keyClick(&grid_, Qt::Key_F, Qt::ControlModifier);
-            EXPECT_TRUE(grid_.IncSearchActive());
+            EXPECT_TRUE(grid_.IncSearch().Active());
             EXPECT_EQ(shownDialog(), nullptr);
         }
         QTest::keyClick(&grid_, Qt::Key_F, Qt::ControlModifier);
         TDBGridXFindDlg* dialog = shownDialog();
         ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(grid_.IncSearchActive());
+        EXPECT_FALSE(grid_.IncSearch().Active());
         EXPECT_EQ(dialog->cbText->text(), QString());
         dialog->close();
     }

@@ -1,3 +1,4 @@
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 #include "grid/lookup/dblookupgridx.h"
@@ -342,8 +343,6 @@ namespace {
 class TrackedLookupGrid : public TDBLookupGridX {
 public:
     using TDBLookupGridX::TimerFired;
-    using TDBLookupGridX::TimerInterval;
-    using TDBLookupGridX::TimerRunning;
 };
 
 TEST_F(LookupGridTest, DraggingPicksAndScrollsBeyondTheRows) {
@@ -373,12 +372,12 @@ TEST_F(LookupGridTest, DraggingPicksAndScrollsBeyondTheRows) {
                       QPointF(view->mapToGlobal(QPoint(10, -4))), Qt::NoButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(view, &above);
-    ASSERT_TRUE(grid.TimerRunning());
-    EXPECT_EQ(grid.TimerInterval(), 140);
+    ASSERT_TRUE(grid.AutoScroll().Running());
+    EXPECT_EQ(grid.AutoScroll().Interval(), 140);
     grid.TimerFired(1);
     EXPECT_TRUE(grid.SpecRowSelected()); // the list was at its first row
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(10, -4));
-    EXPECT_FALSE(grid.TimerRunning());
+    EXPECT_FALSE(grid.AutoScroll().Running());
     EXPECT_TRUE(grid.SpecRowSelected());
     EXPECT_EQ(grid.DisplayText(), "(none)");
 }

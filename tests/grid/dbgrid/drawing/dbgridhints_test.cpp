@@ -4,8 +4,9 @@
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/tooltipplacement.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx::test {
 namespace {
@@ -83,26 +84,26 @@ TEST_F(CursorHintTest, ACutDataCellShowsItsWholeTextAtOnce) {
     };
     TCellHintInfo info;
     // Without ToolTips the usual pause and no tip.
-    EXPECT_GT(grid.HintShowPause(middle(1)), 0);
-    EXPECT_FALSE(grid.CellHintInfo(middle(1), info));
+    EXPECT_GT(grid.Hints().HintShowPause(middle(1)), 0);
+    EXPECT_FALSE(grid.Hints().CellHintInfo(middle(1), info));
 
     column->SetToolTips(true);
-    EXPECT_EQ(grid.HintShowPause(middle(1)), 0);
-    ASSERT_TRUE(grid.CellHintInfo(middle(1), info));
+    EXPECT_EQ(grid.Hints().HintShowPause(middle(1)), 0);
+    ASSERT_TRUE(grid.Hints().CellHintInfo(middle(1), info));
     EXPECT_TRUE(info.ToolTip);
     EXPECT_EQ(info.Text, "A name far too long for the narrow column");
     const ui::TRect cell = grid.CellRect(1, 1 + grid.Layout().TitleOffset());
     EXPECT_EQ(info.Position, QPoint(cell.Left - 1, cell.Top - 1));
     EXPECT_EQ(info.CursorRect, cell);
-    EXPECT_FALSE(grid.CellHintInfo(middle(0), info));
+    EXPECT_FALSE(grid.Hints().CellHintInfo(middle(0), info));
 
     // A title's hint shows its short part, after the usual pause.
     column->Title()->Hint = QStringLiteral("Account name|The name of the account");
     column->Title()->SetToolTips(true);
     const ui::TRect title = grid.CellRect(1, 0);
     const QPoint titlePoint(title.Left + 5, title.Top + 3);
-    EXPECT_GT(grid.HintShowPause(titlePoint), 0);
-    ASSERT_TRUE(grid.CellHintInfo(titlePoint, info));
+    EXPECT_GT(grid.Hints().HintShowPause(titlePoint), 0);
+    ASSERT_TRUE(grid.Hints().CellHintInfo(titlePoint, info));
     EXPECT_FALSE(info.ToolTip);
     EXPECT_EQ(info.Text, "Account name");
 }
@@ -119,8 +120,8 @@ TEST_F(CursorHintTest, TheTipStartsAfterTheTreeIndentation) {
     const int y = (cell.Top + cell.Bottom) / 2;
     TCellHintInfo info;
     // Over the indentation there is no text to show.
-    EXPECT_FALSE(grid.CellHintInfo({cell.Left + 20, y}, info));
-    ASSERT_TRUE(grid.CellHintInfo({cell.Left + 60, y}, info));
+    EXPECT_FALSE(grid.Hints().CellHintInfo({cell.Left + 20, y}, info));
+    ASSERT_TRUE(grid.Hints().CellHintInfo({cell.Left + 60, y}, info));
     EXPECT_EQ(info.Position.x(), cell.Left + 54 - 1);
 }
 
@@ -139,11 +140,11 @@ TEST_F(EmptyRowHintTest, EmptyRowsShowNoTip) {
     const ui::TRect first = grid.CellRect(col, grid.Layout().TitleOffset());
     const ui::TRect empty = grid.CellRect(col, grid.Layout().TitleOffset() + 3);
     TCellHintInfo info;
-    EXPECT_EQ(grid.HintShowPause({first.Left + 5, first.Top + 5}), 0);
-    EXPECT_TRUE(grid.CellHintInfo({first.Left + 5, first.Top + 5}, info));
+    EXPECT_EQ(grid.Hints().HintShowPause({first.Left + 5, first.Top + 5}), 0);
+    EXPECT_TRUE(grid.Hints().CellHintInfo({first.Left + 5, first.Top + 5}, info));
     ASSERT_FALSE(empty.IsEmpty());
-    EXPECT_GT(grid.HintShowPause({empty.Left + 5, empty.Top + 5}), 0);
-    EXPECT_FALSE(grid.CellHintInfo({empty.Left + 5, empty.Top + 5}, info));
+    EXPECT_GT(grid.Hints().HintShowPause({empty.Left + 5, empty.Top + 5}), 0);
+    EXPECT_FALSE(grid.Hints().CellHintInfo({empty.Left + 5, empty.Top + 5}, info));
 }
 
 } // namespace

@@ -3,9 +3,10 @@
 #include "grid/dbgrid/base/moneycells.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/gridunit.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/database/query.h"
@@ -809,7 +810,7 @@ TEST_F(DBGridPaintTest, SortMarkersAndTheirIndexesShowInTheTitles) {
     const QImage rightBefore = before.copy(title.Width() - 18, 0, 18, title.Height());
     EXPECT_NE(rightPart, rightBefore) << "the marker stands at the right";
     Column(QStringLiteral("ID"))->Title()->SetSortMarker(smUpX);
-    grid_.RebuildSortMarkedColumns();
+    grid_.Title().RebuildSortMarkedColumns();
     const QImage numbered = Render().copy(title.ToQRect());
     ASSERT_EQ(name->Title()->SortMarker(), smDownX);
     EXPECT_NE(numbered, marked) << "two marked columns show their sort indexes";

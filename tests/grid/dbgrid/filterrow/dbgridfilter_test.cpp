@@ -2,6 +2,7 @@
 
 #include "grid/data/datasetfieldvaluelistx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
@@ -156,17 +157,17 @@ TEST_F(SortMarkingTest, LeavingMultiSortKeepsOnlyTheFirstMarker) {
     Mark("AMOUNT");
     Mark("NAME");
     Mark("ID");
-    ASSERT_EQ(grid_.SortMarkedColumns()->Count(), 3);
+    ASSERT_EQ(grid_.Title().SortMarkedColumns()->Count(), 3);
 
     grid_.SetOptionsX(grid_.OptionsX() & ~dghMultiSortMarking);
     EXPECT_EQ(Marker("AMOUNT"), smDownX);
     EXPECT_EQ(Marker("NAME"), smNoneX);
     EXPECT_EQ(Marker("ID"), smNoneX);
-    EXPECT_EQ(grid_.SortMarkedColumns()->Count(), 1);
+    EXPECT_EQ(grid_.Title().SortMarkedColumns()->Count(), 1);
 
     grid_.SetOptionsX(grid_.OptionsX() | dghMultiSortMarking);
     EXPECT_EQ(Marker("AMOUNT"), smDownX);
-    EXPECT_EQ(grid_.SortMarkedColumns()->Count(), 1);
+    EXPECT_EQ(grid_.Title().SortMarkedColumns()->Count(), 1);
 }
 
 TEST_F(SortMarkingTest, GapsInTheSortIndexesLeaveNoEmptyPlaces) {
@@ -180,11 +181,11 @@ TEST_F(SortMarkingTest, GapsInTheSortIndexesLeaveNoEmptyPlaces) {
         column->Title()->SetSortIndex(index);
     }
     grid_.Columns()->EndUpdate();
-    ASSERT_EQ(grid_.SortMarkedColumns()->Count(), 2);
-    EXPECT_EQ(grid_.SortMarkedColumns()->GetColumn(1), Column(QStringLiteral("NAME")));
+    ASSERT_EQ(grid_.Title().SortMarkedColumns()->Count(), 2);
+    EXPECT_EQ(grid_.Title().SortMarkedColumns()->GetColumn(1), Column(QStringLiteral("NAME")));
 
     grid_.SetOptionsX(grid_.OptionsX() & ~dghMultiSortMarking);
-    EXPECT_EQ(grid_.SortMarkedColumns()->Count(), 1);
+    EXPECT_EQ(grid_.Title().SortMarkedColumns()->Count(), 1);
 }
 
 TEST_F(SortMarkingTest, ReleasingCtrlAppliesAPendingSortingOnce) {
@@ -192,26 +193,26 @@ TEST_F(SortMarkingTest, ReleasingCtrlAppliesAPendingSortingOnce) {
     grid_.KeyUp(key, 0);
     EXPECT_EQ(sortings_, 0) << "nothing was pending";
 
-    grid_.SetMultiSortPending(true);
+    grid_.Title().SetMultiSortPending(true);
     int other = Qt::Key_Shift;
     grid_.KeyUp(other, ui::ssCtrl);
     EXPECT_EQ(sortings_, 0);
     grid_.KeyUp(key, 0);
     EXPECT_EQ(sortings_, 1);
-    EXPECT_FALSE(grid_.MultiSortPending());
+    EXPECT_FALSE(grid_.Title().MultiSortPending());
 
-    grid_.SetMultiSortPending(true);
+    grid_.Title().SetMultiSortPending(true);
     grid_.FocusOut(nullptr);
     EXPECT_EQ(sortings_, 2) << "losing the focus applies it too";
 
     int events = 0;
     grid_.OnSortMarkingChanged = [&events](TCustomDBGridX*) { ++events; };
-    grid_.SortMarkingChanged();
+    grid_.Title().SortMarkingChanged();
     EXPECT_EQ(events, 1);
     EXPECT_EQ(sortings_, 2) << "the event takes the place of the service";
 
     grid_.SetOptionsX(grid_.OptionsX() & ~dghAutoSortMarking);
-    grid_.SortMarkingChanged();
+    grid_.Title().SortMarkingChanged();
     EXPECT_EQ(events, 1);
 }
 

@@ -4,9 +4,10 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"
@@ -113,7 +114,7 @@ protected:
     }
 
     TCustomDBGridX& Grid() { return demo_->Grid(); }
-    TInplaceFilterEditX* Editor() { return Grid().FilterEditor(); }
+    TInplaceFilterEditX* Editor() { return Grid().FilterRow().Editor(); }
     int Rows() { return demo_->Data().ViewRecordCount(); }
 
     // Opens the editor over data column dataCol with Up from the first record.
@@ -142,8 +143,8 @@ protected:
 TEST_F(FilterRowTest, EmptyFiltersOnlyOnEnterAndClearFilterRefiltersAtOnce) {
     ASSERT_EQ(Rows(), 24);
     EnterFilterCell(1);
-    EXPECT_EQ(Grid().FilterColumn(), 1);
-    EXPECT_TRUE(Grid().FilterEditMode());
+    EXPECT_EQ(Grid().FilterRow().Column(), 1);
+    EXPECT_TRUE(Grid().FilterRow().Editing());
     Choose(QStringLiteral("(Empty)"));
     EXPECT_EQ(Editor()->Text(), "=Null");
     EXPECT_EQ(Rows(), 24);
@@ -154,7 +155,7 @@ TEST_F(FilterRowTest, EmptyFiltersOnlyOnEnterAndClearFilterRefiltersAtOnce) {
 
     // A second column narrows further.
     QTest::keyClick(Editor(), Qt::Key_Tab);
-    EXPECT_EQ(Grid().FilterColumn(), 2);
+    EXPECT_EQ(Grid().FilterRow().Column(), 2);
     Editor()->SetText(QStringLiteral(">1000"));
     QTest::keyClick(Editor(), Qt::Key_Return);
     EXPECT_EQ(Rows(), 4);
@@ -167,16 +168,16 @@ TEST_F(FilterRowTest, EmptyFiltersOnlyOnEnterAndClearFilterRefiltersAtOnce) {
 TEST_F(FilterRowTest, TabWrapsRoundTheFilterCellsAndOnlyWithTabs) {
     EnterFilterCell(3);
     QTest::keyClick(Editor(), Qt::Key_Tab);
-    EXPECT_EQ(Grid().FilterColumn(), 0);
+    EXPECT_EQ(Grid().FilterRow().Column(), 0);
     QTest::keyClick(Editor(), Qt::Key_Tab, Qt::ShiftModifier);
-    EXPECT_EQ(Grid().FilterColumn(), 3);
+    EXPECT_EQ(Grid().FilterRow().Column(), 3);
     // A column without a filter cell is passed over.
     Grid().Columns()->GetColumn(0)->STFilter()->SetVisible(false);
     QTest::keyClick(Editor(), Qt::Key_Tab);
-    EXPECT_EQ(Grid().FilterColumn(), 1);
+    EXPECT_EQ(Grid().FilterRow().Column(), 1);
     Grid().SetOptions(Grid().Options() & ~dgTabs);
     QTest::keyClick(Editor(), Qt::Key_Tab);
-    EXPECT_EQ(Grid().FilterColumn(), 1);
+    EXPECT_EQ(Grid().FilterRow().Column(), 1);
 }
 
 // The filter row is part of the grid: Ctrl+Tab leaves the grid from it too.
@@ -194,15 +195,15 @@ TEST_F(FilterRowTest, ArrowsMoveTheCaretInsideTheTextAndTheEditorAtItsEdges) {
     Editor()->SetText(QStringLiteral("Harbour"));
     Editor()->SetCaretToEnd();
     QTest::keyClick(Editor(), Qt::Key_Left);
-    EXPECT_EQ(Grid().FilterColumn(), 1);
+    EXPECT_EQ(Grid().FilterRow().Column(), 1);
     EXPECT_EQ(Editor()->CaretPosition(), 6);
     QTest::keyClick(Editor(), Qt::Key_Left, Qt::ControlModifier);
-    EXPECT_EQ(Grid().FilterColumn(), 0);
+    EXPECT_EQ(Grid().FilterRow().Column(), 0);
     QTest::keyClick(Editor(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(Grid().FilterColumn(), 3);
+    EXPECT_EQ(Grid().FilterRow().Column(), 3);
     // Down goes back to the records, in the filter's column.
     QTest::keyClick(Editor(), Qt::Key_Down);
-    EXPECT_FALSE(Grid().FilterEditMode());
+    EXPECT_FALSE(Grid().FilterRow().Editing());
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_EQ(Grid().CurrentDataColumn(), 3);
 }
@@ -352,11 +353,11 @@ TEST_F(FilterRowTest, TheFocusGoesOnToTheFilterEditorWhileItIsOpen) {
     const ui::TRect amount = Grid().CellRect(3, Grid().Layout().TitleOffset() - 1);
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
                       QPoint(amount.Left + 8, (amount.Top + amount.Bottom) / 2));
-    EXPECT_EQ(Grid().FilterColumn(), 2);
+    EXPECT_EQ(Grid().FilterRow().Column(), 2);
     EXPECT_EQ(QApplication::focusWidget(), Editor());
     QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {},
                       Grid().CellRect(2, Grid().Layout().TitleOffset() + 2).ToQRect().center());
-    EXPECT_FALSE(Grid().FilterEditMode());
+    EXPECT_FALSE(Grid().FilterRow().Editing());
     EXPECT_FALSE(Editor()->isVisible());
     EXPECT_TRUE(Grid().GridOrEditorFocused());
     other->setFocus();
@@ -390,17 +391,17 @@ TEST_F(FilterRowTest, ACellEditorAndTheFilterEditorAreNeverOpenTogether) {
     Grid().SetOptions(Grid().Options() | dgEditing);
     EnterFilterCell(1);
     Grid().ShowEditor();
-    EXPECT_FALSE(Grid().FilterEditMode());
+    EXPECT_FALSE(Grid().FilterRow().Editing());
     EXPECT_FALSE(Editor()->isVisible());
     ASSERT_TRUE(Grid().InplaceEditor());
     EXPECT_TRUE(Grid().InplaceEditor()->isVisible());
-    Grid().ShowFilterEditor(2);
+    Grid().FilterRow().ShowEditor(2);
     EXPECT_TRUE(Editor()->isVisible());
     EXPECT_FALSE(Grid().InplaceEditor()->isVisible());
 
     // With the editor always shown it comes back when filter editing ends.
     Grid().SetOptions(Grid().Options() | dgAlwaysShowEditor);
-    Grid().ShowFilterEditor(2);
+    Grid().FilterRow().ShowEditor(2);
     EXPECT_FALSE(Grid().InplaceEditor()->isVisible());
     QTest::keyClick(Editor(), Qt::Key_Down);
     EXPECT_FALSE(Editor()->isVisible());

@@ -2,6 +2,8 @@
 // starts timer 1, each tick carries the selection on, and the release or a
 // return over the cells stops it. Ticks are run by hand.
 
+#include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/field.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"
@@ -66,7 +68,7 @@ protected:
 
 TEST_F(AutoScrollTest, ARecordDragBelowTheCellsScrollsAndMarksEachRecordItPasses) {
     ShowGrid(100, dgRowSelect | dgMultiSelect);
-    const ui::TRect box = grid_.DataCellsBoxRect();
+    const ui::TRect box = grid_.AutoScroll().DataCellsBox();
     Press(CellCenter(2, 2));
     ASSERT_EQ(CurrentId(), 2);
     EXPECT_FALSE(Scrolling()) << "a press alone scrolls nothing";
@@ -88,13 +90,13 @@ TEST_F(AutoScrollTest, ARecordDragBelowTheCellsScrollsAndMarksEachRecordItPasses
 
     Release(QPoint(100, box.Top - 12));
     EXPECT_FALSE(Scrolling()) << "the release ends the auto-scroll";
-    EXPECT_EQ(grid_.TrackingMode(), 0);
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 0);
     EXPECT_EQ(MarkedIds(), (std::vector<int>{2, 3, 4, 5, 6}));
 }
 
 TEST_F(AutoScrollTest, BackOverTheCellsTheNextTickStopsTheTimer) {
     ShowGrid(100, dgRowSelect | dgMultiSelect);
-    const ui::TRect box = grid_.DataCellsBoxRect();
+    const ui::TRect box = grid_.AutoScroll().DataCellsBox();
     Press(CellCenter(2, 2));
     DragTo(QPoint(100, box.Bottom + 8));
     ASSERT_TRUE(Scrolling());
@@ -108,9 +110,9 @@ TEST_F(AutoScrollTest, BackOverTheCellsTheNextTickStopsTheTimer) {
 TEST_F(AutoScrollTest, ARectangleDragBeyondTheRightEdgeWidensTheRectangle) {
     ShowGrid(100, dgMultiSelect, dgRowSelect);
     grid_.resize(250, 300);
-    const ui::TRect box = grid_.DataCellsBoxRect();
+    const ui::TRect box = grid_.AutoScroll().DataCellsBox();
     Press(CellCenter(1, 2));
-    ASSERT_EQ(grid_.TrackingMode(), 3);
+    ASSERT_EQ(grid_.Mouse().State().TrackingMode, 3);
     DragTo(QPoint(box.Right + 2, box.Top + 2));
     ASSERT_TRUE(Scrolling());
     const int leftCol = grid_.LeftCol();
@@ -130,18 +132,19 @@ TEST_F(AutoScrollTest, AColumnDragFromATitleEdgeSelectsColumnsAndScrollsBeyondTh
     const ui::TRect title = grid_.CellRect(1, 0);
     ASSERT_GT(title.Bottom - title.Top, 10);
     Press(QPoint(title.Left + 10, title.Top + 1));
-    EXPECT_NE(grid_.TrackingMode(), 2) << "higher up the title is a title";
+    EXPECT_NE(grid_.Mouse().State().TrackingMode, 2) << "higher up the title is a title";
     Release(QPoint(title.Left + 10, title.Top + 1));
 
     Press(QPoint(title.Left + 10, title.Bottom - 3));
-    ASSERT_EQ(grid_.TrackingMode(), 2) << "just above the title's edge selects columns";
+    ASSERT_EQ(grid_.Mouse().State().TrackingMode, 2)
+        << "just above the title's edge selects columns";
     EXPECT_TRUE(Scrolling()) << "a column drag runs the timer from its press";
     EXPECT_EQ(SelectedColumns(), (std::vector<int>{0}));
 
     DragTo(QPoint(grid_.CellRect(2, 0).Left + 10, title.Bottom - 3));
     EXPECT_EQ(SelectedColumns(), (std::vector<int>{0, 1}));
 
-    const ui::TRect box = grid_.DataCellsBoxRect();
+    const ui::TRect box = grid_.AutoScroll().DataCellsBox();
     const int leftCol = grid_.LeftCol();
     DragTo(QPoint(box.Right + 5, title.Bottom - 3));
     Tick();
@@ -152,7 +155,7 @@ TEST_F(AutoScrollTest, AColumnDragFromATitleEdgeSelectsColumnsAndScrollsBeyondTh
 
     Release(QPoint(box.Right + 5, title.Bottom - 3));
     EXPECT_FALSE(Scrolling());
-    EXPECT_EQ(grid_.TrackingMode(), 0);
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 0);
 }
 
 TEST_F(AutoScrollTest, TheSelectionCursorsShowWhereAPressSelects) {

@@ -5,6 +5,8 @@
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 #include <QKeyEvent>
@@ -18,16 +20,16 @@ using CursorTest = CursorGridTest;
 TEST_F(CursorTest, EveryRecordOfTheViewIsARowAndAnEmptyViewKeepsOne) {
     FillFlat(30);
     CursorGrid& grid = Open(400, 120);
-    ASSERT_TRUE(grid.HasDatasetCursor());
+    ASSERT_TRUE(grid.RecordCursor().HasDatasetCursor());
     EXPECT_EQ(grid.RowCount(), 30 + grid.Layout().TitleOffset());
-    EXPECT_EQ(grid.ReadableRowCount(), 30);
+    EXPECT_EQ(grid.RecordCursor().ReadableRowCount(), 30);
 
     data_.SetRowFilter([](const QVariantList&) { return false; });
     EXPECT_EQ(grid.RowCount(), 1 + grid.Layout().TitleOffset());
-    EXPECT_EQ(grid.ReadableRowCount(), 0);
+    EXPECT_EQ(grid.RecordCursor().ReadableRowCount(), 0);
 
     data_.Close();
-    EXPECT_FALSE(grid.HasDatasetCursor());
+    EXPECT_FALSE(grid.RecordCursor().HasDatasetCursor());
 }
 
 TEST_F(CursorTest, ClickOnTheSignOpensAndClosesTheNodeWithoutScrolling) {
@@ -87,15 +89,15 @@ TEST_F(CursorTest, IndentationIsEighteenPixelsALevelAndWidthFittingAddsIt) {
           {3, QStringLiteral("Widest name of all"), true}});
     CursorGrid& grid = Open();
     {
-        const TReadRowScope read(grid, 2);
-        EXPECT_EQ(grid.TreeIndent(), 54);
+        const TReadRowScope read(grid.RecordCursor(), 2);
+        EXPECT_EQ(grid.RecordCursor().TreeIndent(), 54);
     }
     TColumnX* column = grid.Columns()->GetColumn(0);
-    grid.OptimizeColWidth(column);
+    grid.Mouse().OptimizeColWidth(column);
     const int treeWidth = column->Width();
     data_.SetTreeView(false);
-    EXPECT_EQ(grid.TreeIndent(), 0);
-    grid.OptimizeColWidth(column);
+    EXPECT_EQ(grid.RecordCursor().TreeIndent(), 0);
+    grid.Mouse().OptimizeColWidth(column);
     EXPECT_EQ(treeWidth - column->Width(), 54);
 }
 

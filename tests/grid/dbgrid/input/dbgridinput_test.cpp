@@ -3,6 +3,8 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
@@ -319,11 +321,11 @@ TEST_F(InputTest, DraggingOverRowsSelectsRecordsAndOverCellsARectangle) {
     MoveTo(CellCenter(2, 4));
     Release(CellCenter(2, 4));
     EXPECT_EQ(MarkedIds(), (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(grid_.TrackingMode(), 0);
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 0);
 
     grid_.SetOptions(grid_.Options() & ~dgRowSelect);
     Press(CellCenter(2, 2));
-    EXPECT_EQ(grid_.TrackingMode(), 3);
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 3);
     MoveTo(CellCenter(4, 3));
     Release(CellCenter(4, 3));
     ASSERT_EQ(grid_.Selection().SelectionType(), gstRectangle);
@@ -437,27 +439,27 @@ TEST_F(InputTest, TypedTextSearchesTheColumnAndItsKeysSteerTheSearch) {
     ShowGrid(40, 0, dgEditing);
     grid_.SetOptionsX(grid_.OptionsX() | dghIncSearch);
     QTest::keyClicks(&grid_, QStringLiteral("3"));
-    EXPECT_TRUE(grid_.IncSearchActive());
+    EXPECT_TRUE(grid_.IncSearch().Active());
     EXPECT_EQ(CurrentId(), 3);
     QTest::keyClicks(&grid_, QStringLiteral("1"));
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("31"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("31"));
     EXPECT_EQ(CurrentId(), 31);
     Key(Qt::Key_Backspace);
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("3"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("3"));
     Key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(CurrentId(), 32) << "Ctrl+Enter finds the next match";
     Key(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
     Key(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(CurrentId(), 30) << "Ctrl+Shift+Enter the one before";
     Key(Qt::Key_Escape);
-    EXPECT_FALSE(grid_.IncSearchActive());
+    EXPECT_FALSE(grid_.IncSearch().Active());
     EXPECT_EQ(CurrentId(), 30);
 
     Key(Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(grid_.IncSearchActive()) << "Ctrl+F starts an empty search";
-    EXPECT_TRUE(grid_.IncSearchText().isEmpty());
+    EXPECT_TRUE(grid_.IncSearch().Active()) << "Ctrl+F starts an empty search";
+    EXPECT_TRUE(grid_.IncSearch().Text().isEmpty());
     Key(Qt::Key_Right);
-    EXPECT_FALSE(grid_.IncSearchActive()) << "a column change ends it";
+    EXPECT_FALSE(grid_.IncSearch().Active()) << "a column change ends it";
 }
 
 TEST_F(InputTest, EditActionKeysRunOnlyWhatTheGridOffers) {
@@ -486,7 +488,7 @@ TEST_F(InputTest, FittingMeasuresEveryRecordAndTheFootersAndNeedsData) {
     ShowGrid(30);
     TColumnX* wide = Col(1);
     ASSERT_LT(grid_.DataLink()->RecordCount(), 31) << "the long value lies past the buffer";
-    grid_.OptimizeColWidth(wide);
+    grid_.Mouse().OptimizeColWidth(wide);
     const QFontMetrics cells(wide->Font());
     EXPECT_EQ(wide->Width(), 4 + cells.horizontalAdvance(QStringLiteral("2111111111")));
     EXPECT_EQ(CurrentId(), 1) << "the current record stays";
@@ -496,14 +498,14 @@ TEST_F(InputTest, FittingMeasuresEveryRecordAndTheFootersAndNeedsData) {
     footed->Footer()->SetValueType(fvtStaticText);
     const QString footer = QStringLiteral("a footer wider than any number");
     footed->Footer()->SetValue(footer);
-    grid_.OptimizeColWidth(footed);
+    grid_.Mouse().OptimizeColWidth(footed);
     EXPECT_EQ(footed->Width(), 5 + QFontMetrics(grid_.FooterFont()).horizontalAdvance(footer));
 
     // Closing frees the columns made from the fields; one empty one stays.
     query_.Close();
     TColumnX* empty = Col(0);
     const int width = empty->Width();
-    grid_.OptimizeColWidth(empty);
+    grid_.Mouse().OptimizeColWidth(empty);
     EXPECT_EQ(empty->Width(), width) << "nothing changes without data";
 }
 
@@ -556,11 +558,11 @@ TEST_F(InputTest, AFrozenColumnIsSizedByItsBorderInTheTitles) {
     EXPECT_FALSE(grid_.IsFrozenSizingPoint(border, grid_.CellRect(1, 1).Top + 2))
         << "only in the titles";
     grid_.MouseDown(ui::TMouseButton::mbLeft, 0, border, y);
-    EXPECT_EQ(grid_.TrackingMode(), 6);
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 6);
     grid_.MouseMove(ui::ssLeft, border + 25, y);
     EXPECT_EQ(Col(0)->Width(), before) << "the line moves, the column waits for the release";
     grid_.MouseUp(ui::TMouseButton::mbLeft, 0, border + 25, y);
-    EXPECT_EQ(grid_.TrackingMode(), 0);
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 0);
     EXPECT_EQ(Col(0)->Width(), before + 25);
 
     grid_.SetOptionsX(grid_.OptionsX() | dghTraceColSizing);

@@ -1,4 +1,7 @@
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/sizing/dbgridxscrollbar.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
@@ -108,10 +111,10 @@ TEST_F(GridScrollTest, TheSamePageComesBackAfterAWalk) {
 
 TEST_F(GridScrollTest, BufferRowsAnswerTheirRecordNumbers) {
     query_.SetRecNo(5);
-    EXPECT_EQ(grid_.BufferRowRecNo(0), TopRecNo());
-    EXPECT_EQ(grid_.BufferRowRecNo(2), TopRecNo() + 2);
+    EXPECT_EQ(grid_.RecordCursor().BufferRowRecNo(0), TopRecNo());
+    EXPECT_EQ(grid_.RecordCursor().BufferRowRecNo(2), TopRecNo() + 2);
     EXPECT_EQ(query_.RecNo(), 5);
-    EXPECT_EQ(grid_.DataCellsBoxRect().Left, grid_.CellRect(1, 1).Left);
+    EXPECT_EQ(grid_.AutoScroll().DataCellsBox().Left, grid_.CellRect(1, 1).Left);
 }
 
 TEST_F(GridScrollTest, AResizeWaitsForTheLayoutBracket) {
@@ -145,9 +148,9 @@ TEST_F(GridScrollTest, ARecordDragBelowTheCellsScrollsFasterFartherOut) {
     const ui::TRect indicator = grid_.CellRect(0, 2);
     QTest::mousePress(grid_.viewport(), Qt::LeftButton, {},
                       QPoint(indicator.Left + 3, indicator.Top + 3));
-    ASSERT_EQ(grid_.TrackingMode(), 1) << "selecting records";
+    ASSERT_EQ(grid_.Mouse().State().TrackingMode, 1) << "selecting records";
     const int start = query_.RecNo();
-    const ui::TRect box = grid_.DataCellsBoxRect();
+    const ui::TRect box = grid_.AutoScroll().DataCellsBox();
 
     const auto dragTo = [this](QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, grid_.viewport()->mapToGlobal(at), Qt::NoButton,
@@ -155,38 +158,38 @@ TEST_F(GridScrollTest, ARecordDragBelowTheCellsScrollsFasterFartherOut) {
         QApplication::sendEvent(grid_.viewport(), &move);
     };
     dragTo(QPoint(100, box.Bottom + 4));
-    grid_.StartTimer(200);
-    grid_.AutoScrollStep();
+    grid_.AutoScroll().Start(200);
+    grid_.AutoScroll().Step();
     EXPECT_EQ(query_.RecNo(), start) << "d = 5 moves nothing";
-    EXPECT_EQ(grid_.TimerInterval(), 125);
+    EXPECT_EQ(grid_.AutoScroll().Interval(), 125);
 
     dragTo(QPoint(100, box.Bottom + 20));
-    grid_.AutoScrollStep();
+    grid_.AutoScroll().Step();
     EXPECT_EQ(query_.RecNo(), start + 3) << "d = 21 moves three rows";
-    EXPECT_EQ(grid_.TimerInterval(), MinTimerInterval);
+    EXPECT_EQ(grid_.AutoScroll().Interval(), MinTimerInterval);
 
     dragTo(QPoint(100, box.Top + 5));
-    grid_.AutoScrollStep();
-    EXPECT_FALSE(grid_.TimerRunning()) << "back over the cells";
+    grid_.AutoScroll().Step();
+    EXPECT_FALSE(grid_.AutoScroll().Running()) << "back over the cells";
 
-    grid_.StartTimer(50);
+    grid_.AutoScroll().Start(50);
     ui::TCustomControl::SendCancelMode(nullptr);
-    EXPECT_FALSE(grid_.TimerRunning()) << "a cancelled drag stops scrolling";
-    EXPECT_EQ(grid_.TrackingMode(), 0);
+    EXPECT_FALSE(grid_.AutoScroll().Running()) << "a cancelled drag stops scrolling";
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 0);
     QTest::mouseRelease(grid_.viewport(), Qt::LeftButton);
 }
 
 // ---- Timers ------------------------------------------------------------
 
 TEST_F(GridScrollTest, TimerOneNeverSpinsAndStopsClean) {
-    grid_.StartTimer(0);
-    EXPECT_TRUE(grid_.TimerRunning());
-    EXPECT_EQ(grid_.TimerInterval(), MinTimerInterval);
-    grid_.StartTimer(125);
-    EXPECT_EQ(grid_.TimerInterval(), 125);
-    grid_.StopTimer();
-    EXPECT_FALSE(grid_.TimerRunning());
-    EXPECT_EQ(grid_.TimerInterval(), -1);
+    grid_.AutoScroll().Start(0);
+    EXPECT_TRUE(grid_.AutoScroll().Running());
+    EXPECT_EQ(grid_.AutoScroll().Interval(), MinTimerInterval);
+    grid_.AutoScroll().Start(125);
+    EXPECT_EQ(grid_.AutoScroll().Interval(), 125);
+    grid_.AutoScroll().Stop();
+    EXPECT_FALSE(grid_.AutoScroll().Running());
+    EXPECT_EQ(grid_.AutoScroll().Interval(), -1);
 }
 
 struct AutoScrollCase {
@@ -234,44 +237,44 @@ protected:
 };
 
 TEST_F(IncSearchTest, TypedLettersFollowTheDataAndDropWhatFindsNothing) {
-    grid_.IncSearchAddText(QStringLiteral("b"), IncSearchTimeOut, ltdAll);
+    grid_.IncSearch().AddText(QStringLiteral("b"), IncSearchTimeOut, ltdAll);
     EXPECT_EQ(Name(), QStringLiteral("beta"));
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("b"));
-    EXPECT_TRUE(grid_.IncSearchActive());
-    EXPECT_TRUE(grid_.IncSearchTimerRunning());
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("b"));
+    EXPECT_TRUE(grid_.IncSearch().Active());
+    EXPECT_TRUE(grid_.IncSearch().TimerRunning());
 
-    grid_.IncSearchAddText(QStringLiteral("E"), IncSearchTimeOut, ltdAll);
+    grid_.IncSearch().AddText(QStringLiteral("E"), IncSearchTimeOut, ltdAll);
     EXPECT_EQ(Name(), QStringLiteral("beta"));
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("be"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("be"));
 
-    grid_.IncSearchAddText(QString(), IncSearchTimeOut, ltdDown);
+    grid_.IncSearch().AddText(QString(), IncSearchTimeOut, ltdDown);
     EXPECT_EQ(Name(), QStringLiteral("Beta2"));
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("Be")) << "the data's letter case";
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("Be")) << "the data's letter case";
 
-    grid_.IncSearchAddText(QStringLiteral("x"), IncSearchTimeOut, ltdAll);
+    grid_.IncSearch().AddText(QStringLiteral("x"), IncSearchTimeOut, ltdAll);
     EXPECT_EQ(Name(), QStringLiteral("Beta2"));
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("Be"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("Be"));
 
-    grid_.IncSearchAddText(QString(), IncSearchTimeOut, ltdUp);
+    grid_.IncSearch().AddText(QString(), IncSearchTimeOut, ltdUp);
     EXPECT_EQ(Name(), QStringLiteral("beta"));
 
     grid_.TimerFired(2);
-    EXPECT_FALSE(grid_.IncSearchActive());
-    EXPECT_TRUE(grid_.IncSearchText().isEmpty());
-    EXPECT_FALSE(grid_.IncSearchTimerRunning());
+    EXPECT_FALSE(grid_.IncSearch().Active());
+    EXPECT_TRUE(grid_.IncSearch().Text().isEmpty());
+    EXPECT_FALSE(grid_.IncSearch().TimerRunning());
 }
 
 TEST_F(IncSearchTest, ASearchWithoutTimeOutRunsUntilStopped) {
-    grid_.IncSearchAddText(QString(), -1, ltdAll);
-    EXPECT_TRUE(grid_.IncSearchActive());
-    EXPECT_FALSE(grid_.IncSearchTimerRunning());
+    grid_.IncSearch().AddText(QString(), -1, ltdAll);
+    EXPECT_TRUE(grid_.IncSearch().Active());
+    EXPECT_FALSE(grid_.IncSearch().TimerRunning());
     EXPECT_EQ(query_.RecNo(), 1);
-    grid_.StopIncSearch();
-    EXPECT_FALSE(grid_.IncSearchActive());
+    grid_.IncSearch().Stop();
+    EXPECT_FALSE(grid_.IncSearch().Active());
 
     query_.Close();
-    grid_.IncSearchAddText(QStringLiteral("a"), -1, ltdAll);
-    EXPECT_FALSE(grid_.IncSearchActive()) << "no search over a closed data set";
+    grid_.IncSearch().AddText(QStringLiteral("a"), -1, ltdAll);
+    EXPECT_FALSE(grid_.IncSearch().Active()) << "no search over a closed data set";
 }
 
 TEST_F(IncSearchTest, KeysTypedIntoTheGridSearchItsCurrentColumn) {
@@ -285,28 +288,28 @@ TEST_F(IncSearchTest, KeysTypedIntoTheGridSearchItsCurrentColumn) {
     QTest::keyClick(&grid_, Qt::Key_B);
     EXPECT_EQ(Name(), QStringLiteral("beta"));
     QTest::keyClick(&grid_, Qt::Key_E, Qt::ShiftModifier);
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("be"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("be"));
     EXPECT_FALSE(grid_.EditorMode()) << "the letters went to the search, not the editor";
 
     QTest::keyClick(&grid_, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(Name(), QStringLiteral("Beta2"));
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("Be"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("Be"));
     QTest::keyClick(&grid_, Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(Name(), QStringLiteral("beta"));
 
     QTest::keyClick(&grid_, Qt::Key_Backspace);
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("b"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("b"));
     QApplication::clipboard()->setText(QStringLiteral("eta2"));
     QTest::keyClick(&grid_, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Name(), QStringLiteral("Beta2"));
-    EXPECT_EQ(grid_.IncSearchText(), QStringLiteral("Beta2"));
+    EXPECT_EQ(grid_.IncSearch().Text(), QStringLiteral("Beta2"));
 
     QTest::keyClick(&grid_, Qt::Key_Escape);
-    EXPECT_FALSE(grid_.IncSearchActive());
+    EXPECT_FALSE(grid_.IncSearch().Active());
 
     QTest::keyClick(&grid_, Qt::Key_F, Qt::ControlModifier);
-    EXPECT_TRUE(grid_.IncSearchActive());
-    EXPECT_FALSE(grid_.IncSearchTimerRunning()) << "Ctrl+F searches until ended";
+    EXPECT_TRUE(grid_.IncSearch().Active());
+    EXPECT_FALSE(grid_.IncSearch().TimerRunning()) << "Ctrl+F searches until ended";
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/input/recordmoving.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx::test {
 namespace {
@@ -77,8 +79,8 @@ TEST_F(RecordMovingTest, DraggingAnIndicatorMovesTheRecordUpOrDown) {
     EXPECT_EQ(CurrentName(), "N1");
     Drag(IndicatorPoint(4), IndicatorPoint(0));
     EXPECT_EQ(ViewNames(), (QStringList{"N5", "N2", "N3", "N4", "N1"}));
-    EXPECT_EQ(grid.TrackingMode(), 0);
-    EXPECT_FALSE(grid.MoveMarkerShown());
+    EXPECT_EQ(grid.Mouse().State().TrackingMode, 0);
+    EXPECT_FALSE(grid.RecordMover().MarkerShown());
 }
 
 TEST_F(RecordMovingTest, ATreeRecordMovesToAnotherPlaceAndLevel) {
@@ -114,16 +116,16 @@ TEST_F(RecordMovingTest, WithRecordSelectionOnlyASelectedRecordStartsAMoveWithou
     FillFlat(5);
     CursorGrid& grid = OpenMoving();
     grid.SetOptions(grid.Options() | dgMultiSelect);
-    EXPECT_FALSE(grid.StartRecordMoving(IndicatorPoint(2).x(), IndicatorPoint(2).y(), 0, true));
+    EXPECT_FALSE(grid.RecordMover().Start(IndicatorPoint(2).x(), IndicatorPoint(2).y(), 0, true));
     data_.SetRecNo(3);
     grid.SelectedRows().MarkCurrentRow(true);
     const QPoint point = IndicatorPoint(2);
-    EXPECT_TRUE(grid.StartRecordMoving(point.x(), point.y(), 0, true));
-    EXPECT_FALSE(grid.StartRecordMoving(point.x(), point.y(), ui::ssCtrl, true));
+    EXPECT_TRUE(grid.RecordMover().Start(point.x(), point.y(), 0, true));
+    EXPECT_FALSE(grid.RecordMover().Start(point.x(), point.y(), ui::ssCtrl, true));
     // Not from a data cell, and not without the option.
-    EXPECT_FALSE(grid.StartRecordMoving(NamePoint(2, 5).x(), point.y(), 0, true));
+    EXPECT_FALSE(grid.RecordMover().Start(NamePoint(2, 5).x(), point.y(), 0, true));
     grid.SetOptionsX(grid.OptionsX() & ~dghRecordMoving);
-    EXPECT_FALSE(grid.StartRecordMoving(point.x(), point.y(), 0, true));
+    EXPECT_FALSE(grid.RecordMover().Start(point.x(), point.y(), 0, true));
 }
 
 TEST_F(RecordMovingTest, ARefusedPlaceKeepsTheMarkerWhereItWas) {
@@ -135,16 +137,16 @@ TEST_F(RecordMovingTest, ARefusedPlaceKeepsTheMarkerWhereItWas) {
     const QPoint start = IndicatorPoint(0);
     grid_.MouseDown(ui::TMouseButton::mbLeft, 0, start.x(), start.y());
     grid_.MouseMove(ui::ssLeft, start.x(), IndicatorPoint(2).y());
-    ASSERT_TRUE(grid_.MoveMarkerShown());
-    EXPECT_EQ(grid_.MoveTargetRow(), 2 + grid_.Layout().TitleOffset());
+    ASSERT_TRUE(grid_.RecordMover().MarkerShown());
+    EXPECT_EQ(grid_.RecordMover().TargetRow(), 2 + grid_.Layout().TitleOffset());
     grid_.MouseMove(ui::ssLeft, start.x(), IndicatorPoint(4).y());
-    EXPECT_EQ(grid_.MoveTargetRow(), 2 + grid_.Layout().TitleOffset());
-    EXPECT_TRUE(grid_.MoveMarkerShown());
+    EXPECT_EQ(grid_.RecordMover().TargetRow(), 2 + grid_.Layout().TitleOffset());
+    EXPECT_TRUE(grid_.RecordMover().MarkerShown());
     // Esc ends the move without moving.
     int key = Qt::Key_Escape;
     grid_.KeyDown(key, 0);
-    EXPECT_EQ(grid_.TrackingMode(), 0);
-    EXPECT_FALSE(grid_.MoveMarkerShown());
+    EXPECT_EQ(grid_.Mouse().State().TrackingMode, 0);
+    EXPECT_FALSE(grid_.RecordMover().MarkerShown());
     EXPECT_EQ(ViewNames().front(), "N1");
 }
 
@@ -160,7 +162,7 @@ TEST_F(RecordMovingTest, HoldingThePointerBelowTheRowsScrollsARowAtATime) {
     grid.TimerFired(1);
     grid.TimerFired(1);
     EXPECT_EQ(grid.TopRow(), top + 3);
-    const int target = grid.MoveTargetRow();
+    const int target = grid.RecordMover().TargetRow();
     grid.MouseUp(ui::TMouseButton::mbLeft, 0, start.x(), below);
     EXPECT_EQ(ViewNames().indexOf("N1"), target - grid.Layout().TitleOffset());
 }
