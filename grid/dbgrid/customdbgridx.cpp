@@ -18,12 +18,14 @@
 #include "grid/dbgrid/datalinkreactions.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
+#include "grid/dbgrid/editactionslink.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/filterrowlink.h"
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgriddatascroll.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
@@ -63,6 +65,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
       footerLink_(std::make_unique<TFooterLink>(*this)),
       footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
+      editActionsLink_(std::make_unique<TEditActionsLink>(*this)),
+      editActions_(std::make_unique<TDBGridEditActions>(*editActionsLink_)),
       painter_(std::make_unique<TDBGridPainter>(*painterLink_)),
       hints_(std::make_unique<TDBGridHints>(*painterLink_)),
       incSearch_(std::make_unique<TDBGridIncSearch>(*inputLink_)),
@@ -81,7 +85,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     layoutLock_.BeginColumnsUpdate = [this] { columns_->BeginUpdate(); };
     layoutLock_.EndColumnsUpdate = [this] { columns_->EndUpdate(); };
     layoutLock_.SetReceiver(this);
-    columnDefValues_ = MakeColumnDefValues();
+    columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
     columns_ = MakeColumnCollection();
     horzScrollBar_ = MakeHorzScrollBar();
     vertScrollBar_ = MakeVertScrollBar();
@@ -114,10 +118,6 @@ std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
     return std::make_unique<TDBGridColumnsX>(columnsLink_.get(), [](TDBGridColumnsX* columns) {
         return std::make_unique<TDBGridColumnX>(columns);
     });
-}
-
-std::unique_ptr<TDBGridXColumnDefValuesX> TCustomDBGridX::MakeColumnDefValues() {
-    return std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
 }
 
 std::unique_ptr<TDBGridXScrollBar> TCustomDBGridX::MakeHorzScrollBar() {
@@ -259,15 +259,6 @@ bool TCustomDBGridX::IsGridOrEditor(const QWidget* widget) const {
                       (InplaceEditor() && widget == InplaceEditor()));
 }
 
-void TCustomDBGridX::InvalidateIndicator() {
-    if (options_ & dgIndicator)
-        InvalidateCell(0, Row());
-}
-
-bool TCustomDBGridX::EditorShown() const {
-    return EditorMode() && InplaceEditor();
-}
-
 // ---- Properties --------------------------------------------------------
 
 void TCustomDBGridX::ApplyOptionsToBase() {
@@ -305,7 +296,7 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
     if (relayout)
         LayoutChanged();
     if (EditorMode())
-        RefreshEditor();
+        cellEditing_->RefreshEditor();
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
@@ -321,23 +312,6 @@ void TCustomDBGridX::SetAllowedOperations(TDBGridAllowedOperations operations) {
     allowedOperations_ = operations;
 }
 
-void TCustomDBGridX::SetAllowedSelections(TDBGridSelectionTypes selections) {
-    if (selections == allowedSelections_)
-        return;
-    allowedSelections_ = selections;
-    const TDBGridSelectionType active = Selection().SelectionType();
-    if (active != gstNon && !(selections & SelectionTypeBit(active)))
-        Selection().Clear();
-}
-
-bool TCustomDBGridX::SelectionKindAllowed(TDBGridSelectionType kind) const {
-    if (kind == gstNon)
-        return true;
-    if (!(options_ & dgMultiSelect) || !(allowedSelections_ & SelectionTypeBit(kind)))
-        return false;
-    return kind == gstRecordBookmarks || kind == gstAll || !(options_ & dgRowSelect);
-}
-
 void TCustomDBGridX::SetFlat(bool value) {
     if (value == flat_)
         return;
@@ -347,13 +321,8 @@ void TCustomDBGridX::SetFlat(bool value) {
 
 void TCustomDBGridX::FlatChanged() {
     textPadding_ = flat_ ? 2 : 4;
-    ApplyFlatBorder();
+    painter_->ApplyFlatBorder();
     CreateWnd();
-}
-
-void TCustomDBGridX::SetDrawMemoText(bool value) {
-    drawMemoText_ = value;
-    InvalidateGrid();
 }
 
 void TCustomDBGridX::FontChanged() {
@@ -458,7 +427,7 @@ void TCustomDBGridX::ColWidthsChanged() {
     } else {
         TCustomGridX::ColWidthsChanged();
     }
-    RefreshEditor();
+    cellEditing_->RefreshEditor();
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
     UpdateHorzExtScrollBar();
@@ -502,15 +471,6 @@ void TCustomDBGridX::RowHeightsChanged() {
 
 // ---- Editor hooks ------------------------------------------------------
 
-bool TCustomDBGridX::EditorAlwaysShown() const {
-    return (options_ & dgAlwaysShowEditor) != 0 && !filterRow_->EditMode();
-}
-
-void TCustomDBGridX::RefreshEditor() {
-    if (EditorMode())
-        UpdateText();
-}
-
 // ---- Event dispatchers -------------------------------------------------
 
 void TCustomDBGridX::FireCellClick(TColumnX* column) {
@@ -526,11 +486,6 @@ void TCustomDBGridX::FireColEnter() {
 void TCustomDBGridX::FireColExit() {
     if (OnColExit)
         OnColExit(this);
-}
-
-void TCustomDBGridX::FireEditButtonClick() {
-    if (OnEditButtonClick)
-        OnEditButtonClick(this);
 }
 
 void TCustomDBGridX::FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,

@@ -10,11 +10,11 @@
 // cell editing (celledit/dbgridcellediting.h), the painter and tool tips
 // (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
 // record moving, auto-scroll, the record cursor, the vertical bar over the
-// data set, the keyboard and the mouse (input/). Each host interface is answered by a link, a
-// nested class of the grid defined in its own file (titlelink.h, footerlink.h, selectionlink.h,
-// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h), so this header names none of
-// them. The grid keeps the data link, the columns and the layout, and forwards its public surface
-// to the collaborators.
+// data set, the keyboard, the mouse and the edit actions (input/). Each host interface is
+// answered by a link, a nested class of the grid defined in its own file (titlelink.h,
+// footerlink.h, selectionlink.h, filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h,
+// editactionslink.h), so this header names none of them. The grid keeps the data link, the
+// columns and the layout, and forwards its public surface to the collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
@@ -54,6 +54,7 @@ class TField;
 class TBookmarkListX;
 class TDBSumListProducer;
 class TDBGridXSelection;
+class TDBGridEditActions;
 class TDBGridCellEditing;
 class TDBGridFilterRow;
 class TSTDBGridXFilter;
@@ -109,7 +110,6 @@ public:
     TColumnsXList* SortMarkedColumns() const;
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
     TDBGridXSumList* SumList() const;
-    void SetSumList(TDBGridXSumList* sumList);
     TDBGridXStyle* Style() const { return style_; }
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
@@ -131,7 +131,6 @@ public:
     int CurrentDataColumn() const;
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
-    void InvalidateIndicator();
     bool Loading() const { return loading_; }
     // The layout is running because the data link reported a change.
     bool LayoutFromLink() const { return layoutFromLink_; }
@@ -139,7 +138,6 @@ public:
     TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
-    bool EditorShown() const;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
     // An external scroll bar was scrolled.
@@ -153,29 +151,15 @@ public:
     void SetOptionsX(TDBGridOptionsX options);
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TDBGridAllowedOperations operations);
-    TDBGridSelectionTypes AllowedSelections() const { return allowedSelections_; }
-    void SetAllowedSelections(TDBGridSelectionTypes selections);
-    bool SelectionKindAllowed(TDBGridSelectionType kind) const;
-    ui::TColor FooterColor() const;
-    void SetFooterColor(ui::TColor color);
     const QFont& TitleFont() const;
     void SetTitleFont(const QFont& font);
-    const QFont& FooterFont() const;
-    void SetFooterFont(const QFont& font);
-    bool DefaultDrawing() const { return defaultDrawing_; }
-    void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
-    void SetOddRowColor(ui::TColor color);
-    bool OddRowColorSet() const { return oddRowColorSet_; }
-    ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
+    // The colour of even records; the painter keeps the row colours.
+    ui::TColor EvenRowColor() const;
     void SetEvenRowColor(ui::TColor color);
-    bool EvenRowColorSet() const { return evenRowColorSet_; }
-    bool DrawMemoText() const { return drawMemoText_; }
-    void SetDrawMemoText(bool value);
 
     // Layout (dbgridlayout.cpp).
     int FooterRowCount() const;
@@ -228,14 +212,14 @@ public:
     // footer are collaborators of their own, columns/dbgridtitle.h and
     // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
+    // The footer (its own object; the grid's side in footerlink.cpp): its
+    // looks, its sum list and its texts.
+    TDBGridFooter& Footer() const { return *footer_; }
     QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
     void FitColumnsToFooters();
     bool FittingFooters() const;
-    bool CanModifyRecord() const;
-    // The editor reloads its text from the cell.
-    void RefreshEditor();
 
     // Painting (customdbgridxpaint.cpp, by the painter; text and pictures
     // through celltextoutput, amounts through moneycells).
@@ -248,6 +232,8 @@ public:
     using TGetBtnParamsEvent =
         std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
                            ui::TColor& background, int& sortMarker, bool isDown)>;
+    // The painter (its own object; the grid's side in painterlink.h).
+    TDBGridPainter& Painter() const { return *painter_; }
     bool GridOrEditorFocused() const;
     // The text writer of the cells; a right-to-left column is written
     // mirrored, its alignment and margins swapped.
@@ -261,7 +247,6 @@ public:
     // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp; the
     // record moves and edits by key are input/dbgridkeyboard.h's, the mouse
     // is input/dbgridmouse.h).
-    void ClearSelection();
     void MoveToColumn(int dataCol);
     void OpenFindDialog();
     void OptimizeColWidth(TColumnX* column);
@@ -276,7 +261,6 @@ public:
     bool KeyDeletesRecords = false;
 
     // Selection (its own object; the grid's side in selectionlink.cpp).
-    TBookmarkListX& SelectedRows() const;
     TDBGridXSelection& Selection() const;
 
 protected:
@@ -340,22 +324,13 @@ public:
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
-    // Properties, edit actions and frame (dbgridproperties.cpp).
-    bool CanCopySelection() const;
-    bool CanCutSelection() const;
-    bool CanDeleteSelection() const;
-    bool CanPasteSelection() const;
-    bool CanSelectAll() const;
-    TGridEditActionsX EditActions() const { return editActions_; }
-    void SetEditActions(TGridEditActionsX actions) { editActions_ = actions; }
-    // The grid's answers to the standard edit actions; true when the action
-    // was the grid's.
-    bool ExecuteAction(QAction* action);
-    bool UpdateAction(QAction* action);
-    void SetColumnDefValues(const TDBGridXColumnDefValuesX& values);
+    // The standard edit actions (their own object; the grid's side in
+    // editactionslink.h).
+    TDBGridEditActions& EditActions() const { return *editActions_; }
+
+    // Scroll bars and frozen-column sizing (dbgridproperties.cpp).
     void SetHorzScrollBar(const TDBGridXScrollBar& scrollBar);
     void SetVertScrollBar(const TDBGridXScrollBar& scrollBar);
-    int FlatBorderWidth() const;
     bool IsFrozenSizingPoint(int x, int y) const;
 
     // Tool tips (customdbgridxpaint.cpp, through the hints).
@@ -414,7 +389,6 @@ public:
 protected:
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
-    virtual std::unique_ptr<TDBGridXColumnDefValuesX> MakeColumnDefValues();
     virtual std::unique_ptr<TDBGridXScrollBar> MakeHorzScrollBar();
     virtual std::unique_ptr<TVertDBGridXScrollBar> MakeVertScrollBar();
 
@@ -442,7 +416,6 @@ protected:
 
     // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
-    bool EditorAlwaysShown() const;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -456,7 +429,6 @@ protected:
     virtual void FireCellClick(TColumnX* column);
     virtual void FireColEnter();
     virtual void FireColExit();
-    void FireEditButtonClick();
     virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
                                     TGridDrawState state);
     virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
@@ -464,15 +436,10 @@ protected:
     virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
                                      ui::TColor& background, int& alignment, TGridDrawState state,
                                      QString& text);
-    virtual void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
-                                    TGridDrawState state);
-    virtual void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                  int& sortMarker, bool isDown);
 
     // Painting (customdbgridxpaint.cpp; the cells through the painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
     virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
-    void DefaultDrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
     virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
                                    ui::TColor& background, TGridDrawState& state, int dataCol,
                                    int dataRow);
@@ -518,11 +485,9 @@ protected:
     unsigned DialogCode() override;
     void TopLeftChanged() override;
 
-    // Properties, edit actions and frame.
+    // Column and row sizing.
     void CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state, int& index,
                          int& sizingPos, int& sizingOfs) const override;
-    void ApplyFlatBorder();
-    bool EditActionPossible(TGridEditActionsX kind) const;
     // Sets the vertical bar; an empty range hides it unless it always shows.
     void ApplyVertScrollBarValues(int min, int max, int page, int pos);
 
@@ -574,17 +539,8 @@ private:
     TDBGridOptionsX optionsX_ = dghFixed3D | dghHighlightFocus | dghClearSelection | dghDialogFind;
     TDBGridAllowedOperations allowedOperations_ =
         alopInsertX | alopUpdateX | alopDeleteX | alopAppendX;
-    TDBGridSelectionTypes allowedSelections_ =
-        SelectionTypeBit(gstRecordBookmarks) | SelectionTypeBit(gstRectangle) |
-        SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll);
-    ui::TColor oddRowColor_ = ui::clWindow;
-    ui::TColor evenRowColor_ = ui::clWindow;
-    bool oddRowColorSet_ = false;
-    bool evenRowColorSet_ = false;
-    bool defaultDrawing_ = true;
     bool readOnly_ = false;
     bool flat_ = false;
-    bool drawMemoText_ = false;
 
     int rowHeight_ = 0;
     int rowLines_ = 0;
@@ -621,7 +577,9 @@ private:
     int savedRowOffset_ = 0;
     bool sizeChangedWhileLocked_ = false;
     bool leftEdgeShown_ = true;
-    TGridEditActionsX editActions_ = 0;
+    class TEditActionsLink;
+    std::unique_ptr<TEditActionsLink> editActionsLink_;
+    std::unique_ptr<TDBGridEditActions> editActions_;
     std::unique_ptr<TDBGridPainter> painter_;
     std::unique_ptr<TDBGridHints> hints_;
     std::unique_ptr<TDBGridIncSearch> incSearch_;

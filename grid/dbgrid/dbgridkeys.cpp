@@ -11,6 +11,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
@@ -93,7 +94,7 @@ bool TCustomDBGridX::WantSpecialKey(int key) {
     if (key == Qt::Key_Return)
         return optionsX_ & dghEnterAsTab;
     return dataLink_->Editing() || Selection().SelectionType() != gstNon ||
-           SelectedRows().BookmarkCount() > 0 || GridState() != gsNormal ||
+           Selection().GetRows().BookmarkCount() > 0 || GridState() != gsNormal ||
            mouse_->State().Tracking;
 }
 
@@ -130,26 +131,9 @@ void TCustomDBGridX::CharTyped(QChar ch) {
     TCustomGridX::CharTyped(ch);
 }
 
-void TCustomDBGridX::ClearSelection() {
-    if (!(options_ & dgMultiSelect))
-        return;
-    const bool clearing = optionsX_ & dghClearSelection;
-    TDBGridXSelection& selection = Selection();
-    const bool hadSelection =
-        selection.SelectionType() != gstNon || SelectedRows().BookmarkCount() > 0;
-    if (clearing)
-        SelectedRows().Clear();
-    selection.StopExtending();
-    if (clearing && hadSelection) {
-        selection.Clear();
-        InvalidateGrid();
-        RefreshEditor();
-    }
-}
-
 void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
     const bool rectangle =
-        extendRect && !(options_ & dgRowSelect) && SelectionKindAllowed(gstRectangle);
+        extendRect && !(options_ & dgRowSelect) && Selection().KindAllowed(gstRectangle);
     db::TDataSet* dataSet = dataLink_->DataSet();
     if (rectangle && dataSet && Selection().SelectionType() != gstRectangle)
         Selection().Rect().Select(CurrentDataColumn(), dataSet->Bookmark(), false);
@@ -198,43 +182,12 @@ bool TCustomDBGridX::TInputLink::BeginCellEdit() {
     return grid_.cellEditing_->BeginEdit();
 }
 
-// The clipboard commands of the selection, where the grid offers them.
 void TCustomDBGridX::TInputLink::RunEditAction(TGridEditActionsX kind) {
-    const auto run = [this](const std::function<void(TCustomDBGridX*, bool)>& command) {
-        if (command)
-            command(&grid_, false);
-    };
-    if (!(grid_.editActions_ & kind))
-        return;
-    switch (kind) {
-    case geaCopyX:
-        if (grid_.CanCopySelection())
-            run(GridClipboardCommands.Copy);
-        return;
-    case geaCutX:
-        if (grid_.CanCopySelection() && grid_.CanCutSelection())
-            run(GridClipboardCommands.Cut);
-        return;
-    case geaPasteX:
-        if (grid_.CanPasteSelection())
-            run(GridClipboardCommands.Paste);
-        return;
-    case geaSelectAllX:
-        if (grid_.CanSelectAll())
-            grid_.Selection().SelectAll();
-        return;
-    default:
-        return;
-    }
+    grid_.editActions_->RunByKey(kind);
 }
 
 bool TCustomDBGridX::TInputLink::DeleteSelectionByKey() {
-    if (!(grid_.editActions_ & geaDeleteX) ||
-        (grid_.Selection().SelectionType() == gstNon && grid_.SelectedRows().BookmarkCount() == 0))
-        return false;
-    if (grid_.CanDeleteSelection() && GridClipboardCommands.Delete)
-        GridClipboardCommands.Delete(&grid_, false);
-    return true;
+    return grid_.editActions_->DeleteByKey();
 }
 
 bool TCustomDBGridX::TInputLink::PasteIntoIncSearch() {

@@ -4,6 +4,7 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
@@ -152,7 +153,7 @@ void TCustomDBGridX::SizeChanged() {
     sizeChangedWhileLocked_ = false;
     if (autoFitColWidths_) {
         LayoutChanged();
-        RefreshEditor();
+        cellEditing_->RefreshEditor();
     } else {
         UpdateRowCount();
         UpdateScrollBar();

@@ -43,26 +43,6 @@ TDBGridXSumList* TCustomDBGridX::SumList() const {
     return footer_->SumList();
 }
 
-void TCustomDBGridX::SetSumList(TDBGridXSumList* sumList) {
-    footer_->SumList()->Assign(*sumList);
-}
-
-ui::TColor TCustomDBGridX::FooterColor() const {
-    return footer_->Color();
-}
-
-void TCustomDBGridX::SetFooterColor(ui::TColor color) {
-    footer_->SetColor(color);
-}
-
-const QFont& TCustomDBGridX::FooterFont() const {
-    return footer_->Font();
-}
-
-void TCustomDBGridX::SetFooterFont(const QFont& font) {
-    footer_->SetFont(font);
-}
-
 int TCustomDBGridX::FooterRowCount() const {
     return footer_->RowCount();
 }

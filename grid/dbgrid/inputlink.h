@@ -6,12 +6,14 @@
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgridxscrollbar.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/input/dbgridselection.h"
 
 namespace kx {
 
@@ -32,10 +34,12 @@ public:
     bool ColumnEditable(int dataCol) const override {
         return grid_.cellEditing_->ColumnEditable(dataCol);
     }
-    bool EditorShown() const override { return grid_.EditorShown(); }
-    bool EditorAlwaysShown() const override { return grid_.EditorAlwaysShown(); }
+    bool EditorShown() const override { return grid_.cellEditing_->EditorShown(); }
+    bool EditorAlwaysShown() const override {
+        return (grid_.options_ & dgAlwaysShowEditor) && !grid_.filterRow_->EditMode();
+    }
     void ShowEditor() override { grid_.ShowEditor(); }
-    void RefreshEditor() override { grid_.RefreshEditor(); }
+    void RefreshEditor() override { grid_.cellEditing_->RefreshEditor(); }
     const QString& EditText() const override { return grid_.EditText(); }
     void StopIncSearch() override { grid_.StopIncSearch(); }
     void InvalidateRow(int row) override { grid_.InvalidateRow(row); }
@@ -60,11 +64,13 @@ public:
     bool VertScrollBarTracking() const override { return grid_.vertScrollBar_->Tracking; }
     TColumnsXList* VisibleColumns() const override { return grid_.VisibleColumns(); }
     bool SelectionKindAllowed(TDBGridSelectionType kind) const override {
-        return grid_.SelectionKindAllowed(kind);
+        return grid_.selection_->KindAllowed(kind);
     }
-    TDBGridSelectionTypes AllowedSelections() const override { return grid_.AllowedSelections(); }
-    TBookmarkListX& SelectedRows() const override { return grid_.SelectedRows(); }
-    void ClearSelection() override { grid_.ClearSelection(); }
+    TDBGridSelectionTypes AllowedSelections() const override {
+        return grid_.selection_->AllowedKinds();
+    }
+    TBookmarkListX& SelectedRows() const override { return grid_.selection_->GetRows(); }
+    void ClearSelection() override { grid_.selection_->Drop(); }
     TDBGridAllowedOperations AllowedOperations() const override {
         return grid_.AllowedOperations();
     }

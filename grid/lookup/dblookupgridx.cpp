@@ -1,5 +1,6 @@
 #include "grid/lookup/dblookupgridx.h"
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
@@ -98,7 +99,7 @@ TDBLookupGridX::TDBLookupGridX(QWidget* owner)
     SetOptionsX(OptionsX() | dghTraceColSizing);
     SetThumbTracking(true);
     TCustomDBGridX::SetFlat(true);
-    SetDrawMemoText(true);
+    CellEditing().SetDrawMemoText(true);
     setFocusPolicy(Qt::ClickFocus);
     SetVTitleMargin(5);
     specRow_->OnChanged = [this](TSpecRowX*) { SpecRowChanged(); };

@@ -5,6 +5,7 @@
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -77,7 +78,7 @@ TEST_F(CursorTest, KeypadKeysWorkTheCurrentNode) {
     keypad(Qt::Key_Asterisk);
     EXPECT_EQ(ViewNames().size(), 6);
     EXPECT_EQ(CurrentName(), "B");
-    EXPECT_FALSE(grid.EditorShown());
+    EXPECT_FALSE(grid.CellEditing().EditorShown());
 }
 
 TEST_F(CursorTest, IndentationIsEighteenPixelsALevelAndWidthFittingAddsIt) {
