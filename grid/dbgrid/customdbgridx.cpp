@@ -1,6 +1,6 @@
 // The data-aware grid object: what it owns, its defaults, the layout
-// counters, the data source, the column reactions, the editor hooks and the
-// event dispatchers.
+// counters, the data source, the column reactions and the event dispatchers
+// a grid of its own kind may override.
 
 #include "grid/dbgrid/customdbgridx.h"
 
@@ -469,23 +469,11 @@ void TCustomDBGridX::RowHeightsChanged() {
     TCustomGridX::RowHeightsChanged();
 }
 
-// ---- Editor hooks ------------------------------------------------------
-
 // ---- Event dispatchers -------------------------------------------------
 
 void TCustomDBGridX::FireCellClick(TColumnX* column) {
     if (OnCellClick)
         OnCellClick(column);
-}
-
-void TCustomDBGridX::FireColEnter() {
-    if (OnColEnter)
-        OnColEnter(this);
-}
-
-void TCustomDBGridX::FireColExit() {
-    if (OnColExit)
-        OnColExit(this);
 }
 
 void TCustomDBGridX::FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
@@ -498,13 +486,6 @@ void TCustomDBGridX::FireGetCellParams(TColumnX* column, QFont& font, ui::TColor
                                        TGridDrawState state) {
     if (OnGetCellParams)
         OnGetCellParams(this, column, font, background, state);
-}
-
-void TCustomDBGridX::FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                                         ui::TColor& background, int& alignment,
-                                         TGridDrawState state, QString& text) {
-    if (OnGetFooterParams)
-        OnGetFooterParams(this, dataCol, row, column, font, background, alignment, state, text);
 }
 
 } // namespace kx

@@ -235,11 +235,6 @@ public:
     // The painter (its own object; the grid's side in painterlink.h).
     TDBGridPainter& Painter() const { return *painter_; }
     bool GridOrEditorFocused() const;
-    // The text writer of the cells; a right-to-left column is written
-    // mirrored, its alignment and margins swapped.
-    void WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect, bool fill,
-                       int dx, int dy, const QString& text, int alignment, TTextLayout layout,
-                       bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin);
     TDrawDataCellEvent OnDrawDataCell;
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
@@ -427,15 +422,10 @@ protected:
 
     // Event dispatchers.
     virtual void FireCellClick(TColumnX* column);
-    virtual void FireColEnter();
-    virtual void FireColExit();
     virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
                                     TGridDrawState state);
     virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
                                    TGridDrawState state);
-    virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                                     ui::TColor& background, int& alignment, TGridDrawState state,
-                                     QString& text);
 
     // Painting (customdbgridxpaint.cpp; the cells through the painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;

@@ -39,14 +39,6 @@ bool TCustomDBGridX::DataCellHighlight(TColumnX*, QFont&, ui::TColor& fontColor,
     return painter_->DataCellHighlight(fontColor, background, state, dataCol, dataRow);
 }
 
-void TCustomDBGridX::WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect,
-                                   bool fill, int dx, int dy, const QString& text, int alignment,
-                                   TTextLayout layout, bool wordWrap, bool endEllipsis,
-                                   int leftMargin, int rightMargin) {
-    painter_->WriteCellText(column, canvas, rect, fill, dx, dy, text, alignment, layout, wordWrap,
-                            endEllipsis, leftMargin, rightMargin);
-}
-
 bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
     TDBGridXSelection& selection = Selection();
     switch (selection.SelectionType()) {

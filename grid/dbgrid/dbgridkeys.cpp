@@ -150,7 +150,8 @@ void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
             mouse_->State().InColExit = true;
             const auto leaving = qScopeGuard([this] { mouse_->State().InColExit = false; });
             const int before = Col();
-            FireColExit();
+            if (OnColExit)
+                OnColExit(this);
             if (Col() != before)
                 return;
         }
@@ -168,7 +169,8 @@ void TCustomDBGridX::MoveToColumn(int col, int step, bool extendRect) {
         if (kind != cellCheckBox && kind != cellImages && (options_ & dgAlwaysShowEditor) &&
             !FilterRow().EditMode())
             ShowEditor();
-        FireColEnter();
+        if (OnColEnter)
+            OnColEnter(this);
     }
     if (rectangle && dataSet)
         Selection().Rect().Select(CurrentDataColumn(), dataSet->Bookmark(), true);

@@ -103,8 +103,8 @@ void TCustomDBGridX::DrawFilterCell(const ui::TRect& rect, TColumnX* column) {
     canvas.SetFontColor(fontColor);
     const QString text =
         column->FieldName().isEmpty() ? QString() : column->STFilter()->ExpressionText();
-    WriteCellText(column, canvas, textRect, true, 2, 2, text, db::taLeftJustify, tlCenter, false,
-                  false, 0, 0);
+    painter_->WriteCellText(column, canvas, textRect, true, 2, 2, text, db::taLeftJustify, tlCenter,
+                            false, false, 0, 0);
     if (!dropDown)
         return;
     canvas.FillRect({textRect.Right, rect.Top, rect.Right, rect.Bottom});

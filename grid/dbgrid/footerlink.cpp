@@ -24,7 +24,9 @@ void TCustomDBGridX::TFooterLink::RowCountChanged() {
 void TCustomDBGridX::TFooterLink::CellParams(int dataCol, int footerRow, TColumnX* column,
                                              QFont& font, ui::TColor& background, int& alignment,
                                              QString& text) {
-    grid_.FireGetFooterParams(dataCol, footerRow, column, font, background, alignment, 0, text);
+    if (grid_.OnGetFooterParams)
+        grid_.OnGetFooterParams(&grid_, dataCol, footerRow, column, font, background, alignment, 0,
+                                text);
 }
 
 void TCustomDBGridX::TFooterLink::RecalcAllStarting(TDBSumListProducer* sumList) {

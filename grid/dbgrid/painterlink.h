@@ -108,7 +108,9 @@ public:
     void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
                              ui::TColor& background, int& alignment, TGridDrawState state,
                              QString& text) override {
-        grid_.FireGetFooterParams(dataCol, row, column, font, background, alignment, state, text);
+        if (grid_.OnGetFooterParams)
+            grid_.OnGetFooterParams(&grid_, dataCol, row, column, font, background, alignment,
+                                    state, text);
     }
     void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
                             TGridDrawState state) override {
