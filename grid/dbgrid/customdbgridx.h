@@ -51,7 +51,6 @@ class TDataSource;
 class TField;
 } // namespace db
 
-class TBookmarkListX;
 class TDBSumListProducer;
 class TDBGridXSelection;
 class TDBGridEditActions;
@@ -157,7 +156,6 @@ public:
     void SetReadOnly(bool value);
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    // The colour of even records; the painter keeps the row colours.
     ui::TColor EvenRowColor() const;
     void SetEvenRowColor(ui::TColor color);
 
@@ -212,9 +210,6 @@ public:
     // footer are collaborators of their own, columns/dbgridtitle.h and
     // columns/dbgridfooter.h).
     void RebuildSortMarkedColumns();
-    // The footer (its own object; the grid's side in footerlink.cpp): its
-    // looks, its sum list and its texts.
-    TDBGridFooter& Footer() const { return *footer_; }
     QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
@@ -232,8 +227,6 @@ public:
     using TGetBtnParamsEvent =
         std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
                            ui::TColor& background, int& sortMarker, bool isDown)>;
-    // The painter (its own object; the grid's side in painterlink.h).
-    TDBGridPainter& Painter() const { return *painter_; }
     bool GridOrEditorFocused() const;
     TDrawDataCellEvent OnDrawDataCell;
     TDrawFooterCellEvent OnDrawFooterCell;
@@ -255,8 +248,12 @@ public:
     // whose window has delete rules of its own leaves it off.
     bool KeyDeletesRecords = false;
 
-    // Selection (its own object; the grid's side in selectionlink.cpp).
+    // The selection, the standard edit actions, the painter and the footer,
+    // each its own object (the grid's side in its link file).
     TDBGridXSelection& Selection() const;
+    TDBGridEditActions& EditActions() const { return *editActions_; }
+    TDBGridPainter& Painter() const { return *painter_; }
+    TDBGridFooter& Footer() const { return *footer_; }
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -318,10 +315,6 @@ public:
     bool HasDatasetCursor() const;
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
-
-    // The standard edit actions (their own object; the grid's side in
-    // editactionslink.h).
-    TDBGridEditActions& EditActions() const { return *editActions_; }
 
     // Scroll bars and frozen-column sizing (dbgridproperties.cpp).
     void SetHorzScrollBar(const TDBGridXScrollBar& scrollBar);
