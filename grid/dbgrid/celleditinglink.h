@@ -18,7 +18,6 @@ public:
     TDBGridColumnsX* Columns() const override { return grid_.Columns(); }
     TDBGridOptions Options() const override { return grid_.Options(); }
     bool ReadOnly() const override { return grid_.ReadOnly(); }
-    bool DrawMemoText() const override { return grid_.DrawMemoText(); }
     int RawToDataColumn(int col) const override { return grid_.RawToDataColumn(col); }
     int CurrentDataColumn() const override { return grid_.CurrentDataColumn(); }
     db::TField* CurrentField() const override { return grid_.CurrentField(); }
@@ -29,7 +28,10 @@ public:
                            TGridDrawState state) override {
         grid_.FireGetCellParams(column, font, background, state);
     }
-    void FireEditButtonClick() override { grid_.FireEditButtonClick(); }
+    void FireEditButtonClick() override {
+        if (grid_.OnEditButtonClick)
+            grid_.OnEditButtonClick(&grid_);
+    }
 
 private:
     TCustomDBGridX& grid_;

@@ -2,11 +2,13 @@
 // How the grid answers its columns: the columns' narrow view of the grid,
 // and the one that fitting them to what they show reads.
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
@@ -24,22 +26,22 @@ public:
     bool Loading() const override { return grid_.Loading(); }
     bool ReadOnly() const override { return grid_.ReadOnly(); }
     bool Flat() const override { return grid_.Flat(); }
-    bool DrawMemoText() const override { return grid_.DrawMemoText(); }
+    bool DrawMemoText() const override { return grid_.cellEditing_->DrawMemoText(); }
     bool AutoFitColWidths() const override { return grid_.layouter_->AutoFitColWidths(); }
     bool UseMultiTitle() const override { return grid_.UseMultiTitle(); }
     bool MultiSortMarking() const override { return (grid_.OptionsX() & dghMultiSortMarking) != 0; }
     ui::TColor Color() const override { return grid_.Color(); }
     ui::TColor FixedColor() const override { return grid_.FixedColor(); }
-    ui::TColor FooterColor() const override { return grid_.FooterColor(); }
+    ui::TColor FooterColor() const override { return grid_.footer_->Color(); }
     QFont Font() const override { return grid_.font(); }
     QFont TitleFont() const override { return grid_.TitleFont(); }
-    QFont FooterFont() const override { return grid_.FooterFont(); }
+    QFont FooterFont() const override { return grid_.footer_->Font(); }
     double CharacterWidth(const QFont& font) const override { return grid_.CharacterWidth(font); }
     int DefaultColWidth() const override { return grid_.DefaultColWidth(); }
     bool LayoutFromLink() const override { return grid_.layouter_->LayoutFromLink(); }
 
-    bool CanModifyRecord() const override { return grid_.CanModifyRecord(); }
-    bool EditorShown() const override { return grid_.EditorShown(); }
+    bool CanModifyRecord() const override { return grid_.editActions_->CanModifyRecord(); }
+    bool EditorShown() const override { return grid_.cellEditing_->EditorShown(); }
     QString EditText() const override { return grid_.EditText(); }
     bool HasDatasetCursor() const override;
 

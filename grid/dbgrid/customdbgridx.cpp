@@ -1,6 +1,6 @@
 // The data-aware grid object: what it owns, its defaults, the layout
-// counters, the data source, the column reactions, the editor hooks and the
-// event dispatchers.
+// counters, the data source, the column reactions and the event dispatchers
+// a grid of its own kind may override.
 
 #include "grid/dbgrid/customdbgridx.h"
 
@@ -18,12 +18,14 @@
 #include "grid/dbgrid/datalinkreactions.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
+#include "grid/dbgrid/editactionslink.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/filterrowlink.h"
 #include "grid/dbgrid/footerlink.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgriddatascroll.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
@@ -64,6 +66,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
       layoutLink_(std::make_unique<TLayoutLink>(*this)),
       layouter_(std::make_unique<TDBGridLayouter>(*layoutLink_)),
+      editActionsLink_(std::make_unique<TEditActionsLink>(*this)),
+      editActions_(std::make_unique<TDBGridEditActions>(*editActionsLink_)),
       painter_(std::make_unique<TDBGridPainter>(*painterLink_)),
       hints_(std::make_unique<TDBGridHints>(*painterLink_)),
       incSearch_(std::make_unique<TDBGridIncSearch>(*inputLink_)),
@@ -78,7 +82,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       fitting_(std::make_unique<TColumnFitting>(*columnsLink_, *title_, *footer_)) {
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(*dataLinkReactions_);
-    columnDefValues_ = MakeColumnDefValues();
+    columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
     columns_ = MakeColumnCollection();
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
@@ -107,10 +111,6 @@ std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
     return std::make_unique<TDBGridColumnsX>(columnsLink_.get(), [](TDBGridColumnsX* columns) {
         return std::make_unique<TDBGridColumnX>(columns);
     });
-}
-
-std::unique_ptr<TDBGridXColumnDefValuesX> TCustomDBGridX::MakeColumnDefValues() {
-    return std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
 }
 
 // ---- Data source, sum list and style -----------------------------------
@@ -210,15 +210,6 @@ bool TCustomDBGridX::IsGridOrEditor(const QWidget* widget) const {
                       (InplaceEditor() && widget == InplaceEditor()));
 }
 
-void TCustomDBGridX::InvalidateIndicator() {
-    if (options_ & dgIndicator)
-        InvalidateCell(0, Row());
-}
-
-bool TCustomDBGridX::EditorShown() const {
-    return EditorMode() && InplaceEditor();
-}
-
 // ---- Properties --------------------------------------------------------
 
 void TCustomDBGridX::SetOptions(TDBGridOptions options) {
@@ -235,7 +226,7 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
     if (relayout)
         LayoutChanged();
     if (EditorMode())
-        RefreshEditor();
+        cellEditing_->RefreshEditor();
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
@@ -251,23 +242,6 @@ void TCustomDBGridX::SetAllowedOperations(TDBGridAllowedOperations operations) {
     allowedOperations_ = operations;
 }
 
-void TCustomDBGridX::SetAllowedSelections(TDBGridSelectionTypes selections) {
-    if (selections == allowedSelections_)
-        return;
-    allowedSelections_ = selections;
-    const TDBGridSelectionType active = Selection().SelectionType();
-    if (active != gstNon && !(selections & SelectionTypeBit(active)))
-        Selection().Clear();
-}
-
-bool TCustomDBGridX::SelectionKindAllowed(TDBGridSelectionType kind) const {
-    if (kind == gstNon)
-        return true;
-    if (!(options_ & dgMultiSelect) || !(allowedSelections_ & SelectionTypeBit(kind)))
-        return false;
-    return kind == gstRecordBookmarks || kind == gstAll || !(options_ & dgRowSelect);
-}
-
 void TCustomDBGridX::SetFlat(bool value) {
     if (value == flat_)
         return;
@@ -277,13 +251,8 @@ void TCustomDBGridX::SetFlat(bool value) {
 
 void TCustomDBGridX::FlatChanged() {
     layouter_->FlatChanged();
-    ApplyFlatBorder();
+    painter_->ApplyFlatBorder();
     CreateWnd();
-}
-
-void TCustomDBGridX::SetDrawMemoText(bool value) {
-    drawMemoText_ = value;
-    InvalidateGrid();
 }
 
 void TCustomDBGridX::FontChanged() {
@@ -378,7 +347,7 @@ void TCustomDBGridX::ColWidthsChanged() {
     } else {
         TCustomGridX::ColWidthsChanged();
     }
-    RefreshEditor();
+    cellEditing_->RefreshEditor();
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
     layouter_->UpdateHorzExtScrollBar();
@@ -396,37 +365,11 @@ void TCustomDBGridX::RowHeightsChanged() {
     TCustomGridX::RowHeightsChanged();
 }
 
-// ---- Editor hooks ------------------------------------------------------
-
-bool TCustomDBGridX::EditorAlwaysShown() const {
-    return (options_ & dgAlwaysShowEditor) != 0 && !filterRow_->EditMode();
-}
-
-void TCustomDBGridX::RefreshEditor() {
-    if (EditorMode())
-        UpdateText();
-}
-
 // ---- Event dispatchers -------------------------------------------------
 
 void TCustomDBGridX::FireCellClick(TColumnX* column) {
     if (OnCellClick)
         OnCellClick(column);
-}
-
-void TCustomDBGridX::FireColEnter() {
-    if (OnColEnter)
-        OnColEnter(this);
-}
-
-void TCustomDBGridX::FireColExit() {
-    if (OnColExit)
-        OnColExit(this);
-}
-
-void TCustomDBGridX::FireEditButtonClick() {
-    if (OnEditButtonClick)
-        OnEditButtonClick(this);
 }
 
 void TCustomDBGridX::FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
@@ -439,13 +382,6 @@ void TCustomDBGridX::FireGetCellParams(TColumnX* column, QFont& font, ui::TColor
                                        TGridDrawState state) {
     if (OnGetCellParams)
         OnGetCellParams(this, column, font, background, state);
-}
-
-void TCustomDBGridX::FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                                         ui::TColor& background, int& alignment,
-                                         TGridDrawState state, QString& text) {
-    if (OnGetFooterParams)
-        OnGetFooterParams(this, dataCol, row, column, font, background, alignment, state, text);
 }
 
 } // namespace kx

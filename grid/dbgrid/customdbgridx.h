@@ -10,12 +10,12 @@
 // cell editing (celledit/dbgridcellediting.h), the painter and tool tips
 // (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
 // record moving, auto-scroll, the record cursor, the vertical bar over the
-// data set, the keyboard and the mouse (input/), and the layout with the scroll bars
-// (sizing/dbgridlayouter.h). Each host interface is answered by a link, a
-// nested class of the grid defined in its own file (titlelink.h, footerlink.h, selectionlink.h,
-// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h, layoutlink.h), so this header
-// names none of them. The grid keeps the data link and the columns, and forwards its public
-// surface to the collaborators.
+// data set, the keyboard, the mouse and the edit actions (input/), and the layout with the
+// scroll bars (sizing/dbgridlayouter.h). Each host interface is answered by a link, a nested
+// class of the grid defined in its own file (titlelink.h, footerlink.h, selectionlink.h,
+// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h, editactionslink.h,
+// layoutlink.h), so this header names none of them. The grid keeps the data link and the
+// columns, and forwards its public surface to the collaborators.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
@@ -50,9 +50,9 @@ class TDataSource;
 class TField;
 } // namespace db
 
-class TBookmarkListX;
 class TDBSumListProducer;
 class TDBGridXSelection;
+class TDBGridEditActions;
 class TDBGridCellEditing;
 class TDBGridFilterRow;
 class TSTDBGridXFilter;
@@ -103,7 +103,6 @@ public:
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
     TDBGridXSumList* SumList() const;
-    void SetSumList(TDBGridXSumList* sumList);
     TDBGridXStyle* Style() const { return style_; }
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
@@ -119,13 +118,11 @@ public:
     int CurrentDataColumn() const;
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
-    void InvalidateIndicator();
     bool Loading() const { return loading_; }
     // The cell editing (its own object; the grid's side in celleditinglink.cpp).
     TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
-    bool EditorShown() const;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
@@ -137,29 +134,14 @@ public:
     void SetOptionsX(TDBGridOptionsX options);
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     void SetAllowedOperations(TDBGridAllowedOperations operations);
-    TDBGridSelectionTypes AllowedSelections() const { return allowedSelections_; }
-    void SetAllowedSelections(TDBGridSelectionTypes selections);
-    bool SelectionKindAllowed(TDBGridSelectionType kind) const;
-    ui::TColor FooterColor() const;
-    void SetFooterColor(ui::TColor color);
     const QFont& TitleFont() const;
     void SetTitleFont(const QFont& font);
-    const QFont& FooterFont() const;
-    void SetFooterFont(const QFont& font);
-    bool DefaultDrawing() const { return defaultDrawing_; }
-    void SetDefaultDrawing(bool value) { defaultDrawing_ = value; }
     bool ReadOnly() const { return readOnly_; }
     void SetReadOnly(bool value);
     bool Flat() const { return flat_; }
     void SetFlat(bool value);
-    ui::TColor OddRowColor() const { return oddRowColorSet_ ? oddRowColor_ : Color(); }
-    void SetOddRowColor(ui::TColor color);
-    bool OddRowColorSet() const { return oddRowColorSet_; }
-    ui::TColor EvenRowColor() const { return evenRowColorSet_ ? evenRowColor_ : Color(); }
+    ui::TColor EvenRowColor() const;
     void SetEvenRowColor(ui::TColor color);
-    bool EvenRowColorSet() const { return evenRowColorSet_; }
-    bool DrawMemoText() const { return drawMemoText_; }
-    void SetDrawMemoText(bool value);
 
     // Layout (its own object; the grid's side in layoutlink.cpp, dbgridlayout.cpp).
     TDBGridLayouter& Layout() const { return *layouter_; }
@@ -191,9 +173,6 @@ public:
     // change, and after the columns were laid out.
     void FitColumnsToFooters();
     bool FittingFooters() const;
-    bool CanModifyRecord() const;
-    // The editor reloads its text from the cell.
-    void RefreshEditor();
 
     // Painting (customdbgridxpaint.cpp, by the painter; text and pictures
     // through celltextoutput, amounts through moneycells).
@@ -207,11 +186,6 @@ public:
         std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
                            ui::TColor& background, int& sortMarker, bool isDown)>;
     bool GridOrEditorFocused() const;
-    // The text writer of the cells; a right-to-left column is written
-    // mirrored, its alignment and margins swapped.
-    void WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect, bool fill,
-                       int dx, int dy, const QString& text, int alignment, TTextLayout layout,
-                       bool wordWrap, bool endEllipsis, int leftMargin, int rightMargin);
     TDrawDataCellEvent OnDrawDataCell;
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetBtnParamsEvent OnGetBtnParams;
@@ -219,7 +193,6 @@ public:
     // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp; the
     // record moves and edits by key are input/dbgridkeyboard.h's, the mouse
     // is input/dbgridmouse.h).
-    void ClearSelection();
     void MoveToColumn(int dataCol);
     // The mouse and what it remembers between events (its own object).
     TDBGridMouse& Mouse() const { return *mouse_; }
@@ -229,9 +202,12 @@ public:
     // whose window has delete rules of its own leaves it off.
     bool KeyDeletesRecords = false;
 
-    // Selection (its own object; the grid's side in selectionlink.cpp).
-    TBookmarkListX& SelectedRows() const;
+    // The selection, the standard edit actions, the painter and the footer,
+    // each its own object (the grid's side in its link file).
     TDBGridXSelection& Selection() const;
+    TDBGridEditActions& EditActions() const { return *editActions_; }
+    TDBGridPainter& Painter() const { return *painter_; }
+    TDBGridFooter& Footer() const { return *footer_; }
 
 protected:
     void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
@@ -274,20 +250,6 @@ public:
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
 
-    // Properties, edit actions and frame (dbgridproperties.cpp).
-    bool CanCopySelection() const;
-    bool CanCutSelection() const;
-    bool CanDeleteSelection() const;
-    bool CanPasteSelection() const;
-    bool CanSelectAll() const;
-    TGridEditActionsX EditActions() const { return editActions_; }
-    void SetEditActions(TGridEditActionsX actions) { editActions_ = actions; }
-    // The grid's answers to the standard edit actions; true when the action
-    // was the grid's.
-    bool ExecuteAction(QAction* action);
-    bool UpdateAction(QAction* action);
-    void SetColumnDefValues(const TDBGridXColumnDefValuesX& values);
-    int FlatBorderWidth() const;
     bool IsFrozenSizingPoint(int x, int y) const;
 
     // Tool tips (their own object, drawing/dbgridhints.h).
@@ -324,7 +286,6 @@ public:
 protected:
     // Factories.
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
-    virtual std::unique_ptr<TDBGridXColumnDefValuesX> MakeColumnDefValues();
 
     // Data link reactions (dbgriddata.cpp).
     virtual void LinkActive(bool active);
@@ -350,7 +311,6 @@ protected:
 
     // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
-    bool EditorAlwaysShown() const;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
     bool CanEditModify() override;
@@ -362,25 +322,14 @@ protected:
 
     // Event dispatchers.
     virtual void FireCellClick(TColumnX* column);
-    virtual void FireColEnter();
-    virtual void FireColExit();
-    void FireEditButtonClick();
     virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
                                     TGridDrawState state);
     virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
                                    TGridDrawState state);
-    virtual void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
-                                     ui::TColor& background, int& alignment, TGridDrawState state,
-                                     QString& text);
-    virtual void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
-                                    TGridDrawState state);
-    virtual void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                  int& sortMarker, bool isDown);
 
     // Painting (customdbgridxpaint.cpp; the cells through the painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
     virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
-    void DefaultDrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
     virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
                                    ui::TColor& background, TGridDrawState& state, int dataCol,
                                    int dataRow);
@@ -410,11 +359,9 @@ protected:
     unsigned DialogCode() override;
     void TopLeftChanged() override;
 
-    // Properties, edit actions and frame.
+    // Column and row sizing.
     void CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state, int& index,
                          int& sizingPos, int& sizingOfs) const override;
-    void ApplyFlatBorder();
-    bool EditActionPossible(TGridEditActionsX kind) const;
 
 private:
     // The grid itself, its viewport or its in-place editor.
@@ -457,17 +404,8 @@ private:
     TDBGridOptionsX optionsX_ = dghFixed3D | dghHighlightFocus | dghClearSelection | dghDialogFind;
     TDBGridAllowedOperations allowedOperations_ =
         alopInsertX | alopUpdateX | alopDeleteX | alopAppendX;
-    TDBGridSelectionTypes allowedSelections_ =
-        SelectionTypeBit(gstRecordBookmarks) | SelectionTypeBit(gstRectangle) |
-        SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll);
-    ui::TColor oddRowColor_ = ui::clWindow;
-    ui::TColor evenRowColor_ = ui::clWindow;
-    bool oddRowColorSet_ = false;
-    bool evenRowColorSet_ = false;
-    bool defaultDrawing_ = true;
     bool readOnly_ = false;
     bool flat_ = false;
-    bool drawMemoText_ = false;
 
     bool loading_ = false;
     bool destroying_ = false;
@@ -477,7 +415,9 @@ private:
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
     bool leftEdgeShown_ = true;
-    TGridEditActionsX editActions_ = 0;
+    class TEditActionsLink;
+    std::unique_ptr<TEditActionsLink> editActionsLink_;
+    std::unique_ptr<TDBGridEditActions> editActions_;
     std::unique_ptr<TDBGridPainter> painter_;
     std::unique_ptr<TDBGridHints> hints_;
     std::unique_ptr<TDBGridIncSearch> incSearch_;

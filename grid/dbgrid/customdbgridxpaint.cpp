@@ -24,17 +24,6 @@ void TCustomDBGridX::DrawDataCell(const ui::TRect& rect, db::TField* field, TGri
     painter_->DrawAmount(Canvas(), rect, field);
 }
 
-void TCustomDBGridX::DefaultDrawDataCell(const ui::TRect& rect, db::TField* field,
-                                         TGridDrawState state) {
-    Q_UNUSED(state);
-    ui::TCanvas& canvas = Canvas();
-    if (!field) {
-        canvas.FillRect(rect);
-        return;
-    }
-    WriteCellTextPlain(canvas, rect, 2, field->Alignment(), field->DisplayText(), 2);
-}
-
 bool TCustomDBGridX::Cell3D(int col, int, TCellAreaKind kind) const {
     return painter_->Cell3D(col, kind);
 }
@@ -48,14 +37,6 @@ bool TCustomDBGridX::DataCellHighlight(TColumnX*, QFont&, ui::TColor& fontColor,
                                        ui::TColor& background, TGridDrawState& state, int dataCol,
                                        int dataRow) {
     return painter_->DataCellHighlight(fontColor, background, state, dataCol, dataRow);
-}
-
-void TCustomDBGridX::WriteCellText(TColumnX* column, ui::TCanvas& canvas, const ui::TRect& rect,
-                                   bool fill, int dx, int dy, const QString& text, int alignment,
-                                   TTextLayout layout, bool wordWrap, bool endEllipsis,
-                                   int leftMargin, int rightMargin) {
-    painter_->WriteCellText(column, canvas, rect, fill, dx, dy, text, alignment, layout, wordWrap,
-                            endEllipsis, leftMargin, rightMargin);
 }
 
 bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
@@ -85,21 +66,9 @@ bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
     if (dataCol < 0) {
         int index = 0;
         return selection.SelectionType() == gstRecordBookmarks &&
-               SelectedRows().SearchBookmark(bookmark, index);
+               selection.GetRows().SearchBookmark(bookmark, index);
     }
     return selection.CellSelected(dataCol, bookmark);
-}
-
-void TCustomDBGridX::FireDrawFooterCell(int dataCol, int row, TColumnX* column,
-                                        const ui::TRect& rect, TGridDrawState state) {
-    if (OnDrawFooterCell)
-        OnDrawFooterCell(this, dataCol, row, column, rect, state);
-}
-
-void TCustomDBGridX::FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                      int& sortMarker, bool isDown) {
-    if (OnGetBtnParams)
-        OnGetBtnParams(this, column, font, background, sortMarker, isDown);
 }
 
 bool TCustomDBGridX::TPainterLink::SumListNumbersRecords() const {

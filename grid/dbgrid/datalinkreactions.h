@@ -2,6 +2,7 @@
 // How the grid answers its data link: the link's narrow view of the grid.
 
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 
 namespace kx {
 
@@ -15,7 +16,7 @@ public:
     void FieldsReplaced() override { grid_.columns_->ForgetFields(); }
     void LayoutChangedByLink() override;
     void FocusField(db::TField* field) override;
-    void EditingChanged() override { grid_.InvalidateIndicator(); }
+    void EditingChanged() override { grid_.painter_->InvalidateIndicator(); }
     void RecordChanged(db::TField* field) override { grid_.RecordChanged(field); }
     void UpdateData() override { grid_.UpdateData(); }
 

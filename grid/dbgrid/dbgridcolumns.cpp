@@ -1,6 +1,7 @@
 // How the data-aware grid follows changes of its columns.
 
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 
@@ -46,7 +47,7 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
             MoveToColumn(visibleColumns_->GetColumn(0)->Index());
     }
     if (layouter_->LayoutLockCount() == 0)
-        RefreshEditor();
+        cellEditing_->RefreshEditor();
 }
 
 double TCustomDBGridX::CharacterWidth(const QFont& font) const {

@@ -5,6 +5,7 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
@@ -48,7 +49,7 @@ void TCustomDBGridX::LinkDataSetChanged() {
     if (barShown != verticalScrollBar()->isVisible() && layouter_->AutoFitColWidths())
         layouter_->PostDeferredLayout();
     UpdateCurrentRow();
-    RefreshEditor();
+    cellEditing_->RefreshEditor();
     InvalidateGrid();
 }
 
@@ -111,7 +112,7 @@ void TCustomDBGridX::DataChanged(int distance) {
             InvalidateWindowRect(shifted(indicator, dy, dataRows));
             InvalidateWindowRect(indicator);
         }
-        InvalidateIndicator();
+        painter_->InvalidateIndicator();
         for (int i = 0; i < columns_->Count(); ++i) {
             if (columns_->GetColumn(i)->HideDuplicates()) {
                 InvalidateRow(TopRow());
@@ -135,7 +136,7 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
     }
     const db::TField* selected = CurrentField();
     if (selected && (!field || field == selected) && selected->EditText() != EditText()) {
-        RefreshEditor();
+        cellEditing_->RefreshEditor();
         if (InplaceEditor())
             InplaceEditor()->selectAll();
     }
@@ -153,7 +154,7 @@ void TCustomDBGridX::UpdateCurrentRow() {
         if (!(options_ & dgAlwaysShowEditor))
             HideEditor();
         FocusCell(Col(), row, false, false);
-        RefreshEditor();
+        cellEditing_->RefreshEditor();
     }
 }
 

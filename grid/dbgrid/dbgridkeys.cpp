@@ -11,6 +11,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
@@ -85,7 +86,7 @@ bool TCustomDBGridX::WantSpecialKey(int key) {
     if (key == Qt::Key_Return)
         return optionsX_ & dghEnterAsTab;
     return dataLink_->Editing() || Selection().SelectionType() != gstNon ||
-           SelectedRows().BookmarkCount() > 0 || GridState() != gsNormal ||
+           Selection().GetRows().BookmarkCount() > 0 || GridState() != gsNormal ||
            mouse_->State().Tracking;
 }
 
@@ -122,30 +123,13 @@ void TCustomDBGridX::CharTyped(QChar ch) {
     TCustomGridX::CharTyped(ch);
 }
 
-void TCustomDBGridX::ClearSelection() {
-    if (!(options_ & dgMultiSelect))
-        return;
-    const bool clearing = optionsX_ & dghClearSelection;
-    TDBGridXSelection& selection = Selection();
-    const bool hadSelection =
-        selection.SelectionType() != gstNon || SelectedRows().BookmarkCount() > 0;
-    if (clearing)
-        SelectedRows().Clear();
-    selection.StopExtending();
-    if (clearing && hadSelection) {
-        selection.Clear();
-        InvalidateGrid();
-        RefreshEditor();
-    }
-}
-
 // ---- The keyboard's view of the grid -----------------------------------------
 
 // Grid column col becomes current, skipping hidden columns by step;
 // extendRect carries a rectangle selection along.
 void TCustomDBGridX::TInputLink::MoveToColumn(int col, int step, bool extendRect) {
-    const bool rectangle =
-        extendRect && !(grid_.options_ & dgRowSelect) && grid_.SelectionKindAllowed(gstRectangle);
+    const bool rectangle = extendRect && !(grid_.options_ & dgRowSelect) &&
+                           grid_.Selection().KindAllowed(gstRectangle);
     TGridDataLinkX& link = *grid_.dataLink_;
     db::TDataSet* dataSet = link.DataSet();
     TDBGridXSelection& selection = grid_.Selection();
@@ -166,7 +150,8 @@ void TCustomDBGridX::TInputLink::MoveToColumn(int col, int step, bool extendRect
             state.InColExit = true;
             const auto leaving = qScopeGuard([&state] { state.InColExit = false; });
             const int before = grid_.Col();
-            grid_.FireColExit();
+            if (grid_.OnColExit)
+                grid_.OnColExit(&grid_);
             if (grid_.Col() != before)
                 return;
         }
@@ -185,7 +170,8 @@ void TCustomDBGridX::TInputLink::MoveToColumn(int col, int step, bool extendRect
         if (kind != cellCheckBox && kind != cellImages && (grid_.options_ & dgAlwaysShowEditor) &&
             !grid_.filterRow_->EditMode())
             grid_.ShowEditor();
-        grid_.FireColEnter();
+        if (grid_.OnColEnter)
+            grid_.OnColEnter(&grid_);
     }
     if (rectangle && dataSet)
         selection.Rect().Select(grid_.CurrentDataColumn(), dataSet->Bookmark(), true);
@@ -197,43 +183,12 @@ bool TCustomDBGridX::TInputLink::BeginCellEdit() {
     return grid_.cellEditing_->BeginEdit();
 }
 
-// The clipboard commands of the selection, where the grid offers them.
 void TCustomDBGridX::TInputLink::RunEditAction(TGridEditActionsX kind) {
-    const auto run = [this](const std::function<void(TCustomDBGridX*, bool)>& command) {
-        if (command)
-            command(&grid_, false);
-    };
-    if (!(grid_.editActions_ & kind))
-        return;
-    switch (kind) {
-    case geaCopyX:
-        if (grid_.CanCopySelection())
-            run(GridClipboardCommands.Copy);
-        return;
-    case geaCutX:
-        if (grid_.CanCopySelection() && grid_.CanCutSelection())
-            run(GridClipboardCommands.Cut);
-        return;
-    case geaPasteX:
-        if (grid_.CanPasteSelection())
-            run(GridClipboardCommands.Paste);
-        return;
-    case geaSelectAllX:
-        if (grid_.CanSelectAll())
-            grid_.Selection().SelectAll();
-        return;
-    default:
-        return;
-    }
+    grid_.editActions_->RunByKey(kind);
 }
 
 bool TCustomDBGridX::TInputLink::DeleteSelectionByKey() {
-    if (!(grid_.editActions_ & geaDeleteX) ||
-        (grid_.Selection().SelectionType() == gstNon && grid_.SelectedRows().BookmarkCount() == 0))
-        return false;
-    if (grid_.CanDeleteSelection() && GridClipboardCommands.Delete)
-        GridClipboardCommands.Delete(&grid_, false);
-    return true;
+    return grid_.editActions_->DeleteByKey();
 }
 
 bool TCustomDBGridX::TInputLink::PasteIntoIncSearch() {

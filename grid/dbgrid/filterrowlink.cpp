@@ -99,8 +99,8 @@ void TCustomDBGridX::TPainterLink::DrawFilterCell(const ui::TRect& rect, TColumn
     canvas.SetFontColor(fontColor);
     const QString text =
         column->FieldName().isEmpty() ? QString() : column->STFilter()->ExpressionText();
-    grid_.WriteCellText(column, canvas, textRect, true, 2, 2, text, db::taLeftJustify, tlCenter,
-                        false, false, 0, 0);
+    grid_.painter_->WriteCellText(column, canvas, textRect, true, 2, 2, text, db::taLeftJustify,
+                                  tlCenter, false, false, 0, 0);
     if (!dropDown)
         return;
     canvas.FillRect({textRect.Right, rect.Top, rect.Right, rect.Bottom});

@@ -1,8 +1,10 @@
 #pragma once
 // How the grid answers its filter row: the filter row's narrow view of the grid.
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
+#include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
@@ -30,8 +32,8 @@ public:
     void BeginLayout() override { grid_.BeginLayout(); }
     void EndLayout() override { grid_.EndLayout(); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
-    void RefreshEditor() override { grid_.RefreshEditor(); }
-    void ClearSelection() override { grid_.ClearSelection(); }
+    void RefreshEditor() override { grid_.cellEditing_->RefreshEditor(); }
+    void ClearSelection() override { grid_.selection_->Drop(); }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override {
         return grid_.LeaveByCtrlTab(key, shift);
     }

@@ -25,7 +25,9 @@ void TCustomDBGridX::TFooterLink::RowCountChanged() {
 void TCustomDBGridX::TFooterLink::CellParams(int dataCol, int footerRow, TColumnX* column,
                                              QFont& font, ui::TColor& background, int& alignment,
                                              QString& text) {
-    grid_.FireGetFooterParams(dataCol, footerRow, column, font, background, alignment, 0, text);
+    if (grid_.OnGetFooterParams)
+        grid_.OnGetFooterParams(&grid_, dataCol, footerRow, column, font, background, alignment, 0,
+                                text);
 }
 
 void TCustomDBGridX::TFooterLink::RecalcAllStarting(TDBSumListProducer* sumList) {
@@ -42,26 +44,6 @@ void TCustomDBGridX::TFooterLink::RecalcAllDone(TDBSumListProducer* sumList) {
 
 TDBGridXSumList* TCustomDBGridX::SumList() const {
     return footer_->SumList();
-}
-
-void TCustomDBGridX::SetSumList(TDBGridXSumList* sumList) {
-    footer_->SumList()->Assign(*sumList);
-}
-
-ui::TColor TCustomDBGridX::FooterColor() const {
-    return footer_->Color();
-}
-
-void TCustomDBGridX::SetFooterColor(ui::TColor color) {
-    footer_->SetColor(color);
-}
-
-const QFont& TCustomDBGridX::FooterFont() const {
-    return footer_->Font();
-}
-
-void TCustomDBGridX::SetFooterFont(const QFont& font) {
-    footer_->SetFont(font);
 }
 
 int TCustomDBGridX::FooterRowCount() const {

@@ -14,6 +14,7 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx {
@@ -35,10 +36,12 @@ public:
     bool ColumnEditable(int dataCol) const override {
         return grid_.cellEditing_->ColumnEditable(dataCol);
     }
-    bool EditorShown() const override { return grid_.EditorShown(); }
-    bool EditorAlwaysShown() const override { return grid_.EditorAlwaysShown(); }
+    bool EditorShown() const override { return grid_.cellEditing_->EditorShown(); }
+    bool EditorAlwaysShown() const override {
+        return (grid_.options_ & dgAlwaysShowEditor) && !grid_.filterRow_->EditMode();
+    }
     void ShowEditor() override { grid_.ShowEditor(); }
-    void RefreshEditor() override { grid_.RefreshEditor(); }
+    void RefreshEditor() override { grid_.cellEditing_->RefreshEditor(); }
     const QString& EditText() const override { return grid_.EditText(); }
     void StopIncSearch() override { grid_.incSearch_->Stop(); }
     void InvalidateRow(int row) override { grid_.InvalidateRow(row); }
@@ -67,11 +70,13 @@ public:
     }
     TColumnsXList* VisibleColumns() const override { return grid_.VisibleColumns(); }
     bool SelectionKindAllowed(TDBGridSelectionType kind) const override {
-        return grid_.SelectionKindAllowed(kind);
+        return grid_.selection_->KindAllowed(kind);
     }
-    TDBGridSelectionTypes AllowedSelections() const override { return grid_.AllowedSelections(); }
-    TBookmarkListX& SelectedRows() const override { return grid_.SelectedRows(); }
-    void ClearSelection() override { grid_.ClearSelection(); }
+    TDBGridSelectionTypes AllowedSelections() const override {
+        return grid_.selection_->AllowedKinds();
+    }
+    TBookmarkListX& SelectedRows() const override { return grid_.selection_->GetRows(); }
+    void ClearSelection() override { grid_.selection_->Drop(); }
     TDBGridAllowedOperations AllowedOperations() const override {
         return grid_.AllowedOperations();
     }

@@ -5,6 +5,7 @@
 
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
@@ -30,8 +31,6 @@ public:
     bool Loading() const override { return grid_.Loading(); }
     bool Flat() const override { return grid_.Flat(); }
     bool DefaultDrawing() const override { return grid_.DefaultDrawing(); }
-    ui::TColor OddRowColor() const override { return grid_.OddRowColor(); }
-    ui::TColor EvenRowColor() const override { return grid_.EvenRowColor(); }
     bool GridOrEditorFocused() const override { return grid_.GridOrEditorFocused(); }
     bool LayoutUpdateHeld() const override { return grid_.layouter_->LayoutUpdateHeld(); }
     bool SumListNumbersRecords() const override;
@@ -98,7 +97,7 @@ public:
     }
     void DrawFilterCell(const ui::TRect& rect, TColumnX* column) override;
     QString GetFooterText(int footerRow, TColumnX* column) const override {
-        return grid_.GetFooterText(footerRow, column);
+        return grid_.footer_->Text(footerRow, column);
     }
     void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
                            TGridDrawState state) override {
@@ -111,15 +110,19 @@ public:
     void FireGetFooterParams(int dataCol, int row, TColumnX* column, QFont& font,
                              ui::TColor& background, int& alignment, TGridDrawState state,
                              QString& text) override {
-        grid_.FireGetFooterParams(dataCol, row, column, font, background, alignment, state, text);
+        if (grid_.OnGetFooterParams)
+            grid_.OnGetFooterParams(&grid_, dataCol, row, column, font, background, alignment,
+                                    state, text);
     }
     void FireDrawFooterCell(int dataCol, int row, TColumnX* column, const ui::TRect& rect,
                             TGridDrawState state) override {
-        grid_.FireDrawFooterCell(dataCol, row, column, rect, state);
+        if (grid_.OnDrawFooterCell)
+            grid_.OnDrawFooterCell(&grid_, dataCol, row, column, rect, state);
     }
     void FireGetBtnParams(TColumnX* column, QFont& font, ui::TColor& background, int& sortMarker,
                           bool isDown) override {
-        grid_.FireGetBtnParams(column, font, background, sortMarker, isDown);
+        if (grid_.OnGetBtnParams)
+            grid_.OnGetBtnParams(&grid_, column, font, background, sortMarker, isDown);
     }
 
 private:

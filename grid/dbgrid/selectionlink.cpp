@@ -18,10 +18,6 @@ void TCustomDBGridX::TSelectionLink::SelectionChanged() {
         grid_.OnSelectionChanged(&grid_);
 }
 
-TBookmarkListX& TCustomDBGridX::SelectedRows() const {
-    return selection_->GetRows();
-}
-
 TDBGridXSelection& TCustomDBGridX::Selection() const {
     return *selection_;
 }

@@ -1,5 +1,6 @@
 #include "grid/lookup/dblookupgridx.h"
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
@@ -101,7 +102,7 @@ TDBLookupGridX::TDBLookupGridX(QWidget* owner)
     SetOptionsX(OptionsX() | dghTraceColSizing);
     SetThumbTracking(true);
     TCustomDBGridX::SetFlat(true);
-    SetDrawMemoText(true);
+    CellEditing().SetDrawMemoText(true);
     setFocusPolicy(Qt::ClickFocus);
     Title().SetVMargin(5);
     specRow_->OnChanged = [this](TSpecRowX*) { SpecRowChanged(); };

@@ -16,6 +16,22 @@ TColumnX* TDBGridCellEditing::CurrentColumn() const {
     return dataCol >= 0 && dataCol < columns.Count() ? columns.GetColumn(dataCol) : nullptr;
 }
 
+bool TDBGridCellEditing::EditorShown() const {
+    const TCustomGridX& grid = host_.GridCells();
+    return grid.EditorMode() && grid.InplaceEditor();
+}
+
+void TDBGridCellEditing::RefreshEditor() {
+    TCustomGridX& grid = host_.GridCells();
+    if (grid.EditorMode())
+        grid.UpdateText();
+}
+
+void TDBGridCellEditing::SetDrawMemoText(bool value) {
+    drawMemoText_ = value;
+    host_.GridCells().InvalidateGrid();
+}
+
 bool TDBGridCellEditing::AcceptsKey(QChar key) const {
     const db::TField* field = host_.CurrentField();
     if (!host_.DataLink()->Active() || !field)
@@ -121,7 +137,7 @@ QString TDBGridCellEditing::CellText(const TColumnX& column) const {
         return index >= 0 && index < column.PickList().size() ? column.PickList()[index]
                                                               : QString();
     }
-    if (host_.DrawMemoText() && field->DataType() == db::ftMemo)
+    if (drawMemoText_ && field->DataType() == db::ftMemo)
         return field->AsString().replace(u'\n', QStringLiteral("\r\n"));
     return field->EditText();
 }

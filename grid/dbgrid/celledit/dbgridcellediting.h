@@ -27,6 +27,14 @@ class TDBGridCellEditing {
 public:
     explicit TDBGridCellEditing(TDBGridCellEditingHost& host) : host_(host) {}
 
+    // The in-place editor is up over the current cell.
+    bool EditorShown() const;
+    // The editor reloads its text from the cell.
+    void RefreshEditor();
+    // Memo fields show and edit their text in the cell instead of a marker.
+    bool DrawMemoText() const { return drawMemoText_; }
+    void SetDrawMemoText(bool value);
+
     // A typed character may start editing the current cell.
     bool AcceptsKey(QChar key) const;
     // The editor may show over the current cell.
@@ -69,6 +77,7 @@ private:
     QVariant pendingKey_;
     // The editor chose a lookup key that the write-back stores.
     bool pendingKeySet_ = false;
+    bool drawMemoText_ = false;
 };
 
 } // namespace kx

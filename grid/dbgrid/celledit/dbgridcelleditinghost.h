@@ -26,7 +26,6 @@ public:
     virtual TDBGridColumnsX* Columns() const = 0;
     virtual TDBGridOptions Options() const = 0;
     virtual bool ReadOnly() const = 0;
-    virtual bool DrawMemoText() const = 0;
     virtual int RawToDataColumn(int col) const = 0;
     virtual int CurrentDataColumn() const = 0;
     virtual db::TField* CurrentField() const = 0;

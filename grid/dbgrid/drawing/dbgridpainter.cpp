@@ -483,8 +483,54 @@ ui::TColor TDBGridPainter::RecordRowColor(const TColumnX* column, int recordNumb
         !(sequenced || host_.SumListNumbersRecords()))
         return column->Color();
     if (recordNumber % 2 == 1)
-        return host_.OddRowColor();
-    return host_.EvenRowColor();
+        return OddRowColor();
+    return EvenRowColor();
+}
+
+void TDBGridPainter::InvalidateIndicator() {
+    TCustomGridX& grid = host_.BaseGrid();
+    if (host_.Options() & dgIndicator)
+        grid.InvalidateCell(0, grid.Row());
+}
+
+ui::TColor TDBGridPainter::OddRowColor() const {
+    return oddRowColorSet_ ? oddRowColor_ : host_.BaseGrid().Color();
+}
+
+void TDBGridPainter::SetOddRowColor(ui::TColor color) {
+    oddRowColorSet_ = true;
+    if (color == oddRowColor_)
+        return;
+    oddRowColor_ = color;
+    host_.BaseGrid().InvalidateGrid();
+}
+
+ui::TColor TDBGridPainter::EvenRowColor() const {
+    return evenRowColorSet_ ? evenRowColor_ : host_.BaseGrid().Color();
+}
+
+void TDBGridPainter::SetEvenRowColor(ui::TColor color) {
+    evenRowColorSet_ = true;
+    if (color == evenRowColor_)
+        return;
+    evenRowColor_ = color;
+    host_.BaseGrid().InvalidateGrid();
+}
+
+int TDBGridPainter::FlatBorderWidth() const {
+    return host_.Flat() && host_.BaseGrid().BorderStyle() == ui::TBorderStyle::bsSingle ? 1 : 0;
+}
+
+void TDBGridPainter::ApplyFlatBorder() {
+    TCustomGridX& grid = host_.BaseGrid();
+    if (FlatBorderWidth() > 0) {
+        grid.setFrameStyle(QFrame::Box | QFrame::Plain);
+        grid.setLineWidth(1);
+    } else {
+        grid.setFrameStyle(grid.BorderStyle() == ui::TBorderStyle::bsSingle
+                               ? (QFrame::StyledPanel | QFrame::Sunken)
+                               : QFrame::NoFrame);
+    }
 }
 
 void TDBGridPainter::DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,

@@ -35,6 +35,8 @@ public:
     const TPaintedCell& Cell() const { return cell_; }
     // The grid row that last showed the current-record indicator.
     int IndicatorRow() const { return indicatorRow_; }
+    // The indicator of the current row shows anew.
+    void InvalidateIndicator();
 
     // The grid's own answers to its painting hooks.
     bool Cell3D(int col, TCellAreaKind kind) const;
@@ -43,6 +45,21 @@ public:
                             int areaKind, int areaSubKind) const;
     bool DataCellHighlight(ui::TColor& fontColor, ui::TColor& background, TGridDrawState& state,
                            int dataCol, int dataRow) const;
+    // The colours of odd and even records where the rows alternate; one
+    // never set is the grid's colour. Setting one marks it as the grid's
+    // own even when it is the colour already shown, so it is kept from then on.
+    ui::TColor OddRowColor() const;
+    void SetOddRowColor(ui::TColor color);
+    bool OddRowColorSet() const { return oddRowColorSet_; }
+    ui::TColor EvenRowColor() const;
+    void SetEvenRowColor(ui::TColor color);
+    bool EvenRowColorSet() const { return evenRowColorSet_; }
+
+    // A flat grid with a border draws a plain one-pixel line instead of the
+    // sunken edge.
+    int FlatBorderWidth() const;
+    void ApplyFlatBorder();
+
     // A money field's amount in ledger digit cells.
     void DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect, const db::TField* field) const;
     // The text writer of the cells; a right-to-left column is written
@@ -82,6 +99,10 @@ private:
     TColCellParamsX params_;
     TThemedCellFrames themedFrames_;
     int indicatorRow_ = -1;
+    ui::TColor oddRowColor_ = ui::clWindow;
+    ui::TColor evenRowColor_ = ui::clWindow;
+    bool oddRowColorSet_ = false;
+    bool evenRowColorSet_ = false;
 };
 
 } // namespace kx

@@ -46,8 +46,6 @@ public:
     virtual bool Loading() const = 0;
     virtual bool Flat() const = 0;
     virtual bool DefaultDrawing() const = 0;
-    virtual ui::TColor OddRowColor() const = 0;
-    virtual ui::TColor EvenRowColor() const = 0;
     virtual bool GridOrEditorFocused() const = 0;
     virtual bool LayoutUpdateHeld() const = 0;
     // The sum list numbers the records, so rows alternate their colours.

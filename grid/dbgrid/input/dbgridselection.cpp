@@ -409,6 +409,39 @@ void TDBGridXSelection::Clear() {
     host_.SelectionCleared();
 }
 
+void TDBGridXSelection::Drop() {
+    const TDBGridOptions options = host_.Options();
+    if (!(options & dgMultiSelect))
+        return;
+    const bool clearing = host_.OptionsX() & dghClearSelection;
+    const bool hadSelection = selectionType_ != gstNon || rows_.BookmarkCount() > 0;
+    if (clearing)
+        rows_.Clear();
+    StopExtending();
+    if (clearing && hadSelection) {
+        Clear();
+        host_.GridCells().InvalidateGrid();
+        host_.SelectionKindChanged();
+    }
+}
+
+void TDBGridXSelection::SetAllowedKinds(TDBGridSelectionTypes kinds) {
+    if (kinds == allowedKinds_)
+        return;
+    allowedKinds_ = kinds;
+    if (selectionType_ != gstNon && !(kinds & SelectionTypeBit(selectionType_)))
+        Clear();
+}
+
+bool TDBGridXSelection::KindAllowed(TDBGridSelectionType kind) const {
+    if (kind == gstNon)
+        return true;
+    const TDBGridOptions options = host_.Options();
+    if (!(options & dgMultiSelect) || !(allowedKinds_ & SelectionTypeBit(kind)))
+        return false;
+    return kind == gstRecordBookmarks || kind == gstAll || !(options & dgRowSelect);
+}
+
 void TDBGridXSelection::ClearKind() {
     switch (selectionType_) {
     case gstRecordBookmarks:

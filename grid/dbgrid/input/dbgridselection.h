@@ -120,6 +120,15 @@ public:
 
     void Clear();
     void SelectAll();
+    // Drops the selection where the grid's options let a move or a plain
+    // click drop it; an extension under way ends either way.
+    void Drop();
+    // The kinds the grid lets the user select; narrowing them clears a
+    // selection of a kind no longer allowed.
+    TDBGridSelectionTypes AllowedKinds() const { return allowedKinds_; }
+    void SetAllowedKinds(TDBGridSelectionTypes kinds);
+    // Needs multi-select on; a row-selecting grid selects only whole records.
+    bool KindAllowed(TDBGridSelectionType kind) const;
     // Drops a kind whose list has run empty.
     void UpdateState();
     void SetLinkActive(bool active);
@@ -156,6 +165,9 @@ private:
     bool toggling_ = false;
     bool extending_ = false;
     db::TBookmark anchor_;
+    TDBGridSelectionTypes allowedKinds_ = SelectionTypeBit(gstRecordBookmarks) |
+                                          SelectionTypeBit(gstRectangle) |
+                                          SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll);
 };
 
 } // namespace kx

@@ -1,7 +1,9 @@
 #pragma once
 // The selection's view of the data-aware grid that holds it: the cells it
-// repaints, the records and columns it names, and the grid's answers to a
-// change of the selection.
+// repaints, the records and columns it names, the options that decide what
+// may be selected, and the grid's answers to a change of the selection.
+
+#include "grid/dbgrid/base/dbgridoptions.h"
 
 namespace kx {
 
@@ -15,6 +17,8 @@ public:
     virtual TCustomGridX& GridCells() = 0;
     virtual TGridDataLinkX* DataLink() const = 0;
     virtual TDBGridColumnsX* Columns() const = 0;
+    virtual TDBGridOptions Options() const = 0;
+    virtual TDBGridOptionsX OptionsX() const = 0;
     virtual int TitleOffset() const = 0;
     virtual int DataToRawColumn(int dataCol) const = 0;
     virtual int VisibleDataRowCount() const = 0;

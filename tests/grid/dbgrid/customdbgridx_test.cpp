@@ -790,7 +790,7 @@ TEST_F(DBGridTest, SelectedRecordsAndColumnsAreDrawnSelected) {
     };
     const QColor plain = pixel(3, 3);
     query_.Next();
-    grid_.SelectedRows().MarkCurrentRow(true);
+    grid_.Selection().GetRows().MarkCurrentRow(true);
     EXPECT_NE(pixel(3, 2), plain) << "the marked second record";
     EXPECT_EQ(pixel(3, 3), plain) << "the third record is not marked";
     grid_.Selection().SetSelectionType(gstAll);

@@ -1,7 +1,9 @@
 #include "grid/dbgrid/base/dbgridproperties.h"
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QAction>
@@ -18,20 +20,20 @@ TEST_F(GridPropertiesTest, RowColoursFollowTheGridUntilSet) {
     OpenGrid();
     grid_.SetColor(ui::clWhite);
     EXPECT_EQ(grid_.EvenRowColor(), ui::clWhite);
-    EXPECT_FALSE(grid_.EvenRowColorSet());
+    EXPECT_FALSE(grid_.Painter().EvenRowColorSet());
 
     constexpr ui::TColor lightGreen = 14744728;
     grid_.SetEvenRowColor(lightGreen);
     EXPECT_EQ(grid_.EvenRowColor(), lightGreen);
-    EXPECT_TRUE(grid_.EvenRowColorSet());
+    EXPECT_TRUE(grid_.Painter().EvenRowColorSet());
     grid_.SetColor(ui::clYellow);
     EXPECT_EQ(grid_.EvenRowColor(), lightGreen);
-    EXPECT_EQ(grid_.OddRowColor(), ui::clYellow);
+    EXPECT_EQ(grid_.Painter().OddRowColor(), ui::clYellow);
 
-    grid_.SetOddRowColor(grid_.OddRowColor());
-    EXPECT_TRUE(grid_.OddRowColorSet()) << "the same colour still counts as set";
+    grid_.Painter().SetOddRowColor(grid_.Painter().OddRowColor());
+    EXPECT_TRUE(grid_.Painter().OddRowColorSet()) << "the same colour still counts as set";
     grid_.SetColor(ui::clWhite);
-    EXPECT_EQ(grid_.OddRowColor(), ui::clYellow);
+    EXPECT_EQ(grid_.Painter().OddRowColor(), ui::clYellow);
 }
 
 struct ModifyCase {
@@ -61,41 +63,42 @@ TEST_F(GridPropertiesTest, TheCurrentRecordChangesOnlyAsAllowed) {
         if (c.inserting)
             query_.Insert();
         grid_.SetAllowedOperations(c.allowed);
-        EXPECT_EQ(grid_.CanModifyRecord(), c.canModify) << c.empty << c.inserting << int(c.allowed);
+        EXPECT_EQ(grid_.EditActions().CanModifyRecord(), c.canModify)
+            << c.empty << c.inserting << int(c.allowed);
     }
     query_.Cancel();
     query_.Close();
-    EXPECT_FALSE(grid_.CanModifyRecord());
+    EXPECT_FALSE(grid_.EditActions().CanModifyRecord());
 }
 
 TEST_F(GridPropertiesTest, PastingTextNeedsUpdatesUnlessInserting) {
     NumberedRows(2);
     OpenGrid();
     QApplication::clipboard()->clear();
-    EXPECT_FALSE(grid_.CanPasteSelection()) << "nothing to paste";
+    EXPECT_FALSE(grid_.EditActions().CanPasteSelection()) << "nothing to paste";
     QApplication::clipboard()->setText(QStringLiteral("x"));
-    EXPECT_TRUE(grid_.CanPasteSelection());
+    EXPECT_TRUE(grid_.EditActions().CanPasteSelection());
 
     grid_.SetAllowedOperations(alopInsertX | alopAppendX);
-    EXPECT_FALSE(grid_.CanPasteSelection());
+    EXPECT_FALSE(grid_.EditActions().CanPasteSelection());
     query_.Insert();
-    EXPECT_TRUE(grid_.CanPasteSelection());
+    EXPECT_TRUE(grid_.EditActions().CanPasteSelection());
     query_.Cancel();
 
     grid_.SetAllowedOperations(alopUpdateX);
     grid_.SetReadOnly(true);
-    EXPECT_FALSE(grid_.CanPasteSelection());
+    EXPECT_FALSE(grid_.EditActions().CanPasteSelection());
 }
 
 TEST_F(GridPropertiesTest, SelectAllNeedsRecordsAndTheKind) {
     OpenGrid();
-    EXPECT_FALSE(grid_.CanSelectAll());
+    EXPECT_FALSE(grid_.EditActions().CanSelectAll());
     NumberedRows(1);
     query_.Close();
     query_.Open();
-    EXPECT_TRUE(grid_.CanSelectAll());
-    grid_.SetAllowedSelections(SelectionTypeBit(gstRecordBookmarks));
-    EXPECT_FALSE(grid_.CanSelectAll());
+    EXPECT_TRUE(grid_.EditActions().CanSelectAll());
+    grid_.Selection().SetAllowedKinds(SelectionTypeBit(gstRecordBookmarks));
+    EXPECT_FALSE(grid_.EditActions().CanSelectAll());
 }
 
 TEST(GridEditActions, StandardActionsAreKnownByTheirShortcuts) {
@@ -157,14 +160,14 @@ TEST(FrozenSizing, AColumnCutByTheClientEdgeIsSizedThere) {
 
 TEST_F(GridPropertiesTest, AFlatGridDrawsAPlainOnePixelBorder) {
     OpenGrid();
-    EXPECT_EQ(grid_.FlatBorderWidth(), 0);
+    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 0);
     grid_.SetFlat(true);
-    EXPECT_EQ(grid_.FlatBorderWidth(), 1);
+    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 1);
     EXPECT_EQ(grid_.frameShadow(), QFrame::Plain);
     EXPECT_EQ(grid_.frameWidth(), 1);
     EXPECT_EQ(grid_.Layout().TextPadding(), 2);
     grid_.SetFlat(false);
-    EXPECT_EQ(grid_.FlatBorderWidth(), 0);
+    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 0);
     EXPECT_EQ(grid_.frameShadow(), QFrame::Sunken);
 }
 
@@ -201,7 +204,7 @@ protected:
         grid_.Selection().Clear();
         switch (kind) {
         case gstRecordBookmarks:
-            grid_.SelectedRows().MarkCurrentRow(true);
+            grid_.Selection().GetRows().MarkCurrentRow(true);
             break;
         case gstRectangle:
             grid_.Selection().Rect().Select(1, query_.Bookmark(), false);
@@ -239,15 +242,17 @@ TEST_F(GridEditActionTest, DeletingRecordsNeedsDeletesAndClearingCellsUpdates) {
     for (const auto& c : cases) {
         Select(c.kind);
         grid_.SetAllowedOperations(c.allowed);
-        EXPECT_EQ(grid_.CanDeleteSelection(), c.canDelete) << int(c.kind) << " " << int(c.allowed);
-        EXPECT_EQ(grid_.CanCopySelection(), c.kind != gstNon) << int(c.kind);
-        EXPECT_EQ(grid_.CanCutSelection(), c.canDelete && c.kind != gstNon) << int(c.kind);
+        EXPECT_EQ(grid_.EditActions().CanDeleteSelection(), c.canDelete)
+            << int(c.kind) << " " << int(c.allowed);
+        EXPECT_EQ(grid_.EditActions().CanCopySelection(), c.kind != gstNon) << int(c.kind);
+        EXPECT_EQ(grid_.EditActions().CanCutSelection(), c.canDelete && c.kind != gstNon)
+            << int(c.kind);
     }
     Select(gstAll);
     grid_.SetAllowedOperations(alopDeleteX);
     grid_.SetReadOnly(true);
-    EXPECT_FALSE(grid_.CanDeleteSelection());
-    EXPECT_TRUE(grid_.CanCopySelection());
+    EXPECT_FALSE(grid_.EditActions().CanDeleteSelection());
+    EXPECT_TRUE(grid_.EditActions().CanCopySelection());
 }
 
 TEST_F(GridEditActionTest, ActionsRunOnlyWhenOfferedPossibleAndFocused) {
@@ -270,26 +275,26 @@ TEST_F(GridEditActionTest, ActionsRunOnlyWhenOfferedPossibleAndFocused) {
     QAction cut;
     cut.setShortcut(QKeySequence::Cut);
 
-    EXPECT_FALSE(grid_.ExecuteAction(&selectAll)) << "the grid offers no actions yet";
-    grid_.SetEditActions(geaCopyX | geaSelectAllX | geaCutX);
-    EXPECT_FALSE(grid_.ExecuteAction(&copy)) << "nothing selected";
-    EXPECT_TRUE(grid_.UpdateAction(&copy));
+    EXPECT_FALSE(grid_.EditActions().Execute(&selectAll)) << "the grid offers no actions yet";
+    grid_.EditActions().SetOffered(geaCopyX | geaSelectAllX | geaCutX);
+    EXPECT_FALSE(grid_.EditActions().Execute(&copy)) << "nothing selected";
+    EXPECT_TRUE(grid_.EditActions().Update(&copy));
     EXPECT_FALSE(copy.isEnabled());
 
-    EXPECT_TRUE(grid_.ExecuteAction(&selectAll));
+    EXPECT_TRUE(grid_.EditActions().Execute(&selectAll));
     EXPECT_EQ(grid_.Selection().SelectionType(), gstAll);
-    EXPECT_TRUE(grid_.UpdateAction(&copy));
+    EXPECT_TRUE(grid_.EditActions().Update(&copy));
     EXPECT_TRUE(copy.isEnabled());
-    EXPECT_TRUE(grid_.ExecuteAction(&copy));
+    EXPECT_TRUE(grid_.EditActions().Execute(&copy));
     EXPECT_EQ(copies, 1);
 
-    EXPECT_TRUE(grid_.UpdateAction(&cut));
+    EXPECT_TRUE(grid_.EditActions().Update(&cut));
     EXPECT_FALSE(cut.isEnabled()) << "no cut command in the program";
-    EXPECT_FALSE(grid_.ExecuteAction(&cut));
+    EXPECT_FALSE(grid_.EditActions().Execute(&cut));
 
     grid_.clearFocus();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(grid_.ExecuteAction(&copy));
+    EXPECT_FALSE(grid_.EditActions().Execute(&copy));
     EXPECT_EQ(copies, 1);
 }
 

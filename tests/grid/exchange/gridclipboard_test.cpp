@@ -1,5 +1,6 @@
 #include "grid/exchange/gridclipboard.h"
 
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/exchange/dbgridximport.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/exception.h"
@@ -123,7 +124,7 @@ TEST_F(GridClipboardTest, ASelectedColumnIsClearedWithoutAsking) {
 // The grid's own keys reach the commands once it offers them.
 TEST_F(GridClipboardTest, TheGridsKeysRunTheCommands) {
     grid_.SetOptions((grid_.Options() & ~dgTitles) | dgMultiSelect);
-    grid_.SetEditActions(geaCopyX | geaPasteX | geaDeleteX);
+    grid_.EditActions().SetOffered(geaCopyX | geaPasteX | geaDeleteX);
     SelectRecords({3});
     int key = Qt::Key_C;
     grid_.KeyDown(key, ui::ssCtrl);

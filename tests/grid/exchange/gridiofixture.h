@@ -61,7 +61,7 @@ protected:
     void SelectRecords(const std::vector<int>& recNos) {
         for (int recNo : recNos) {
             query_.SetRecNo(recNo);
-            grid_.SelectedRows().MarkCurrentRow(true);
+            grid_.Selection().GetRows().MarkCurrentRow(true);
         }
     }
 

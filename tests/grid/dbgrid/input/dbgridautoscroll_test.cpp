@@ -57,7 +57,7 @@ protected:
 
     std::vector<int> MarkedIds() {
         std::vector<int> ids;
-        TBookmarkListX& rows = grid_.SelectedRows();
+        TBookmarkListX& rows = grid_.Selection().GetRows();
         for (int i = 0; i < rows.BookmarkCount(); ++i) {
             query_.GotoBookmark(rows.ItemAt(i));
             ids.push_back(CurrentId());

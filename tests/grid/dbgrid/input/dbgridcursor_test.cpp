@@ -5,6 +5,7 @@
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
@@ -80,7 +81,7 @@ TEST_F(CursorTest, KeypadKeysWorkTheCurrentNode) {
     keypad(Qt::Key_Asterisk);
     EXPECT_EQ(ViewNames().size(), 6);
     EXPECT_EQ(CurrentName(), "B");
-    EXPECT_FALSE(grid.EditorShown());
+    EXPECT_FALSE(grid.CellEditing().EditorShown());
 }
 
 TEST_F(CursorTest, IndentationIsEighteenPixelsALevelAndWidthFittingAddsIt) {

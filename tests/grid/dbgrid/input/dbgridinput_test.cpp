@@ -3,6 +3,8 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
@@ -55,7 +57,7 @@ protected:
 
     std::vector<int> MarkedIds() {
         std::vector<int> ids;
-        TBookmarkListX& rows = grid_.SelectedRows();
+        TBookmarkListX& rows = grid_.Selection().GetRows();
         for (int i = 0; i < rows.BookmarkCount(); ++i) {
             query_.GotoBookmark(rows.ItemAt(i));
             ids.push_back(CurrentId());
@@ -245,7 +247,7 @@ TEST_F(InputTest, CtrlDeleteDeletesOnlyWhereTheGridIsToldTo) {
         AnswerBoxes(c.yes);
         for (int id : c.marked) {
             ASSERT_TRUE(query_.Locate(QStringLiteral("ID"), id));
-            grid_.SelectedRows().MarkCurrentRow(true);
+            grid_.Selection().GetRows().MarkCurrentRow(true);
         }
         query_.First();
         Key(Qt::Key_Delete, Qt::ControlModifier);
@@ -473,7 +475,7 @@ TEST_F(InputTest, EditActionKeysRunOnlyWhatTheGridOffers) {
     };
     Key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(grid_.Selection().SelectionType(), gstNon) << "select all is not offered";
-    grid_.SetEditActions(geaCopyX | geaSelectAllX);
+    grid_.EditActions().SetOffered(geaCopyX | geaSelectAllX);
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 0) << "nothing selected to copy";
     Key(Qt::Key_A, Qt::ControlModifier);
@@ -499,7 +501,7 @@ TEST_F(InputTest, FittingMeasuresEveryRecordAndTheFootersAndNeedsData) {
     const QString footer = QStringLiteral("a footer wider than any number");
     footed->Footer()->SetValue(footer);
     grid_.Mouse().OptimizeColWidth(footed);
-    EXPECT_EQ(footed->Width(), 5 + QFontMetrics(grid_.FooterFont()).horizontalAdvance(footer));
+    EXPECT_EQ(footed->Width(), 5 + QFontMetrics(grid_.Footer().Font()).horizontalAdvance(footer));
 
     // Closing frees the columns made from the fields; one empty one stays.
     query_.Close();

@@ -118,7 +118,7 @@ TEST_F(RecordMovingTest, WithRecordSelectionOnlyASelectedRecordStartsAMoveWithou
     grid.SetOptions(grid.Options() | dgMultiSelect);
     EXPECT_FALSE(grid.RecordMover().Start(IndicatorPoint(2).x(), IndicatorPoint(2).y(), 0, true));
     data_.SetRecNo(3);
-    grid.SelectedRows().MarkCurrentRow(true);
+    grid.Selection().GetRows().MarkCurrentRow(true);
     const QPoint point = IndicatorPoint(2);
     EXPECT_TRUE(grid.RecordMover().Start(point.x(), point.y(), 0, true));
     EXPECT_FALSE(grid.RecordMover().Start(point.x(), point.y(), ui::ssCtrl, true));

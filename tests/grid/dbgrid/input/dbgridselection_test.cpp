@@ -71,7 +71,7 @@ TEST_F(SelectionTest, MarkingARecordReplacesAnotherKindAndUnmarkingTheLastEndsIt
 
     query_.SetRecNo(3);
     notices = 0;
-    grid_.SelectedRows().MarkCurrentRow(true);
+    grid_.Selection().GetRows().MarkCurrentRow(true);
     EXPECT_EQ(selection.SelectionType(), gstRecordBookmarks);
     EXPECT_FALSE(selection.Rect().Anchor.IsSet()) << "the rectangle was cleared";
     EXPECT_GE(notices, 1);
@@ -80,7 +80,7 @@ TEST_F(SelectionTest, MarkingARecordReplacesAnotherKindAndUnmarkingTheLastEndsIt
     EXPECT_EQ(selection.CoveredGridRect(), (TGridRect{0, 3, grid_.ColCount() - 1, 3}));
 
     query_.SetRecNo(3);
-    grid_.SelectedRows().MarkCurrentRow(false);
+    grid_.Selection().GetRows().MarkCurrentRow(false);
     EXPECT_EQ(selection.SelectionType(), gstNon);
     EXPECT_EQ(selection.CoveredGridRect(), (TGridRect{-1, -1, -1, -1}));
 }
@@ -126,11 +126,11 @@ TEST_F(SelectionTest, WithoutIndicatorAndTitlesGridRowsAreDataRows) {
 TEST_F(SelectionTest, SelectAllEmptiesTheRecordsFirstAndOnlyOnce) {
     OpenGrid(5);
     query_.SetRecNo(2);
-    grid_.SelectedRows().MarkCurrentRow(true);
+    grid_.Selection().GetRows().MarkCurrentRow(true);
     int notices = 0;
     grid_.OnSelectionChanged = [&notices](TCustomDBGridX*) { ++notices; };
     grid_.Selection().SelectAll();
-    EXPECT_EQ(grid_.SelectedRows().BookmarkCount(), 0);
+    EXPECT_EQ(grid_.Selection().GetRows().BookmarkCount(), 0);
     EXPECT_EQ(grid_.Selection().SelectionType(), gstAll);
     EXPECT_TRUE(grid_.Selection().CellSelected(7, BookmarkOfRecord(5)));
     const int afterFirst = notices;
@@ -141,9 +141,9 @@ TEST_F(SelectionTest, SelectAllEmptiesTheRecordsFirstAndOnlyOnce) {
 TEST_F(SelectionTest, NarrowingTheAllowedKindsClearsOnlyAnActiveKindNoLongerAllowed) {
     OpenGrid(3);
     grid_.Selection().Columns().Select(Col(2), false);
-    grid_.SetAllowedSelections(SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll));
+    grid_.Selection().SetAllowedKinds(SelectionTypeBit(gstColumns) | SelectionTypeBit(gstAll));
     EXPECT_EQ(grid_.Selection().SelectionType(), gstColumns);
-    grid_.SetAllowedSelections(SelectionTypeBit(gstAll));
+    grid_.Selection().SetAllowedKinds(SelectionTypeBit(gstAll));
     EXPECT_EQ(grid_.Selection().SelectionType(), gstNon);
     EXPECT_EQ(grid_.Selection().Columns().Count(), 0);
 }
@@ -164,11 +164,11 @@ TEST_F(SelectionTest, KindsNeedMultiSelectAndSomeNeedNoRowSelect) {
           Case{dgMultiSelect | dgRowSelect, gstAll, true},
           Case{dgMultiSelect | dgRowSelect, gstRecordBookmarks, true}}) {
         grid_.SetOptions((base & ~(dgMultiSelect | dgRowSelect)) | c.options);
-        EXPECT_EQ(grid_.SelectionKindAllowed(c.kind), c.allowed) << c.options << " " << c.kind;
+        EXPECT_EQ(grid_.Selection().KindAllowed(c.kind), c.allowed) << c.options << " " << c.kind;
     }
     grid_.SetOptions(base | dgMultiSelect);
-    grid_.SetAllowedSelections(SelectionTypeBit(gstAll));
-    EXPECT_FALSE(grid_.SelectionKindAllowed(gstRectangle));
+    grid_.Selection().SetAllowedKinds(SelectionTypeBit(gstAll));
+    EXPECT_FALSE(grid_.Selection().KindAllowed(gstRectangle));
 }
 
 TEST_F(SelectionTest, ARectangleOfAClosedDataSetRefusesItsCorners) {
@@ -182,7 +182,7 @@ TEST_F(SelectionTest, ARectangleOfAClosedDataSetRefusesItsCorners) {
         EXPECT_EQ(error.Message(), QStringLiteral("Error in TDBGridXSelectionRect.GetBottomRow"));
     }
     EXPECT_THROW((void)rect.CellSelected(0, {}), EInvalidGridOperationX);
-    EXPECT_THROW(grid_.SelectedRows().MarkCurrentRow(true), Exception)
+    EXPECT_THROW(grid_.Selection().GetRows().MarkCurrentRow(true), Exception)
         << "no bookmark of a closed data set";
 }
 

@@ -1,0 +1,174 @@
+// The grid's standard edit actions: whether each can run on the selection
+// and the data as they are, and running them.
+
+#include "grid/dbgrid/input/dbgrideditactions.h"
+
+#include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/input/dbgridselection.h"
+#include "platform/db/datasets/dataset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+
+namespace kx {
+
+namespace {
+
+using TClipboardCommand = std::function<void(TCustomDBGridX*, bool)>;
+
+const TClipboardCommand* ClipboardCommand(TGridEditActionsX kind) {
+    switch (kind) {
+    case geaCopyX:
+        return &GridClipboardCommands.Copy;
+    case geaPasteX:
+        return &GridClipboardCommands.Paste;
+    case geaCutX:
+        return &GridClipboardCommands.Cut;
+    case geaDeleteX:
+        return &GridClipboardCommands.Delete;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool TDBGridEditActions::CanModifyRecord() const {
+    const TGridDataLinkX* link = host_.DataLink();
+    const db::TDataSet* dataSet = link->DataSet();
+    if (!link->Active() || !dataSet)
+        return false;
+    const TDBGridAllowedOperations allowed = host_.AllowedOperations();
+    const bool inserting = dataSet->State() == db::dsInsert;
+    return ((allowed & alopUpdateX) || inserting) &&
+           (!dataSet->IsEmpty() || (allowed & (alopInsertX | alopAppendX)));
+}
+
+bool TDBGridEditActions::CanPasteSelection() const {
+    const TGridDataLinkX* link = host_.DataLink();
+    const db::TDataSet* dataSet = link->DataSet();
+    if (!link->Active() || host_.ReadOnly() || !dataSet || !dataSet->CanModify())
+        return false;
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data || !(data->hasFormat(QString::fromLatin1(GridClipboardMimeType)) || data->hasText()))
+        return false;
+    return dataSet->State() == db::dsInsert || (host_.AllowedOperations() & alopUpdateX);
+}
+
+bool TDBGridEditActions::CanCopySelection() const {
+    return host_.DataLink()->Active() && host_.Selection().SelectionType() != gstNon;
+}
+
+bool TDBGridEditActions::CanCutSelection() const {
+    return CanCopySelection() && CanDeleteSelection();
+}
+
+// Deleting records needs deletes allowed; deleting cells clears their
+// values and needs updates allowed.
+bool TDBGridEditActions::CanDeleteSelection() const {
+    const TGridDataLinkX* link = host_.DataLink();
+    const db::TDataSet* dataSet = link->DataSet();
+    if (!link->Active() || host_.ReadOnly() || !dataSet || dataSet->IsEmpty() ||
+        !dataSet->CanModify())
+        return false;
+    switch (host_.Selection().SelectionType()) {
+    case gstRecordBookmarks:
+    case gstAll:
+        return (host_.AllowedOperations() & alopDeleteX) != 0;
+    case gstRectangle:
+    case gstColumns:
+        return (host_.AllowedOperations() & alopUpdateX) != 0;
+    default:
+        return false;
+    }
+}
+
+bool TDBGridEditActions::CanSelectAll() const {
+    const TGridDataLinkX* link = host_.DataLink();
+    const db::TDataSet* dataSet = link->DataSet();
+    return link->Active() && dataSet && !dataSet->IsEmpty() &&
+           (host_.Selection().AllowedKinds() & SelectionTypeBit(gstAll));
+}
+
+// A clipboard action whose command the program lacks is never offered.
+bool TDBGridEditActions::Possible(TGridEditActionsX kind) const {
+    const auto* command = ClipboardCommand(kind);
+    if (command && !*command)
+        return false;
+    switch (kind) {
+    case geaCopyX:
+        return CanCopySelection();
+    case geaPasteX:
+        return CanPasteSelection();
+    case geaCutX:
+        return CanCutSelection();
+    case geaSelectAllX:
+        return CanSelectAll();
+    case geaDeleteX:
+        return CanDeleteSelection();
+    default:
+        return false;
+    }
+}
+
+bool TDBGridEditActions::Execute(QAction* action) {
+    const TGridEditActionsX kind = EditActionKind(action);
+    if (!host_.GridOrEditorFocused() || !(kind & offered_) || !Possible(kind))
+        return false;
+    if (kind == geaSelectAllX)
+        host_.Selection().SelectAll();
+    else
+        host_.RunClipboardCommand(*ClipboardCommand(kind));
+    return true;
+}
+
+bool TDBGridEditActions::Update(QAction* action) {
+    const TGridEditActionsX kind = EditActionKind(action);
+    if (!host_.GridOrEditorFocused() || !(kind & offered_))
+        return false;
+    action->setEnabled(Possible(kind));
+    return true;
+}
+
+void TDBGridEditActions::RunByKey(TGridEditActionsX kind) {
+    const auto run = [this](const TClipboardCommand& command) {
+        if (command)
+            host_.RunClipboardCommand(command);
+    };
+    if (!(offered_ & kind))
+        return;
+    switch (kind) {
+    case geaCopyX:
+        if (CanCopySelection())
+            run(GridClipboardCommands.Copy);
+        return;
+    case geaCutX:
+        if (CanCopySelection() && CanCutSelection())
+            run(GridClipboardCommands.Cut);
+        return;
+    case geaPasteX:
+        if (CanPasteSelection())
+            run(GridClipboardCommands.Paste);
+        return;
+    case geaSelectAllX:
+        if (CanSelectAll())
+            host_.Selection().SelectAll();
+        return;
+    default:
+        return;
+    }
+}
+
+bool TDBGridEditActions::DeleteByKey() {
+    const TDBGridXSelection& selection = host_.Selection();
+    if (!(offered_ & geaDeleteX) ||
+        (selection.SelectionType() == gstNon && selection.GetRows().BookmarkCount() == 0))
+        return false;
+    if (CanDeleteSelection() && GridClipboardCommands.Delete)
+        host_.RunClipboardCommand(GridClipboardCommands.Delete);
+    return true;
+}
+
+} // namespace kx
