@@ -8,21 +8,16 @@
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
-#include "grid/dbgrid/celleditinglink.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/columnslink.h"
-#include "grid/dbgrid/datalinkreactions.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
-#include "grid/dbgrid/editactionslink.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
-#include "grid/dbgrid/filterrowlink.h"
-#include "grid/dbgrid/footerlink.h"
+#include "grid/dbgrid/gridlinks.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
@@ -33,12 +28,7 @@
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/dbgridselection.h"
-#include "grid/dbgrid/inputlink.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
-#include "grid/dbgrid/layoutlink.h"
-#include "grid/dbgrid/painterlink.h"
-#include "grid/dbgrid/selectionlink.h"
-#include "grid/dbgrid/titlelink.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
 
@@ -51,38 +41,28 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), selectionLink_(std::make_unique<TSelectionLink>(*this)),
-      filterRowLink_(std::make_unique<TFilterRowLink>(*this)),
-      cellEditingLink_(std::make_unique<TCellEditingLink>(*this)),
-      painterLink_(std::make_unique<TPainterLink>(*this)),
-      inputLink_(std::make_unique<TInputLink>(*this)),
-      selection_(std::make_unique<TDBGridXSelection>(*selectionLink_)),
-      filterRow_(std::make_unique<TDBGridFilterRow>(*filterRowLink_)),
-      cellEditing_(std::make_unique<TDBGridCellEditing>(*cellEditingLink_)),
+    : TCustomGridX(owner), links_(std::make_unique<TLinks>(*this)),
+      selection_(std::make_unique<TDBGridXSelection>(links_->Selection)),
+      filterRow_(std::make_unique<TDBGridFilterRow>(links_->FilterRow)),
+      cellEditing_(std::make_unique<TDBGridCellEditing>(links_->CellEditing)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
-      titleLink_(std::make_unique<TTitleLink>(*this)),
-      title_(std::make_unique<TDBGridTitle>(*titleLink_, font())),
-      footerLink_(std::make_unique<TFooterLink>(*this)),
-      footer_(std::make_unique<TDBGridFooter>(*footerLink_, font())),
-      layoutLink_(std::make_unique<TLayoutLink>(*this)),
-      layouter_(std::make_unique<TDBGridLayouter>(*layoutLink_)),
-      editActionsLink_(std::make_unique<TEditActionsLink>(*this)),
-      editActions_(std::make_unique<TDBGridEditActions>(*editActionsLink_)),
-      painter_(std::make_unique<TDBGridPainter>(*painterLink_)),
-      hints_(std::make_unique<TDBGridHints>(*painterLink_)),
-      incSearch_(std::make_unique<TDBGridIncSearch>(*inputLink_)),
-      recordMover_(std::make_unique<TDBGridRecordMover>(*inputLink_)),
-      autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputLink_)),
-      recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputLink_)),
-      dataScroll_(std::make_unique<TDBGridDataScroll>(*inputLink_, *footer_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(*inputLink_)),
-      mouse_(std::make_unique<TDBGridMouse>(*inputLink_, *title_, *autoScroll_, *recordCursor_)),
-      dataLinkReactions_(std::make_unique<TDataLinkReactions>(*this)),
-      columnsLink_(std::make_unique<TColumnsLink>(*this)),
-      fitting_(std::make_unique<TColumnFitting>(*columnsLink_, *title_, *footer_)) {
+      title_(std::make_unique<TDBGridTitle>(links_->Title, font())),
+      footer_(std::make_unique<TDBGridFooter>(links_->Footer, font())),
+      layouter_(std::make_unique<TDBGridLayouter>(links_->Layout)),
+      editActions_(std::make_unique<TDBGridEditActions>(links_->EditActions)),
+      painter_(std::make_unique<TDBGridPainter>(links_->Painter)),
+      hints_(std::make_unique<TDBGridHints>(links_->Painter)),
+      incSearch_(std::make_unique<TDBGridIncSearch>(links_->Input)),
+      recordMover_(std::make_unique<TDBGridRecordMover>(links_->Input)),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(links_->Input)),
+      recordCursor_(std::make_unique<TDBGridRecordCursor>(links_->Input)),
+      dataScroll_(std::make_unique<TDBGridDataScroll>(links_->Input, *footer_)),
+      keyboard_(std::make_unique<TDBGridKeyboard>(links_->Input)),
+      mouse_(std::make_unique<TDBGridMouse>(links_->Input, *title_, *autoScroll_, *recordCursor_)),
+      fitting_(std::make_unique<TColumnFitting>(links_->Columns, *title_, *footer_)) {
     // The link needs its host, which the members hold after the link.
-    dataLink_ = std::make_unique<TGridDataLinkX>(*dataLinkReactions_);
-    columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(columnsLink_.get());
+    dataLink_ = std::make_unique<TGridDataLinkX>(links_->DataLink);
+    columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(&links_->Columns);
     columns_ = MakeColumnCollection();
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
@@ -108,7 +88,7 @@ TCustomDBGridX::~TCustomDBGridX() {
 }
 
 std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
-    return std::make_unique<TDBGridColumnsX>(columnsLink_.get(), [](TDBGridColumnsX* columns) {
+    return std::make_unique<TDBGridColumnsX>(&links_->Columns, [](TDBGridColumnsX* columns) {
         return std::make_unique<TDBGridColumnX>(columns);
     });
 }

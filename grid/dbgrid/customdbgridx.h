@@ -3,23 +3,16 @@
 // source, with a collection of columns, a title tree, footers over a sum
 // list, selections, a filter row and the base grid's in-place editor.
 //
-// Each concern with state of its own is a collaborator the grid owns, with
-// a narrow view of the grid through its own host interface: the title row
-// and the footer (columns/dbgridtitle.h, columns/dbgridfooter.h), the filter
-// row (filterrow/dbgridfilterrow.h), the selection (input/dbgridselection.h),
-// cell editing (celledit/dbgridcellediting.h), the painter and tool tips
-// (drawing/dbgridpainter.h, drawing/dbgridhints.h), incremental search,
-// record moving, auto-scroll, the record cursor, the vertical bar over the
-// data set, the keyboard, the mouse and the edit actions (input/), and the layout with the
-// scroll bars (sizing/dbgridlayouter.h). Each host interface is answered by a link, a nested
-// class of the grid defined in its own file (titlelink.h, footerlink.h, selectionlink.h,
-// filterrowlink.h, celleditinglink.h, painterlink.h, inputlink.h, editactionslink.h,
-// layoutlink.h), so this header names none of them. The grid keeps the data link and the
-// columns, and forwards its public surface to the collaborators.
+// Each concern with state of its own is a collaborator the grid owns (the
+// title, footer, filter row, selection, cell editing, painter, hints, input
+// parts, edit actions and layouter, in the sub-folders), seeing the grid
+// through its own host interface. A link, a nested class of the grid in its
+// own file (*link.h), answers each host, so this header names none of them.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/controls/inplaceeditholderx.h"
+#include "grid/dbgrid/base/dbgridevents.h"
 #include "grid/dbgrid/base/dbgridoptions.h"
 #include "grid/dbgrid/base/dbgridproperties.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
@@ -33,24 +26,18 @@
 #include <QFont>
 #include <QPoint>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QTimer;
-
 namespace kx {
 
 namespace db {
-class TDataSet;
 class TDataSource;
 class TField;
 } // namespace db
 
-class TDBSumListProducer;
 class TDBGridXSelection;
 class TDBGridEditActions;
 class TDBGridCellEditing;
@@ -72,26 +59,11 @@ class TDBGridMouse;
 class TColumnFitting;
 class TDBGridPainter;
 
-class TCustomDBGridX : public TCustomGridX, public TDBGridXStyleUser, public IInplaceEditHolderX {
+class TCustomDBGridX : public TCustomGridX,
+                       public TDBGridEvents,
+                       public TDBGridXStyleUser,
+                       public IInplaceEditHolderX {
 public:
-    using TNotifyEvent = std::function<void(TCustomDBGridX* sender)>;
-    using TColumnEvent = std::function<void(TColumnX* column)>;
-    using TMovedEvent = std::function<void(TCustomDBGridX* sender, int fromIndex, int toIndex)>;
-    using TDrawColumnCellEvent =
-        std::function<void(TCustomDBGridX* sender, const ui::TRect& rect, int dataCol,
-                           TColumnX* column, TGridDrawState state)>;
-    using TGetCellParamsEvent =
-        std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
-                           ui::TColor& background, TGridDrawState state)>;
-    using TGetFooterParamsEvent = std::function<void(
-        TCustomDBGridX* sender, int dataCol, int row, TColumnX* column, QFont& font,
-        ui::TColor& background, int& alignment, TGridDrawState state, QString& text)>;
-    using TTitleClickEvent = std::function<void(TColumnX* column)>;
-    // Answers whether the records can be (checkOnly) or were moved.
-    using TMoveRecordsEvent =
-        std::function<bool(TCustomDBGridX* sender, const QList<db::TBookmark>& bookmarks,
-                           int toRecNo, int treeLevel, bool checkOnly)>;
-
     explicit TCustomDBGridX(QWidget* owner = nullptr);
     ~TCustomDBGridX() override;
 
@@ -119,7 +91,6 @@ public:
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
     bool Loading() const { return loading_; }
-    // The cell editing (its own object; the grid's side in celleditinglink.cpp).
     TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
@@ -143,7 +114,7 @@ public:
     ui::TColor EvenRowColor() const;
     void SetEvenRowColor(ui::TColor color);
 
-    // Layout (its own object; the grid's side in layoutlink.cpp, dbgridlayout.cpp).
+    // Layout (the layouter, sizing/; the grid's side in dbgridlayout.cpp).
     TDBGridLayouter& Layout() const { return *layouter_; }
     int FooterRowCount() const;
     void SetFooterRowCount(int count);
@@ -163,64 +134,52 @@ public:
     // Rows below the last record show as empty ruled lines.
     bool ShowEmptyRows = false;
 
-    // Columns, titles and footers (dbgridcolumns.cpp; the title row and the
-    // footer are collaborators of their own, columns/dbgridtitle.h and
-    // columns/dbgridfooter.h).
-    // The title row, its sort markers and their sorting (its own object).
+    // The collaborators, each its own object in a sub-folder.
     TDBGridTitle& Title() const { return *title_; }
+    TDBGridFooter& Footer() const { return *footer_; }
+    TDBGridXSelection& Selection() const;
+    TDBGridEditActions& EditActions() const { return *editActions_; }
+    TDBGridPainter& Painter() const { return *painter_; }
+    TDBGridHints& Hints() const { return *hints_; }
+    TDBGridFilterRow& FilterRow() const { return *filterRow_; }
+    TDBGridMouse& Mouse() const { return *mouse_; }
+    TDBGridIncSearch& IncSearch() const { return *incSearch_; }
+    TDBGridAutoScroll& AutoScroll() const { return *autoScroll_; }
+    TDBGridRecordMover& RecordMover() const { return *recordMover_; }
+    TDBGridRecordCursor& RecordCursor() const { return *recordCursor_; }
+
+    // Columns and footers (dbgridcolumns.cpp).
     QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
     void FitColumnsToFooters();
     bool FittingFooters() const;
-
-    // Painting (customdbgridxpaint.cpp, by the painter; text and pictures
-    // through celltextoutput, amounts through moneycells).
-    using TDrawDataCellEvent = std::function<void(TCustomDBGridX* sender, const ui::TRect& rect,
-                                                  db::TField* field, TGridDrawState state)>;
-    using TDrawFooterCellEvent =
-        std::function<void(TCustomDBGridX* sender, int dataCol, int row, TColumnX* column,
-                           const ui::TRect& rect, TGridDrawState state)>;
-    // sortMarker holds a TSortMarkerX.
-    using TGetBtnParamsEvent =
-        std::function<void(TCustomDBGridX* sender, TColumnX* column, QFont& font,
-                           ui::TColor& background, int& sortMarker, bool isDown)>;
     bool GridOrEditorFocused() const;
-    TDrawDataCellEvent OnDrawDataCell;
-    TDrawFooterCellEvent OnDrawFooterCell;
-    TGetBtnParamsEvent OnGetBtnParams;
+    TSTDBGridXFilter* STFilter() const;
 
-    // Keys, mouse and record moving (dbgridkeys.cpp, dbgridmouse.cpp; the
-    // record moves and edits by key are input/dbgridkeyboard.h's, the mouse
-    // is input/dbgridmouse.h).
+    // Keys and messages (dbgridkeys.cpp, dbgridmessages.cpp); the keyboard,
+    // the mouse and record moving are input/'s.
     void MoveToColumn(int dataCol);
-    // The mouse and what it remembers between events (its own object).
-    TDBGridMouse& Mouse() const { return *mouse_; }
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
+    void KeyUp(int& key, ui::TShiftState shift) override;
     // Ctrl+Delete deletes records on its own only where this is set; a grid
     // whose window has delete rules of its own leaves it off.
     bool KeyDeletesRecords = false;
-
-    // The selection, the standard edit actions, the painter and the footer,
-    // each its own object (the grid's side in its link file).
-    TDBGridXSelection& Selection() const;
-    TDBGridEditActions& EditActions() const { return *editActions_; }
-    TDBGridPainter& Painter() const { return *painter_; }
-    TDBGridFooter& Footer() const { return *footer_; }
-
-protected:
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
-    void MouseMove(ui::TShiftState shift, int x, int y) override;
-    void CharTyped(QChar ch) override;
-    bool WantSpecialKey(int key) override;
-
-public:
-    // Filter row (its own object; the grid's side in filterrowlink.cpp).
-    TDBGridFilterRow& FilterRow() const { return *filterRow_; }
-    TSTDBGridXFilter* STFilter() const;
     // Closes filter editing first.
     void ShowEditor();
+    int VisibleDataRowCount() const;
+    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
+                            TLocateTextDirection direction, TLocateTextMatching matching,
+                            int range);
+    int DataRowCount() const;
+    void SaveRowPosition();
+    void RestoreRowPosition();
+    void SetCurrentGridCol(int col);
+    bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
+    bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
+    bool IsFrozenSizingPoint(int x, int y) const;
+    static constexpr int TreeLevelWidth = TreeLevelStep;
 
     // IInplaceEditHolderX: the filter editor's holder is the grid.
     bool CanModify(QWidget*) override { return true; }
@@ -229,59 +188,6 @@ public:
     void EditorKeyDown(QWidget* editor, int& key, ui::TShiftState shift) override;
     void EditorKeyPress(QWidget* editor, QChar& key) override;
     void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
-
-    // Selection, sorting and data service (dbgridselection.cpp, dbgridsorting.cpp).
-    int VisibleDataRowCount() const;
-    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
-                            TLocateTextDirection direction, TLocateTextMatching matching,
-                            int range);
-    void KeyUp(int& key, ui::TShiftState shift) override;
-
-    // Messages, scrolling and incremental search (dbgridmessages.cpp,
-    // customdbgridxinput.cpp).
-    int DataRowCount() const;
-    void SaveRowPosition();
-    void RestoreRowPosition();
-    void SetCurrentGridCol(int col);
-    // The incremental search and the auto-scroll of a drag beyond the cells
-    // (their own objects, input/).
-    TDBGridIncSearch& IncSearch() const { return *incSearch_; }
-    TDBGridAutoScroll& AutoScroll() const { return *autoScroll_; }
-    bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
-    bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
-
-    bool IsFrozenSizingPoint(int x, int y) const;
-
-    // Tool tips (their own object, drawing/dbgridhints.h).
-    TDBGridHints& Hints() const { return *hints_; }
-
-    // Record moving by drag (its own object, input/dbgridrecordmover.h; the
-    // move itself in customdbgridxinput.cpp).
-    TDBGridRecordMover& RecordMover() const { return *recordMover_; }
-
-    // Record-cursor data sets, row access and tree rows (their own object,
-    // input/dbgridrecordcursor.h).
-    static constexpr int TreeLevelWidth = TreeLevelStep;
-    TDBGridRecordCursor& RecordCursor() const { return *recordCursor_; }
-
-    // Events.
-    std::function<void(TColumnX* column)> OnCellClick;
-    TNotifyEvent OnColEnter;
-    TNotifyEvent OnColExit;
-    TNotifyEvent OnEditButtonClick;
-    TMovedEvent OnColumnMoved;
-    TNotifyEvent OnColWidthsChanged;
-    TDrawColumnCellEvent OnDrawColumnCell;
-    TGetCellParamsEvent OnGetCellParams;
-    TGetFooterParamsEvent OnGetFooterParams;
-    TTitleClickEvent OnTitleBtnClick;
-    TTitleClickEvent OnTitleClick;
-    TNotifyEvent OnSortMarkingChanged;
-    TNotifyEvent OnSelectionChanged;
-    std::function<void(TDBSumListProducer* sender)> OnSumListRecalcAll;
-    std::function<void(TDBSumListProducer* sender)> OnSumListAfterRecalcAll;
-    TNotifyEvent OnApplyFilter;
-    TMoveRecordsEvent OnMoveRecords;
 
 protected:
     // Factories.
@@ -306,8 +212,12 @@ protected:
     void FlatChanged() override;
     void Resized() override;
     void FontChanged() override;
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+    void MouseMove(ui::TShiftState shift, int x, int y) override;
     // A right-button release over a data cell opens its column's menu.
     void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+    void CharTyped(QChar ch) override;
+    bool WantSpecialKey(int key) override;
 
     // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
@@ -338,13 +248,9 @@ protected:
     virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
     virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
 
-    // Record-cursor mode.
+    // Record-cursor keys and tool tips.
     void keyPressEvent(QKeyEvent* event) override;
-
-    // Tool tips.
     bool viewportEvent(QEvent* event) override;
-
-    // Timers.
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
@@ -369,17 +275,21 @@ private:
     void ColumnChanged(TColumnX* column);
     void InvalidateRow(int row);
 
-    // The collaborators' narrow views of the grid, made before them.
+    // The links: the collaborators' narrow views of the grid, each in its own
+    // file, all made before the collaborators (gridlinks.h).
     class TSelectionLink;
     class TFilterRowLink;
     class TCellEditingLink;
     class TPainterLink;
     class TInputLink;
-    std::unique_ptr<TSelectionLink> selectionLink_;
-    std::unique_ptr<TFilterRowLink> filterRowLink_;
-    std::unique_ptr<TCellEditingLink> cellEditingLink_;
-    std::unique_ptr<TPainterLink> painterLink_;
-    std::unique_ptr<TInputLink> inputLink_;
+    class TTitleLink;
+    class TFooterLink;
+    class TLayoutLink;
+    class TEditActionsLink;
+    class TColumnsLink;
+    class TDataLinkReactions;
+    struct TLinks;
+    std::unique_ptr<TLinks> links_;
     std::unique_ptr<TDBGridXSelection> selection_;
     std::unique_ptr<TDBGridFilterRow> filterRow_;
     std::unique_ptr<TDBGridCellEditing> cellEditing_;
@@ -387,14 +297,8 @@ private:
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
     std::unique_ptr<TDBGridColumnsX> columns_;
     std::unique_ptr<TColumnsXList> visibleColumns_;
-    class TTitleLink;
-    std::unique_ptr<TTitleLink> titleLink_;
     std::unique_ptr<TDBGridTitle> title_;
-    class TFooterLink;
-    std::unique_ptr<TFooterLink> footerLink_;
     std::unique_ptr<TDBGridFooter> footer_;
-    class TLayoutLink;
-    std::unique_ptr<TLayoutLink> layoutLink_;
     std::unique_ptr<TDBGridLayouter> layouter_;
     TFieldsDataArray fieldsData_;
     TDBGridXStyle* style_ = nullptr;
@@ -415,8 +319,6 @@ private:
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;
     bool leftEdgeShown_ = true;
-    class TEditActionsLink;
-    std::unique_ptr<TEditActionsLink> editActionsLink_;
     std::unique_ptr<TDBGridEditActions> editActions_;
     std::unique_ptr<TDBGridPainter> painter_;
     std::unique_ptr<TDBGridHints> hints_;
@@ -428,12 +330,6 @@ private:
     std::unique_ptr<TDBGridKeyboard> keyboard_;
     std::unique_ptr<TDBGridMouse> mouse_;
 
-    // How the grid answers its data link and its columns
-    // (datalinkreactions.h, columnslink.h).
-    class TDataLinkReactions;
-    std::unique_ptr<TDataLinkReactions> dataLinkReactions_;
-    class TColumnsLink;
-    std::unique_ptr<TColumnsLink> columnsLink_;
     std::unique_ptr<TColumnFitting> fitting_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // How the grid answers its layouter: the layouter's narrow view of the grid.
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
@@ -28,7 +29,7 @@ public:
     void ColumnsLaidOut() override;
     void LayOutTitles() override;
     void PlaceFilterEditor() override;
-    void RefreshEditor() override { grid_.RefreshEditor(); }
+    void RefreshEditor() override { grid_.cellEditing_->RefreshEditor(); }
     void ScaleFonts(const std::function<QFont(QFont)>& scaled) override;
     void Scroll(bool vertical, int code, int pos) override {
         grid_.ScrollAction(vertical ? ui::SB_VERT : ui::SB_HORZ, code, pos);

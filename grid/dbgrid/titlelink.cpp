@@ -1,6 +1,6 @@
 #include "grid/dbgrid/titlelink.h"
 
-#include "grid/dbgrid/inputlink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 namespace kx {
 
@@ -14,7 +14,7 @@ int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
 
 // The title and the mouse find a column under a grid column alike.
 TColumnX* TCustomDBGridX::TTitleLink::ColumnAtGridCol(int col) const {
-    return grid_.inputLink_->ColumnAtGridCol(col);
+    return grid_.links_->Input.ColumnAtGridCol(col);
 }
 
 void TCustomDBGridX::TTitleLink::InvalidateTitles() {
