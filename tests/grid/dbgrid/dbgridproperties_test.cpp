@@ -1,7 +1,7 @@
 #include "grid/dbgrid/base/dbgridproperties.h"
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 // The grid demo's tree and filter-row modes driven as a user would, with
 // real mouse and key events on an offscreen window.
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"

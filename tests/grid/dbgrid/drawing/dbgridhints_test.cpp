@@ -4,8 +4,8 @@
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/drawing/tooltipplacement.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx::test {
 namespace {

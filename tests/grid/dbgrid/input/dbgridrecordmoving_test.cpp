@@ -4,9 +4,9 @@
 
 #include "tests/grid/dbgrid/cursorgridfixture.h"
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/input/recordmoving.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx::test {
 namespace {
