@@ -1,7 +1,6 @@
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"

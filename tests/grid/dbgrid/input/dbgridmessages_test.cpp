@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QScrollBar>
 #include <QTest>
 
 namespace kx::test {
@@ -64,6 +65,23 @@ TEST_F(GridScrollTest, ATrackedThumbMovesOnceNotTwice) {
         Vert(ui::SB_THUMBPOSITION, pos);
         EXPECT_EQ(query_.RecNo(), recNo) << pos;
     }
+}
+
+// A bar elsewhere on the form, once attached, scrolls the records as the
+// grid's own bar would.
+TEST_F(GridScrollTest, AnAttachedBarScrollsTheRecords) {
+    QScrollBar bar;
+    grid_.Layout().VertScrollBar()->SetExtScrollBar(&bar);
+    const int page = grid_.VisibleDataRowCount();
+    bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(query_.RecNo(), 1 + page);
+    bar.triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(query_.RecNo(), 60);
+    bar.triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(query_.RecNo(), 60 - page) << "the record above the first shown";
+    grid_.Layout().VertScrollBar()->SetExtScrollBar(nullptr);
+    bar.triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_EQ(query_.RecNo(), 60 - page) << "a bar let go scrolls nothing";
 }
 
 TEST_F(GridScrollTest, FiveThumbPlacesWithoutRecordNumbers) {
