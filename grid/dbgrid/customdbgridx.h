@@ -91,7 +91,6 @@ public:
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
     bool Loading() const { return loading_; }
-    TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
     // The current cell moves to the column showing field.
@@ -138,6 +137,7 @@ public:
     TDBGridTitle& Title() const { return *title_; }
     TDBGridFooter& Footer() const { return *footer_; }
     TDBGridXSelection& Selection() const;
+    TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
     TDBGridEditActions& EditActions() const { return *editActions_; }
     TDBGridPainter& Painter() const { return *painter_; }
     TDBGridHints& Hints() const { return *hints_; }
