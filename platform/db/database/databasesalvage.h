@@ -21,13 +21,6 @@ struct TSalvagedTable {
     qint64 FirstRowsBack = 0;
 };
 
-// The page cache of the fresh file, in KiB, for books of that many bytes:
-// its pages stay in memory until the one commit writes each of them once,
-// up to a bound that leaves room for the rest of the machine's work;
-// beyond it the oldest pages, which later rows no longer change, go to the
-// file early.
-qint64 SalvageCacheKiB(qint64 bookBytes);
-
 struct TDatabaseSalvage {
     // Every table of the fresh file, in name order.
     QList<TSalvagedTable> Tables;
