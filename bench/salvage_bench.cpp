@@ -10,8 +10,8 @@
 //                        schema into which SQLite copies every row of the
 //                        sound file (one INSERT … SELECT per table, with
 //                        the program's collation), building the indexes
-//                        after the rows, in one transaction, with a page
-//                        cache that holds the fresh file up to 256 MiB.
+//                        after the rows, in one transaction with the same
+//                        page cache.
 // The engine's own recovery command (.recover of its shell) does not run
 // in Debian's build, which lacks the page table it reads through; the
 // engine's copy of the sound file is the least work any recovery of the
@@ -43,7 +43,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -125,14 +124,6 @@ QString Quoted(const QString& name) {
     return u'"' + name + u'"';
 }
 
-// A page cache that holds the whole fresh file up to a bound, so that its
-// pages are written once, at the commit.
-qint64 CacheKiB(qint64 bookBytes) {
-    constexpr qint64 kLeastKiB = 8 * 1024;
-    constexpr qint64 kMostKiB = 256 * 1024;
-    return std::clamp(bookBytes / 1024 * 5 / 4, kLeastKiB, kMostKiB);
-}
-
 // The engine's own copy of the sound books into a fresh database made from
 // the schema.
 void EngineCopy(const Books& books) {
@@ -144,8 +135,7 @@ void EngineCopy(const Books& books) {
                 db);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
     kx::db::RegisterCollations(db);
-    Exec(db,
-         QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB(QFileInfo(books.sound).size())));
+    Exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kx::db::kSalvageCacheKiB));
     Exec(db, QStringLiteral("ATTACH '%1' AS sound").arg(books.sound));
     Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     const QStringList indexes =
@@ -230,8 +220,7 @@ void StatementCopy(const Books& books) {
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> soundGuard(sound, sqlite3_close);
     kx::db::RegisterCollations(db);
     kx::db::RegisterCollations(sound);
-    Exec(db,
-         QStringLiteral("PRAGMA cache_size = -%1").arg(CacheKiB(QFileInfo(books.sound).size())));
+    Exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kx::db::kSalvageCacheKiB));
     Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     const QStringList indexes =
         Column(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");

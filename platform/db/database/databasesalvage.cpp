@@ -87,13 +87,6 @@ bool HasPrimaryKey(sqlite3* db, const QString& table) {
            sqlite3_column_int(statement.get(), 0) > 0;
 }
 
-// The fresh file's page cache. Rows go in in row-id order and the indexes
-// are made after them, so a page, once full, is not changed again: it goes
-// to the file as the cache fills, and a cache that held the whole book would
-// only cost memory that has to be taken fresh from the system, page by page.
-// SQLite also sizes the sort runs of the indexes by it.
-constexpr int kCacheKiB = 8 * 1024;
-
 // Writes rows into a table several to a statement: each statement runs once
 // for many rows, as SQLite writes fastest. A row refused (a key that is
 // already there) is one statement's first failure; the rows before it
@@ -254,7 +247,7 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
     salvage.Survey(step);
 
     TDatabaseSalvage result;
-    RunSql(raw, QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB));
+    RunSql(raw, QStringLiteral("PRAGMA cache_size = -%1").arg(kSalvageCacheKiB));
     RunSql(raw, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         const QStringList indexes = TakeIndexesAway(raw);
