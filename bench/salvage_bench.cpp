@@ -135,8 +135,7 @@ void EngineCopy(const Books& books) {
                 db);
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
     kx::db::RegisterCollations(db);
-    Exec(db, QStringLiteral("PRAGMA cache_size = -%1")
-                 .arg(kx::db::SalvageCacheKiB(QFileInfo(books.sound).size())));
+    Exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kx::db::kSalvageCacheKiB));
     Exec(db, QStringLiteral("ATTACH '%1' AS sound").arg(books.sound));
     Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     const QStringList indexes =
@@ -221,8 +220,7 @@ void StatementCopy(const Books& books) {
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> soundGuard(sound, sqlite3_close);
     kx::db::RegisterCollations(db);
     kx::db::RegisterCollations(sound);
-    Exec(db, QStringLiteral("PRAGMA cache_size = -%1")
-                 .arg(kx::db::SalvageCacheKiB(QFileInfo(books.sound).size())));
+    Exec(db, QStringLiteral("PRAGMA cache_size = -%1").arg(kx::db::kSalvageCacheKiB));
     Exec(db, QStringLiteral("BEGIN IMMEDIATE"));
     const QStringList indexes =
         Column(db, "SELECT sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL");

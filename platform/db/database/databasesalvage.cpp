@@ -214,12 +214,6 @@ QStringList TakeIndexesAway(sqlite3* db) {
 
 } // namespace
 
-qint64 SalvageCacheKiB(qint64 bookBytes) {
-    constexpr qint64 kLeastKiB = 8 * 1024;
-    constexpr qint64 kMostKiB = 256 * 1024;
-    return std::clamp(bookBytes / 1024 * 5 / 4, kLeastKiB, kMostKiB);
-}
-
 TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
                                  const std::function<void()>& step) {
     QFile file(damaged);
@@ -253,7 +247,7 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
     salvage.Survey(step);
 
     TDatabaseSalvage result;
-    RunSql(raw, QStringLiteral("PRAGMA cache_size = -%1").arg(SalvageCacheKiB(file.size())));
+    RunSql(raw, QStringLiteral("PRAGMA cache_size = -%1").arg(kSalvageCacheKiB));
     RunSql(raw, QStringLiteral("BEGIN IMMEDIATE"));
     try {
         const QStringList indexes = TakeIndexesAway(raw);

@@ -21,12 +21,12 @@ struct TSalvagedTable {
     qint64 FirstRowsBack = 0;
 };
 
-// The page cache of the fresh file, in KiB, for books of that many bytes:
-// its pages stay in memory until the one commit writes each of them once,
-// up to a bound that leaves room for the rest of the machine's work;
-// beyond it the oldest pages, which later rows no longer change, go to the
-// file early.
-qint64 SalvageCacheKiB(qint64 bookBytes);
+// The fresh file's page cache, in KiB. Rows go in in row-id order and the
+// indexes are made after them, so a page, once full, is not changed again:
+// it goes to the file as the cache fills, and a cache that held the whole
+// book would only cost memory taken fresh from the system, page by page.
+// SQLite also sizes the sort runs of the indexes by it.
+constexpr qint64 kSalvageCacheKiB = 8 * 1024;
 
 struct TDatabaseSalvage {
     // Every table of the fresh file, in name order.

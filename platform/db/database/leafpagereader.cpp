@@ -251,15 +251,16 @@ std::optional<QList<quint32>> TLeafPageReader::OverflowChain(quint32 first, qint
     return chain;
 }
 
-void TRowShape::Add(const QList<quint8>& kinds) {
+void TRowShape::Add(const std::vector<quint8>& kinds) {
     const int count = int(kinds.size());
     FewestValues = Rows == 0 ? count : std::min(FewestValues, count);
     MostValues = Rows == 0 ? count : std::max(MostValues, count);
     ++Rows;
     if (Kinds.size() < count)
         Kinds.resize(count, 0);
+    quint8* into = Kinds.data();
     for (int i = 0; i < count; ++i)
-        Kinds[i] |= kinds[i];
+        into[i] |= kinds[i];
 }
 
 void TRowShape::Merge(const TRowShape& other) {
@@ -365,7 +366,7 @@ TStoredRow TLeafPageReader::SpareRow() {
 bool TLeafPageReader::ReadKinds(QByteArrayView payload) {
     rowKinds_.clear();
     return ReadRecord(payload, [&](TStoredValue::TKind kind, quint64, QByteArrayView) {
-        rowKinds_.append(quint8(kind));
+        rowKinds_.push_back(quint8(kind));
     });
 }
 

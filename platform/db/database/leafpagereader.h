@@ -12,6 +12,7 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 namespace kx::db {
 
@@ -42,7 +43,7 @@ struct TRowShape {
     // Per column, the TKind bits of the values found there.
     QList<quint8> Kinds;
     // One row's kinds, value by value.
-    void Add(const QList<quint8>& kinds);
+    void Add(const std::vector<quint8>& kinds);
     void Merge(const TRowShape& other);
 };
 
@@ -132,7 +133,7 @@ private:
     QByteArray treePage_;
     QByteArray overflowPage_;
     // The kinds of the row being read for a page's shape.
-    QList<quint8> rowKinds_;
+    std::vector<quint8> rowKinds_;
     QList<TStoredRow> spareRows_;
     // The bytes read from aheadFrom_ on, and where the last page asked for
     // began.
