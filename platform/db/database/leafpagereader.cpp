@@ -322,12 +322,20 @@ bool TLeafPageReader::ReadRecord(QByteArrayView payload, Take&& take) const {
 bool TLeafPageReader::DecodeRecord(QByteArrayView payload, QList<TStoredValue>& values,
                                    bool intoPayload) const {
     using TKind = TStoredValue::TKind;
-    values.clear();
     // Each type takes a byte at least; a damaged header may claim any size.
     values.reserve(std::min<qsizetype>(ClaimedHeaderSize(payload), kMostColumns));
+    // The values a recycled row already holds are overwritten in place: a
+    // table's rows hold the same number of values.
+    qsizetype count = 0;
     const auto take = [&](TKind kind, quint64 type, QByteArrayView bytes) {
-        TStoredValue& value = values.emplaceBack();
+        if (count == values.size())
+            values.emplaceBack();
+        TStoredValue& value = values.data()[count++];
         value.Kind = kind;
+        value.Integer = 0;
+        value.Real = 0;
+        if (kind != TKind::Text && kind != TKind::Blob)
+            value.Bytes.clear();
         const auto* body = reinterpret_cast<const uchar*>(bytes.data());
         if (type >= 1 && type <= 6) {
             value.Integer = SignedInteger(body, int(bytes.size()));
@@ -349,7 +357,9 @@ bool TLeafPageReader::DecodeRecord(QByteArrayView payload, QList<TStoredValue>& 
                                       : bytes.toByteArray();
         }
     };
-    return ReadRecord(payload, take);
+    const bool whole = ReadRecord(payload, take);
+    values.resize(count);
+    return whole;
 }
 
 void TLeafPageReader::Recycle(QList<TStoredRow>& rows) {
