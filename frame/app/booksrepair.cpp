@@ -43,8 +43,8 @@ TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile) {
 }
 
 QStringList SalvageReport(const TBooksSalvage& books) {
-    // The file set aside is what the table-by-table pass left, not the
-    // damaged original: that one is in the copy made before the repair.
+    // The file set aside is what the table-by-table pass left; the file as
+    // it was found damaged is in the copy 数据修复 made before it began.
     QStringList lines{
         QStringLiteral(
             "数据库文件已重建：逐表修复后文件检查仍未通过，已把能读出的记录放进新建的数据库文件。"),

@@ -448,7 +448,7 @@ TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
         ASSERT_GE(result.Lines.size(), 3);
         EXPECT_TRUE(result.Lines[0].startsWith("数据库文件已重建"))
             << result.Lines.join('\n').toStdString();
-        // The file set aside is the table-by-table pass's, not the original.
+        // The report names the file the table-by-table pass left behind.
         const QStringList kept = QDir(folder_.Path()).entryList({"*损坏*.sqlite"}, QDir::Files);
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(result.Lines[1],
