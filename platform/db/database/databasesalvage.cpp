@@ -1,5 +1,6 @@
 #include "platform/db/database/databasesalvage.h"
 
+#include "platform/db/database/rowfeed.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
@@ -10,7 +11,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <map>
 #include <memory>
 
 namespace kx::db {
@@ -87,76 +87,6 @@ bool HasPrimaryKey(sqlite3* db, const QString& table) {
            sqlite3_column_int(statement.get(), 0) > 0;
 }
 
-// Writes rows into a table several to a statement: each statement runs once
-// for many rows, as SQLite writes fastest. A row refused (a key that is
-// already there) is one statement's first failure; the rows before it
-// stay written, and the rows after it go on in the next statement.
-class TRowWriter {
-public:
-    TRowWriter(sqlite3* db, const QString& table, const QStringList& columns)
-        : db_(db), table_(table), columns_(columns) {}
-
-    // The row ids of the rows refused.
-    QList<qint64> Write(const QList<TStoredRow>& rows) {
-        QList<qint64> refused;
-        qsizetype next = 0;
-        while (next < rows.size()) {
-            const int count = int(std::min<qsizetype>(kRowsPerStatement, rows.size() - next));
-            sqlite3_stmt* statement = StatementFor(count);
-            sqlite3_reset(statement);
-            const int width = int(columns_.size()) + 1;
-            for (int i = 0; i < count; ++i) {
-                const TStoredRow& row = rows[next + i];
-                sqlite3_bind_int64(statement, i * width + 1, row.RowId);
-                for (qsizetype value = 0; value < row.Values.size(); ++value)
-                    BindStoredValue(statement, i * width + int(value) + 2, row.Values[value]);
-                // A row stored before its table had its last columns has
-                // none for them.
-                for (qsizetype value = row.Values.size(); value < columns_.size(); ++value)
-                    sqlite3_bind_null(statement, i * width + int(value) + 2);
-            }
-            const int rc = sqlite3_step(statement);
-            if (rc == SQLITE_DONE) {
-                next += count;
-                continue;
-            }
-            if ((rc & 0xff) != SQLITE_CONSTRAINT)
-                throw SqliteError(db_, rc, QString::fromUtf8(sqlite3_sql(statement)));
-            // The rows before the refused one were written.
-            next += std::clamp(sqlite3_changes(db_), 0, count - 1);
-            refused.append(rows[next].RowId);
-            ++next;
-        }
-        return refused;
-    }
-
-private:
-    // Within the number of values one statement may bind.
-    static constexpr int kRowsPerStatement = 16;
-
-    // Refused, a statement keeps the rows it wrote before: it needs no
-    // journal of its own to undo them, which would copy every page it
-    // changes once more.
-    sqlite3_stmt* StatementFor(int count) {
-        const auto found = statements_.find(count);
-        if (found != statements_.end())
-            return found->second.get();
-        const QStringList marks(columns_.size() + 1, QStringLiteral("?"));
-        const QStringList rows(count, u'(' + marks.join(u',') + u')');
-        return statements_
-            .emplace(count, PrepareSql(db_, QStringLiteral("INSERT OR FAIL INTO %1 (rowid, %2) "
-                                                           "VALUES %3")
-                                                .arg(SqlQuotedName(table_), columns_.join(u','),
-                                                     rows.join(u','))))
-            .first->second.get();
-    }
-
-    sqlite3* db_;
-    QString table_;
-    QStringList columns_;
-    std::map<int, Statement> statements_;
-};
-
 // Inserts a table's rows in place of the schema's first rows, or keeps
 // those when nothing was found. Where rows were lost, a first row whose key
 // the rows found lack comes back as the schema gives it.
@@ -170,17 +100,14 @@ TSalvagedTable CopyTable(sqlite3* db, TTableSalvage& salvage, int index, const Q
                        .arg(SqlQuotedName(name)));
     RunSql(db, QStringLiteral("DELETE FROM %1").arg(SqlQuotedName(name)));
     TSalvagedTable table{name, {}, 0};
-    {
-        TRowWriter writer(db, name, columns);
-        table.Rows = salvage.ReadPages(
-            index, [&](const QList<TStoredRow>& rows) { return writer.Write(rows); }, step);
-    }
-    const TSalvagedRows& rows = table.Rows;
-    if (rows.Kept == 0 && !rows.Whole) {
+    TTableRows rows = salvage.Rows(index);
+    FeedRows(db, name, columns, rows, step);
+    table.Rows = rows.Finish(step);
+    if (table.Rows.Kept == 0 && !table.Rows.Whole) {
         // Also takes the copy of the first rows away.
         RunSql(db, QStringLiteral("ROLLBACK TO kx_salvage_table"));
     } else if (keyed) {
-        if (!rows.Whole) {
+        if (!table.Rows.Whole) {
             RunSql(db,
                    QStringLiteral("INSERT OR IGNORE INTO %1 (%2) SELECT %2 FROM temp.kx_first_rows")
                        .arg(SqlQuotedName(name), columns.join(u',')));

@@ -583,44 +583,72 @@ TSalvagedRows
 TTableSalvage::ReadPages(int table,
                          const std::function<QList<qint64>(const QList<TStoredRow>&)>& take,
                          const std::function<void()>& step) {
-    const TSalvageTable& definition = tables_[table];
+    TTableRows rows = Rows(table);
+    while (const QList<TStoredRow>* page = rows.NextPage(step)) {
+        for (const qint64 refused : take(*page))
+            rows.Refuse(refused);
+    }
+    return rows.Finish(step);
+}
+
+TTableRows TTableSalvage::Rows(int table) {
+    return TTableRows(*this, table);
+}
+
+TTableRows::TTableRows(TTableSalvage& salvage, int table)
+    : salvage_(salvage), table_(table), pages_(salvage.Pages(table)) {}
+
+QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
+    Settle();
+    const TSalvageTable& definition = salvage_.tables_[table_];
     const qsizetype columns = definition.DeclaredTypes.size();
-    std::vector<qint64> kept;
-    QList<qint64> lost;
-    QList<TStoredRow> rows;
-    for (const quint32 page : Pages(table)) {
+    const int rowIdColumn = definition.RowIdColumn;
+    while (rows_.isEmpty() && nextPage_ < pages_.size()) {
         Call(step);
-        std::optional<TTreePage> read = reader_.ReadTreePage(page);
+        std::optional<TTreePage> read = salvage_.reader_.ReadTreePage(pages_[nextPage_++]);
         if (!read)
             continue;
+        lost_ += read->BrokenRows;
         for (TStoredRow& row : read->Rows) {
             if (row.Values.isEmpty() || row.Values.size() > columns) {
-                lost.append(row.RowId);
+                lost_.append(row.RowId);
                 continue;
             }
-            const int rowIdColumn = definition.RowIdColumn;
             if (rowIdColumn >= 0 && rowIdColumn < row.Values.size() &&
                 row.Values[rowIdColumn].Kind == TKind::Null)
                 row.Values[rowIdColumn] = {TKind::Integer, row.RowId, 0, {}};
-            rows.append(std::move(row));
+            rows_.append(std::move(row));
         }
-        const QList<qint64> refused = rows.isEmpty() ? QList<qint64>() : take(rows);
-        for (const TStoredRow& row : std::as_const(rows)) {
-            if (!refused.contains(row.RowId))
-                kept.push_back(row.RowId);
-        }
-        lost += refused;
-        lost += read->BrokenRows;
-        reader_.Recycle(rows);
     }
-    std::sort(kept.begin(), kept.end());
+    return rows_.isEmpty() ? nullptr : &rows_;
+}
+
+void TTableRows::Refuse(qint64 rowId) {
+    refused_.append(rowId);
+}
+
+void TTableRows::Settle() {
+    for (const TStoredRow& row : std::as_const(rows_)) {
+        if (!refused_.contains(row.RowId))
+            kept_.push_back(row.RowId);
+    }
+    lost_ += refused_;
+    refused_.clear();
+    salvage_.reader_.Recycle(rows_);
+}
+
+TSalvagedRows TTableRows::Finish(const std::function<void()>& step) {
+    Settle();
+    std::sort(kept_.begin(), kept_.end());
+    const TSalvageTable& definition = salvage_.tables_[table_];
     TSalvagedRows result;
-    result.Kept = qint64(kept.size());
-    result.Whole = definition.Root && states_[table].Holes.isEmpty() && lost.isEmpty();
-    result.NotFound = !definition.Root && kept.empty() && lost.isEmpty() && rowsMayBeMissing_;
+    result.Kept = qint64(kept_.size());
+    result.Whole = definition.Root && salvage_.states_[table_].Holes.isEmpty() && lost_.isEmpty();
+    result.NotFound =
+        !definition.Root && kept_.empty() && lost_.isEmpty() && salvage_.rowsMayBeMissing_;
     if (!result.NotFound)
-        result.Lost = LostRows(table, lost, kept);
-    if (!result.Lost.isEmpty() && NameLostRows(table, kept, result.Named, step))
+        result.Lost = salvage_.LostRows(table_, lost_, kept_);
+    if (!result.Lost.isEmpty() && salvage_.NameLostRows(table_, kept_, result.Named, step))
         result.Lost.clear();
     return result;
 }

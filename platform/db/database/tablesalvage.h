@@ -106,6 +106,8 @@ struct TFileSchema {
 // found twice counts once.
 TFileSchema ReadFileSchema(TLeafPageReader& reader, const std::function<void()>& step);
 
+class TTableRows;
+
 class TTableSalvage {
 public:
     // otherRoots are the roots of the file's other trees (its indexes, its
@@ -127,6 +129,8 @@ public:
     TSalvagedRows ReadPages(int table,
                             const std::function<QList<qint64>(const QList<TStoredRow>&)>& take,
                             const std::function<void()>& step);
+    // The same rows for a caller that asks for each page in turn.
+    TTableRows Rows(int table);
 
     QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
 
@@ -134,6 +138,8 @@ public:
     QList<quint32> Pages(int table) const;
 
 private:
+    friend class TTableRows;
+
     struct Leaf {
         quint32 Page = 0;
         qint64 First = 0;
@@ -194,6 +200,35 @@ private:
     // table to go to: rows may be missing wherever a table's tree is
     // damaged, not only under its damaged pages.
     bool rowsMayBeMissing_ = false;
+};
+
+// A table's rows a page at a time, in row-id order, as TTableSalvage reads
+// them: each row with as many values as it holds, the row-id column filled
+// in. A row with more values than the table has columns is lost, not given.
+class TTableRows {
+public:
+    // The next page's rows, at least one; nullptr once every page was read.
+    // The rows before are done with: their room is used again.
+    QList<TStoredRow>* NextPage(const std::function<void()>& step);
+    // A row of the page given last that the table refused: it is lost.
+    void Refuse(qint64 rowId);
+    // Which rows could not be read, once every page was given.
+    TSalvagedRows Finish(const std::function<void()>& step);
+
+private:
+    friend class TTableSalvage;
+    TTableRows(TTableSalvage& salvage, int table);
+    // The rows of the page given last go to those kept or lost.
+    void Settle();
+
+    TTableSalvage& salvage_;
+    int table_;
+    QList<quint32> pages_;
+    qsizetype nextPage_ = 0;
+    QList<TStoredRow> rows_;
+    QList<qint64> refused_;
+    std::vector<qint64> kept_;
+    QList<qint64> lost_;
 };
 
 } // namespace kx::db

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -130,19 +131,31 @@ TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
     EXPECT_EQ(ReadAll(books.KeptFile), damaged);
 }
 
-// Stopped, or with no room for the new file, the damaged file stays where
-// it was as it was, and nothing new is left in the folder.
+// Stopped anywhere from its first step to its last, or with no room for
+// the new file, the damaged file stays where it was as it was, and nothing
+// new is left in the folder.
 TEST_F(BooksSalvageTest, AStoppedOrFailedRepairLeavesTheFolderAsItWas) {
+    int total = 0;
+    {
+        const QTemporaryDir other;
+        const QString copy = other.filePath(QStringLiteral("books.sqlite"));
+        WriteAll(copy, damaged_);
+        SalvageBooks(copy, kBuiltInSchema, kTime, [&] { ++total; });
+    }
+    ASSERT_GT(total, 40);
     const QStringList before = Files();
-    int steps = 0;
-    EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kTime,
-                              [&] {
-                                  if (++steps == 20)
-                                      throw EAbort();
-                              }),
-                 EAbort);
-    EXPECT_EQ(Files(), before);
-    EXPECT_EQ(ReadAll(file_), damaged_);
+    for (const int stop : {1, total / 4, total / 2, total * 3 / 4, total}) {
+        int steps = 0;
+        EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kTime,
+                                  [&] {
+                                      if (++steps == stop)
+                                          throw EAbort();
+                                  }),
+                     EAbort)
+            << "stopped at step " << stop << " of " << total;
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(ReadAll(file_), damaged_);
+    }
     {
         const test::WriteProtectedFolder protect(folder_.Path());
         EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kTime, {}), Exception);
@@ -324,9 +337,9 @@ TEST_F(LossReportTest, LostSettingsAndCompanyRowAreNamedWithWhereToCheckThem) {
     EXPECT_FALSE(report.contains("台账与保留下来的已审核记录不一致")) << report.toStdString();
 }
 
-// Rows whose key is already in the fresh table are refused one by one,
-// however many are written to a statement: the rows around them are kept,
-// and each refused row is reported lost where it lay.
+// Rows whose key is already in the fresh table are refused one by one: the
+// rows around them are kept, and each refused row is reported lost where it
+// lay.
 TEST_F(LossReportTest, RowsWhoseKeyIsAlreadyThereAreReportedLostOneByOne) {
     test::ExecOnFile(
         file_, "DROP TABLE KX_MONEY_TEXT_FIELD1_TABLE; CREATE TABLE KX_MONEY_TEXT_FIELD1_TABLE "

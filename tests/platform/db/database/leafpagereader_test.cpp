@@ -1,4 +1,5 @@
 #include "platform/db/database/leafpagereader.h"
+#include "platform/db/database/rowfeed.h"
 #include "platform/db/database/tablesalvage.h"
 
 #include "platform/db/sql/collation.h"
@@ -500,6 +501,59 @@ TEST_F(SalvageTest, RowsUnderADamagedRootOrInteriorPageAreAllFound) {
 
 // Under a damaged interior page, a damaged leaf loses its own rows, named
 // by the rows kept on either side.
+struct StoppedByTheUser {};
+
+// The rows of a table whose root is damaged, fed into a table of their
+// own: each row as SQLite stored it, under its row id; a row whose id is
+// already there is refused and the rows after it go on; a stop between
+// pages leaves FeedRows with the stop, having written no row it did not
+// read.
+TEST_F(SalvageTest, FedRowsAreWrittenAsStoredAndARefusedRowOrAStopIsTold) {
+    Damage("one", "root");
+    OpenBytes open(bytes_);
+    TLeafPageReader reader(open.buffer);
+    TTableSalvage salvage(reader, tables_, otherRoots_);
+    salvage.Survey({});
+    const qint64 taken = one_[1500].RowId;
+    // Stopped at the fourth page, or not at all.
+    for (const int stopAt : {0, 4}) {
+        SCOPED_TRACE(stopAt);
+        PageFile fresh;
+        fresh.Exec("CREATE TABLE one (a VARCHAR(10), b NUMERIC, c VARCHAR(200))");
+        fresh.Exec(QStringLiteral("INSERT INTO one (rowid, a) VALUES (%1, 'taken')").arg(taken));
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(fresh.Path()).constData(), &db), SQLITE_OK);
+        TTableRows rows = salvage.Rows(0);
+        int steps = 0;
+        const auto feed = [&] {
+            FeedRows(db, "one", {"a", "b", "c"}, rows, [&] {
+                if (++steps == stopAt)
+                    throw StoppedByTheUser();
+            });
+        };
+        if (stopAt > 0) {
+            EXPECT_THROW(feed(), StoppedByTheUser);
+        } else {
+            feed();
+            const TSalvagedRows result = rows.Finish({});
+            EXPECT_EQ(result.Kept, one_.size() - 1);
+            ASSERT_EQ(result.Lost.size(), 1);
+            EXPECT_EQ(result.Lost[0].After, taken - 1);
+            EXPECT_EQ(result.Lost[0].Before, taken + 1);
+        }
+        sqlite3_close(db);
+        QList<TStoredRow> expected = one_;
+        expected.removeIf([&](const TStoredRow& row) { return row.RowId == taken; });
+        QList<TStoredRow> written = fresh.Rows("one");
+        written.removeIf([&](const TStoredRow& row) { return row.RowId == taken; });
+        if (stopAt > 0) {
+            EXPECT_LT(written.size(), expected.size());
+            expected.resize(written.size());
+        }
+        EXPECT_EQ(written, expected);
+    }
+}
+
 TEST_F(SalvageTest, ADamagedLeafUnderADamagedInteriorPageLosesOnlyItsRows) {
     const QList<qint64> lost = LeafRowIds("one", 5);
     ASSERT_GT(lost.size(), 5);
