@@ -718,9 +718,9 @@ struct Outcome {
 };
 
 Outcome SalvageOf(QIODevice& device, const QList<TSalvageTable>& tables,
-                  const std::function<void()>& step = {}) {
+                  const QList<quint32>& otherRoots, const std::function<void()>& step = {}) {
     TLeafPageReader reader(device);
-    TTableSalvage salvage(reader, tables, {1});
+    TTableSalvage salvage(reader, tables, otherRoots);
     salvage.Survey(step);
     Outcome outcome;
     QStringList lines;
@@ -752,27 +752,36 @@ QByteArray BigEndian(quint32 value) {
     return bytes;
 }
 
-// Points the one-page overflow chain of a row on the first leaf that has
-// one at the last leaf whose rows spill over, as a damaged pointer would:
-// that leaf is then read as the row's overflow page, and its own overflow
-// pages as pages of nothing. The row's true overflow page is left reading
-// as an empty index page, so that no other page reads as nothing.
-void CrossLink(QByteArray& bytes, QList<int> leaves) {
+enum class TLink { None, Forward, Backward };
+
+// Points the one-page overflow chain of a row at a leaf whose rows spill
+// over, as a damaged pointer would: that leaf is then read as the row's
+// overflow page, and its own overflow pages as pages of nothing. Forward,
+// a row of the first leaf with such a chain points at the last leaf that
+// spills; backward, a row of the last such leaf points at the nearest leaf
+// before it that spills. The row's true overflow page is left reading as
+// an empty index page, so that no other page reads as nothing.
+void CrossLink(QByteArray& bytes, QList<int> leaves, TLink link) {
     std::sort(leaves.begin(), leaves.end());
+    if (link == TLink::Backward)
+        std::reverse(leaves.begin(), leaves.end());
     OpenBytes open(bytes);
     TLeafPageReader reader(open.buffer);
     const auto spills = [&](int leaf) {
         return reader.ReadTreePage(leaf, TLeafPageReader::TReading::Kinds)->OverflowPages;
     };
-    const int target = *std::find_if(leaves.crbegin(), leaves.crend(),
-                                     [&](int leaf) { return !spills(leaf).isEmpty(); });
     const auto at = [](quint32 page) { return qsizetype(page - 1) * 1024; };
-    for (const int leaf : leaves) {
-        for (const quint32 overflow : spills(leaf)) {
-            const qsizetype pointer = bytes.mid(at(leaf), 1024).indexOf(BigEndian(overflow));
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
+        for (const quint32 overflow : spills(leaves[i])) {
+            const qsizetype pointer = bytes.mid(at(leaves[i]), 1024).indexOf(BigEndian(overflow));
             if (pointer < 0 || qFromBigEndian<quint32>(bytes.constData() + at(overflow)) != 0)
                 continue;
-            bytes.replace(at(leaf) + pointer, 4, BigEndian(target));
+            const QList<int> targets = link == TLink::Backward
+                                           ? leaves.mid(i + 1)
+                                           : QList<int>(leaves.crbegin(), leaves.crend());
+            const int target = *std::find_if(targets.cbegin(), targets.cend(),
+                                             [&](int leaf) { return !spills(leaf).isEmpty(); });
+            bytes.replace(at(leaves[i]) + pointer, 4, BigEndian(target));
             bytes.replace(at(overflow), 8, QByteArray("\x0a\0\0\0\0\x04\0\0", 8));
             return;
         }
@@ -780,17 +789,18 @@ void CrossLink(QByteArray& bytes, QList<int> leaves) {
     ADD_FAILURE() << "no row with a one-page overflow chain";
 }
 
-// A table of long rows beside one of short rows, whose pages alternate;
-// the long rows came in out of row-id order, so that their leaves and
-// overflow pages lie all over the file. Their root is damaged, and so is
-// their leaf last in the file, or an early row's overflow pointer points
-// at it: the pages that no tree reaches, overflow pages among them, fill
-// most of the file.
+// A table of long rows, with an index, beside one of short rows, whose
+// pages alternate; the long rows came in out of row-id order, so that their
+// leaves and overflow pages lie all over the file. Their root is damaged,
+// and so is their leaf last in the file, or a row's overflow pointer points
+// at a leaf: the pages that no tree reaches, overflow pages among them,
+// fill most of the file, between the index's pages.
 class SpreadOrphansTest : public ::testing::Test {
 protected:
-    QByteArray Spoilt(PageFile& file, bool crossLinked = false) {
+    QByteArray Spoilt(PageFile& file, TLink link = TLink::None) {
         file.Exec("CREATE TABLE long (a TEXT, b BLOB)");
         file.Exec("CREATE TABLE short (a TEXT, b INTEGER)");
+        file.Exec("CREATE INDEX long_a ON long (a)");
         file.Exec("CREATE TRIGGER beside AFTER INSERT ON long BEGIN "
                   "INSERT INTO short VALUES ('s' || new.rowid, new.rowid); END");
         file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
@@ -801,6 +811,7 @@ protected:
         tables_ = {{"long", {"TEXT", "BLOB"}, -1, file.Root("long"), {}},
                    {"short", {"TEXT", "INTEGER"}, -1, file.Root("short"), {}},
                    {"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}}};
+        otherRoots_ = {1, file.Root("long_a")};
         const QList<int> leaves = test::PagesOf(file.Path(), "long", "leaf");
         const int root = test::PagesOf(file.Path(), "long", "root").at(0);
         QByteArray bytes = file.Bytes();
@@ -808,14 +819,15 @@ protected:
             bytes.replace(qsizetype(page - 1) * 1024 + 8, 1024 - 8, QByteArray(1024 - 8, '\xff'));
         };
         damage(root);
-        if (crossLinked)
-            CrossLink(bytes, leaves);
+        if (link != TLink::None)
+            CrossLink(bytes, leaves, link);
         else
             damage(*std::max_element(leaves.cbegin(), leaves.cend()));
         return bytes;
     }
 
     QList<TSalvageTable> tables_;
+    QList<quint32> otherRoots_;
 };
 
 // However the file is laid out and damaged, the pages read on two threads
@@ -825,19 +837,20 @@ TEST_F(SpreadOrphansTest, TwoThreadsFindWhatOneFinds) {
         const char* what;
         int reserved;
         const char* encoding;
-        bool crossLinked;
+        TLink link;
         bool headerSpoilt;
     } cases[] = {
-        {"a plain file", 0, "UTF-8", false, false},
-        {"bytes reserved at each page's end", 40, "UTF-8", false, false},
-        {"text in UTF-16", 0, "UTF-16le", false, false},
-        {"a header that does not read", 0, "UTF-8", false, true},
-        {"a leaf taken as an earlier row's overflow page", 0, "UTF-8", true, false},
+        {"a plain file", 0, "UTF-8", TLink::None, false},
+        {"bytes reserved at each page's end", 40, "UTF-8", TLink::None, false},
+        {"text in UTF-16", 0, "UTF-16le", TLink::None, false},
+        {"a header that does not read", 0, "UTF-8", TLink::None, true},
+        {"a leaf taken as an earlier row's overflow page", 0, "UTF-8", TLink::Forward, false},
+        {"a leaf taken as a later row's overflow page", 0, "UTF-8", TLink::Backward, false},
     };
     for (const auto& layout : cases) {
         SCOPED_TRACE(layout.what);
         PageFile file(1024, layout.reserved, layout.encoding);
-        QByteArray bytes = Spoilt(file, layout.crossLinked);
+        QByteArray bytes = Spoilt(file, layout.link);
         if (layout.headerSpoilt)
             bytes.replace(0, 16, QByteArray(16, '\0'));
         OnlyDevice only(bytes);
@@ -852,24 +865,24 @@ TEST_F(SpreadOrphansTest, TwoThreadsFindWhatOneFinds) {
         ASSERT_NE(TLeafPageReader(open.buffer).Twin(), nullptr);
         ASSERT_NE(TLeafPageReader(onDisk).Twin(), nullptr);
 
-        const Outcome alone = SalvageOf(only, tables_);
+        const Outcome alone = SalvageOf(only, tables_, otherRoots_);
         EXPECT_GT(alone.Kept, 1100) << "the long rows are found below their damaged root";
-        EXPECT_EQ(SalvageOf(open.buffer, tables_).Text, alone.Text);
-        EXPECT_EQ(SalvageOf(onDisk, tables_).Text, alone.Text);
+        EXPECT_EQ(SalvageOf(open.buffer, tables_, otherRoots_).Text, alone.Text);
+        EXPECT_EQ(SalvageOf(onDisk, tables_, otherRoots_).Text, alone.Text);
     }
 }
 
-// A stop while the first half of the pages is read, the second thread
-// reading the other, comes out of the survey; the thread is done by then,
-// as the sanitizers would tell of a read after its reader went.
+// A stop while a second thread reads pages ahead comes out of the survey;
+// the thread is done by then, as the sanitizers would tell of a read after
+// its reader went.
 TEST_F(SpreadOrphansTest, AStopWhileTheSecondThreadReadsComesOut) {
     PageFile file;
     OpenBytes open(Spoilt(file));
     int steps = 0;
-    SalvageOf(open.buffer, tables_, [&] { ++steps; });
+    SalvageOf(open.buffer, tables_, otherRoots_, [&] { ++steps; });
     struct Stop {};
     int step = 0;
-    EXPECT_THROW(SalvageOf(open.buffer, tables_,
+    EXPECT_THROW(SalvageOf(open.buffer, tables_, otherRoots_,
                            [&] {
                                if (++step == steps / 2)
                                    throw Stop();
