@@ -1,5 +1,7 @@
 #include "platform/db/database/leafpagereader.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QSet>
 #include <QString>
 
@@ -93,6 +95,33 @@ qint64 LocalPayload(quint64 size, int usable, bool tableLeaf) {
 TLeafPageReader::TLeafPageReader(QIODevice& file) : file_(file) {
     if (!ReadHeader())
         GuessPageSize();
+}
+
+// The layout is copied, not read again: a guessed page size stays the one
+// this reader chose.
+TLeafPageReader::TLeafPageReader(std::unique_ptr<QIODevice> file, const TLeafPageReader& layout)
+    : ownFile_(std::move(file)), file_(*ownFile_), headerReadable_(layout.headerReadable_),
+      pageSize_(layout.pageSize_), usable_(layout.usable_), pageCount_(layout.pageCount_),
+      declaredPageCount_(layout.declaredPageCount_), firstFreeTrunk_(layout.firstFreeTrunk_),
+      pointerMaps_(layout.pointerMaps_), encoding_(layout.encoding_) {}
+
+std::unique_ptr<TLeafPageReader> TLeafPageReader::Twin() const {
+    std::unique_ptr<QIODevice> device;
+    if (const auto* file = qobject_cast<const QFile*>(&file_)) {
+        auto again = std::make_unique<QFile>(file->fileName());
+        if (!again->open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
+            again->size() != file->size())
+            return nullptr;
+        device = std::move(again);
+    } else if (const auto* buffer = qobject_cast<const QBuffer*>(&file_)) {
+        auto again = std::make_unique<QBuffer>();
+        again->setData(buffer->data());
+        again->open(QIODevice::ReadOnly);
+        device = std::move(again);
+    } else {
+        return nullptr;
+    }
+    return std::unique_ptr<TLeafPageReader>(new TLeafPageReader(std::move(device), *this));
 }
 
 bool TLeafPageReader::ReadHeader() {

@@ -11,6 +11,7 @@
 #include <QIODevice>
 #include <QList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -80,6 +81,13 @@ public:
     // themselves and the text is taken to be UTF-8.
     explicit TLeafPageReader(QIODevice& file);
 
+    // A reader of the same bytes with this one's layout, through a device of
+    // its own, so that another thread can read pages beside this reader:
+    // a file opened again by its name, a buffer over the same data; nullptr
+    // for a device of another kind, or a file that no longer opens as the
+    // same size.
+    std::unique_ptr<TLeafPageReader> Twin() const;
+
     bool HeaderReadable() const { return headerReadable_; }
     int PageSize() const { return pageSize_; }
     quint32 PageCount() const { return pageCount_; }
@@ -106,6 +114,7 @@ public:
 private:
     enum class TEncoding { Utf8, Utf16Le, Utf16Be };
 
+    TLeafPageReader(std::unique_ptr<QIODevice> file, const TLeafPageReader& layout);
     // Reads a page into `into`: false when it does not read whole.
     bool ReadPage(quint32 page, QByteArray& into);
     bool ReadHeader();
@@ -119,6 +128,8 @@ private:
     bool ReadKinds(QByteArrayView payload);
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
+    // A twin's own device; declared first, as file_ refers to it.
+    std::unique_ptr<QIODevice> ownFile_;
     QIODevice& file_;
     bool headerReadable_ = false;
     int pageSize_ = 4096;

@@ -2,11 +2,14 @@
 
 #include "platform/db/sql/dberrors.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <limits>
 #include <map>
 #include <memory>
@@ -18,6 +21,11 @@ constexpr qint32 kUnknown = -1;
 // Pages of the other trees, overflow chains, the free list and the layout.
 constexpr qint32 kOther = -2;
 constexpr qint32 kGrouped = -3;
+
+// Fewer pages read sooner on one thread than a second thread starts.
+constexpr std::size_t kPagesForTwoThreads = 256;
+// While the second thread reads, the caller's step runs as often.
+constexpr std::chrono::milliseconds kStepEvery{50};
 
 using TKind = TStoredValue::TKind;
 
@@ -399,35 +407,100 @@ void TTableSalvage::MarkOverflow(const QList<quint32>& pages) {
     }
 }
 
+// The pages no tree reached are read in page order, each skipped when a
+// page before it took it as an overflow page. Reading a page depends on
+// nothing found before it, so a second thread reads the later half of them
+// ahead with a reader of its own, and what it found is taken in page order
+// once the first half is done, as if read then.
 void TTableSalvage::FindOrphans(const std::function<void()>& step) {
-    QList<quint32> unreadable;
+    std::vector<quint32> pages;
     for (quint32 page = 1; page <= reader_.PageCount(); ++page) {
-        if (OwnerOf(page) != kUnknown)
-            continue;
-        Call(step);
-        const std::optional<TTreePage> read =
-            reader_.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
-        if (!read) {
-            unreadable.append(page);
-            continue;
+        if (OwnerOf(page) == kUnknown)
+            pages.push_back(page);
+    }
+    const std::unique_ptr<TLeafPageReader> twin =
+        pages.size() >= kPagesForTwoThreads ? reader_.Twin() : nullptr;
+    const PageSpan all(pages);
+    const PageSpan first = twin ? all.first(all.size() / 2) : all;
+    const PageSpan second = all.subspan(first.size());
+    std::atomic<bool> stop = false;
+    std::future<std::vector<Finding>> ahead;
+    if (twin)
+        ahead = std::async(std::launch::async, [&] { return FindAll(*twin, second, stop); });
+    // No thread outlives the reading, a stop included.
+    const auto join = qScopeGuard([&] {
+        stop = true;
+        if (ahead.valid())
+            ahead.wait();
+    });
+    QList<quint32> unreadable;
+    FindOrphans(first, step, unreadable);
+    if (twin) {
+        while (ahead.wait_for(kStepEvery) != std::future_status::ready)
+            Call(step);
+        for (Finding& finding : ahead.get()) {
+            if (OwnerOf(finding.Page) == kUnknown)
+                Take(std::move(finding), unreadable);
         }
-        MarkOverflow(read->OverflowPages);
-        if (!IsTablePage(*read)) {
-            OwnerOf(page) = kOther;
-            continue;
-        }
-        Orphan orphan;
-        orphan.Interior = read->Kind == TPageKind::TableInterior;
-        orphan.Children = read->Children;
-        orphan.Kinds = read->Shape;
-        if (const auto span = RowIdSpan(*read))
-            orphan.Rows = Leaf{page, span->first, span->second};
-        orphans_.insert(page, orphan);
     }
     // A page that reads as nothing and is no overflow page of a row that was
     // read may have held rows.
     for (const quint32 page : unreadable)
         rowsMayBeMissing_ |= OwnerOf(page) == kUnknown;
+}
+
+void TTableSalvage::FindOrphans(PageSpan pages, const std::function<void()>& step,
+                                QList<quint32>& unreadable) {
+    for (const quint32 page : pages) {
+        if (OwnerOf(page) != kUnknown)
+            continue;
+        Call(step);
+        Take(Find(reader_, page), unreadable);
+    }
+}
+
+std::vector<TTableSalvage::Finding> TTableSalvage::FindAll(TLeafPageReader& reader, PageSpan pages,
+                                                           const std::atomic<bool>& stop) {
+    std::vector<Finding> found;
+    found.reserve(pages.size());
+    for (const quint32 page : pages) {
+        if (stop)
+            break;
+        found.push_back(Find(reader, page));
+    }
+    return found;
+}
+
+TTableSalvage::Finding TTableSalvage::Find(TLeafPageReader& reader, quint32 page) {
+    Finding finding;
+    finding.Page = page;
+    std::optional<TTreePage> read = reader.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
+    if (!read)
+        return finding;
+    finding.Readable = true;
+    finding.OverflowPages = std::move(read->OverflowPages);
+    if (!IsTablePage(*read))
+        return finding;
+    Orphan orphan;
+    orphan.Interior = read->Kind == TPageKind::TableInterior;
+    orphan.Children = std::move(read->Children);
+    orphan.Kinds = std::move(read->Shape);
+    if (const auto span = RowIdSpan(*read))
+        orphan.Rows = Leaf{page, span->first, span->second};
+    finding.Table = std::move(orphan);
+    return finding;
+}
+
+void TTableSalvage::Take(Finding finding, QList<quint32>& unreadable) {
+    if (!finding.Readable) {
+        unreadable.append(finding.Page);
+        return;
+    }
+    MarkOverflow(finding.OverflowPages);
+    if (!finding.Table)
+        OwnerOf(finding.Page) = kOther;
+    else
+        orphans_.insert(finding.Page, std::move(*finding.Table));
 }
 
 void TTableSalvage::GroupOrphans() {

@@ -15,8 +15,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct sqlite3;
@@ -172,9 +174,24 @@ private:
         TRowShape Kinds;
     };
 
+    // What reading a page tells of it when no tree reaches it.
+    struct Finding {
+        quint32 Page = 0;
+        bool Readable = false;
+        QList<quint32> OverflowPages;
+        // A table page's; nullopt for a page of another kind.
+        std::optional<Orphan> Table;
+    };
+    using PageSpan = std::span<const quint32>;
+
     void Walk(quint32 root, int owner, const std::function<void()>& step);
     void MarkOverflow(const QList<quint32>& pages);
     void FindOrphans(const std::function<void()>& step);
+    void FindOrphans(PageSpan pages, const std::function<void()>& step, QList<quint32>& unreadable);
+    static Finding Find(TLeafPageReader& reader, quint32 page);
+    static std::vector<Finding> FindAll(TLeafPageReader& reader, PageSpan pages,
+                                        const std::atomic<bool>& stop);
+    void Take(Finding finding, QList<quint32>& unreadable);
     void GroupOrphans();
     Group GroupFrom(quint32 top);
     void Place();

@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace kx::db {
@@ -738,6 +740,208 @@ TEST(SalvageLossTest, LostRowsAreNamedByTheirIndexesAndOnlyRowsThatWereThereAreL
     }
     OpenBytes open(sound.left(sound.size() - 5 * 1024 - 100));
     EXPECT_TRUE(TLeafPageReader(open.buffer).CutShort());
+}
+
+// ---------------------------------------------------------------------------
+
+// Bytes that cannot be opened a second time, so that the salvage reads
+// them on one thread.
+class OnlyDevice : public QIODevice {
+public:
+    explicit OnlyDevice(QByteArray bytes) : bytes_(std::move(bytes)) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const override { return bytes_.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 most) override {
+        const qint64 count = std::clamp<qint64>(bytes_.size() - pos(), 0, most);
+        std::memcpy(data, bytes_.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+};
+
+struct Outcome {
+    // Every table's rows, losses and flags and the rows kept aside.
+    QString Text;
+    qint64 Kept = 0;
+};
+
+Outcome SalvageOf(QIODevice& device, const QList<TSalvageTable>& tables,
+                  const QList<quint32>& otherRoots, const std::function<void()>& step = {}) {
+    TLeafPageReader reader(device);
+    TTableSalvage salvage(reader, tables, otherRoots);
+    salvage.Survey(step);
+    Outcome outcome;
+    QStringList lines;
+    for (int table = 0; table < tables.size(); ++table) {
+        const Salvaged salvaged = ReadTable(salvage, table);
+        outcome.Kept += salvaged.Result.Kept;
+        QStringList ids;
+        for (const TStoredRow& row : salvaged.Rows)
+            ids << QString::number(row.RowId);
+        QStringList lost;
+        for (const TUnreadableRows& rows : salvaged.Result.Lost)
+            lost << QStringLiteral("%1..%2")
+                        .arg(rows.After.value_or(-1))
+                        .arg(rows.Before.value_or(-1));
+        lines << QStringLiteral("%1: rows %2; lost %3; whole %4; not found %5")
+                     .arg(tables[table].Name, ids.join(u' '), lost.join(u' '))
+                     .arg(salvaged.Result.Whole)
+                     .arg(salvaged.Result.NotFound);
+    }
+    for (const TUnplacedRows& rows : salvage.Unplaced({}))
+        lines << QStringLiteral("aside from %1: %2 rows").arg(rows.Page).arg(rows.Rows.size());
+    outcome.Text = lines.join(u'\n');
+    return outcome;
+}
+
+QByteArray BigEndian(quint32 value) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+enum class TLink { None, Forward, Backward };
+
+// Points the one-page overflow chain of a row at a leaf whose rows spill
+// over, as a damaged pointer would: that leaf is then read as the row's
+// overflow page, and its own overflow pages as pages of nothing. Forward,
+// a row of the first leaf with such a chain points at the last leaf that
+// spills; backward, a row of the last such leaf points at the nearest leaf
+// before it that spills. The row's true overflow page is left reading as
+// an empty index page, so that no other page reads as nothing.
+void CrossLink(QByteArray& bytes, QList<int> leaves, TLink link) {
+    std::sort(leaves.begin(), leaves.end());
+    if (link == TLink::Backward)
+        std::reverse(leaves.begin(), leaves.end());
+    OpenBytes open(bytes);
+    TLeafPageReader reader(open.buffer);
+    const auto spills = [&](int leaf) {
+        return reader.ReadTreePage(leaf, TLeafPageReader::TReading::Kinds)->OverflowPages;
+    };
+    const auto at = [](quint32 page) { return qsizetype(page - 1) * 1024; };
+    for (qsizetype i = 0; i < leaves.size(); ++i) {
+        for (const quint32 overflow : spills(leaves[i])) {
+            const qsizetype pointer = bytes.mid(at(leaves[i]), 1024).indexOf(BigEndian(overflow));
+            if (pointer < 0 || qFromBigEndian<quint32>(bytes.constData() + at(overflow)) != 0)
+                continue;
+            const QList<int> targets = link == TLink::Backward
+                                           ? leaves.mid(i + 1)
+                                           : QList<int>(leaves.crbegin(), leaves.crend());
+            const int target = *std::find_if(targets.cbegin(), targets.cend(),
+                                             [&](int leaf) { return !spills(leaf).isEmpty(); });
+            bytes.replace(at(leaves[i]) + pointer, 4, BigEndian(target));
+            bytes.replace(at(overflow), 8, QByteArray("\x0a\0\0\0\0\x04\0\0", 8));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no row with a one-page overflow chain";
+}
+
+// A table of long rows, with an index, beside one of short rows, whose
+// pages alternate; the long rows came in out of row-id order, so that their
+// leaves and overflow pages lie all over the file. Their root is damaged,
+// and so is their leaf last in the file, or a row's overflow pointer points
+// at a leaf: the pages that no tree reaches, overflow pages among them,
+// fill most of the file, between the index's pages.
+class SpreadOrphansTest : public ::testing::Test {
+protected:
+    QByteArray Spoilt(PageFile& file, TLink link = TLink::None) {
+        file.Exec("CREATE TABLE long (a TEXT, b BLOB)");
+        file.Exec("CREATE TABLE short (a TEXT, b INTEGER)");
+        file.Exec("CREATE INDEX long_a ON long (a)");
+        file.Exec("CREATE TRIGGER beside AFTER INSERT ON long BEGIN "
+                  "INSERT INTO short VALUES ('s' || new.rowid, new.rowid); END");
+        file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) "
+                  "INSERT INTO long (rowid, a, b) SELECT i * 37 % 601, '长' || i, "
+                  "randomblob(i * 7 % 2000) FROM n");
+        // A table whose root is unknown and that got no rows tells whether
+        // some page that could have held rows read as nothing.
+        tables_ = {{"long", {"TEXT", "BLOB"}, -1, file.Root("long"), {}},
+                   {"short", {"TEXT", "INTEGER"}, -1, file.Root("short"), {}},
+                   {"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}}};
+        otherRoots_ = {1, file.Root("long_a")};
+        const QList<int> leaves = test::PagesOf(file.Path(), "long", "leaf");
+        const int root = test::PagesOf(file.Path(), "long", "root").at(0);
+        QByteArray bytes = file.Bytes();
+        const auto damage = [&](int page) {
+            bytes.replace(qsizetype(page - 1) * 1024 + 8, 1024 - 8, QByteArray(1024 - 8, '\xff'));
+        };
+        damage(root);
+        if (link != TLink::None)
+            CrossLink(bytes, leaves, link);
+        else
+            damage(*std::max_element(leaves.cbegin(), leaves.cend()));
+        return bytes;
+    }
+
+    QList<TSalvageTable> tables_;
+    QList<quint32> otherRoots_;
+};
+
+// However the file is laid out and damaged, the pages read on two threads
+// give what they give read on one.
+TEST_F(SpreadOrphansTest, TwoThreadsFindWhatOneFinds) {
+    const struct {
+        const char* what;
+        int reserved;
+        const char* encoding;
+        TLink link;
+        bool headerSpoilt;
+    } cases[] = {
+        {"a plain file", 0, "UTF-8", TLink::None, false},
+        {"bytes reserved at each page's end", 40, "UTF-8", TLink::None, false},
+        {"text in UTF-16", 0, "UTF-16le", TLink::None, false},
+        {"a header that does not read", 0, "UTF-8", TLink::None, true},
+        {"a leaf taken as an earlier row's overflow page", 0, "UTF-8", TLink::Forward, false},
+        {"a leaf taken as a later row's overflow page", 0, "UTF-8", TLink::Backward, false},
+    };
+    for (const auto& layout : cases) {
+        SCOPED_TRACE(layout.what);
+        PageFile file(1024, layout.reserved, layout.encoding);
+        QByteArray bytes = Spoilt(file, layout.link);
+        if (layout.headerSpoilt)
+            bytes.replace(0, 16, QByteArray(16, '\0'));
+        OnlyDevice only(bytes);
+        OpenBytes open(bytes);
+        QTemporaryDir dir;
+        QFile onDisk(dir.filePath("spoilt.sqlite"));
+        ASSERT_TRUE(onDisk.open(QIODevice::WriteOnly));
+        onDisk.write(bytes);
+        onDisk.close();
+        ASSERT_TRUE(onDisk.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        ASSERT_EQ(TLeafPageReader(only).Twin(), nullptr);
+        ASSERT_NE(TLeafPageReader(open.buffer).Twin(), nullptr);
+        ASSERT_NE(TLeafPageReader(onDisk).Twin(), nullptr);
+
+        const Outcome alone = SalvageOf(only, tables_, otherRoots_);
+        EXPECT_GT(alone.Kept, 1100) << "the long rows are found below their damaged root";
+        EXPECT_EQ(SalvageOf(open.buffer, tables_, otherRoots_).Text, alone.Text);
+        EXPECT_EQ(SalvageOf(onDisk, tables_, otherRoots_).Text, alone.Text);
+    }
+}
+
+// A stop while a second thread reads pages ahead comes out of the survey;
+// the thread is done by then, as the sanitizers would tell of a read after
+// its reader went.
+TEST_F(SpreadOrphansTest, AStopWhileTheSecondThreadReadsComesOut) {
+    PageFile file;
+    OpenBytes open(Spoilt(file));
+    int steps = 0;
+    SalvageOf(open.buffer, tables_, otherRoots_, [&] { ++steps; });
+    struct Stop {};
+    int step = 0;
+    EXPECT_THROW(SalvageOf(open.buffer, tables_, otherRoots_,
+                           [&] {
+                               if (++step == steps / 2)
+                                   throw Stop();
+                           }),
+                 Stop);
 }
 
 } // namespace
