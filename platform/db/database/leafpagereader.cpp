@@ -55,13 +55,6 @@ bool ReadVarint(const uchar*& at, const uchar* end, quint64& value) {
     return false;
 }
 
-qint64 SignedInteger(const uchar* at, int size) {
-    quint64 value = at[0] & 0x80 ? ~quint64(0) : 0;
-    for (int i = 0; i < size; ++i)
-        value = value << 8 | at[i];
-    return static_cast<qint64>(value);
-}
-
 // The bytes a value of the serial type takes; nullopt for the reserved types.
 std::optional<quint64> ContentSize(quint64 type) {
     static constexpr int kFixed[] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0};
@@ -91,6 +84,24 @@ qint64 LocalPayload(quint64 size, int usable, bool tableLeaf) {
 }
 
 } // namespace
+
+qint64 StoredInteger(quint32 type, const uchar* bytes) {
+    static constexpr int kSizes[] = {0, 1, 2, 3, 4, 6, 8};
+    if (type == 8 || type == 9)
+        return type == 9 ? 1 : 0;
+    const int size = kSizes[type];
+    quint64 value = bytes[0] & 0x80 ? ~quint64(0) : 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | bytes[i];
+    return static_cast<qint64>(value);
+}
+
+double StoredReal(const uchar* bytes) {
+    const quint64 bits = quint64(BigEndian(bytes, 4)) << 32 | BigEndian(bytes + 4, 4);
+    double real = 0;
+    std::memcpy(&real, &bits, sizeof bits);
+    return real;
+}
 
 TLeafPageReader::TLeafPageReader(QIODevice& file) : file_(file) {
     if (!ReadHeader())
@@ -366,13 +377,10 @@ bool TLeafPageReader::DecodeRecord(QByteArrayView payload, QList<TStoredValue>& 
         if (kind != TKind::Text && kind != TKind::Blob)
             value.Bytes.clear();
         const auto* body = reinterpret_cast<const uchar*>(bytes.data());
-        if (type >= 1 && type <= 6) {
-            value.Integer = SignedInteger(body, int(bytes.size()));
-        } else if (type == 8 || type == 9) {
-            value.Integer = type == 9 ? 1 : 0;
+        if (kind == TKind::Integer) {
+            value.Integer = StoredInteger(quint32(type), body);
         } else if (kind == TKind::Real) {
-            const quint64 bits = quint64(BigEndian(body, 4)) << 32 | BigEndian(body + 4, 4);
-            std::memcpy(&value.Real, &bits, sizeof bits);
+            value.Real = StoredReal(body);
         } else if (kind == TKind::Text && encoding_ != TEncoding::Utf8) {
             QString text(bytes.size() / 2, Qt::Uninitialized);
             for (qsizetype i = 0; i < text.size(); ++i) {
@@ -391,6 +399,19 @@ bool TLeafPageReader::DecodeRecord(QByteArrayView payload, QList<TStoredValue>& 
     return whole;
 }
 
+// Into fields, emptied first, where each value lies in the payload: false
+// when the record does not read whole.
+bool TLeafPageReader::DecodeFields(QByteArrayView payload, QList<TStoredField>& fields) const {
+    fields.clear();
+    // Each type takes a byte at least; a damaged header may claim any size.
+    fields.reserve(std::min<qsizetype>(ClaimedHeaderSize(payload), kMostColumns));
+    // A payload is at most kLongestPayload bytes: a serial type fits in 32
+    // bits.
+    return ReadRecord(payload, [&](TStoredValue::TKind, quint64 type, QByteArrayView bytes) {
+        fields.append({quint32(type), quint32(bytes.data() - payload.data())});
+    });
+}
+
 void TLeafPageReader::Recycle(QList<TStoredRow>& rows) {
     for (TStoredRow& row : rows)
         spareRows_.append(std::move(row));
@@ -407,6 +428,23 @@ bool TLeafPageReader::ReadKinds(QByteArrayView payload) {
     return ReadRecord(payload, [&](TStoredValue::TKind kind, quint64, QByteArrayView) {
         rowKinds_.push_back(quint8(kind));
     });
+}
+
+// The row's values, or where they lie, as reading asks; only its kinds
+// into rowKinds_ for a page's shape.
+bool TLeafPageReader::DecodeRow(TReading reading, QByteArrayView payload, TStoredRow& row) {
+    switch (reading) {
+    case TReading::Kinds:
+        return ReadKinds(payload);
+    case TReading::Fields:
+        row.Values.clear();
+        return DecodeFields(payload, row.Fields);
+    case TReading::Values:
+    case TReading::Entries:
+        break;
+    }
+    row.Fields.clear();
+    return DecodeRecord(payload, row.Values, true);
 }
 
 std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading) {
@@ -527,7 +565,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
             }
             payload = storage;
         }
-        if (keep ? !DecodeRecord(payload, row.Values, true) : !ReadKinds(payload)) {
+        if (!DecodeRow(reading, payload, row)) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)
                 return std::nullopt;

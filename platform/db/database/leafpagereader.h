@@ -26,9 +26,25 @@ struct TStoredValue {
     QByteArray Bytes;
 };
 
+// Where a value of a stored row lies: its serial type as the file gives
+// it, which tells its kind and size, and where its bytes begin in the row's
+// Storage.
+struct TStoredField {
+    quint32 Type = 0;
+    quint32 At = 0;
+};
+
+// A value of serial type 1 to 6 (a big-endian signed integer), 8 (0) or 9
+// (1), from its stored bytes.
+qint64 StoredInteger(quint32 type, const uchar* bytes);
+// A value of serial type 7 (a big-endian real) from its 8 stored bytes.
+double StoredReal(const uchar* bytes);
+
 struct TStoredRow {
     qint64 RowId = 0;
+    // The row's values, unless only their fields were asked for.
     QList<TStoredValue> Values;
+    QList<TStoredField> Fields;
     // The row's stored bytes, which the bytes of its values read from a page
     // point into: one copy for the whole row. A value outlives its row only
     // as long as a copy of the row does.
@@ -100,10 +116,16 @@ public:
     QList<quint32> FreePages();
     QList<quint32> LayoutPages() const;
 
+    enum class TEncoding { Utf8, Utf16Le, Utf16Be };
+    // The encoding of the file's text, as its bytes are stored.
+    TEncoding Encoding() const { return encoding_; }
+
     // What ReadTreePage keeps of what it reads: the rows' values; only their
-    // ids and the page's shape (every value is checked all the same); or the
-    // rows' values and an index page's entries.
-    enum class TReading { Values, Kinds, Entries };
+    // ids and the page's shape (every value is checked all the same); the
+    // rows' values and an index page's entries; or, for a caller that reads
+    // each value once, only where the rows' values lie, text in the file's
+    // own encoding.
+    enum class TReading { Values, Kinds, Entries, Fields };
 
     // nullopt when the page is not a b-tree page that reads whole.
     std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading = TReading::Values);
@@ -112,8 +134,6 @@ public:
     void Recycle(QList<TStoredRow>& rows);
 
 private:
-    enum class TEncoding { Utf8, Utf16Le, Utf16Be };
-
     TLeafPageReader(std::unique_ptr<QIODevice> file, const TLeafPageReader& layout);
     // Reads a page into `into`: false when it does not read whole.
     bool ReadPage(quint32 page, QByteArray& into);
@@ -124,6 +144,8 @@ private:
     // Into values, emptied first: false when the record does not read whole.
     bool DecodeRecord(QByteArrayView payload, QList<TStoredValue>& values,
                       bool intoPayload = false) const;
+    bool DecodeFields(QByteArrayView payload, QList<TStoredField>& fields) const;
+    bool DecodeRow(TReading reading, QByteArrayView payload, TStoredRow& row);
     TStoredRow SpareRow();
     bool ReadKinds(QByteArrayView payload);
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }

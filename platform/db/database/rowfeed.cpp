@@ -21,6 +21,8 @@ struct TFeed {
     TTableRows& Rows;
     const std::function<void()>& Step;
     int Columns = 0;
+    // SQLite's name for the encoding of the rows' text.
+    int TextEncoding = SQLITE_UTF8;
     QList<TStoredRow>* Page = nullptr;
     qsizetype At = 0;
     // What stopped the reading; SQLite's callbacks raise nothing.
@@ -52,6 +54,32 @@ struct TFeedCursor {
     sqlite3_vtab_cursor Base{};
     TFeed* Feed = nullptr;
 };
+
+int SqliteEncoding(TLeafPageReader::TEncoding encoding) {
+    switch (encoding) {
+    case TLeafPageReader::TEncoding::Utf16Le:
+        return SQLITE_UTF16LE;
+    case TLeafPageReader::TEncoding::Utf16Be:
+        return SQLITE_UTF16BE;
+    case TLeafPageReader::TEncoding::Utf8:
+        break;
+    }
+    return SQLITE_UTF8;
+}
+
+void ResultText(sqlite3_context* context, int encoding, const char* bytes, int size) {
+    switch (encoding) {
+    case SQLITE_UTF16LE:
+        sqlite3_result_text16le(context, bytes, size, SQLITE_STATIC);
+        break;
+    case SQLITE_UTF16BE:
+        sqlite3_result_text16be(context, bytes, size, SQLITE_STATIC);
+        break;
+    default:
+        sqlite3_result_text(context, bytes, size, SQLITE_STATIC);
+        break;
+    }
+}
 
 TFeed& FeedOf(sqlite3_vtab_cursor* cursor) {
     return *reinterpret_cast<TFeedCursor*>(cursor)->Feed;
@@ -108,33 +136,29 @@ int Eof(sqlite3_vtab_cursor* cursor) {
 }
 
 // A row stored before its table had its last columns has none for them.
-// Text and blobs stay where the row holds them until the next row is read,
-// after SQLite has written this one.
+// Each value is taken from the bytes of the row, where the file stored it;
+// text and blobs stay there until the next row is read, after SQLite has
+// written this one.
 int Column(sqlite3_vtab_cursor* cursor, sqlite3_context* context, int column) {
-    const QList<TStoredValue>& values = FeedOf(cursor).Row().Values;
-    if (column >= values.size()) {
+    const TFeed& feed = FeedOf(cursor);
+    const TStoredRow& row = feed.Row();
+    if (column >= row.Fields.size()) {
         sqlite3_result_null(context);
         return SQLITE_OK;
     }
-    const TStoredValue& value = values[column];
-    switch (value.Kind) {
-    case TStoredValue::TKind::Null:
+    const TStoredField field = row.Fields[column];
+    const char* bytes = row.Storage.constData() + field.At;
+    const auto* stored = reinterpret_cast<const uchar*>(bytes);
+    if (field.Type == 0) {
         sqlite3_result_null(context);
-        break;
-    case TStoredValue::TKind::Integer:
-        sqlite3_result_int64(context, value.Integer);
-        break;
-    case TStoredValue::TKind::Real:
-        sqlite3_result_double(context, value.Real);
-        break;
-    case TStoredValue::TKind::Text:
-        sqlite3_result_text(context, value.Bytes.constData(), int(value.Bytes.size()),
-                            SQLITE_STATIC);
-        break;
-    case TStoredValue::TKind::Blob:
-        sqlite3_result_blob(context, value.Bytes.constData(), int(value.Bytes.size()),
-                            SQLITE_STATIC);
-        break;
+    } else if (field.Type == 7) {
+        sqlite3_result_double(context, StoredReal(stored));
+    } else if (field.Type < 12) {
+        sqlite3_result_int64(context, StoredInteger(field.Type, stored));
+    } else if (field.Type % 2 == 0) {
+        sqlite3_result_blob(context, bytes, int((field.Type - 12) / 2), SQLITE_STATIC);
+    } else {
+        ResultText(context, feed.TextEncoding, bytes, int((field.Type - 13) / 2));
     }
     return SQLITE_OK;
 }
@@ -182,7 +206,7 @@ private:
 
 void FeedRows(sqlite3* db, const QString& table, const QStringList& columns, TTableRows& rows,
               const std::function<void()>& step) {
-    TFeed feed{rows, step, int(columns.size()), nullptr, 0, nullptr};
+    TFeed feed{rows, step, int(columns.size()), SqliteEncoding(rows.TextEncoding())};
     const TRegistration registration(db, feed);
     // Refused, the statement keeps the rows it wrote before: it needs no
     // journal of its own to undo them, which would copy every page it

@@ -16,11 +16,12 @@ namespace kx::db {
 
 class TTableRows;
 
-// Writes every row rows gives into table, each value into the column of
-// columns (quoted names, in the table's order) it stands at, under its row
-// id. A row the table refuses (a key that is already there) is told to
-// rows, and the rows after it go on. step runs between pages; an exception
-// it raises stops the writing and leaves here. Raises SQLite's error.
+// Writes every row rows gives (read as fields, where their values lie) into
+// table, each value into the column of columns (quoted names, in the
+// table's order) it stands at, under its row id. A row the table refuses
+// (a key that is already there) is told to rows, and the rows after it go
+// on. step runs between pages; an exception it raises stops the writing and
+// leaves here. Raises SQLite's error.
 void FeedRows(sqlite3* db, const QString& table, const QStringList& columns, TTableRows& rows,
               const std::function<void()>& step);
 

@@ -4,6 +4,7 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -656,7 +657,7 @@ TSalvagedRows
 TTableSalvage::ReadPages(int table,
                          const std::function<QList<qint64>(const QList<TStoredRow>&)>& take,
                          const std::function<void()>& step) {
-    TTableRows rows = Rows(table);
+    TTableRows rows = Rows(table, TLeafPageReader::TReading::Values);
     while (const QList<TStoredRow>* page = rows.NextPage(step)) {
         for (const qint64 refused : take(*page))
             rows.Refuse(refused);
@@ -664,33 +665,51 @@ TTableSalvage::ReadPages(int table,
     return rows.Finish(step);
 }
 
-TTableRows TTableSalvage::Rows(int table) {
-    return TTableRows(*this, table);
+TTableRows TTableSalvage::Rows(int table, TLeafPageReader::TReading reading) {
+    return TTableRows(*this, table, reading);
 }
 
-TTableRows::TTableRows(TTableSalvage& salvage, int table)
-    : salvage_(salvage), table_(table), pages_(salvage.Pages(table)) {}
+TTableRows::TTableRows(TTableSalvage& salvage, int table, TLeafPageReader::TReading reading)
+    : salvage_(salvage), table_(table), reading_(reading), pages_(salvage.Pages(table)) {}
+
+bool TTableRows::Complete(TStoredRow& row) const {
+    const TSalvageTable& definition = salvage_.tables_[table_];
+    const int rowIdColumn = definition.RowIdColumn;
+    if (reading_ == TLeafPageReader::TReading::Fields) {
+        QList<TStoredField>& fields = row.Fields;
+        if (fields.isEmpty() || fields.size() > definition.DeclaredTypes.size())
+            return false;
+        // The row id joins the row's bytes as an 8-byte integer would lie
+        // there.
+        if (rowIdColumn >= 0 && rowIdColumn < fields.size() && fields[rowIdColumn].Type == 0) {
+            fields[rowIdColumn] = {6, quint32(row.Storage.size())};
+            const auto id = qToBigEndian(row.RowId);
+            row.Storage.append(reinterpret_cast<const char*>(&id), sizeof id);
+        }
+        return true;
+    }
+    QList<TStoredValue>& values = row.Values;
+    if (values.isEmpty() || values.size() > definition.DeclaredTypes.size())
+        return false;
+    if (rowIdColumn >= 0 && rowIdColumn < values.size() && values[rowIdColumn].Kind == TKind::Null)
+        values[rowIdColumn] = {TKind::Integer, row.RowId, 0, {}};
+    return true;
+}
 
 QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
     Settle();
-    const TSalvageTable& definition = salvage_.tables_[table_];
-    const qsizetype columns = definition.DeclaredTypes.size();
-    const int rowIdColumn = definition.RowIdColumn;
     while (rows_.isEmpty() && nextPage_ < pages_.size()) {
         Call(step);
-        std::optional<TTreePage> read = salvage_.reader_.ReadTreePage(pages_[nextPage_++]);
+        std::optional<TTreePage> read =
+            salvage_.reader_.ReadTreePage(pages_[nextPage_++], reading_);
         if (!read)
             continue;
         lost_ += read->BrokenRows;
         for (TStoredRow& row : read->Rows) {
-            if (row.Values.isEmpty() || row.Values.size() > columns) {
+            if (Complete(row))
+                rows_.append(std::move(row));
+            else
                 lost_.append(row.RowId);
-                continue;
-            }
-            if (rowIdColumn >= 0 && rowIdColumn < row.Values.size() &&
-                row.Values[rowIdColumn].Kind == TKind::Null)
-                row.Values[rowIdColumn] = {TKind::Integer, row.RowId, 0, {}};
-            rows_.append(std::move(row));
         }
     }
     return rows_.isEmpty() ? nullptr : &rows_;

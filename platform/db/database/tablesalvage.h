@@ -131,8 +131,11 @@ public:
     TSalvagedRows ReadPages(int table,
                             const std::function<QList<qint64>(const QList<TStoredRow>&)>& take,
                             const std::function<void()>& step);
-    // The same rows for a caller that asks for each page in turn.
-    TTableRows Rows(int table);
+    // The same rows for a caller that asks for each page in turn, read as
+    // reading asks: only where their values lie, as FeedRows takes them, or
+    // their values.
+    TTableRows Rows(int table,
+                    TLeafPageReader::TReading reading = TLeafPageReader::TReading::Fields);
 
     QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
 
@@ -220,10 +223,13 @@ private:
 };
 
 // A table's rows a page at a time, in row-id order, as TTableSalvage reads
-// them: each row with as many values as it holds, the row-id column filled
-// in. A row with more values than the table has columns is lost, not given.
+// them: each row with as many values (or fields) as it holds, the row-id
+// column filled in. A row with more values than the table has columns is
+// lost, not given.
 class TTableRows {
 public:
+    // How the text of rows read as fields is stored.
+    TLeafPageReader::TEncoding TextEncoding() const { return salvage_.reader_.Encoding(); }
     // The next page's rows, at least one; nullptr once every page was read.
     // The rows before are done with: their room is used again.
     QList<TStoredRow>* NextPage(const std::function<void()>& step);
@@ -234,12 +240,16 @@ public:
 
 private:
     friend class TTableSalvage;
-    TTableRows(TTableSalvage& salvage, int table);
+    TTableRows(TTableSalvage& salvage, int table, TLeafPageReader::TReading reading);
+    // The row with its values or fields checked and the row-id column
+    // filled in; false when it is lost.
+    bool Complete(TStoredRow& row) const;
     // The rows of the page given last go to those kept or lost.
     void Settle();
 
     TTableSalvage& salvage_;
     int table_;
+    TLeafPageReader::TReading reading_;
     QList<quint32> pages_;
     qsizetype nextPage_ = 0;
     QList<TStoredRow> rows_;

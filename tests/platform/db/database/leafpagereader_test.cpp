@@ -556,6 +556,46 @@ TEST_F(SalvageTest, FedRowsAreWrittenAsStoredAndARefusedRowOrAStopIsTold) {
     }
 }
 
+// Fed rows take each value from the bytes the file stores it in: every
+// serial type, text in each encoding (written as SQLite converts it), rows
+// spilling over overflow pages, a row-id column stored as NULL (ids of
+// every size and sign) and a column added after the rows were stored.
+TEST(RowFeedTest, FedValuesOfEveryKindAreWrittenAsSQLiteReadsThem) {
+    for (const char* encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+        SCOPED_TRACE(encoding);
+        PageFile file(1024, 0, encoding);
+        FillValues(file);
+        file.Exec("CREATE TABLE k (id INTEGER PRIMARY KEY, v)");
+        file.Exec("INSERT INTO k VALUES (-9223372036854775808, 'lowest'), (-7, x'01'), (0, 0), "
+                  "(1, 1.5), (300, NULL), (9223372036854775807, 'highest')");
+        file.Exec("ALTER TABLE k ADD COLUMN w");
+        const QList<TSalvageTable> tables{
+            {"t", {"", "", ""}, -1, file.Root("t"), {}},
+            {"k", {"INTEGER", "", ""}, 0, file.Root("k"), {}},
+        };
+        const QList<QList<TStoredRow>> expected{file.Rows("t"), file.Rows("k")};
+        OpenBytes open(file.Bytes());
+        TLeafPageReader reader(open.buffer);
+        TTableSalvage salvage(reader, tables, {1});
+        salvage.Survey({});
+        for (int table = 0; table < tables.size(); ++table) {
+            SCOPED_TRACE(tables[table].Name.toStdString());
+            PageFile fresh;
+            fresh.Exec(table == 0 ? "CREATE TABLE t (a, b, c)"
+                                  : "CREATE TABLE k (id INTEGER PRIMARY KEY, v, w)");
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(QFile::encodeName(fresh.Path()).constData(), &db), SQLITE_OK);
+            TTableRows rows = salvage.Rows(table);
+            const QStringList columns =
+                table == 0 ? QStringList{"a", "b", "c"} : QStringList{"id", "v", "w"};
+            FeedRows(db, tables[table].Name, columns, rows, {});
+            sqlite3_close(db);
+            EXPECT_EQ(rows.Finish({}).Kept, expected[table].size());
+            EXPECT_EQ(fresh.Rows(tables[table].Name), expected[table]);
+        }
+    }
+}
+
 TEST_F(SalvageTest, ADamagedLeafUnderADamagedInteriorPageLosesOnlyItsRows) {
     const QList<qint64> lost = LeafRowIds("one", 5);
     ASSERT_GT(lost.size(), 5);
