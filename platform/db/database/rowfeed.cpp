@@ -206,7 +206,8 @@ private:
 
 void FeedRows(sqlite3* db, const QString& table, const QStringList& columns, TTableRows& rows,
               const std::function<void()>& step) {
-    TFeed feed{rows, step, int(columns.size()), SqliteEncoding(rows.TextEncoding())};
+    const int encoding = SqliteEncoding(rows.TextEncoding());
+    TFeed feed{rows, step, int(columns.size()), encoding, nullptr, 0, nullptr};
     const TRegistration registration(db, feed);
     // Refused, the statement keeps the rows it wrote before: it needs no
     // journal of its own to undo them, which would copy every page it
