@@ -21,8 +21,7 @@ struct TFeed {
     TTableRows& Rows;
     const std::function<void()>& Step;
     int Columns = 0;
-    // SQLite's name for the encoding of the rows' text.
-    int TextEncoding = SQLITE_UTF8;
+    TLeafPageReader::TEncoding TextEncoding = TLeafPageReader::TEncoding::Utf8;
     QList<TStoredRow>* Page = nullptr;
     qsizetype At = 0;
     // What stopped the reading; SQLite's callbacks raise nothing.
@@ -55,27 +54,17 @@ struct TFeedCursor {
     TFeed* Feed = nullptr;
 };
 
-int SqliteEncoding(TLeafPageReader::TEncoding encoding) {
+// Text is handed over in the file's own encoding.
+void ResultText(sqlite3_context* context, TLeafPageReader::TEncoding encoding, const char* bytes,
+                int size) {
     switch (encoding) {
     case TLeafPageReader::TEncoding::Utf16Le:
-        return SQLITE_UTF16LE;
-    case TLeafPageReader::TEncoding::Utf16Be:
-        return SQLITE_UTF16BE;
-    case TLeafPageReader::TEncoding::Utf8:
-        break;
-    }
-    return SQLITE_UTF8;
-}
-
-void ResultText(sqlite3_context* context, int encoding, const char* bytes, int size) {
-    switch (encoding) {
-    case SQLITE_UTF16LE:
         sqlite3_result_text16le(context, bytes, size, SQLITE_STATIC);
         break;
-    case SQLITE_UTF16BE:
+    case TLeafPageReader::TEncoding::Utf16Be:
         sqlite3_result_text16be(context, bytes, size, SQLITE_STATIC);
         break;
-    default:
+    case TLeafPageReader::TEncoding::Utf8:
         sqlite3_result_text(context, bytes, size, SQLITE_STATIC);
         break;
     }
@@ -206,8 +195,7 @@ private:
 
 void FeedRows(sqlite3* db, const QString& table, const QStringList& columns, TTableRows& rows,
               const std::function<void()>& step) {
-    const int encoding = SqliteEncoding(rows.TextEncoding());
-    TFeed feed{rows, step, int(columns.size()), encoding, nullptr, 0, nullptr};
+    TFeed feed{rows, step, int(columns.size()), rows.TextEncoding(), nullptr, 0, nullptr};
     const TRegistration registration(db, feed);
     // Refused, the statement keeps the rows it wrote before: it needs no
     // journal of its own to undo them, which would copy every page it
