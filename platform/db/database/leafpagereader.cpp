@@ -402,14 +402,24 @@ bool TLeafPageReader::DecodeRecord(QByteArrayView payload, QList<TStoredValue>& 
 // Into fields, emptied first, where each value lies in the payload: false
 // when the record does not read whole.
 bool TLeafPageReader::DecodeFields(QByteArrayView payload, QList<TStoredField>& fields) const {
-    fields.clear();
     // Each type takes a byte at least; a damaged header may claim any size.
-    fields.reserve(std::min<qsizetype>(ClaimedHeaderSize(payload), kMostColumns));
+    // The room is made once and filled in place: appending field by field
+    // costs more than reading the field.
+    fields.resize(std::min<qsizetype>(ClaimedHeaderSize(payload), kMostColumns));
+    TStoredField* into = fields.data();
+    qsizetype count = 0;
     // A payload is at most kLongestPayload bytes: a serial type fits in 32
     // bits.
-    return ReadRecord(payload, [&](TStoredValue::TKind, quint64 type, QByteArrayView bytes) {
-        fields.append({quint32(type), quint32(bytes.data() - payload.data())});
-    });
+    const bool whole =
+        ReadRecord(payload, [&](TStoredValue::TKind, quint64 type, QByteArrayView bytes) {
+            if (count == fields.size()) {
+                fields.emplaceBack();
+                into = fields.data();
+            }
+            into[count++] = {quint32(type), quint32(bytes.data() - payload.data())};
+        });
+    fields.resize(count);
+    return whole;
 }
 
 void TLeafPageReader::Recycle(QList<TStoredRow>& rows) {

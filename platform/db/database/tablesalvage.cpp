@@ -67,29 +67,12 @@ bool Overlap(qint64 first, qint64 last, qint64 otherFirst, qint64 otherLast) {
     return first <= otherLast && otherFirst <= last;
 }
 
-bool WithinBounds(const TTreePage& page, std::optional<qint64> after, std::optional<qint64> upTo) {
-    const auto inside = [&](qint64 id) {
-        return (!after || id > *after) && (!upTo || id <= *upTo);
-    };
-    for (const TStoredRow& row : page.Rows) {
-        if (!inside(row.RowId))
-            return false;
-    }
-    for (const qint64 id : page.BrokenRows) {
-        if (!inside(id))
-            return false;
-    }
-    if (page.Kind == TPageKind::TableInterior) {
-        for (const TChildPage& child : page.Children) {
-            if (child.UpTo && !inside(*child.UpTo))
-                return false;
-        }
-    }
-    return true;
+bool IsTablePage(TPageKind kind) {
+    return kind == TPageKind::TableInterior || kind == TPageKind::TableLeaf;
 }
 
 bool IsTablePage(const TTreePage& page) {
-    return page.Kind == TPageKind::TableInterior || page.Kind == TPageKind::TableLeaf;
+    return IsTablePage(page.Kind);
 }
 
 // The smallest and largest row id on a table leaf, rows that do not read
@@ -327,6 +310,7 @@ TTableSalvage::TTableSalvage(TLeafPageReader& reader, QList<TSalvageTable> table
 void TTableSalvage::Survey(const std::function<void()>& step) {
     owners_.assign(reader_.PageCount(), kUnknown);
     states_ = QList<TableState>(tables_.size());
+    ReadEveryPage(step);
     for (int table = 0; table < tables_.size(); ++table) {
         if (tables_[table].Root)
             Walk(*tables_[table].Root, table, step);
@@ -339,9 +323,75 @@ void TTableSalvage::Survey(const std::function<void()>& step) {
     MarkOverflow(reader_.LayoutPages());
     // The pages cut off may have held rows of any table.
     rowsMayBeMissing_ |= reader_.CutShort();
-    FindOrphans(step);
+    FindOrphans();
+    findings_ = {};
     GroupOrphans();
     Place();
+}
+
+// Every page is read once, in the file's order, which reads ahead whole
+// stretches of the file where a walk down the trees would ask for its pages
+// one by one, all over the file. Reading a page depends on nothing else
+// read, so a second thread reads the later half with a reader of its own.
+void TTableSalvage::ReadEveryPage(const std::function<void()>& step) {
+    findings_ = std::vector<Finding>(reader_.PageCount());
+    const std::unique_ptr<TLeafPageReader> twin =
+        findings_.size() >= kPagesForTwoThreads ? reader_.Twin() : nullptr;
+    const PageSpan all(findings_);
+    const PageSpan first = twin ? all.first(all.size() / 2) : all;
+    const PageSpan second = all.subspan(first.size());
+    std::atomic<bool> stop = false;
+    std::future<void> ahead;
+    if (twin) {
+        ahead = std::async(std::launch::async, [&] {
+            FindAll(*twin, quint32(first.size() + 1), second, nullptr, stop);
+        });
+    }
+    // No thread outlives the reading, a stop included.
+    const auto join = qScopeGuard([&] {
+        stop = true;
+        if (ahead.valid())
+            ahead.wait();
+    });
+    FindAll(reader_, 1, first, step, stop);
+    if (twin) {
+        while (ahead.wait_for(kStepEvery) != std::future_status::ready)
+            Call(step);
+        ahead.get();
+    }
+}
+
+void TTableSalvage::FindAll(TLeafPageReader& reader, quint32 first, PageSpan pages,
+                            const std::function<void()>& step, const std::atomic<bool>& stop) {
+    for (std::size_t i = 0; i < pages.size() && !stop; ++i) {
+        Call(step);
+        pages[i] = Find(reader, first + quint32(i));
+    }
+}
+
+TTableSalvage::Finding TTableSalvage::Find(TLeafPageReader& reader, quint32 page) {
+    Finding finding;
+    std::optional<TTreePage> read = reader.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
+    if (!read)
+        return finding;
+    finding.Readable = true;
+    finding.Kind = read->Kind;
+    finding.Children = std::move(read->Children);
+    finding.OverflowPages = std::move(read->OverflowPages);
+    if (const auto span = RowIdSpan(*read))
+        finding.Rows = Leaf{page, span->first, span->second};
+    finding.Kinds = std::move(read->Shape);
+    return finding;
+}
+
+bool TTableSalvage::Finding::Within(std::optional<qint64> after, std::optional<qint64> upTo) const {
+    const auto inside = [&](qint64 id) {
+        return (!after || id > *after) && (!upTo || id <= *upTo);
+    };
+    if (Rows && !(inside(Rows->First) && inside(Rows->Last)))
+        return false;
+    return std::all_of(Children.cbegin(), Children.cend(),
+                       [&](const TChildPage& child) { return !child.UpTo || inside(*child.UpTo); });
 }
 
 // Walks one tree from its root. A table's page that does not read, reads as
@@ -370,34 +420,31 @@ void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& s
             hole();
             continue;
         }
-        const std::optional<TTreePage> page =
-            reader_.ReadTreePage(visit.Page, TLeafPageReader::TReading::Kinds);
-        if (!page) {
+        const Finding& page = findings_[visit.Page - 1];
+        if (!page.Readable) {
             OwnerOf(visit.Page) = table ? owner : kOther;
             hole();
             continue;
         }
-        const bool tablePage = IsTablePage(*page);
+        const bool tablePage = IsTablePage(page.Kind);
         if (!tableTree)
             tableTree = table || tablePage;
-        if (tablePage != *tableTree || !WithinBounds(*page, visit.After, visit.UpTo)) {
+        if (tablePage != *tableTree || !page.Within(visit.After, visit.UpTo)) {
             hole();
             continue;
         }
         OwnerOf(visit.Page) = table ? owner : kOther;
-        MarkOverflow(page->OverflowPages);
+        MarkOverflow(page.OverflowPages);
         std::optional<qint64> after = visit.After;
         QList<Visit> children;
-        for (const TChildPage& child : page->Children) {
+        for (const TChildPage& child : page.Children) {
             children.append({child.Page, after, child.UpTo ? child.UpTo : visit.UpTo});
             after = child.UpTo;
         }
         std::for_each(children.crbegin(), children.crend(),
                       [&](const Visit& child) { pending.push_back(child); });
-        if (!table || page->Kind != TPageKind::TableLeaf)
-            continue;
-        if (const auto span = RowIdSpan(*page))
-            states_[owner].Leaves.append({visit.Page, span->first, span->second});
+        if (table && page.Kind == TPageKind::TableLeaf && page.Rows)
+            states_[owner].Leaves.append(*page.Rows);
     }
 }
 
@@ -408,41 +455,13 @@ void TTableSalvage::MarkOverflow(const QList<quint32>& pages) {
     }
 }
 
-// The pages no tree reached are read in page order, each skipped when a
-// page before it took it as an overflow page. Reading a page depends on
-// nothing found before it, so a second thread reads the later half of them
-// ahead with a reader of its own, and what it found is taken in page order
-// once the first half is done, as if read then.
-void TTableSalvage::FindOrphans(const std::function<void()>& step) {
-    std::vector<quint32> pages;
+// The pages no tree reached, in page order, each skipped when a page before
+// it took it as an overflow page.
+void TTableSalvage::FindOrphans() {
+    QList<quint32> unreadable;
     for (quint32 page = 1; page <= reader_.PageCount(); ++page) {
         if (OwnerOf(page) == kUnknown)
-            pages.push_back(page);
-    }
-    const std::unique_ptr<TLeafPageReader> twin =
-        pages.size() >= kPagesForTwoThreads ? reader_.Twin() : nullptr;
-    const PageSpan all(pages);
-    const PageSpan first = twin ? all.first(all.size() / 2) : all;
-    const PageSpan second = all.subspan(first.size());
-    std::atomic<bool> stop = false;
-    std::future<std::vector<Finding>> ahead;
-    if (twin)
-        ahead = std::async(std::launch::async, [&] { return FindAll(*twin, second, stop); });
-    // No thread outlives the reading, a stop included.
-    const auto join = qScopeGuard([&] {
-        stop = true;
-        if (ahead.valid())
-            ahead.wait();
-    });
-    QList<quint32> unreadable;
-    FindOrphans(first, step, unreadable);
-    if (twin) {
-        while (ahead.wait_for(kStepEvery) != std::future_status::ready)
-            Call(step);
-        for (Finding& finding : ahead.get()) {
-            if (OwnerOf(finding.Page) == kUnknown)
-                Take(std::move(finding), unreadable);
-        }
+            Take(page, std::move(findings_[page - 1]), unreadable);
     }
     // A page that reads as nothing and is no overflow page of a row that was
     // read may have held rows.
@@ -450,63 +469,21 @@ void TTableSalvage::FindOrphans(const std::function<void()>& step) {
         rowsMayBeMissing_ |= OwnerOf(page) == kUnknown;
 }
 
-void TTableSalvage::FindOrphans(PageSpan pages, const std::function<void()>& step,
-                                QList<quint32>& unreadable) {
-    for (const quint32 page : pages) {
-        if (OwnerOf(page) != kUnknown)
-            continue;
-        Call(step);
-        Take(Find(reader_, page), unreadable);
-    }
-}
-
-std::vector<TTableSalvage::Finding> TTableSalvage::FindAll(TLeafPageReader& reader, PageSpan pages,
-                                                           const std::atomic<bool>& stop) {
-    std::vector<Finding> found;
-    found.reserve(pages.size());
-    for (const quint32 page : pages) {
-        if (stop)
-            break;
-        found.push_back(Find(reader, page));
-    }
-    return found;
-}
-
-TTableSalvage::Finding TTableSalvage::Find(TLeafPageReader& reader, quint32 page) {
-    Finding finding;
-    finding.Page = page;
-    std::optional<TTreePage> read = reader.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
-    if (!read)
-        return finding;
-    finding.Readable = true;
-    finding.OverflowPages = std::move(read->OverflowPages);
-    if (!IsTablePage(*read))
-        return finding;
-    Orphan orphan;
-    orphan.Interior = read->Kind == TPageKind::TableInterior;
-    orphan.Children = std::move(read->Children);
-    orphan.Kinds = std::move(read->Shape);
-    if (const auto span = RowIdSpan(*read))
-        orphan.Rows = Leaf{page, span->first, span->second};
-    finding.Table = std::move(orphan);
-    return finding;
-}
-
-void TTableSalvage::Take(Finding finding, QList<quint32>& unreadable) {
+void TTableSalvage::Take(quint32 page, Finding finding, QList<quint32>& unreadable) {
     if (!finding.Readable) {
-        unreadable.append(finding.Page);
+        unreadable.append(page);
         return;
     }
     MarkOverflow(finding.OverflowPages);
-    if (!finding.Table)
-        OwnerOf(finding.Page) = kOther;
+    if (!IsTablePage(finding.Kind))
+        OwnerOf(page) = kOther;
     else
-        orphans_.insert(finding.Page, std::move(*finding.Table));
+        orphans_.insert(page, std::move(finding));
 }
 
 void TTableSalvage::GroupOrphans() {
     QSet<quint32> children;
-    for (const Orphan& orphan : std::as_const(orphans_)) {
+    for (const Finding& orphan : std::as_const(orphans_)) {
         for (const TChildPage& child : orphan.Children)
             children.insert(child.Page);
     }

@@ -169,32 +169,31 @@ private:
         QList<Hole> Holes;
         QList<int> Groups;
     };
-    struct Orphan {
-        bool Interior = false;
+    // What the one reading of a page in the survey tells of it.
+    struct Finding {
+        bool Readable = false;
+        TPageKind Kind = TPageKind::TableLeaf;
         QList<TChildPage> Children;
-        // A leaf with rows, those that do not read included.
+        // The pages of its rows' overflow chains that read whole.
+        QList<quint32> OverflowPages;
+        // A table leaf with rows, those that do not read included.
         std::optional<Leaf> Rows;
         TRowShape Kinds;
+        // Its row ids, and the bounds of its children, lie above after and
+        // up to upTo.
+        bool Within(std::optional<qint64> after, std::optional<qint64> upTo) const;
     };
+    using PageSpan = std::span<Finding>;
 
-    // What reading a page tells of it when no tree reaches it.
-    struct Finding {
-        quint32 Page = 0;
-        bool Readable = false;
-        QList<quint32> OverflowPages;
-        // A table page's; nullopt for a page of another kind.
-        std::optional<Orphan> Table;
-    };
-    using PageSpan = std::span<const quint32>;
-
+    void ReadEveryPage(const std::function<void()>& step);
+    // Into pages, the findings of the pages from first on.
+    static void FindAll(TLeafPageReader& reader, quint32 first, PageSpan pages,
+                        const std::function<void()>& step, const std::atomic<bool>& stop);
+    static Finding Find(TLeafPageReader& reader, quint32 page);
     void Walk(quint32 root, int owner, const std::function<void()>& step);
     void MarkOverflow(const QList<quint32>& pages);
-    void FindOrphans(const std::function<void()>& step);
-    void FindOrphans(PageSpan pages, const std::function<void()>& step, QList<quint32>& unreadable);
-    static Finding Find(TLeafPageReader& reader, quint32 page);
-    static std::vector<Finding> FindAll(TLeafPageReader& reader, PageSpan pages,
-                                        const std::atomic<bool>& stop);
-    void Take(Finding finding, QList<quint32>& unreadable);
+    void FindOrphans();
+    void Take(quint32 page, Finding finding, QList<quint32>& unreadable);
     void GroupOrphans();
     Group GroupFrom(quint32 top);
     void Place();
@@ -213,7 +212,10 @@ private:
     QList<quint32> otherRoots_;
     std::vector<qint32> owners_;
     QList<TableState> states_;
-    QHash<quint32, Orphan> orphans_;
+    // Every page's finding, while the survey lasts.
+    std::vector<Finding> findings_;
+    // The table pages no tree reaches.
+    QHash<quint32, Finding> orphans_;
     QList<Group> groups_;
     QList<int> unplaced_;
     // Some page that could have held rows did not read, or read without a
