@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSet>
 #include <QString>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -97,7 +98,7 @@ qint64 StoredInteger(quint32 type, const uchar* bytes) {
 }
 
 double StoredReal(const uchar* bytes) {
-    const quint64 bits = quint64(BigEndian(bytes, 4)) << 32 | BigEndian(bytes + 4, 4);
+    const auto bits = qFromBigEndian<quint64>(bytes);
     double real = 0;
     std::memcpy(&real, &bits, sizeof bits);
     return real;
@@ -554,11 +555,19 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
             return std::nullopt;
         lastKey = id;
         // Values are read from the row's own copy of its payload, which
-        // they point into; kinds alone where the payload lies, unless it
-        // spills over.
+        // they point into; kinds alone, and fields, where the payload lies
+        // on the page, unless it spills over.
         const bool keep = reading != TReading::Kinds;
         TStoredRow row = keep ? SpareRow() : TStoredRow();
         row.RowId = id;
+        if (reading == TReading::Fields && !overflows) {
+            row.Storage = QByteArray::fromRawData(reinterpret_cast<const char*>(at), local);
+            if (!DecodeFields(row.Storage, row.Fields))
+                return std::nullopt;
+            row.Values.clear();
+            result.Rows.append(std::move(row));
+            continue;
+        }
         // Emptied, a spare row's bytes keep their room.
         QByteArray storage = std::move(row.Storage);
         storage.resize(0);

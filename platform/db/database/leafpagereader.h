@@ -47,7 +47,9 @@ struct TStoredRow {
     QList<TStoredField> Fields;
     // The row's stored bytes, which the bytes of its values read from a page
     // point into: one copy for the whole row. A value outlives its row only
-    // as long as a copy of the row does.
+    // as long as a copy of the row does. Read as fields, a row that lies
+    // whole on its page is not copied: its bytes last until the reader
+    // reads its next page.
     QByteArray Storage;
 };
 

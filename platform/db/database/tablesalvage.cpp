@@ -25,6 +25,8 @@ constexpr qint32 kGrouped = -3;
 
 // Fewer pages read sooner on one thread than a second thread starts.
 constexpr std::size_t kPagesForTwoThreads = 256;
+// The stretch of pages a thread takes at a time.
+constexpr std::size_t kPagesAtOnce = 128;
 // While the second thread reads, the caller's step runs as often.
 constexpr std::chrono::milliseconds kStepEvery{50};
 
@@ -332,40 +334,41 @@ void TTableSalvage::Survey(const std::function<void()>& step) {
 // Every page is read once, in the file's order, which reads ahead whole
 // stretches of the file where a walk down the trees would ask for its pages
 // one by one, all over the file. Reading a page depends on nothing else
-// read, so a second thread reads the later half with a reader of its own.
+// read, so a second thread reads beside the first with a reader of its own,
+// each taking the next stretch not yet taken: how long a page takes depends
+// on what it holds.
 void TTableSalvage::ReadEveryPage(const std::function<void()>& step) {
     findings_ = std::vector<Finding>(reader_.PageCount());
     const std::unique_ptr<TLeafPageReader> twin =
         findings_.size() >= kPagesForTwoThreads ? reader_.Twin() : nullptr;
-    const PageSpan all(findings_);
-    const PageSpan first = twin ? all.first(all.size() / 2) : all;
-    const PageSpan second = all.subspan(first.size());
+    std::atomic<std::size_t> next = 0;
     std::atomic<bool> stop = false;
-    std::future<void> ahead;
-    if (twin) {
-        ahead = std::async(std::launch::async, [&] {
-            FindAll(*twin, quint32(first.size() + 1), second, nullptr, stop);
-        });
-    }
+    std::future<void> beside;
+    if (twin)
+        beside = std::async(std::launch::async, [&] { FindAll(*twin, next, nullptr, stop); });
     // No thread outlives the reading, a stop included.
     const auto join = qScopeGuard([&] {
         stop = true;
-        if (ahead.valid())
-            ahead.wait();
+        if (beside.valid())
+            beside.wait();
     });
-    FindAll(reader_, 1, first, step, stop);
+    FindAll(reader_, next, step, stop);
     if (twin) {
-        while (ahead.wait_for(kStepEvery) != std::future_status::ready)
+        while (beside.wait_for(kStepEvery) != std::future_status::ready)
             Call(step);
-        ahead.get();
+        beside.get();
     }
 }
 
-void TTableSalvage::FindAll(TLeafPageReader& reader, quint32 first, PageSpan pages,
+void TTableSalvage::FindAll(TLeafPageReader& reader, std::atomic<std::size_t>& next,
                             const std::function<void()>& step, const std::atomic<bool>& stop) {
-    for (std::size_t i = 0; i < pages.size() && !stop; ++i) {
-        Call(step);
-        pages[i] = Find(reader, first + quint32(i));
+    for (std::size_t from = next.fetch_add(kPagesAtOnce); from < findings_.size() && !stop;
+         from = next.fetch_add(kPagesAtOnce)) {
+        const std::size_t to = std::min(from + kPagesAtOnce, findings_.size());
+        for (std::size_t index = from; index < to; ++index) {
+            Call(step);
+            findings_[index] = Find(reader, quint32(index + 1));
+        }
     }
 }
 

@@ -18,7 +18,6 @@
 #include <atomic>
 #include <functional>
 #include <optional>
-#include <span>
 #include <vector>
 
 struct sqlite3;
@@ -183,12 +182,12 @@ private:
         // up to upTo.
         bool Within(std::optional<qint64> after, std::optional<qint64> upTo) const;
     };
-    using PageSpan = std::span<Finding>;
 
     void ReadEveryPage(const std::function<void()>& step);
-    // Into pages, the findings of the pages from first on.
-    static void FindAll(TLeafPageReader& reader, quint32 first, PageSpan pages,
-                        const std::function<void()>& step, const std::atomic<bool>& stop);
+    // The findings of the stretches of pages from next on that no other
+    // thread took before.
+    void FindAll(TLeafPageReader& reader, std::atomic<std::size_t>& next,
+                 const std::function<void()>& step, const std::atomic<bool>& stop);
     static Finding Find(TLeafPageReader& reader, quint32 page);
     void Walk(quint32 root, int owner, const std::function<void()>& step);
     void MarkOverflow(const QList<quint32>& pages);
