@@ -424,6 +424,10 @@ bool TLeafPageReader::DecodeFields(QByteArrayView payload, QList<TStoredField>& 
 }
 
 void TLeafPageReader::Recycle(QList<TStoredRow>& rows) {
+    if (spareRows_.isEmpty()) {
+        spareRows_.swap(rows);
+        return;
+    }
     for (TStoredRow& row : rows)
         spareRows_.append(std::move(row));
     rows.clear();

@@ -685,12 +685,19 @@ QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
         if (!read)
             continue;
         lost_ += read->BrokenRows;
-        for (TStoredRow& row : read->Rows) {
-            if (Complete(row))
-                rows_.append(std::move(row));
-            else
+        // The page's rows are taken as they are, those lost left out.
+        rows_ = std::move(read->Rows);
+        qsizetype kept = 0;
+        for (TStoredRow& row : rows_) {
+            if (!Complete(row)) {
                 lost_.append(row.RowId);
+                continue;
+            }
+            if (&row != &rows_[kept])
+                std::swap(row, rows_[kept]);
+            ++kept;
         }
+        rows_.resize(kept);
     }
     return rows_.isEmpty() ? nullptr : &rows_;
 }
@@ -701,7 +708,7 @@ void TTableRows::Refuse(qint64 rowId) {
 
 void TTableRows::Settle() {
     for (const TStoredRow& row : std::as_const(rows_)) {
-        if (!refused_.contains(row.RowId))
+        if (refused_.isEmpty() || !refused_.contains(row.RowId))
             kept_.push_back(row.RowId);
     }
     lost_ += refused_;

@@ -596,6 +596,38 @@ TEST(RowFeedTest, FedValuesOfEveryKindAreWrittenAsSQLiteReadsThem) {
     }
 }
 
+// A row with more values than its table has columns is lost; the rows
+// beside it on its page are fed all the same.
+TEST(RowFeedTest, ARowWiderThanItsTableIsLostAndTheRowsBesideItAreFed) {
+    PageFile file;
+    file.Exec("CREATE TABLE w (a, b)");
+    const QString numbers =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) ";
+    file.Exec(numbers + "INSERT INTO w (rowid, a, b) SELECT 2 * i, i, 'narrow' FROM n");
+    file.Exec("ALTER TABLE w ADD COLUMN c");
+    file.Exec(numbers + "INSERT INTO w (rowid, a, b, c) SELECT 2 * i + 1, i, 'wide', 'c' FROM n");
+    file.Exec("CREATE TABLE narrow (a, b)");
+    file.Exec("INSERT INTO narrow (rowid, a, b) SELECT rowid, a, b FROM w WHERE c IS NULL");
+    const QList<TStoredRow> narrow = file.Rows("narrow");
+    // Read as the table was before it had its third column.
+    const QList<TSalvageTable> tables{{"w", {"", ""}, -1, file.Root("w"), {}}};
+    OpenBytes open(file.Bytes());
+    TLeafPageReader reader(open.buffer);
+    TTableSalvage salvage(reader, tables, {1, file.Root("narrow")});
+    salvage.Survey({});
+    PageFile fresh;
+    fresh.Exec("CREATE TABLE w (a, b)");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(fresh.Path()).constData(), &db), SQLITE_OK);
+    TTableRows rows = salvage.Rows(0);
+    FeedRows(db, "w", {"a", "b"}, rows, {});
+    sqlite3_close(db);
+    const TSalvagedRows result = rows.Finish({});
+    EXPECT_EQ(result.Kept, 200);
+    EXPECT_FALSE(result.Lost.isEmpty());
+    EXPECT_EQ(fresh.Rows("w"), narrow);
+}
+
 TEST_F(SalvageTest, ADamagedLeafUnderADamagedInteriorPageLosesOnlyItsRows) {
     const QList<qint64> lost = LeafRowIds("one", 5);
     ASSERT_GT(lost.size(), 5);
