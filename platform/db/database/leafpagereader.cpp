@@ -463,10 +463,15 @@ bool TLeafPageReader::DecodeRow(TReading reading, QByteArrayView payload, TStore
 }
 
 std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading) {
+    return ReadTreePage(page, reading, treePage_);
+}
+
+std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading,
+                                                       QByteArray& bytes) {
     const bool entries = reading == TReading::Entries;
-    if (!ReadPage(page, treePage_))
+    if (!ReadPage(page, bytes))
         return std::nullopt;
-    const auto* data = reinterpret_cast<const uchar*>(treePage_.constData());
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     const uchar* usableEnd = data + usable_;
     const int start = page == 1 ? kFileHeaderSize : 0;
     if (start + 12 > usable_)

@@ -48,8 +48,8 @@ struct TStoredRow {
     // The row's stored bytes, which the bytes of its values read from a page
     // point into: one copy for the whole row. A value outlives its row only
     // as long as a copy of the row does. Read as fields, a row that lies
-    // whole on its page is not copied: its bytes last until the reader
-    // reads its next page.
+    // whole on its page is not copied: its bytes last until the page's
+    // bytes are read over.
     QByteArray Storage;
 };
 
@@ -131,6 +131,10 @@ public:
 
     // nullopt when the page is not a b-tree page that reads whole.
     std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading = TReading::Values);
+    // The same, the page's bytes read into bytes, where rows read as fields
+    // that lie whole on the page point: they last as long as bytes is
+    // left alone.
+    std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading, QByteArray& bytes);
     // Rows read before that the caller is done with: the rows of the pages
     // read next take over their room.
     void Recycle(QList<TStoredRow>& rows);

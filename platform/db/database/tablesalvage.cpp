@@ -27,6 +27,8 @@ constexpr qint32 kGrouped = -3;
 constexpr std::size_t kPagesForTwoThreads = 256;
 // The stretch of pages a thread takes at a time.
 constexpr std::size_t kPagesAtOnce = 128;
+// A table of fewer pages is read sooner than a thread starts to read it.
+constexpr qsizetype kPagesToReadAhead = 64;
 // While the second thread reads, the caller's step runs as often.
 constexpr std::chrono::milliseconds kStepEvery{50};
 
@@ -650,7 +652,15 @@ TTableRows TTableSalvage::Rows(int table, TLeafPageReader::TReading reading) {
 }
 
 TTableRows::TTableRows(TTableSalvage& salvage, int table, TLeafPageReader::TReading reading)
-    : salvage_(salvage), table_(table), reading_(reading), pages_(salvage.Pages(table)) {}
+    : salvage_(salvage), table_(table), reading_(reading), pages_(salvage.Pages(table)) {
+    if (pages_.size() < kPagesToReadAhead)
+        return;
+    if (std::unique_ptr<TLeafPageReader> twin = salvage_.reader_.Twin())
+        ahead_ = std::make_unique<TPagesAhead>(std::move(twin), pages_, reading_,
+                                               [this](TStoredRow& row) { return Complete(row); });
+}
+
+TTableRows::~TTableRows() = default;
 
 bool TTableRows::Complete(TStoredRow& row) const {
     const TSalvageTable& definition = salvage_.tables_[table_];
@@ -678,6 +688,20 @@ bool TTableRows::Complete(TStoredRow& row) const {
 
 QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
     Settle();
+    if (!ahead_)
+        return given_ = ReadNextPage(step);
+    for (;;) {
+        Call(step);
+        TPagesAhead::TPage* page = ahead_->Next(step);
+        if (!page)
+            return given_ = nullptr;
+        lost_ += page->Lost;
+        if (!page->Rows.isEmpty())
+            return given_ = &page->Rows;
+    }
+}
+
+QList<TStoredRow>* TTableRows::ReadNextPage(const std::function<void()>& step) {
     while (rows_.isEmpty() && nextPage_ < pages_.size()) {
         Call(step);
         std::optional<TTreePage> read =
@@ -685,19 +709,8 @@ QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
         if (!read)
             continue;
         lost_ += read->BrokenRows;
-        // The page's rows are taken as they are, those lost left out.
         rows_ = std::move(read->Rows);
-        qsizetype kept = 0;
-        for (TStoredRow& row : rows_) {
-            if (!Complete(row)) {
-                lost_.append(row.RowId);
-                continue;
-            }
-            if (&row != &rows_[kept])
-                std::swap(row, rows_[kept]);
-            ++kept;
-        }
-        rows_.resize(kept);
+        KeepCompleteRows(rows_, lost_, [this](TStoredRow& row) { return Complete(row); });
     }
     return rows_.isEmpty() ? nullptr : &rows_;
 }
@@ -707,17 +720,23 @@ void TTableRows::Refuse(qint64 rowId) {
 }
 
 void TTableRows::Settle() {
-    for (const TStoredRow& row : std::as_const(rows_)) {
+    if (!given_)
+        return;
+    for (const TStoredRow& row : std::as_const(*given_)) {
         if (refused_.isEmpty() || !refused_.contains(row.RowId))
             kept_.push_back(row.RowId);
     }
     lost_ += refused_;
     refused_.clear();
-    salvage_.reader_.Recycle(rows_);
+    // A page read ahead keeps its rows until its room is used again.
+    if (given_ == &rows_)
+        salvage_.reader_.Recycle(rows_);
+    given_ = nullptr;
 }
 
 TSalvagedRows TTableRows::Finish(const std::function<void()>& step) {
     Settle();
+    ahead_.reset();
     std::sort(kept_.begin(), kept_.end());
     const TSalvageTable& definition = salvage_.tables_[table_];
     TSalvagedRows result;

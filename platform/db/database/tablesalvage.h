@@ -9,6 +9,7 @@
 // fit no such table, or several alike, are kept aside rather than guessed.
 
 #include "platform/db/database/leafpagereader.h"
+#include "platform/db/database/pagesahead.h"
 #include "platform/db/database/tablemaintenance.h"
 
 #include <QMap>
@@ -226,9 +227,15 @@ private:
 // A table's rows a page at a time, in row-id order, as TTableSalvage reads
 // them: each row with as many values (or fields) as it holds, the row-id
 // column filled in. A row with more values than the table has columns is
-// lost, not given.
+// lost, not given. A table of many pages is read on a thread of its own,
+// ahead of the caller, when the file can be read twice at once.
 class TTableRows {
 public:
+    // The reading thread completes rows through this object.
+    TTableRows(TTableRows&&) = delete;
+    TTableRows& operator=(TTableRows&&) = delete;
+    ~TTableRows();
+
     // How the text of rows read as fields is stored.
     TLeafPageReader::TEncoding TextEncoding() const { return salvage_.reader_.Encoding(); }
     // The next page's rows, at least one; nullptr once every page was read.
@@ -248,15 +255,22 @@ private:
     // The rows of the page given last go to those kept or lost.
     void Settle();
 
+    QList<TStoredRow>* ReadNextPage(const std::function<void()>& step);
+
     TTableSalvage& salvage_;
     int table_;
     TLeafPageReader::TReading reading_;
     QList<quint32> pages_;
     qsizetype nextPage_ = 0;
     QList<TStoredRow> rows_;
+    // The rows of the page given last: rows_, or a page read ahead.
+    QList<TStoredRow>* given_ = nullptr;
     QList<qint64> refused_;
     std::vector<qint64> kept_;
     QList<qint64> lost_;
+    // Reads the pages on a thread of its own; last, so that its thread is
+    // done before the rest goes.
+    std::unique_ptr<TPagesAhead> ahead_;
 };
 
 } // namespace kx::db
