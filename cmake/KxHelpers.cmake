@@ -207,11 +207,12 @@ endfunction()
 
 # kx_bench(<name> SOURCES ... LIBS ...)
 # The Qt Widgets precompiled header serves every benchmark, also those that
-# need Qt Core only: it holds Qt Core's headers too.
+# need Qt Core only: it holds Qt Core's headers too. Each takes Qt Widgets'
+# include folders and definitions, as the header was made with them.
 function(kx_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KX_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets benchmark::benchmark)
   target_precompile_headers(${name} REUSE_FROM kx_widgets_pch)
 endfunction()
