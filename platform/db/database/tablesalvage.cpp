@@ -384,7 +384,8 @@ TTableSalvage::Finding TTableSalvage::Find(TLeafPageReader& reader, quint32 page
     finding.Children = std::move(read->Children);
     finding.OverflowPages = std::move(read->OverflowPages);
     if (const auto span = RowIdSpan(*read))
-        finding.Rows = Leaf{page, span->first, span->second};
+        finding.Rows =
+            Leaf{page, span->first, span->second, read->Rows.size() + read->BrokenRows.size()};
     finding.Kinds = std::move(read->Shape);
     return finding;
 }
@@ -607,7 +608,7 @@ QStringList TTableSalvage::FittingTables(const Group& group) const {
 
 // In the order of their row ids, so that a table filled from them grows at
 // its end, as SQLite fills a table fastest.
-QList<quint32> TTableSalvage::Pages(int table) const {
+QList<quint32> TTableSalvage::Pages(int table, qsizetype& rows) const {
     QList<Leaf> leaves = states_[table].Leaves;
     for (const int group : states_[table].Groups)
         leaves += groups_[group].Leaves;
@@ -615,8 +616,10 @@ QList<quint32> TTableSalvage::Pages(int table) const {
                      [](const Leaf& a, const Leaf& b) { return a.First < b.First; });
     QList<quint32> pages;
     pages.reserve(leaves.size());
-    for (const Leaf& leaf : std::as_const(leaves))
+    for (const Leaf& leaf : std::as_const(leaves)) {
         pages.append(leaf.Page);
+        rows += leaf.Rows;
+    }
     return pages;
 }
 
@@ -652,7 +655,10 @@ TTableRows TTableSalvage::Rows(int table, TLeafPageReader::TReading reading) {
 }
 
 TTableRows::TTableRows(TTableSalvage& salvage, int table, TLeafPageReader::TReading reading)
-    : salvage_(salvage), table_(table), reading_(reading), pages_(salvage.Pages(table)) {
+    : salvage_(salvage), table_(table), reading_(reading) {
+    qsizetype rows = 0;
+    pages_ = salvage.Pages(table, rows);
+    kept_.reserve(std::size_t(rows));
     if (pages_.size() < kPagesToReadAhead)
         return;
     if (std::unique_ptr<TLeafPageReader> twin = salvage_.reader_.Twin())

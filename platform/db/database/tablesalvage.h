@@ -139,8 +139,9 @@ public:
 
     QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
 
-    // The leaf pages the table's rows are read from, in row-id order.
-    QList<quint32> Pages(int table) const;
+    // The leaf pages the table's rows are read from, in row-id order, and
+    // how many rows they hold.
+    QList<quint32> Pages(int table, qsizetype& rows) const;
 
 private:
     friend class TTableRows;
@@ -149,6 +150,8 @@ private:
         quint32 Page = 0;
         qint64 First = 0;
         qint64 Last = 0;
+        // Its rows, those that do not read included.
+        qsizetype Rows = 0;
     };
     // Rows with ids above After (when known) up to UpTo (when known).
     struct Hole {
