@@ -669,7 +669,9 @@ TTableRows::TTableRows(TTableSalvage& salvage, int table, TLeafPageReader::TRead
 TTableRows::~TTableRows() = default;
 
 bool TTableRows::Complete(TStoredRow& row) const {
-    const TSalvageTable& definition = salvage_.tables_[table_];
+    // The reading thread runs this beside the caller: the tables are only
+    // read, never detached.
+    const TSalvageTable& definition = std::as_const(salvage_.tables_)[table_];
     const int rowIdColumn = definition.RowIdColumn;
     if (reading_ == TLeafPageReader::TReading::Fields) {
         QList<TStoredField>& fields = row.Fields;
