@@ -9,7 +9,6 @@
 // fit no such table, or several alike, are kept aside rather than guessed.
 
 #include "platform/db/database/leafpagereader.h"
-#include "platform/db/database/pagesahead.h"
 #include "platform/db/database/tablemaintenance.h"
 
 #include <QMap>
@@ -18,6 +17,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -108,6 +108,7 @@ struct TFileSchema {
 // found twice counts once.
 TFileSchema ReadFileSchema(TLeafPageReader& reader, const std::function<void()>& step);
 
+class TPagesAhead;
 class TTableRows;
 
 class TTableSalvage {
