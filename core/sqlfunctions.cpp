@@ -39,8 +39,12 @@ void SetBoundSql(db::TQuery& query, const TBoundSql& sql) {
 }
 
 bool ExecSqlText(const QString& databaseName, const QString& sqlText) {
+    return ExecSqlText(databaseName, TBoundSql{sqlText, {}});
+}
+
+bool ExecSqlText(const QString& databaseName, const TBoundSql& sql) {
     try {
-        NewQuery(databaseName, {sqlText, {}})->ExecSQL();
+        NewQuery(databaseName, sql)->ExecSQL();
         return true;
     } catch (...) {
         return false;
@@ -109,7 +113,11 @@ QString GetSqlFirstValueFormat(const QString& databaseName, const QString& forma
 }
 
 double GetSqlFirstFloat(const QString& databaseName, const QString& sqlText) {
-    const std::unique_ptr<db::TQuery> query = OpenSqlQuery(databaseName, sqlText);
+    return GetSqlFirstFloat(databaseName, TBoundSql{sqlText, {}});
+}
+
+double GetSqlFirstFloat(const QString& databaseName, const TBoundSql& sql) {
+    const std::unique_ptr<db::TQuery> query = OpenSqlQuery(databaseName, sql);
     if (query->IsEmpty())
         return 0;
     return MoneyTextToFloat(query->Fields()[0]->AsString());

@@ -41,6 +41,7 @@ struct TBoundSql {
 void SetBoundSql(db::TQuery& query, const TBoundSql& sql);
 
 bool ExecSqlText(const QString& databaseName, const QString& sqlText);
+bool ExecSqlText(const QString& databaseName, const TBoundSql& sql);
 // All the statements or none, in a transaction of their own unless one is
 // open; a failure goes to the program's exception handler, so that the user
 // learns its cause (e.g. a full disk), and gives false.
@@ -62,6 +63,7 @@ QString GetSqlFirstValueFormat(const QString& databaseName, const QString& forma
                                const QVariantList& args);
 // The first column of the first row as an amount; 0 without a row.
 double GetSqlFirstFloat(const QString& databaseName, const QString& sqlText);
+double GetSqlFirstFloat(const QString& databaseName, const TBoundSql& sql);
 // Null without a row; the value of a one-column row; else a list of the
 // row's values.
 QVariant GetSqlFirstRow(const QString& databaseName, const QString& sqlText);

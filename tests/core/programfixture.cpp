@@ -53,7 +53,9 @@ void InsertUser(const TempDataFolder& folder, const QString& id, const QString& 
     ExecOnFile(folder.DatabaseFile(),
                QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, "
                               "SYS_USER, STOP_RIGHT) VALUES ('%1', '%2', '%3', '%4', '%5')")
-                   .arg(id, name, password, systemUser ? "是" : "否", active ? "有效" : "停用"));
+                   .arg(QString(id).replace("'", "''"), QString(name).replace("'", "''"),
+                        QString(password).replace("'", "''"), systemUser ? "是" : "否",
+                        active ? "有效" : "停用"));
 }
 
 void GrantBrowse(const TempDataFolder& folder, const QString& userId, int composeId, int programId,

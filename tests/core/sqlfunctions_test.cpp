@@ -85,6 +85,27 @@ TEST_F(SqlFunctionsTest, QuotedTextCannotEndTheLiteral) {
               "' OR ''='");
 }
 
+TEST_F(SqlFunctionsTest, BoundValuesStayValues) {
+    // Neither ending the literal nor starting a second statement.
+    const QString awkward = "x'); DELETE FROM SYS_ID_TABLE; --";
+    const auto insert = [](const QString& name, const QString& value) {
+        return TBoundSql("INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES (:NAME, :VALUE)",
+                         {{"NAME", name}, {"VALUE", value}});
+    };
+    EXPECT_TRUE(ExecSqlText(kDatabaseName, insert("D'", awkward)));
+    EXPECT_FALSE(ExecSqlText(kDatabaseName, insert("D'", "again")));
+    EXPECT_EQ(GetSqlFirstValue(kDatabaseName,
+                               TBoundSql("SELECT AUTO_ID FROM SYS_ID_TABLE WHERE NAME_ID = :NAME",
+                                         {{"NAME", "D'"}})),
+              awkward);
+    EXPECT_EQ(
+        GetSqlFirstFloat(kDatabaseName,
+                         TBoundSql("SELECT COUNT(*) FROM SYS_ID_TABLE WHERE AUTO_ID <> :VALUE",
+                                   {{"VALUE", awkward}})),
+        3);
+    EXPECT_TRUE(messages_.Texts().isEmpty());
+}
+
 TEST_F(SqlFunctionsTest, ComboFilledInRowOrderAndQueryLeftAtTheEnd) {
     auto query = OpenSqlQuery(kDatabaseName, "SELECT NAME_ID FROM SYS_ID_TABLE ORDER BY NAME_ID");
     QComboBox combo;
