@@ -1,6 +1,5 @@
 #include "frame/admin/passwordchange.h"
 
-#include "core/sqlfunctions.h"
 #include "platform/sys/cp936.h"
 
 namespace kx {
@@ -32,16 +31,18 @@ CheckPasswordChange(const QString& oldText, const QString& newText, const QStrin
     return {};
 }
 
-QString PasswordCheckSql(const QString& userId, const QString& oldText) {
-    return QStringLiteral("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where "
-                          "USE_ID = ") +
-           QuotedStr(userId) + QStringLiteral(" and USE_PASSWORD = ") +
-           QuotedStr(StoredPassword(oldText));
+TBoundSql PasswordCheckSql(const QString& userId, const QString& oldText) {
+    return {QStringLiteral("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where "
+                           "USE_ID = :USE_ID and USE_PASSWORD = :USE_PASSWORD"),
+            {{QStringLiteral("USE_ID"), userId},
+             {QStringLiteral("USE_PASSWORD"), StoredPassword(oldText)}}};
 }
 
-QString PasswordUpdateSql(const QString& userId, const QString& newText) {
-    return QStringLiteral("Update SYS_USER_TABLE set USE_PASSWORD  = ") +
-           QuotedStr(newText.trimmed()) + QStringLiteral(" where  USE_ID  = ") + QuotedStr(userId);
+TBoundSql PasswordUpdateSql(const QString& userId, const QString& newText) {
+    return {
+        QStringLiteral("Update SYS_USER_TABLE set USE_PASSWORD  = :USE_PASSWORD where  USE_ID  = "
+                       ":USE_ID"),
+        {{QStringLiteral("USE_ID"), userId}, {QStringLiteral("USE_PASSWORD"), newText.trimmed()}}};
 }
 
 } // namespace kx

@@ -1,9 +1,11 @@
 #pragma once
 // The checks and statements of a user's password change. Passwords are
 // compared and stored trimmed, as the log-on compares them, and reach SQL
-// only as quoted literals. The column holds kPasswordBytes code page 936
+// only as bound values. The column holds kPasswordBytes code page 936
 // bytes: a longer new password is refused, never cut, and a typed password
 // is read as the column would hold it.
+
+#include "core/sqlfunctions.h"
 
 #include <QString>
 
@@ -34,8 +36,8 @@ CheckPasswordChange(const QString& oldText, const QString& newText, const QStrin
 
 // The user's row when the password, read as StoredPassword reads it, is
 // right.
-QString PasswordCheckSql(const QString& userId, const QString& oldText);
+TBoundSql PasswordCheckSql(const QString& userId, const QString& oldText);
 // Stores the trimmed new password.
-QString PasswordUpdateSql(const QString& userId, const QString& newText);
+TBoundSql PasswordUpdateSql(const QString& userId, const QString& newText);
 
 } // namespace kx

@@ -127,11 +127,10 @@ void TLogonForm::ButtonOKClick() {
     const QString password = StoredPassword(PasswordEdit->text());
     const std::unique_ptr<db::TQuery> query = OpenSqlQuery(
         kDatabaseName,
-        QStringLiteral("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where "
-                       "((USE_ID = ") +
-            QuotedStr(user) + QStringLiteral(") OR (USE_NAME = ") + QuotedStr(user) +
-            QStringLiteral("))  and USE_PASSWORD = ") + QuotedStr(password) +
-            QStringLiteral(" and STOP_RIGHT ='有效'"));
+        TBoundSql(QStringLiteral("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE "
+                                 "where ((USE_ID = :USER) OR (USE_NAME = :USER))  and "
+                                 "USE_PASSWORD = :PASSWORD and STOP_RIGHT ='有效'"),
+                  {{QStringLiteral("USER"), user}, {QStringLiteral("PASSWORD"), password}}));
     if (!query->IsEmpty()) {
         AppUserName = query->FieldByName(QStringLiteral("USE_NAME"))->AsString();
         AppUserId = query->FieldByName(QStringLiteral("USE_ID"))->AsString();

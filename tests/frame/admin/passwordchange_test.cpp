@@ -80,13 +80,16 @@ TEST(StoredPassword, IsTheTrimmedTextCutToTheColumnBetweenCharacters) {
         EXPECT_EQ(StoredPassword(c.typed), c.stored) << c.typed;
 }
 
-TEST(PasswordStatements, TypedTextsAreTrimmedAndQuoted) {
+TEST(PasswordStatements, TypedTextsAreTrimmedAndBound) {
     // The old password is read as the column holds it, cut after ten bytes.
     EXPECT_EQ(PasswordCheckSql("U'1", "' OR '1'='1 "),
-              "SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where USE_ID = "
-              "'U''1' and USE_PASSWORD = ''' OR ''1''='''");
+              TBoundSql("SELECT  USE_ID,USE_NAME,SYS_USER,STOP_RIGHT from SYS_USER_TABLE where "
+                        "USE_ID = :USE_ID and USE_PASSWORD = :USE_PASSWORD",
+                        {{"USE_ID", "U'1"}, {"USE_PASSWORD", "' OR '1'='"}}));
     EXPECT_EQ(PasswordUpdateSql("U01", "new pw  "),
-              "Update SYS_USER_TABLE set USE_PASSWORD  = 'new pw' where  USE_ID  = 'U01'");
+              TBoundSql("Update SYS_USER_TABLE set USE_PASSWORD  = :USE_PASSWORD where  USE_ID  = "
+                        ":USE_ID",
+                        {{"USE_ID", "U01"}, {"USE_PASSWORD", "new pw"}}));
 }
 
 class PasswordChangeFormTest : public ::testing::Test {
@@ -230,6 +233,36 @@ TEST_F(PasswordChangeFormTest, ALongPasswordIsRefusedAloudAndEveryAcceptedOneLog
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(LogsOn("张三", password)) << password.toStdString();
         EXPECT_FALSE(LogsOn("张三", old)) << old.toStdString();
+        old = password;
+    }
+}
+
+// Quotes, backslashes, wildcards, a second statement and Chinese are a
+// password's own characters, and a quote in the user's id finds that user:
+// each password is stored for him alone and logs him on.
+TEST_F(PasswordChangeFormTest, AwkwardPasswordsAreStoredForTheirUserAlone) {
+    test::InsertUser(data_.Folder, "O'N", "O'Neil", "918", false);
+    test::InsertUser(data_.Folder, "O''N", "O''Neil", "918", false);
+    AppUserId = "O'N";
+    QString old = "918";
+    for (const QString password :
+         {"O'Neil", "a''b", "a\\b\\", "5%_x", "';DROP T--", "口令'甲", "pw; "}) {
+        messages_.Clear();
+        TPasswordChangeForm* window = Open();
+        ASSERT_NE(window, nullptr);
+        Commit(window->OldPasswordEdit, old);
+        Commit(window->NewPasswordEdit, password);
+        Commit(window->ConfirmPasswordEdit, password);
+        Press(Qt::Key_F3);
+        EXPECT_EQ(messages_.Texts(), QStringList{"口令改变成功"}) << password.toStdString();
+        EXPECT_EQ(Password("O'N"), password.trimmed());
+        EXPECT_EQ(
+            GetSqlFirstValue(kDatabaseName,
+                             "SELECT COUNT(*) FROM SYS_USER_TABLE WHERE USE_PASSWORD = '918'"),
+            "3")
+            << password.toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(LogsOn("O'Neil", password)) << password.toStdString();
         old = password;
     }
 }

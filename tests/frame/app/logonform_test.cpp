@@ -1,6 +1,7 @@
 #include "frame/app/logonform.h"
 
 #include "core/appstate.h"
+#include "core/sqlfunctions.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxedit.h"
 #include "tests/core/programfixture.h"
@@ -96,6 +97,56 @@ TEST_F(LogonFormTest, ThePasswordIsReadByTheColumnsSize) {
         logon.ButtonOK->click();
         EXPECT_EQ(logon.result() == QDialog::Accepted, c.logsOn) << c.user << " " << c.typed;
     }
+}
+
+// What is typed is compared as text: quotes, backslashes, wildcards, a
+// second statement and Chinese find the user they name and no other.
+TEST_F(LogonFormTest, AwkwardNamesAndPasswordsFindTheirOwnUserOnly) {
+    const struct {
+        const char* id;
+        const char* name;
+        const char* password;
+    } users[] = {
+        {"Q1", "O'Neil", "it's"},    {"Q2", "O''Neil", "a''b"},
+        {"B1", "a\\b", "c\\d\\"},    {"P1", "5%_x", "%"},
+        {"P2", "5abx", "_"},         {"S1", "x';DELETE FROM T;--", "';DROP T--"},
+        {"C'1", "张'三", "口令'甲"},
+    };
+    for (const auto& user : users)
+        test::InsertUser(data_.Folder, user.id, user.name, user.password, false);
+    const struct {
+        const char* user;
+        const char* password;
+        const char* id; // empty: refused
+    } cases[] = {
+        {"O'Neil", "it's", "Q1"},
+        {"O''Neil", "a''b", "Q2"},
+        {"O'Neil", "a''b", ""},
+        {" Q2 ", " a''b ", "Q2"},
+        {"a\\b", "c\\d\\", "B1"},
+        {"a\\\\b", "c\\d\\", ""},
+        {"5%_x", "%", "P1"},
+        {"5%_x", "_", ""},
+        {"5abx", "_", "P2"},
+        {"5abx", "%", ""},
+        {"x';DELETE FROM T;--", "';DROP T--", "S1"},
+        {"张'三", "口令'甲", "C'1"},
+        {"C'1", "口令'甲 ", "C'1"},
+        {"' OR '1'='1", "' OR '1'='1", ""},
+        {"O'Neil') --", "", ""},
+    };
+    for (const auto& c : cases) {
+        AppUserId.clear();
+        TLogonForm logon;
+        logon.UserIDBox->setEditText(QString::fromUtf8(c.user));
+        logon.PasswordEdit->setText(QString::fromUtf8(c.password));
+        logon.ButtonOK->click();
+        const QString id = QString::fromUtf8(c.id);
+        EXPECT_EQ(logon.result() == QDialog::Accepted, !id.isEmpty())
+            << c.user << " " << c.password;
+        EXPECT_EQ(AppUserId, id) << c.user << " " << c.password;
+    }
+    EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "SELECT COUNT(*) FROM SYS_USER_TABLE"), "8");
 }
 
 } // namespace
