@@ -549,8 +549,9 @@ void TKXQuery::DeleteDetailRows() {
         detail_->CloseQuery();
     if (KeyValue.isEmpty())
         Refuse(QStringLiteral("没有KeyValue 属性"));
-    if (!ExecSqlText(DatabaseName(), "DELETE FROM " + DetailTable + " WHERE " + KeyValue + " = " +
-                                         QuotedStr(oldKeyValue_)))
+    if (!ExecSqlText(DatabaseName(),
+                     TBoundSql("DELETE FROM " + DetailTable + " WHERE " + KeyValue + " = :KEY",
+                               {{QStringLiteral("KEY"), oldKeyValue_}})))
         Refuse(WithDataFolderWriteFault(DetailDError + "删除过程发生错误"));
 }
 

@@ -113,6 +113,9 @@ public:
     // Saving and numbering (kxquerysave.cpp).
     bool ValidateRecord();
     void BuildCheckSql(int index, bool& changed, TBoundSql& sql) const;
+    // The key condition of the current row, a place (":KEY0", ...) standing
+    // for each key value; SaveBySql and DeleteBySql bind the row's values to
+    // it, and run any other condition they are given as written.
     void BuildKeyWhere(QString& keyWhere);
     bool SaveBySql(const QString& keyWhere, bool isEdit);
     void DeleteBySql(const QString& keyWhere);
@@ -216,11 +219,14 @@ private:
     void CopyUpdateStatements();
     static TKeyTerms ReadKeyTerms(const QString& modifyText);
     QString KeyText(const db::TField* field) const;
-    QString KeyTerm(const QString& name) const;
     QVariant KeyBinding(const QString& name) const;
     // The live query's text, bound (":NAME" parameters) or as written;
     // left as it is when unchanged, so that its statement stays prepared.
     void SetLiveText(const QString& sql, bool bound);
+    // The live query's text := head + keyWhere. The condition BuildKeyWhere
+    // last gave has its places bound to the row's key values (true); any
+    // other condition is run as written (false).
+    bool SetLiveKeyText(const QString& head, const QString& keyWhere);
     void OpenStoredRow(const QString& keyWhere);
 
     QString tableName_;

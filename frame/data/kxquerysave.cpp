@@ -40,13 +40,6 @@ bool IsNumericKey(db::TFieldType type) {
     }
 }
 
-// A number goes into SQL as it was typed; anything else is quoted, so a
-// typed text can never become part of the statement.
-QString SqlNumberText(const QString& text) {
-    double value = 0;
-    return sys::TryStrToFloat(text, value) ? text.trimmed() : QuotedStr(text);
-}
-
 // A typed value as a check compares it: kind "N" a number when it is one
 // (whole numbers as integers, as SQL reads them), kind "D" a date as stored,
 // anything else the text.
@@ -301,8 +294,8 @@ void TKXQuery::BuildKeyWhere(QString& keyWhere) {
         return;
     keySelect_ = QStringLiteral("SELECT * FROM ");
     QStringList terms;
-    for (const auto& [written, name] : keyTerms_.Terms)
-        terms.append(written + KeyTerm(name));
+    for (int i = 0; i < keyTerms_.Terms.size(); ++i)
+        terms.append(keyTerms_.Terms[i].first + QStringLiteral(" :KEY%1").arg(i));
     keyWhere = terms.join(QStringLiteral(" AND "));
     builtKeyWhere_ = keyWhere;
 }
@@ -340,18 +333,8 @@ QString TKXQuery::KeyText(const db::TField* field) const {
     return old ? OldValues[index] : field->Text();
 }
 
-QString TKXQuery::KeyTerm(const QString& name) const {
-    const db::TField* field = FieldByName(name);
-    const QString text = KeyText(field);
-    if (IsNumericKey(field->DataType()))
-        return SqlNumberText(text);
-    if (field->DataType() == db::ftDate)
-        return SqlDateLiteral(text);
-    return QuotedStr(text);
-}
-
-// The key value as KeyTerm writes it, bound instead: a number, a stored
-// date, or the text itself.
+// The value a key place is bound to: a number, a stored date, or the text
+// itself.
 QVariant TKXQuery::KeyBinding(const QString& name) const {
     const db::TField* field = FieldByName(name);
     const QString text = KeyText(field);
@@ -371,24 +354,20 @@ void TKXQuery::SetLiveText(const QString& sql, bool bound) {
         liveQuery_->SQL().SetText(sql);
 }
 
-// The stored row of the key BuildKeyWhere last gave is read with the key's
-// values bound, so the statement stays prepared from one save to the next;
-// any other condition is read as written.
-void TKXQuery::OpenStoredRow(const QString& keyWhere) {
-    const QString select = keySelect_ + tableName_ + "  WHERE ";
-    if (keyWhere != builtKeyWhere_) {
-        SetLiveText(select + keyWhere, false);
-        liveQuery_->Open();
-        return;
-    }
-    QStringList terms;
-    for (int i = 0; i < keyTerms_.Terms.size(); ++i)
-        terms.append(keyTerms_.Terms[i].first + QStringLiteral(" :KEY%1").arg(i));
-    SetLiveText(select + terms.join(QStringLiteral(" AND ")), true);
-    for (int i = 0; i < keyTerms_.Terms.size(); ++i)
+bool TKXQuery::SetLiveKeyText(const QString& head, const QString& keyWhere) {
+    const bool bound = keyWhere == builtKeyWhere_;
+    SetLiveText(head + keyWhere, bound);
+    for (int i = 0; bound && i < keyTerms_.Terms.size(); ++i)
         liveQuery_->ParamByName(QStringLiteral("KEY%1").arg(i))
             ->SetValue(KeyBinding(keyTerms_.Terms[i].second));
-    liveQuery_->Prepare();
+    return bound;
+}
+
+// The stored row of the key BuildKeyWhere last gave stays prepared from one
+// save to the next.
+void TKXQuery::OpenStoredRow(const QString& keyWhere) {
+    if (SetLiveKeyText(keySelect_ + tableName_ + "  WHERE ", keyWhere))
+        liveQuery_->Prepare();
     liveQuery_->Open();
 }
 
@@ -444,7 +423,7 @@ void TKXQuery::DeleteBySql(const QString& keyWhere) {
     try {
         liveQuery_->Close();
         liveQuery_->SetDatabaseName(DatabaseName());
-        SetLiveText("DELETE FROM " + tableName_ + "  WHERE " + keyWhere, false);
+        SetLiveKeyText("DELETE FROM " + tableName_ + "  WHERE ", keyWhere);
         liveQuery_->ExecSQL();
     } catch (const std::exception&) {
         ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("数据删除过程发生错误")));

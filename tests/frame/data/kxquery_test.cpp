@@ -239,6 +239,30 @@ TEST_F(DetailDeleteTest, WindowSeesTheRowAndItsDetailRowsUntilTheRowLeavesTheLis
     EXPECT_TRUE(subjects_->IsEmpty());
 }
 
+// Quotes, backslashes, wildcards, a second statement, Chinese and a trailing
+// blank are a key's own characters: the delete by key and the delete of the
+// detail rows take that row and its records, and nothing else.
+TEST_F(DetailDeleteTest, AwkwardKeysDeleteTheirOwnRowsOnly) {
+    const QStringList keys = {"O'Neil",           "O''Neil", "a\\b",  "5%_x", "5abx",
+                              "1';DELETE FROM T", "科目'甲", "tail ", "tail"};
+    for (int i = 0; i < keys.size(); ++i) {
+        AddSubject(keys[i], "G001", QString::number(i), i + 3);
+        AddMoneyRecord(QString::number(i + 10), QString::number(i + 10), keys[i], 1, "");
+    }
+    subjects_->CloseQuery();
+    subjects_->OpenQuery();
+    QStringList left = Stored();
+    for (int i = 0; i < keys.size(); ++i) {
+        ASSERT_TRUE(subjects_->Locate("MONEY_TYPE_ID", keys[i])) << keys[i].toStdString();
+        subjects_->DeleteRecord();
+        left.removeOne(keys[i]);
+        left.removeOne(QString::number(i + 10));
+        EXPECT_EQ(Stored(), left) << keys[i].toStdString();
+    }
+    EXPECT_EQ(Stored(), QStringList({"001", "002", "1", "2", "3"}));
+    EXPECT_EQ(subjects_->RecordCount(), 2);
+}
+
 TEST_F(DetailDeleteTest, NothingIsDeletedWhenAnyPartFails) {
     const struct {
         const char* detailTable;

@@ -305,8 +305,8 @@ TEST_F(KXQueryTest, EditSavesByTheKeyTheRowHadWhenEditingBegan) {
     query->EditRecord();
     QString keyWhere;
     query->BuildKeyWhere(keyWhere);
-    EXPECT_EQ(keyWhere, "  MONEY_RECORD_ID ='070301000001' AND   MONEY_ID ='200703000007' AND   "
-                        "MONEY_TYPE_ID ='001'");
+    EXPECT_EQ(keyWhere,
+              "  MONEY_RECORD_ID = :KEY0 AND   MONEY_ID = :KEY1 AND   MONEY_TYPE_ID = :KEY2");
     EXPECT_EQ(query->KeySelect(), "SELECT * FROM ");
     query->FieldByName("MONEY_ID")->SetAsString("200703000099");
     query->FieldByName("MONEY_INTO_NUMBER")->SetAsFloat(20.25);
@@ -341,19 +341,30 @@ TEST_F(KXQueryTest, SuccessiveSavesEachWriteTheirOwnRow) {
               QStringList({"070301000001/111.0", "070301000002/222.0"}));
 }
 
-TEST_F(KXQueryTest, KeyConditionWritesDatesAsTheDialectDoes) {
+// A stored date and a quoted name are a key's values as they are stored:
+// the save and the delete by key find that row and no other.
+TEST_F(KXQueryTest, KeyConditionBindsDatesAndQuotesAsStored) {
     Exec("INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, NOTE) VALUES "
-         "('2007-03-05', 'O''Neil', 'a')");
+         "('2007-03-05', 'O''Neil', 'a'), ('2007-03-06', 'O''Neil', 'a'), "
+         "('2007-03-05', 'O''''Neil', 'a')");
     TKXQuery* query = NewQuery("KX_MONEY_DAY_TABLE", {"MONEY_DAY_DATE", "MONEY_ACCOUNT_ID", "NOTE"},
                                {"MONEY_DAY_DATE", "MONEY_ACCOUNT_ID"});
     query->OpenQuery();
+    ASSERT_TRUE(
+        query->Locate("MONEY_DAY_DATE;MONEY_ACCOUNT_ID", QVariantList{"2007-03-05", "O'Neil"}));
     query->EditRecord();
     QString keyWhere;
     query->BuildKeyWhere(keyWhere);
-    EXPECT_EQ(keyWhere, "  MONEY_DAY_DATE ='03/05/2007' AND   MONEY_ACCOUNT_ID ='O''Neil'");
+    EXPECT_EQ(keyWhere, "  MONEY_DAY_DATE = :KEY0 AND   MONEY_ACCOUNT_ID = :KEY1");
     query->FieldByName("NOTE")->SetAsString("b'c");
     query->PostRecord();
-    EXPECT_EQ(Value("SELECT NOTE FROM KX_MONEY_DAY_TABLE"), "b'c");
+    const QString rows = "SELECT MONEY_DAY_DATE || '/' || MONEY_ACCOUNT_ID || '/' || NOTE FROM "
+                         "KX_MONEY_DAY_TABLE ORDER BY MONEY_DAY_DATE, NOTE";
+    EXPECT_EQ(Column(rows), QStringList({"2007-03-05/O''Neil/a", "2007-03-05/O'Neil/b'c",
+                                         "2007-03-06/O'Neil/a"}));
+    query->DeleteRecord();
+    EXPECT_EQ(Column(rows), QStringList({"2007-03-05/O''Neil/a", "2007-03-06/O'Neil/a"}));
+    EXPECT_EQ(query->RecordCount(), 2);
 }
 
 TEST_F(KXQueryTest, ValuesWithApostrophesSaveCheckAndFindTheirRow) {
