@@ -9,8 +9,13 @@ namespace {
 constexpr int kDigitsPerLevel = 3;
 constexpr int kMaxChildCounter = 999;
 
-double Count(const QString& sql) {
-    return GetSqlFirstFloat(kDatabaseName, sql);
+// The statement with its ":CODE" bound to a node's code.
+TBoundSql WithCode(const QString& sql, const QString& code) {
+    return {sql, {{QStringLiteral("CODE"), code}}};
+}
+
+double Count(const QString& sql, const QString& code) {
+    return GetSqlFirstFloat(kDatabaseName, WithCode(sql, code));
 }
 
 } // namespace
@@ -26,7 +31,9 @@ QString AddDeptRefusal(const QString& parentCode) {
         return QStringLiteral("部门只能有四级");
     const QString lastChild = GetSqlFirstValue(
         kDatabaseName,
-        "SELECT MAX(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = " + QuotedStr(parentCode));
+        WithCode(
+            QStringLiteral("SELECT MAX(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = :CODE"),
+            parentCode));
     if (lastChild.right(kDigitsPerLevel).toInt() >= kMaxChildCounter)
         return QStringLiteral("同一级最多只能有%1个部门，不能再增加").arg(kMaxChildCounter);
     return {};
@@ -35,11 +42,13 @@ QString AddDeptRefusal(const QString& parentCode) {
 QString DeleteDeptRefusal(const QString& code) {
     if (code == kCompanyRootID)
         return QStringLiteral("根节点不能删除");
-    if (Count("SELECT COUNT(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = " +
-              QuotedStr(code)) > 0)
+    if (Count(QStringLiteral(
+                  "SELECT COUNT(COMPANY_ID) FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = :CODE"),
+              code) > 0)
         return QStringLiteral("请先删除该部门的下级部门");
-    if (Count("SELECT COUNT(COMPANY_ID) FROM KX_EMPLOYEE_TABLE WHERE COMPANY_ID = " +
-              QuotedStr(code)) > 0)
+    if (Count(QStringLiteral(
+                  "SELECT COUNT(COMPANY_ID) FROM KX_EMPLOYEE_TABLE WHERE COMPANY_ID = :CODE"),
+              code) > 0)
         return QStringLiteral("员工数据库中有对该记录的引用,记录不能删除");
     return {};
 }

@@ -56,5 +56,35 @@ TEST_F(DeptRulesTest, OnlyAnUnusedLeafDepartmentMayBeDeleted) {
         EXPECT_EQ(DeleteDeptRefusal(c.code), QString::fromUtf8(c.refusal)) << c.code;
 }
 
+// A code is compared as text: quotes, backslashes, wildcards, a second
+// statement, Chinese and a trailing blank count its own rows and no other's.
+TEST_F(DeptRulesTest, AwkwardCodesCountTheirOwnRowsOnly) {
+    const QStringList codes = {"O'N", "O''N", "a\\b", "5%_", "5ab", "x';DELETE--", "部'门", "t "};
+    for (int i = 0; i < codes.size(); ++i) {
+        const QString code = QuotedStr(codes[i]);
+        Exec(QStringLiteral("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, "
+                            "ORDER_ID) VALUES (%1, 'G001', 'd', %2), (%1 || '998', %1, 'c', 1)")
+                 .arg(code)
+                 .arg(i + 1));
+        Exec("INSERT INTO KX_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+             "EMPLOYEE_NAME) VALUES (" +
+             code + " || '998', " + QString::number(i) + ", " + QString::number(i) + ", 'e')");
+    }
+    for (const QString& code : codes) {
+        EXPECT_EQ(DeleteDeptRefusal(code), "请先删除该部门的下级部门") << code.toStdString();
+        EXPECT_EQ(DeleteDeptRefusal(code + "998"), "员工数据库中有对该记录的引用,记录不能删除")
+            << code.toStdString();
+        EXPECT_EQ(AddDeptRefusal(code), "") << code.toStdString();
+    }
+    Exec("DELETE FROM KX_EMPLOYEE_TABLE WHERE COMPANY_ID = 'O''N998'");
+    Exec("DELETE FROM SYS_COMPANY_TABLE WHERE PRIOR_ID = 'O''N'");
+    EXPECT_EQ(DeleteDeptRefusal("O'N"), "");
+    EXPECT_EQ(DeleteDeptRefusal("O''N"), "请先删除该部门的下级部门");
+    Exec("INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) VALUES "
+         "('5%_999', '5%_', 'f', 2)");
+    EXPECT_EQ(AddDeptRefusal("5%_"), "同一级最多只能有999个部门，不能再增加");
+    EXPECT_EQ(AddDeptRefusal("5ab"), "");
+}
+
 } // namespace
 } // namespace kx::staff
