@@ -365,7 +365,9 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
 void TDataBackup::RemoveLeftovers() {
     TKXBackupFile::RemoveStagedFiles(AppDataFolder);
     // Called before the program folder is taken from the data folder.
-    TDocumentsRestore::RemoveStagedFiles(DocumentsFolder(QFileInfo(AppDataFolder).absolutePath()));
+    if (!AppDataFolder.isEmpty())
+        TDocumentsRestore::RemoveStagedFiles(
+            DocumentsFolder(QFileInfo(AppDataFolder).absolutePath()));
     // Read quietly: the start reports an unreadable settings store itself.
     const QString backups = sys::ReadSettingsValue(kFolderValue).value_or(QString());
     if (!backups.isEmpty())
