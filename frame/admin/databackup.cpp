@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/runaside.h"
 #include "frame/admin/backupfolder.h"
+#include "frame/admin/documentsrestore.h"
 #include "frame/admin/kxbackupfile.h"
 #include "frame/admin/kxpacktable.h"
 #include "frame/dialogs/busy/kxthread.h"
@@ -30,6 +31,7 @@ namespace {
 const QString kFolderValue = QStringLiteral("RUReravezData");
 const QString kSucceeded = QStringLiteral("数据库成功备份到：");
 const QString kRestoreFailed = QStringLiteral("备份的数据库文件恢复失败");
+const QString kRestored = QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件");
 const QString kRepairFirst = QStringLiteral("请先用“数据修复”修复数据库,然后重新备份数据");
 const QString kManualCopyAutomatic =
     QStringLiteral("dadudez电子文档需要手工备份,如果要备份电子文档请将软件安装目录下的DataFile目录"
@@ -79,6 +81,11 @@ bool IsSideFileOfDatabase(const QString& fileName) {
                        [&name](const QString& suffix) {
                            return name == QLatin1String(db::TDatabase::kFileName) + suffix;
                        });
+}
+
+// The attached documents of the books, beside the data folder.
+QString DocumentsFolder(const QString& programFolder) {
+    return programFolder + QStringLiteral("/DataFile");
 }
 
 QString DatabaseFile() {
@@ -265,7 +272,7 @@ bool TDataBackup::RunBackup(Caller caller) {
 void TDataBackup::BackupDocuments(Caller caller, const QString& archive, const QDateTime& time,
                                   const QString& folder) {
     const bool command = caller == Caller::Command;
-    const QString documents = AppProgramFolder + QStringLiteral("/DataFile");
+    const QString documents = DocumentsFolder(AppProgramFolder);
     const QString done = kSucceeded + archive;
     if (!DirectoryIsThere(documents)) {
         KXThread->Stop();
@@ -357,6 +364,10 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
 
 void TDataBackup::RemoveLeftovers() {
     TKXBackupFile::RemoveStagedFiles(AppDataFolder);
+    // Called before the program folder is taken from the data folder.
+    if (!AppDataFolder.isEmpty())
+        TDocumentsRestore::RemoveStagedFiles(
+            DocumentsFolder(QFileInfo(AppDataFolder).absolutePath()));
     // Read quietly: the start reports an unreadable settings store itself.
     const QString backups = sys::ReadSettingsValue(kFolderValue).value_or(QString());
     if (!backups.isEmpty())
@@ -455,8 +466,29 @@ bool TDataBackup::RestoreChosenArchive() {
     AppUserName = kLockedOutUser;
     AppSystemUser = false;
     KXThread->Stop();
-    ShowPromptMessage(QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件"));
+    ShowPromptMessage(kRestored + QStringLiteral("\r\n") + RestoreDocuments(file));
     return true;
+}
+
+QString TDataBackup::RestoreDocuments(const QString& archive) {
+    const QString source = TDocumentsRestore::BackupFolderOf(archive);
+    if (source.isEmpty() || !DirectoryIsThere(source))
+        return TDocumentsRestore::MissingText(source);
+    TDocumentsRestore documents(source, DocumentsFolder(AppProgramFolder));
+    if (!ShowConfirmMessage(documents.OfferText()))
+        return documents.DeclinedText();
+    KXThread->SetCaption(QStringLiteral("正在恢复电子文档....."));
+    KXThread->Start();
+    stopped_ = false;
+    RunAside([&documents] { documents.Run(); },
+             [this, &documents] {
+                 ProcessMessages()();
+                 ShowProgress(documents.Percent);
+                 if (StopPressed())
+                     documents.Stop = true;
+             });
+    KXThread->Stop();
+    return documents.ResultText();
 }
 
 bool TDataBackup::RestoreData() {

@@ -4,7 +4,8 @@
 // the restore command. An archive is written under a temporary name beside
 // its place and takes its name only when complete; a restore replaces the
 // data folder's files only after the whole archive has been read, with the
-// database closed (no journal left) before and opened again after.
+// database closed (no journal left) before and opened again after. The
+// documents a backup copied beside the archive are offered back after it.
 
 #include <QDateTime>
 #include <QObject>
@@ -73,6 +74,10 @@ private:
     // false when a journal stays beside the file.
     bool CloseDatabaseFully();
     bool RestoreChosenArchive();
+    // Offers the documents the backup copied beside the archive back into
+    // the documents folder and copies them on Yes; the words for what came
+    // of them.
+    QString RestoreDocuments(const QString& archive);
     void ShowProgress(int percent);
     // True once "停止" was pressed in the busy window during this run.
     bool StopPressed();

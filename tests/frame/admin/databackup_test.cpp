@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QMap>
@@ -58,6 +59,33 @@ FolderBytes ReadFolder(const QString& folder) {
     }
     return files;
 }
+
+// Every file under the folder, by its path within it.
+FolderBytes ReadTree(const QString& folder) {
+    FolderBytes files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        QFile file(entries.next());
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
+    }
+    return files;
+}
+
+void WriteTree(const QString& folder, const FolderBytes& files) {
+    for (auto entry = files.cbegin(); entry != files.cend(); ++entry) {
+        const QString path = QDir(folder).filePath(entry.key());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(entry.value());
+    }
+}
+
+const QString kRestored = QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件");
+// An archive with no folder of documents beside it that could be named.
+const QString kRestoredNoDocuments =
+    kRestored + QStringLiteral("\n没有找到电子文档备份文件夹,员工的电子文档和图片没有恢复");
 
 // Answers each box by the start of its text; anything else gets Yes.
 class ScriptedMessages {
@@ -105,6 +133,9 @@ protected:
     QString Backups() const { return program_.filePath("backups"); }
     QString Archive() const {
         return Backups() + QStringLiteral("/某_公司dadudez2015-03-07 14.05备份文件");
+    }
+    QString DocumentsCopy() const {
+        return Backups() + QStringLiteral("/某_公司dadudez2015-03-07 14.05电子文档备份文件");
     }
     QString Restoring(const QString& archive) {
         backup_.ChooseRestoreFile = [archive] { return archive; };
@@ -178,7 +209,8 @@ TEST_F(DataBackupTest, BackupThenRestoreIntoAFreshFolderGivesTheSameFiles) {
         QStringList({"如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，\n是否用文件："
                      "\"" +
                          Archive() + "\" 恢复数据库 ?",
-                     "备份的数据库文件已成功恢复,请关闭软件后再打开软件"}));
+                     kRestored + "\n没有找到电子文档备份文件夹：" + DocumentsCopy() +
+                         ",员工的电子文档和图片没有恢复"}));
     // Opened again on the restored file, with the user locked out.
     EXPECT_TRUE(DM->MainDatabase->Connected());
     EXPECT_EQ(CountRows(), 3000);
@@ -284,6 +316,118 @@ TEST_F(DataBackupTest, AttachedDocumentsAreCopiedOnlyWhenTheUserSaysSo) {
                                         "软件安装目录下的DataFile目录下的文件复制到其他地方"
                                         "保存起来"))
         << messages_.texts.last().toStdString();
+}
+
+// The rows of attached documents and pictures come back with the books;
+// their stored copies come from the folder the backup wrote beside the
+// archive, into the folder beside the restored data folder.
+TEST_F(DataBackupTest, TheDocumentsBesideTheArchiveComeBackOnYesByteForByte) {
+    QByteArray picture(300 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < picture.size(); ++i)
+        picture[i] = char((i * 7919) >> 3);
+    const FolderBytes documents = {
+        {"F150307140001", QByteArray("signed\0contract", 15)},
+        {"G150307140002", picture},
+        {"扫描/说明.txt", "kept by hand"},
+    };
+    WriteTree(AppProgramFolder + "/DataFile", documents);
+    test::ExecOnFile(data_.Folder.DatabaseFile(),
+                     "INSERT INTO KX_EMPLOYEE_MASTER_FILE_TABLE (EMPLOYEE_RECORD_ID, "
+                     "FILE_RECORD_ID, FILE_TITLE_NAME) VALUES ('E1', 'F150307140001', '合同.pdf');"
+                     "INSERT INTO KX_EMPLOYEE_MASTER_PICTURE_TABLE (EMPLOYEE_RECORD_ID, "
+                     "PICTURE_RECORD_ID, PICTURE_TITLE_NAME) VALUES ('E1', 'G150307140002', "
+                     "'照片.jpg')");
+    ASSERT_TRUE(backup_.BackupData());
+    ASSERT_EQ(ReadTree(DocumentsCopy()), documents);
+
+    // A fresh data folder, with no documents beside it.
+    AppSystemUser = true;
+    Restoring(Archive());
+    test::TempDataFolder fresh;
+    AppDataFolder = fresh.Path();
+    AppProgramFolder = QFileInfo(fresh.Path()).absolutePath();
+    const QString target = AppProgramFolder + "/DataFile";
+    messages_.texts.clear();
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_EQ(messages_.texts.mid(1),
+              QStringList({"是否用文件夹：\"" + DocumentsCopy() + "\"\n恢复电子文档到：\"" +
+                               target + "\" ?",
+                           kRestored + "\n电子文档已成功恢复到：" + target}));
+    EXPECT_EQ(ReadTree(target), documents) << "byte for byte, and no staged file left";
+    EXPECT_EQ(GetRows("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_FILE_TABLE WHERE FILE_RECORD_ID "
+                      "= 'F150307140001'"),
+              1);
+    EXPECT_EQ(GetRows("SELECT COUNT(*) FROM KX_EMPLOYEE_MASTER_PICTURE_TABLE WHERE "
+                      "PICTURE_RECORD_ID = 'G150307140002'"),
+              1);
+    EXPECT_FALSE(thread_.Active);
+
+    // Declined: nothing is written there, and the user learns how to copy
+    // them by hand.
+    test::TempDataFolder declined;
+    AppDataFolder = declined.Path();
+    AppProgramFolder = QFileInfo(declined.Path()).absolutePath();
+    const QString untouched = AppProgramFolder + "/DataFile";
+    messages_.answers = {{"是否用文件夹", false}};
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_EQ(messages_.texts.last(), kRestored + "\n电子文档没有恢复,如果要恢复电子文档请将" +
+                                          DocumentsCopy() + "目录下的文件复制到" + untouched +
+                                          "目录下");
+    EXPECT_FALSE(QFileInfo::exists(untouched));
+}
+
+// Restored over the books in use: what is there byte for byte stays as it
+// is, what differs is kept under a name nothing has, and what the backup
+// does not hold stays.
+TEST_F(DataBackupTest, DocumentsThereThatDifferFromTheBackupAreKeptUnderAnotherName) {
+    const QString documents = AppProgramFolder + "/DataFile";
+    WriteTree(documents, {{"F1", "same"}, {"F2", "as backed up"}});
+    ASSERT_TRUE(backup_.BackupData());
+    WriteTree(documents, {{"F2", "changed since"},
+                          {"F2.恢复前", "kept by an earlier restore"},
+                          {"F3", "added since"}});
+    const QDateTime longAgo(QDate(2015, 3, 7), QTime(14, 0));
+    {
+        QFile same(documents + "/F1");
+        ASSERT_TRUE(same.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(same.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    }
+    AppSystemUser = true;
+    Restoring(Archive());
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_EQ(messages_.texts.last(), kRestored + "\n电子文档已成功恢复到：" + documents +
+                                          "\n原有的与备份不同的文件已改名保留：F2.恢复前(2)");
+    EXPECT_EQ(ReadTree(documents), FolderBytes({{"F1", "same"},
+                                                {"F2", "as backed up"},
+                                                {"F2.恢复前", "kept by an earlier restore"},
+                                                {"F2.恢复前(2)", "changed since"},
+                                                {"F3", "added since"}}));
+    EXPECT_EQ(QFileInfo(documents + "/F1").lastModified(), longAgo) << "not written again";
+}
+
+// The books are restored all the same; the message names the folder that
+// took no documents and why, and how to bring them back by hand.
+TEST_F(DataBackupTest, ADocumentsCopyThatFailsSaysWhereAndWhy) {
+    WriteTree(AppProgramFolder + "/DataFile", {{"F1", "document"}});
+    ASSERT_TRUE(backup_.BackupData());
+    AppSystemUser = true;
+    Restoring(Archive());
+    test::TempDataFolder fresh;
+    AppDataFolder = fresh.Path();
+    AppProgramFolder = QFileInfo(fresh.Path()).absolutePath();
+    const QString target = AppProgramFolder + "/DataFile";
+    QFile inTheWay(target);
+    ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
+    inTheWay.write("a file, not a folder");
+    inTheWay.close();
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_EQ(messages_.texts.last(),
+              kRestored + "\n电子文档恢复失败：不能在文件夹“" + target +
+                  "”中保存文件：路径上有一个同名的文件，不是文件夹\n如果要恢复电子文档请将" +
+                  DocumentsCopy() + "目录下的文件复制到" + target + "目录下");
+    EXPECT_EQ(ReadTree(AppProgramFolder).value("DataFile"), "a file, not a folder");
+    EXPECT_EQ(CountRows(), 3000);
+    EXPECT_FALSE(thread_.Active);
 }
 
 TEST_F(DataBackupTest, TheAutomaticBackupUsesTheStoredFolderWithoutAsking) {
@@ -780,7 +924,7 @@ TEST_F(DamagedRestoreTest, SideFilesOfTheDatabaseInAnArchiveAreNeverRestored) {
         Restoring(archive);
         AppSystemUser = true;
         ASSERT_TRUE(backup_.RestoreData());
-        EXPECT_EQ(messages_.texts.last(), "备份的数据库文件已成功恢复,请关闭软件后再打开软件");
+        EXPECT_EQ(messages_.texts.last(), kRestoredNoDocuments);
         EXPECT_EQ(DatabaseFiles(), QStringList{"RUReravezDataBase.sqlite"});
         EXPECT_EQ(FileBytes(data_.Folder.DatabaseFile()), database);
         EXPECT_EQ(CountRows(), 3001);
@@ -796,7 +940,7 @@ TEST_F(DamagedRestoreTest, ADatabaseInWalModeRestoresAndLeavesNoFileBesideIt) {
     test::ExecOnFile(wal, "PRAGMA journal_mode = WAL");
     Restoring(ArchiveWithDatabase(FileBytes(wal)));
     ASSERT_TRUE(backup_.RestoreData());
-    EXPECT_EQ(messages_.texts.last(), "备份的数据库文件已成功恢复,请关闭软件后再打开软件");
+    EXPECT_EQ(messages_.texts.last(), kRestoredNoDocuments);
     EXPECT_EQ(CountRows(), 3001);
     DM->MainDatabase->SetConnected(false);
     EXPECT_EQ(DatabaseFiles(), QStringList{"RUReravezDataBase.sqlite"});
@@ -876,7 +1020,8 @@ TEST_F(BackupCommandsTest, AfterARestoreEveryWindowIsRefusedUntilTheNextStart) {
     ASSERT_EQ(archives.size(), 1);
     Main().DataBackup->ChooseRestoreFile = [&] { return backups.filePath(archives.first()); };
     Main().MenuItem("N54")->trigger();
-    EXPECT_EQ(messages_.texts.last(), "备份的数据库文件已成功恢复,请关闭软件后再打开软件");
+    EXPECT_TRUE(messages_.texts.last().startsWith(kRestored + "\n没有找到电子文档备份文件夹："))
+        << messages_.texts.last().toStdString();
 
     messages_.texts.clear();
     for (const char* item : {"N13", "N3", "N54"})
@@ -889,8 +1034,9 @@ TEST_F(BackupCommandsTest, AfterARestoreEveryWindowIsRefusedUntilTheNextStart) {
 
 // What a backup or a restore killed at any moment leaves: the committed
 // copy in the temporary folder, a packed copy or a staged file with the
-// files its check made beside it in the data folder, a partial archive.
-// The next start removes them all and nothing else.
+// files its check made beside it in the data folder, a partial archive, a
+// document being copied back. The next start removes them all and nothing
+// else.
 TEST_F(BackupCommandsTest, TheStartRemovesWhatAKilledBackupOrRestoreLeft) {
     const QDir temp(GetTempFolder());
     const QDir data(data_.Folder.Path());
@@ -904,8 +1050,11 @@ TEST_F(BackupCommandsTest, TheStartRemovesWhatAKilledBackupOrRestoreLeft) {
         data.filePath(".kxrestore-0badf00d-shm"),
         data.filePath(".kxrestore-1234abcd-journal"),
         backups.filePath(".某公司dadudez2015-03-07 14.05备份文件.part"),
+        data.filePath("../DataFile/.kxrestore-5678abcd"),
+        data.filePath("../DataFile/扫描/.kxrestore-9abc0123"),
     };
     for (const QString& path : left) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
         file.write(QByteArray(4096, 'x'));
@@ -914,10 +1063,14 @@ TEST_F(BackupCommandsTest, TheStartRemovesWhatAKilledBackupOrRestoreLeft) {
     QFile kept(archive);
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.close();
+    QFile document(data.filePath("../DataFile/扫描/F1"));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
     Main();
     for (const QString& path : left)
         EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFileInfo::exists(archive));
+    EXPECT_TRUE(document.exists());
     EXPECT_TRUE(data.exists("RUReravezDataBase.sqlite"));
     sys::DeleteSettingsValue(kFolderValue);
 }

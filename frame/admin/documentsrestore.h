@@ -1,0 +1,68 @@
+#pragma once
+// The attached documents a backup copied beside its archive (the folder
+// "…电子文档备份文件" next to the archive "…备份文件"), brought back after a
+// restore into the documents folder beside the data folder. Nothing there
+// is lost: a file already there byte for byte stays, one that differs is
+// kept under another name, and every copy is written under a staged name
+// that it trades for its own only once whole.
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+namespace kx {
+
+class TDocumentsRestore {
+public:
+    TDocumentsRestore(QString source, QString target);
+
+    // The folder of documents a backup writes beside the archive: the
+    // archive's path with "备份文件" at its end made "电子文档备份文件"; empty
+    // when the archive's name does not end so.
+    static QString BackupFolderOf(const QString& archive);
+    // Removes, in the folder and the folders inside it, the staged files of
+    // a run that a crash cut short.
+    static void RemoveStagedFiles(const QString& folder);
+
+    // Copies every file and folder of the source into the target, which is
+    // made when missing; ends at the first failure, or once Stop is set.
+    // Touches no window: it runs beside the GUI thread.
+    void Run();
+
+    // Set from the GUI thread to end the run at its next step.
+    std::atomic<bool> Stop = false;
+    // How far the run has got, 0 to 100.
+    std::atomic<int> Percent = 0;
+
+    // The question that offers the run.
+    QString OfferText() const;
+    // After a run: its outcome, for the restore's success message.
+    QString ResultText() const;
+    // The outcome when the user declines the offer.
+    QString DeclinedText() const;
+    // The outcome when the archive has no folder of documents beside it;
+    // expected is the folder looked for, empty when none could be named.
+    static QString MissingText(const QString& expected);
+
+    int Copied() const { return copied_; }
+    // The names, within the target, that files there which differed from
+    // the backup's were given.
+    const QStringList& Kept() const { return kept_; }
+    // What failed and why; empty when nothing did.
+    const QString& Failure() const { return failure_; }
+    bool Stopped() const { return stopped_; }
+
+private:
+    bool CopyFile(const QString& relative);
+    QString ManualCopyText() const;
+
+    QString source_;
+    QString target_;
+    int copied_ = 0;
+    QStringList kept_;
+    QString failure_;
+    bool stopped_ = false;
+};
+
+} // namespace kx
