@@ -28,6 +28,7 @@
 #include "frame/dialogs/pickers/selectemployeeform.h"
 #include "frame/dialogs/pickers/selectitemform.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/ui/application.h"
 #include "tablereport/chooser/printchoosercall.h"
 
 #include <QGridLayout>
@@ -291,12 +292,16 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
         Query->OpenQuery();
         ShowFields(*Query, kAlwaysShownAfterOpen);
     }
-    // Told once the list shows them: the rows, the count and the totals
-    // are those read before the stop.
-    if (Query->ReadStopped())
-        ShowPromptMessage(QStringLiteral("数据读取已停止,列表只显示已读取的%1条记录,"
-                                         "合计也只是这些记录的合计")
-                              .arg(Query->RecordCount()));
+    if (!Query->ReadStopped())
+        return;
+    // The rows, the count and the totals are those read before the stop. The
+    // user is told over the list, which at the first opening is not on the
+    // screen yet.
+    const QString stopped = QStringLiteral("数据读取已停止,列表只显示已读取的%1条记录,"
+                                           "合计也只是这些记录的合计")
+                                .arg(Query->RecordCount());
+    QMetaObject::invokeMethod(this, ui::Guard([stopped] { ShowPromptMessage(stopped); }),
+                              Qt::QueuedConnection);
 }
 
 void TMoneyIntoOutForm::ResetColumns() {
