@@ -370,13 +370,18 @@ void TEditIntoOutMoneyForm::SetFieldText(const QString& fieldName, const QString
         field->SetAsString(text);
 }
 
+bool TEditIntoOutMoneyForm::ScopeOf(const QString& subjectId, TNumberingScope& scope) const {
+    return NumberingScopeFor(numberingMode_, subjectId, GetTopMoneyType(subjectId), scope);
+}
+
 bool TEditIntoOutMoneyForm::SetNumberingScope(const QString& subjectId) {
     TNumberingScope scope;
-    if (!NumberingScopeFor(numberingMode_, subjectId, GetTopMoneyType(subjectId), scope)) {
+    if (!ScopeOf(subjectId, scope)) {
         ShowPromptMessage(QStringLiteral("错误的帐款类别"));
         return false;
     }
     ApplyNumberingScope(scope, checkData_, insertData_);
+    scope_ = scope;
     return true;
 }
 
@@ -399,6 +404,8 @@ void TEditIntoOutMoneyForm::Button_addClick(QObject* sender) {
     }
     if (!SetNumberingScope(subjectId))
         return;
+    storedScope_.reset();
+    SetNumberDrawnAgain(checkData_, true);
     TKXBasePopEditShowForm::Button_addClick(sender);
     if (!ListQuery || ListQuery->State() != db::dsInsert)
         return;
@@ -413,7 +420,12 @@ void TEditIntoOutMoneyForm::button_editClick(QObject* sender) {
     TKXBasePopEditShowForm::button_editClick(sender);
     if (!ListQuery || ListQuery->State() != db::dsEdit)
         return;
-    SetNumberingScope(FieldText(kSubjectId));
+    const QString subjectId = FieldText(kSubjectId);
+    storedNumber_ = FieldText(kMoneyId);
+    TNumberingScope stored;
+    storedScope_ = ScopeOf(subjectId, stored) ? std::optional(stored) : std::nullopt;
+    SetNumberDrawnAgain(checkData_, false);
+    SetNumberingScope(subjectId);
     FocusMoneyId();
 }
 
@@ -425,10 +437,24 @@ void TEditIntoOutMoneyForm::Button_TypeClick() {
     SetFieldText(kSubjectId, SubjectId);
     SetFieldText(kSubjectName, SubjectName);
     ShowPathOf(SubjectId);
-    if (!SetNumberingScope(SubjectId))
+    const TNumberingScope before = scope_;
+    if (!SetNumberingScope(SubjectId) || !AutoRecordNumber)
         return;
-    if (AutoRecordNumber)
+    const bool stored = ListQuery->State() == db::dsEdit;
+    const QString shown = FieldText(kMoneyId);
+    switch (NumberOnNewSubject(before, scope_, stored ? storedScope_ : std::nullopt)) {
+    case TNumberOnNewSubject::Kept:
+        return;
+    case TNumberOnNewSubject::Stored:
+        SetFieldText(kMoneyId, storedNumber_);
+        break;
+    case TNumberOnNewSubject::Generated:
         ListQuery->GenerateFieldValue(0, true);
+        break;
+    }
+    const QString now = FieldText(kMoneyId);
+    if (stored && ListEditing() && now != shown)
+        ShowPromptMessage(NumberChangedMessage(Labels[0]->text(), shown, now));
 }
 
 void TEditIntoOutMoneyForm::button_saveClick(QObject* sender) {
@@ -459,10 +485,8 @@ void TEditIntoOutMoneyForm::button_saveClick(QObject* sender) {
     const QString subjectId = FieldText(kSubjectId);
     if (!SetNumberingScope(subjectId))
         return;
-    const int subjectIndex = ListQuery->FieldByName(kSubjectId)->Index();
-    if (ListQuery->State() == db::dsEdit && subjectIndex < ListQuery->OldValues.size() &&
-        ListQuery->OldValues[subjectIndex] != subjectId)
-        RecheckNumberInNewScope(numberingMode_, checkData_);
+    if (ListQuery->State() == db::dsEdit && storedScope_ != scope_)
+        RecheckNumberInNewScope(checkData_);
     TKXBasePopEditShowForm::button_saveClick(sender);
     ShowSubjectPath();
 }

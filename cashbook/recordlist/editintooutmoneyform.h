@@ -7,6 +7,7 @@
 // ledger posting.
 
 #include "cashbook/records/entrylayout.h"
+#include "cashbook/records/numberingscope.h"
 #include "core/fieldsdata.h"
 #include "frame/forms/kxbasepopeditshowform.h"
 #include "tablereport/runtime/printfields.h"
@@ -15,6 +16,7 @@
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 
@@ -99,6 +101,9 @@ private:
     void ShowPathOf(const QString& subjectId);
     void FocusMoneyId();
 
+    // The numbering scope of the subject; false when mode 0 finds no
+    // top-level subject.
+    bool ScopeOf(const QString& subjectId, TNumberingScope& scope) const;
     // The numbering scope of the subject written into the checks and the
     // counter; false (after "错误的帐款类别") when mode 0 finds no
     // top-level subject.
@@ -129,6 +134,12 @@ private:
     TCheckDataArray checkData_;
     TInsertDataArray insertData_;
     int numberingMode_ = 1;
+    // The scope in the checks and the counter now.
+    TNumberingScope scope_;
+    // The scope and number of the record being edited as it is stored;
+    // no scope while a new record is added (or its stored subject has none).
+    std::optional<TNumberingScope> storedScope_;
+    QString storedNumber_;
     QString shownSubjectId_;
 };
 

@@ -28,6 +28,7 @@
 #include "frame/dialogs/pickers/selectemployeeform.h"
 #include "frame/dialogs/pickers/selectitemform.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/ui/application.h"
 #include "tablereport/chooser/printchoosercall.h"
 
 #include <QGridLayout>
@@ -109,6 +110,10 @@ TMoneyIntoOutForm::TMoneyIntoOutForm(QWidget* owner)
     button_closeNew->setMinimumSize(button_close->minimumSize());
     button_closeNew->setCursor(Qt::PointingHandCursor);
     button_closeNew->setFocusPolicy(Qt::NoFocus);
+    // "审核" and "设 置" show no function key: Tab reaches them and Space
+    // presses them, while a click leaves the focus where it was.
+    for (QToolButton* keyless : {button_check, button_close})
+        keyless->setFocusPolicy(Qt::TabFocus);
     auto* bar = static_cast<QHBoxLayout*>(ToolBar1->layout());
     bar->insertWidget(bar->indexOf(button_close) + 1, button_closeNew);
     for (QToolButton* hidden : {button_save, button_cancel})
@@ -168,6 +173,8 @@ void TMoneyIntoOutForm::FormCreate() {
     TreeRefreshOff = true;
 
     Query->SetTableName(KX_INTO_OUT_MONEY_TABLE);
+    // A list stopped in its busy window shows what it has read.
+    Query->SetKeepsRowsOnStop(true);
     Query->ActiveStatus = true;
     Query->SetKXDS(DS);
     Query->SetDBNGride(DBGrid1);
@@ -266,23 +273,35 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
     const int level = SelectedLevel();
     const QString subjectClause = level > 0 ? MoneyTypePrefixClause(SubjectID, level) : QString();
     QueriedSubjectID = SubjectID;
-    Query->DisableControls();
-    TFinally enable{[this] { ShowReopenedList(Query, DBGrid1); }};
-    if (OrderByText.isEmpty() && SortFields.size() >= 2)
-        OrderByText =
-            SelectSortOrder(SortCaptions, SortFields, QString(), QStringLiteral("排序方式选择"));
-    if (OrderByText.isEmpty())
-        OrderByText = kDateOrder;
-    Query->CloseQuery();
-    // Names of accounts and subjects added since the last opening show too.
-    QyMoneyAccount->Close();
-    QyMoneyAccount->Open();
-    QyMontyType->Close();
-    QyMontyType->Open();
-    calculator_->LoadNames(*QyMoneyAccount, *QyMontyType);
-    SetBoundSql(*Query, RecordListSelect(FindCondition, subjectClause, OrderByText));
-    Query->OpenQuery();
-    ShowFields(*Query, kAlwaysShownAfterOpen);
+    {
+        Query->DisableControls();
+        TFinally enable{[this] { ShowReopenedList(Query, DBGrid1); }};
+        if (OrderByText.isEmpty() && SortFields.size() >= 2)
+            OrderByText = SelectSortOrder(SortCaptions, SortFields, QString(),
+                                          QStringLiteral("排序方式选择"));
+        if (OrderByText.isEmpty())
+            OrderByText = kDateOrder;
+        Query->CloseQuery();
+        // Names of accounts and subjects added since the last opening show too.
+        QyMoneyAccount->Close();
+        QyMoneyAccount->Open();
+        QyMontyType->Close();
+        QyMontyType->Open();
+        calculator_->LoadNames(*QyMoneyAccount, *QyMontyType);
+        SetBoundSql(*Query, RecordListSelect(FindCondition, subjectClause, OrderByText));
+        Query->OpenQuery();
+        ShowFields(*Query, kAlwaysShownAfterOpen);
+    }
+    if (!Query->ReadStopped())
+        return;
+    // The rows, the count and the totals are those read before the stop. The
+    // user is told over the list, which at the first opening is not on the
+    // screen yet.
+    const QString stopped = QStringLiteral("数据读取已停止,列表只显示已读取的%1条记录,"
+                                           "合计也只是这些记录的合计")
+                                .arg(Query->RecordCount());
+    QMetaObject::invokeMethod(this, ui::Guard([stopped] { ShowPromptMessage(stopped); }),
+                              Qt::QueuedConnection);
 }
 
 void TMoneyIntoOutForm::ResetColumns() {

@@ -12,6 +12,9 @@ namespace kx {
 struct TNumberingScope {
     QString CheckCondition;   // appended to the check's select, with its " AND "
     QString CounterCondition; // the counter's extra condition
+
+    // The same scope: a number counted in one is counted in the other.
+    bool operator==(const TNumberingScope&) const = default;
 };
 
 // The scope of a record of subjectId; topSubjectId is the subject's

@@ -55,12 +55,30 @@ void ApplyNumberingScope(const TNumberingScope& scope, const TCheckDataArray& ch
             entry.ExtraWhere = scope.CounterCondition;
 }
 
-void RecheckNumberInNewScope(int numberingMode, const TCheckDataArray& checks) {
-    if (numberingMode != 0 && numberingMode != 2)
-        return;
+void RecheckNumberInNewScope(const TCheckDataArray& checks) {
     for (TCheckData& check : checks)
         if (check.NumberField == kMoneyId)
             check.Links[0].OldValue.clear();
+}
+
+void SetNumberDrawnAgain(const TCheckDataArray& checks, bool drawnAgain) {
+    for (TCheckData& check : checks)
+        if (check.NumberField == kMoneyId)
+            check.NoRenumber = !drawnAgain;
+}
+
+TNumberOnNewSubject NumberOnNewSubject(const TNumberingScope& before, const TNumberingScope& after,
+                                       const std::optional<TNumberingScope>& stored) {
+    if (after == before)
+        return TNumberOnNewSubject::Kept;
+    if (stored && after == *stored)
+        return TNumberOnNewSubject::Stored;
+    return TNumberOnNewSubject::Generated;
+}
+
+QString NumberChangedMessage(const QString& numberCaption, const QString& oldNumber,
+                             const QString& newNumber) {
+    return "帐款类别已改变," + numberCaption + "由" + oldNumber + "改为" + newNumber;
 }
 
 TEntrySaveRefusal EntrySaveRefusal(const TEntrySaveTexts& texts) {

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace kx::cashbook {
 
 // The record-number check (left out in numbering mode 3), then the
@@ -28,9 +30,26 @@ TInsertDataArray EntryInsertData(bool autoRecordNumber, const QString& userName,
 void ApplyNumberingScope(const TNumberingScope& scope, const TCheckDataArray& checks,
                          const TInsertDataArray& values);
 
-// In modes 0 and 2 a record moved to another subject enters another
-// numbering scope: its number is checked again even when it kept it.
-void RecheckNumberInNewScope(int numberingMode, const TCheckDataArray& checks);
+// A record moved into another numbering scope has its number checked there
+// even when it kept it.
+void RecheckNumberInNewScope(const TCheckDataArray& checks);
+
+// A stored record's number is printed on its voucher: a duplicate found at
+// its save is refused instead of silently drawn anew, as a new record's is.
+void SetNumberDrawnAgain(const TCheckDataArray& checks, bool drawnAgain);
+
+// What a generated record number becomes when the record's subject is
+// chosen anew: kept while the numbering scope stays the same; the stored
+// number again when a stored record returns to the scope it is stored in;
+// otherwise a number generated in the new scope.
+enum class TNumberOnNewSubject { Kept, Stored, Generated };
+TNumberOnNewSubject NumberOnNewSubject(const TNumberingScope& before, const TNumberingScope& after,
+                                       const std::optional<TNumberingScope>& stored);
+
+// What the user is told when a stored record's number changed with its
+// subject, before she saves it; numberCaption is slot 1's caption.
+QString NumberChangedMessage(const QString& numberCaption, const QString& oldNumber,
+                             const QString& newNumber);
 
 // The texts the save checks read: the three edits as shown and the
 // record's internal number and subject.

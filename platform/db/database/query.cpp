@@ -234,6 +234,7 @@ void TQuery::UnPrepare() {
 }
 
 void TQuery::OpenCursor() {
+    readStopped_ = false;
     const bool keepPrepared = Prepared();
     Prepare();
     sqlite3* db = Database()->Handle();
@@ -349,13 +350,17 @@ bool TQuery::ReadElsewhere(TReadRows& rows, const QByteArray& columnNames) {
         +[](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, &stop);
     const auto noHandler =
         qScopeGuard([&reader] { sqlite3_progress_handler(reader.get(), 0, nullptr, nullptr); });
+    bool stopped = false;
     ReadLong(
         [&] {
             const int rc = StepRows(raw, rows);
-            if (rc != SQLITE_DONE)
+            if (rc == SQLITE_INTERRUPT && stop && keepsRowsOnStop_)
+                stopped = true;
+            else if (rc != SQLITE_DONE)
                 throw SqliteError(reader.get(), rc, text);
         },
         [&stop] { stop = true; });
+    readStopped_ = stopped;
     return true;
 }
 

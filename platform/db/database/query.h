@@ -52,6 +52,15 @@ public:
     bool KnownLong() const { return knownLong_; }
     void SetKnownLong(bool known) { knownLong_ = known; }
 
+    // A list the user may stop reading from the busy window: a stop keeps
+    // the rows read until then, and ReadStopped says so, where otherwise
+    // the open raises EAbort and keeps no row.
+    bool KeepsRowsOnStop() const { return keepsRowsOnStop_; }
+    void SetKeepsRowsOnStop(bool keep) { keepsRowsOnStop_ = keep; }
+    // The last open was stopped by the user: it holds only the rows read
+    // until then.
+    bool ReadStopped() const { return readStopped_; }
+
     bool Prepared() const { return statement_ != nullptr; }
     void Prepare();
     void UnPrepare();
@@ -98,6 +107,8 @@ private:
     bool paramCheck_ = true;
     bool requestLive_ = false;
     bool knownLong_ = false;
+    bool keepsRowsOnStop_ = false;
+    bool readStopped_ = false;
     sqlite3_stmt* statement_ = nullptr;
     int rowsAffected_ = -1;
     // The one stored table the result reads, and which of its columns

@@ -474,9 +474,64 @@ TEST_F(EditIntoOutMoneyFormTest, VerifiedRecordIsNotEdited) {
     EXPECT_EQ(Everything(), before);
 }
 
-// With generated numbers, another subject gives an edited record a new
-// number in the new subject's scope.
-TEST_F(EditIntoOutMoneyFormTest, NewSubjectRenumbersAnEditedRecord) {
+// An edited record keeps its number while its new subject leaves it in the
+// same numbering scope: one sequence in modes 1 and 3, the same top-level
+// subject in mode 0. Where the scope changes, a generated number is drawn
+// in the new one and the window says so, old and new number, before the
+// save; the stored record is untouched until then.
+TEST_F(EditIntoOutMoneyFormTest, NewSubjectRenumbersAnEditedRecordOnlyInANewScope) {
+    AddRecord("070302000001", "200703000005", "001001");
+    AddRecord("070302000002", "200703000001", "002001");
+    AddRecord("070302000003", "200703000007", "001002");
+    const struct {
+        int mode;
+        bool autoNumber;
+        const char* subject;
+        const char* name;
+        const char* number; // after the choice and stored
+    } cases[] = {
+        {1, true, "002001", "工资", "200703000005"}, {3, true, "002001", "工资", "200703000005"},
+        {0, true, "001002", "利息", "200703000005"}, {0, false, "001002", "利息", "200703000005"},
+        {2, true, "002001", "工资", "200703000002"}, {2, true, "001002", "利息", "200703000008"},
+        {0, true, "002001", "工资", "200703000002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        SCOPED_TRACE(c.subject);
+        AppNumberingMode = c.mode;
+        autoRecordNumber_ = c.autoNumber;
+        Exec({"UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_ID = '200703000005', MONEY_TYPE_ID = "
+              "'001001' WHERE MONEY_RECORD_ID = '070302000001'"});
+        OpenList();
+        GoTo("070302000001");
+        TEditIntoOutMoneyForm* form = ShowEditor(false);
+        messages_.texts.clear();
+        const QString before = Everything();
+        Press(Qt::Key_F6);
+        ASSERT_EQ(list_->State(), db::dsEdit);
+        PickSubjectNext(c.subject, c.name);
+        form->Button_Type->click();
+        EXPECT_EQ(Field("MONEY_ID"), c.number);
+        const bool renumbered = QString(c.number) != "200703000005";
+        EXPECT_EQ(messages_.texts,
+                  renumbered
+                      ? QStringList{QString("帐款类别已改变,记录编号由200703000005改为") + c.number}
+                      : QStringList{});
+        EXPECT_EQ(Everything(), before) << "nothing is stored before the save";
+        Press(Qt::Key_F8);
+        EXPECT_EQ(list_->State(), db::dsBrowse);
+        EXPECT_EQ(messages_.texts.size(), renumbered ? 1 : 0)
+            << messages_.texts.join("\n").toStdString();
+        EXPECT_EQ(Value("SELECT MONEY_ID||'/'||MONEY_TYPE_ID FROM KX_INTO_OUT_MONEY_TABLE WHERE "
+                        "MONEY_RECORD_ID = '070302000001'"),
+                  QString(c.number) + '/' + c.subject);
+        form_.reset();
+    }
+}
+
+// A record moved to another scope and back gets its stored number again,
+// and the user is told of both changes.
+TEST_F(EditIntoOutMoneyFormTest, ARecordBackInItsScopeGetsItsStoredNumber) {
     AddRecord("070302000001", "200703000005", "001001");
     AddRecord("070302000002", "200703000001", "002001");
     AppNumberingMode = 2;
@@ -486,17 +541,69 @@ TEST_F(EditIntoOutMoneyFormTest, NewSubjectRenumbersAnEditedRecord) {
     TEditIntoOutMoneyForm* form = ShowEditor(false);
     EXPECT_EQ(form->Label24->text(), "收入-销售");
     EXPECT_FALSE(form->Button_Type->isEnabled()) << "browsing, no subject is chosen";
+    const QString before = Everything();
     Press(Qt::Key_F6);
-    ASSERT_EQ(list_->State(), db::dsEdit);
     PickSubjectNext("002001", "工资");
     form->Button_Type->click();
     EXPECT_EQ(Field("MONEY_ID"), "200703000002");
     EXPECT_EQ(form->Label24->text(), "支出-工资");
+    PickSubjectNext("001001", "销售");
+    form->Button_Type->click();
+    EXPECT_EQ(Field("MONEY_ID"), "200703000005");
+    EXPECT_EQ(messages_.texts,
+              QStringList({"帐款类别已改变,记录编号由200703000005改为200703000002",
+                           "帐款类别已改变,记录编号由200703000002改为200703000005"}));
     Press(Qt::Key_F8);
-    EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
-    EXPECT_EQ(Value("SELECT MONEY_ID||'/'||MONEY_TYPE_ID FROM KX_INTO_OUT_MONEY_TABLE WHERE "
-                    "MONEY_RECORD_ID = '070302000001'"),
-              "200703000002/002001");
+    EXPECT_EQ(list_->State(), db::dsBrowse);
+    EXPECT_EQ(Everything(), before);
+}
+
+// A new record has no voucher yet: another subject draws its number in the
+// new scope without a word, and keeps it where the scope is the same.
+TEST_F(EditIntoOutMoneyFormTest, ANewRecordIsNumberedInItsSubjectsScope) {
+    AddRecord("070302000001", "200703000005", "001001");
+    AddRecord("070302000002", "200703000001", "002001");
+    autoRecordNumber_ = true;
+    const struct {
+        int mode;
+        const char* number;
+    } cases[] = {{2, "200703000002"}, {1, "200703000006"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AppNumberingMode = c.mode;
+        messages_.texts.clear();
+        TEditIntoOutMoneyForm* form = ShowEditor(true, "001001");
+        ASSERT_EQ(list_->State(), db::dsInsert);
+        EXPECT_EQ(Field("MONEY_ID"), "200703000006");
+        PickSubjectNext("002001", "工资");
+        form->Button_Type->click();
+        EXPECT_EQ(Field("MONEY_ID"), c.number);
+        EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
+        list_->CancelRecord();
+        form_.reset();
+        OpenList();
+    }
+}
+
+// A number typed over an edited record's that another record of the scope
+// holds is refused, not silently replaced by a new one; a new record's
+// generated number is drawn again (TakenGeneratedNumberIsDrawnAgain).
+TEST_F(EditIntoOutMoneyFormTest, ATakenNumberTypedIntoAStoredRecordIsRefused) {
+    AddRecord("070302000001", "200703000005", "001001");
+    AddRecord("070302000002", "200703000001", "002001");
+    AppNumberingMode = 1;
+    autoRecordNumber_ = true;
+    OpenList();
+    GoTo("070302000001");
+    ShowEditor(false);
+    const QString before = Everything();
+    Press(Qt::Key_F6);
+    Type(kMoneyIdEdit, "200703000001");
+    Press(Qt::Key_F8);
+    EXPECT_EQ(messages_.texts, QStringList{"纪录编号重复"});
+    EXPECT_EQ(list_->State(), db::dsEdit);
+    EXPECT_EQ(Field("MONEY_ID"), "200703000001");
+    EXPECT_EQ(Everything(), before);
 }
 
 // A typed number kept while the record moves to another subject is checked

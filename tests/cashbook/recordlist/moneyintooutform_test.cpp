@@ -19,6 +19,7 @@
 #include "frame/controls/input/kxedit.h"
 #include "frame/controls/panels/kx3dlabel.h"
 #include "frame/data/kxquery.h"
+#include "frame/dialogs/busy/threadform.h"
 #include "frame/dialogs/finders/findwindow.h"
 #include "frame/dialogs/finders/kxfindform.h"
 #include "frame/forms/kxmain.h"
@@ -40,6 +41,7 @@
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -343,6 +345,111 @@ TEST_F(MoneyIntoOutFormTest, AListReadAtLengthShowsEveryRecordWithItsTotals) {
     EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_ID"), "1003");
     EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_INTO_NUMBER"), "1400");
     EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_OUT_NUMBER"), "530");
+    test::CloseAndFree(window);
+}
+
+// "停止" in the busy window of a long list keeps the window open with the
+// rows read until then, and says so; the count under the list is theirs.
+TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
+    constexpr int kRecords = 200000;
+    Exec(QStringLiteral("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
+                        "MONEY_TYPE_ID, MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, "
+                        "MONEY_OUT_NUMBER, STATUS) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL "
+                        "SELECT I + 1 FROM N WHERE I < %1) SELECT printf('L%06d', I), "
+                        "printf('B%06d', I), '001001', '001', printf('2009-%02d-%02d', 1 + I % "
+                        "12, 1 + I % 28), 1.25, 0.5, '未审核' FROM N")
+             .arg(kRecords));
+    db::SetLongReadAfter(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
+        for (QWidget* shown : QApplication::topLevelWidgets()) {
+            auto* busy = qobject_cast<TThreadForm*>(shown);
+            if (!busy || !busy->isVisible())
+                continue;
+            for (QPushButton* button : busy->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("停止")) {
+                    stopper.stop();
+                    QTest::mouseClick(button, Qt::LeftButton);
+                }
+            }
+        }
+    });
+    stopper.start(5);
+    TMoneyIntoOutForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(stopper.isActive()) << "the busy window showed";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(FindWorkingWindow(TMoneyIntoOutForm::kFormName), window);
+    ASSERT_TRUE(window->Query->Active());
+    const int read = window->Query->RecordCount();
+    EXPECT_LT(read, kRecords + 3);
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{QStringLiteral("数据读取已停止,列表只显示已读取的%1条记录,"
+                                         "合计也只是这些记录的合计")
+                              .arg(read)});
+    EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_ID"), QString::number(read));
+
+    // Read whole, the list says nothing.
+    messages_.Clear();
+    Select(window, "002");
+    EXPECT_EQ(Listed(window), QStringList({"A3"}));
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    test::CloseAndFree(window);
+}
+
+// Every button of the list is reached by Tab or shows the key that presses
+// it; "审核" and "设 置", which show none, are pressed by Tab and Space.
+TEST_F(MoneyIntoOutFormTest, EveryButtonIsReachedByTabOrShowsItsKey) {
+    AppSystemUser = true;
+    TMoneyIntoOutForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    const auto tab = [window] {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
+        return QApplication::focusWidget();
+    };
+    QList<QWidget*> chain;
+    for (QWidget* reached = tab(); !chain.contains(reached) && chain.size() < 50; reached = tab())
+        chain.append(reached);
+    const QRegularExpression functionKey(QStringLiteral("F([3-9]|1[0-2])$"));
+    int shown = 0;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window))
+            continue;
+        ++shown;
+        EXPECT_TRUE(chain.contains(button) || functionKey.match(button->text()).hasMatch())
+            << button->text().toStdString();
+    }
+    EXPECT_EQ(shown, 8);
+
+    const auto pressByTab = [&](QAbstractButton* button) {
+        // The window a dialog closed over is active again, as on a desktop.
+        QApplication::setActiveWindow(window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        for (int i = 0; i < chain.size() && QApplication::focusWidget() != button; ++i)
+            tab();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Space);
+    };
+    ASSERT_TRUE(Locate(window, "A1"));
+    OnNextModal([](QWidget* dialog) {
+        auto* form = qobject_cast<TSetStatusForm*>(dialog);
+        ASSERT_NE(form, nullptr);
+        form->KXComboBox1->setCurrentIndex(form->KXComboBox1->findText("已审核"));
+        form->Button_ok->click();
+    });
+    pressByTab(window->button_check);
+    EXPECT_EQ(Record("R1", "STATUS"), "已审核");
+    bool setUp = false;
+    OnNextModal([&setUp](QWidget* dialog) {
+        auto* setup = qobject_cast<TSetIntoOutMoneyFieldForm*>(dialog);
+        ASSERT_NE(setup, nullptr);
+        setUp = true;
+        setup->Button_Close->click();
+    });
+    pressByTab(window->button_close);
+    EXPECT_TRUE(setUp);
     test::CloseAndFree(window);
 }
 

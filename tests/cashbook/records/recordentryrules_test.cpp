@@ -53,16 +53,45 @@ TEST(ApplyNumberingScope, ReachesTheSharedCheckAndCounter) {
     EXPECT_EQ(heldValues[5].ExtraWhere, "");
 }
 
-TEST(RecheckNumberInNewScope, OnlyModesWithScopesCheckAgain) {
-    for (int mode : {0, 1, 2, 3}) {
-        const TCheckDataArray checks = EntryCheckData(mode);
-        for (TCheckData& check : checks)
-            check.Links[0].OldValue = "200703000001";
-        RecheckNumberInNewScope(mode, checks);
-        const bool again = mode == 0 || mode == 2;
-        EXPECT_EQ(checks[0].Links[0].OldValue.isEmpty(), again) << mode;
-        EXPECT_EQ(checks[checks.Count() - 1].Links[0].OldValue, "200703000001") << mode;
-    }
+// Only the record number's check is touched: the internal number is
+// unique everywhere and never drawn again for a stored record.
+TEST(RecheckNumberInNewScope, ReachesOnlyTheRecordNumbersCheck) {
+    const TCheckDataArray checks = EntryCheckData(0);
+    for (TCheckData& check : checks)
+        check.Links[0].OldValue = "200703000001";
+    RecheckNumberInNewScope(checks);
+    EXPECT_TRUE(checks[0].Links[0].OldValue.isEmpty());
+    EXPECT_EQ(checks[1].Links[0].OldValue, "200703000001");
+
+    SetNumberDrawnAgain(checks, false);
+    EXPECT_TRUE(checks[0].NoRenumber);
+    EXPECT_FALSE(checks[1].NoRenumber);
+    SetNumberDrawnAgain(checks, true);
+    EXPECT_FALSE(checks[0].NoRenumber);
+}
+
+TEST(NumberOnNewSubject, KeptInTheSameScopeStoredBackHomeElseGenerated) {
+    const TNumberingScope none;
+    const TNumberingScope a{" AND MONEY_TYPE_ID = 'a'", " MONEY_TYPE_ID = 'a'"};
+    const TNumberingScope b{" AND MONEY_TYPE_ID = 'b'", " MONEY_TYPE_ID = 'b'"};
+    const TNumberingScope c{" AND MONEY_TYPE_ID = 'c'", " MONEY_TYPE_ID = 'c'"};
+    const struct {
+        TNumberingScope before, after;
+        std::optional<TNumberingScope> stored;
+        TNumberOnNewSubject result;
+    } cases[] = {
+        {none, none, none, TNumberOnNewSubject::Kept},
+        {a, a, std::nullopt, TNumberOnNewSubject::Kept},
+        {a, a, b, TNumberOnNewSubject::Kept},
+        {a, b, std::nullopt, TNumberOnNewSubject::Generated},
+        {a, b, a, TNumberOnNewSubject::Generated},
+        {b, a, a, TNumberOnNewSubject::Stored},
+        {b, c, a, TNumberOnNewSubject::Generated},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(NumberOnNewSubject(cases[i].before, cases[i].after, cases[i].stored),
+                  cases[i].result)
+            << i;
 }
 
 TEST(EntrySaveRefusal, ChecksInOrder) {

@@ -271,6 +271,38 @@ TEST_F(LongReadTest, ACancelledReadRaisesAbortAndLeavesTheListClosed) {
     EXPECT_EQ(query->RecordCount(), 100000);
 }
 
+// A list that keeps its rows on a stop opens with those read until then,
+// in order, and says that it was stopped; read whole, it says nothing.
+TEST_F(LongReadTest, AStoppedListThatKeepsItsRowsOpensWithTheRowsRead) {
+    WaitHere([](TLongRead& read) {
+        std::this_thread::sleep_for(200ms);
+        read.Cancel();
+    });
+    // Far more rows than are read before the stop.
+    TQuery* query = NewQuery("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                             "WHERE I < 100000000) SELECT I FROM N",
+                             false);
+    query->SetKeepsRowsOnStop(true);
+    query->Open();
+    EXPECT_EQ(waits_, 1);
+    EXPECT_TRUE(query->Active());
+    EXPECT_TRUE(query->ReadStopped());
+    const int read = query->RecordCount();
+    ASSERT_GT(read, 0);
+    EXPECT_LT(read, 100000000);
+    query->First();
+    EXPECT_EQ(query->Fields()[0]->AsInteger(), 1);
+    query->Last();
+    EXPECT_EQ(query->Fields()[0]->AsInteger(), read);
+
+    query->Close();
+    query->SQL().SetText(kAllRecords);
+    WaitHere();
+    query->Open();
+    EXPECT_FALSE(query->ReadStopped());
+    EXPECT_EQ(query->RecordCount(), kRecords);
+}
+
 TEST_F(LongReadTest, AFailureOnTheReadingThreadReachesTheCaller) {
     WaitHere();
     TQuery* query = NewQuery("SELECT CASE WHEN MONEY_RECORD_ID < 'R02000' THEN 1 ELSE "
