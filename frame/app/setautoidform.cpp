@@ -78,11 +78,14 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* parent)
     layout->addStretch();
     layout->addWidget(bottom);
 
-    setTabOrder(fillMoneyId_, fillEmployeeId_);
-    setTabOrder(fillEmployeeId_, financialFormat_);
-    setTabOrder(financialFormat_, numberingMode_->button(0));
-    setTabOrder(numberingMode_->button(0), autoBackup_);
-    setTabOrder(autoBackup_, okButton_);
+    // Tab goes down the window as it reads: the numbering mode (the arrow
+    // keys choose within it), each check box, then "确定".
+    QList<QWidget*> order;
+    for (QAbstractButton* mode : numberingMode_->buttons())
+        order << mode;
+    order << fillMoneyId_ << financialFormat_ << fillEmployeeId_ << autoBackup_ << okButton_;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(okButton_, &QPushButton::clicked, this, ui::Guard([this] { ButtonOkClick(); }));
 }

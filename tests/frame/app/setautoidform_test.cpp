@@ -5,6 +5,7 @@
 #include "tests/core/programfixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,16 +99,25 @@ TEST_F(SetAutoIDFormTest, EscapeSavesAsOkDoes) {
     EXPECT_TRUE(messages_.Texts().isEmpty());
 }
 
-TEST_F(SetAutoIDFormTest, TabOrderDiffersFromTheLayout) {
-    const QStringList expected = {"系统自动填写资金借贷编号", "系统自动填写员工编号",
-                                  "系统按财务记账格式显示金额", "按一级账款类别编号",
-                                  "系统自动备份数据"};
-    QWidget* widget = Box("系统自动填写资金借贷编号");
-    for (const QString& caption : expected) {
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(static_cast<QAbstractButton*>(widget)->text(), caption);
-        widget = widget->nextInFocusChain();
+// Tab goes down the window as it reads, from the chosen numbering mode
+// through each check box to "确定" and round again; the arrow keys choose
+// the mode.
+TEST_F(SetAutoIDFormTest, TabFollowsTheScreen) {
+    form_.show();
+    QApplication::setActiveWindow(&form_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    Mode("统一账款编号")->setFocus();
+    QStringList reached;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        reached << (button ? button->text() : QString());
     }
+    EXPECT_EQ(reached,
+              QStringList({"系统自动填写资金借贷编号", "系统按财务记账格式显示金额",
+                           "系统自动填写员工编号", "系统自动备份数据", "确定", "统一账款编号"}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(Mode("不检查重复编号")->isChecked());
 }
 
 } // namespace
