@@ -252,7 +252,7 @@ TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInt
     return figures;
 }
 
-QString LedgerDifferencesText(TLedgerKind kind, const TLedgerFigures& row,
+QStringList LedgerDifferences(TLedgerKind kind, const TLedgerFigures& row,
                               const TLedgerFigures& records) {
     const bool day = kind == TLedgerKind::Day;
     const QString period = day ? QStringLiteral("日") : QStringLiteral("月");
@@ -271,7 +271,7 @@ QString LedgerDifferencesText(TLedgerKind kind, const TLedgerFigures& row,
             parts << part + QStringLiteral("（应为 %1%2）")
                                 .arg(should < 0 ? QStringLiteral("-") : QString(), Amount(should));
     }
-    return parts.join(QStringLiteral("，"));
+    return parts;
 }
 
 QString LedgerRowName(TLedgerKind kind, const QString& accountName, const QString& key) {

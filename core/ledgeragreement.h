@@ -52,10 +52,10 @@ double CarriedLedgerBalance(TLedgerKind kind, const QString& accountId, const QS
 TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto = 0,
                                      double pendingOut = 0);
 
-// Where the row's figures differ from the records', to the cent, each with
-// what it should be: "前日结转多 3123.58（应为 -3123.58），本日结存多 3123.58
-// （应为 -3243.58）"; empty when they agree.
-QString LedgerDifferencesText(TLedgerKind kind, const TLedgerFigures& row,
+// Where the row's figures differ from the records', to the cent, one line
+// each with what it should be: "前日结转多 3123.58（应为 -3123.58）"; none
+// when they agree.
+QStringList LedgerDifferences(TLedgerKind kind, const TLedgerFigures& row,
                               const TLedgerFigures& records);
 
 // "资金账号 现金 2008-09-10 的日台账", "资金账号 现金 2008年09月 的月台账".

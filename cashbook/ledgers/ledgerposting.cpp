@@ -224,10 +224,12 @@ QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& ke
                                 row.value(2).toDouble(), row.value(3).toDouble()};
     const TLedgerFigures records = VerifiedLedgerFigures(
         {ledger.Kind, p.A, key, row.value(4).toString(), row.value(5).toString(), {}}, p.In, p.Out);
-    const QString differences = LedgerDifferencesText(ledger.Kind, stored, records);
-    return differences.isEmpty()
-               ? QString()
-               : LedgerRowName(ledger.Kind, p.N, key) + QStringLiteral("：") + differences;
+    const QStringList differences = LedgerDifferences(ledger.Kind, stored, records);
+    if (differences.isEmpty())
+        return {};
+    const QString indent = QStringLiteral("\n　　");
+    return LedgerRowName(ledger.Kind, p.N, key) + QStringLiteral("：") + indent +
+           differences.join(indent);
 }
 
 // The note the user is given after the posting: the rows it went into that

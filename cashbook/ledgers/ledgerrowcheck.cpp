@@ -81,7 +81,7 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
     };
     const TLedgerFigures typed{amount(0), amount(1), amount(2), amount(3)};
     const TLedgerFigures records = VerifiedLedgerFigures(key);
-    const QString differences = LedgerDifferencesText(key.Kind, typed, records);
+    const QStringList differences = LedgerDifferences(key.Kind, typed, records);
     if (differences.isEmpty())
         return {};
     const double should[] = {records.Prior, records.Into, records.Out, records.Today};
@@ -90,7 +90,7 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
             field = amounts[i];
     }
     return LedgerRowName(key.Kind, text(QStringLiteral("MONEY_ACCOUNT_NAME")), key.Key) +
-           QStringLiteral("与已审核的记录不一致：\n") + differences +
+           QStringLiteral("与已审核的记录不一致：\n") + differences.join(u'\n') +
            QStringLiteral("\n是否按录入的金额保存");
 }
 

@@ -722,8 +722,8 @@ TEST_F(LedgerWindowTest, AHandTypedRowThatDisagreesIsSavedOnlyWhenTheUserSaysSo)
         messages_.answer = false;
         test::PressKey(editor, Qt::Key_F8);
         const QString question = "资金账号 现金 2026-11-02 的日台账与已审核的记录不一致：\n"
-                                 "本日借入多 100.00（应为 100.00），本日结存多 100.00（应为 "
-                                 "100.00）\n是否按录入的金额保存 ?";
+                                 "本日借入多 100.00（应为 100.00）\n"
+                                 "本日结存多 100.00（应为 100.00）\n是否按录入的金额保存 ?";
         EXPECT_EQ(messages_.Texts(), QStringList{question});
         EXPECT_EQ(window->Query->State(), db::dsEdit);
         EXPECT_EQ(QApplication::focusWidget(), editor->KXDBEdit10);
@@ -750,7 +750,7 @@ TEST_F(LedgerWindowTest, AHandTypedRowThatDisagreesIsSavedOnlyWhenTheUserSaysSo)
     });
     EXPECT_EQ(messages_.Texts(),
               QStringList{"资金账号 现金 2026-11-24 的日台账与已审核的记录不一致：\n"
-                          "前日结转多 3123.58（应为 -3123.58），本日贷出多 50.00（应为 0.00），"
+                          "前日结转多 3123.58（应为 -3123.58）\n本日贷出多 50.00（应为 0.00）\n"
                           "本日结存多 3073.58（应为 -3123.58）\n是否按录入的金额保存 ?"});
     EXPECT_EQ(DayRow("001", "2026-11-24"), "0.00/0.00/50.00/-50.00");
 
@@ -758,9 +758,10 @@ TEST_F(LedgerWindowTest, AHandTypedRowThatDisagreesIsSavedOnlyWhenTheUserSaysSo)
     Post("2026-11-24", "001", "0", "120");
     EXPECT_EQ(messages_.Texts(),
               QStringList{"该记录的金额已记入台账，但以下台账与已审核的记录不一致，请在“资金账号"
-                          "台账录入编辑”中核对：\n资金账号 现金 2026-11-24 的日台账：前日结转多 "
-                          "3123.58（应为 -3123.58），本日贷出多 50.00（应为 120.00），本日结存多 "
-                          "3073.58（应为 -3243.58）"});
+                          "台账录入编辑”中核对：\n资金账号 现金 2026-11-24 的日台账：\n"
+                          "　　前日结转多 3123.58（应为 -3123.58）\n"
+                          "　　本日贷出多 50.00（应为 120.00）\n"
+                          "　　本日结存多 3073.58（应为 -3243.58）"});
     EXPECT_EQ(DayRow("001", "2026-11-24"), "0.00/0.00/170.00/-170.00");
     EXPECT_EQ(DisagreeingDays("001"), "2026-11-02 2026-11-24");
     // The month row was never typed: it agrees, and the note leaves it out.
@@ -784,8 +785,8 @@ TEST_F(LedgerWindowTest, AHandTypedMonthRowThatDisagreesAsksFirst) {
             test::PressKey(editor, Qt::Key_F8);
             EXPECT_EQ(messages_.Texts(),
                       QStringList{"资金账号 现金 2026年11月 的月台账与已审核的记录不一致：\n"
-                                  "前月结转少 40.00（应为 40.00），本月结存少 40.00（应为 "
-                                  "140.00）\n是否按录入的金额保存 ?"});
+                                  "前月结转少 40.00（应为 40.00）\n"
+                                  "本月结存少 40.00（应为 140.00）\n是否按录入的金额保存 ?"});
             EXPECT_EQ(window->QyMonth->State(), db::dsEdit);
             EXPECT_EQ(QApplication::focusWidget(), editor->KXDBEdit3);
             editor->button_cancel->click();

@@ -241,8 +241,9 @@ TEST_F(LedgerPostingTest, PostingIntoARowAtOddsWithTheRecordsSaysSo) {
     Exec("UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = 40, TODAY_MONTH_MONEY = 40");
 
     ASSERT_TRUE(Post("2008-09-12", "0", "12.5", true, stamp("2", "已审核")));
-    const QString month = "资金账号 现金 2008年09月 的月台账：本月借入多 10.00（应为 30.00），"
-                          "本月结存多 10.00（应为 17.50）";
+    const QString month =
+        "资金账号 现金 2008年09月 的月台账：\n　　本月借入多 10.00（应为 30.00）\n"
+        "　　本月结存多 10.00（应为 17.50）";
     EXPECT_EQ(messages_.Texts(),
               QStringList{"该记录的金额已记入台账，但以下台账与已审核的记录不一致，请在“资金账号"
                           "台账录入编辑”中核对：\n" +

@@ -392,7 +392,7 @@ TEST_F(MoneyIntoOutFormTest, VerifyPostsAndStampsAndTakeBackSubtracts) {
     EXPECT_TRUE(texts[0].startsWith("该记录的金额已记入台账")) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].startsWith("该记录的金额已从台账中减去")) << texts[1].toStdString();
     for (const QString& text : texts)
-        EXPECT_TRUE(text.contains("资金账号 现金 2008年09月 的月台账：本月贷出少 30.00"))
+        EXPECT_TRUE(text.contains("资金账号 现金 2008年09月 的月台账：\n　　本月贷出少 30.00"))
             << text.toStdString();
     test::CloseAndFree(window);
 }
