@@ -139,9 +139,13 @@ TIntoOutMoneyAccountForm::TIntoOutMoneyAccountForm(QWidget* owner)
     Button_Other->setVisible(true);
     Button_Other->setText(QStringLiteral("设 置"));
     // No function key is shown on these two: Tab reaches them instead, and
-    // the space bar presses them.
+    // the space bar presses them. Tab goes down the window as it reads.
     for (QToolButton* button : {Button_Other, button_check})
         button->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget*> order = {Button_Other, button_check, KXTreeView,   DBGrid1,
+                                   DBGrid2,      SpeedButton1, RadioButton3, RadioButton4};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     SetOnClick(button_find, [this](QObject* sender) { button_findClick(sender); });
     SetOnClick(Button_Other, [this](QObject* sender) { Button_OtherClick(sender); });
     SetOnClick(button_print, [this](QObject*) { button_printClick(); });

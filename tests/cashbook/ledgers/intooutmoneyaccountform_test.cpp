@@ -830,10 +830,18 @@ TEST_F(LedgerWindowTest, TabReachesTheButtonsWithoutAKey) {
     TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
     ASSERT_NE(window, nullptr);
     QSet<QWidget*> reached;
+    QList<QWidget*> chain;
     for (int i = 0; i < 40; ++i) {
         test::PressKey(window, Qt::Key_Tab);
         reached.insert(QApplication::focusWidget());
+        if (!chain.contains(QApplication::focusWidget()))
+            chain << QApplication::focusWidget();
     }
+    // From the tool bar down: the tree, the grid, then the bars below it.
+    const qsizetype first = chain.indexOf(window->Button_Other);
+    EXPECT_EQ(chain.mid(first, 6),
+              QList<QWidget*>({window->Button_Other, window->button_check, window->KXTreeView,
+                               window->DBGrid1, window->SpeedButton1, window->RadioButton3}));
     for (QToolButton* button : window->findChildren<QToolButton*>()) {
         if (!button->isVisible())
             continue;
