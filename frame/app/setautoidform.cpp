@@ -47,6 +47,11 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* parent)
         numberingMode_->addButton(mode, i);
         modeGrid->addWidget(mode, i / 2, i % 2);
     }
+    // Tab stops at the chosen mode only; the arrow keys choose another.
+    connect(numberingMode_, &QButtonGroup::buttonToggled, this, [this] {
+        for (QAbstractButton* mode : numberingMode_->buttons())
+            mode->setFocusPolicy(mode->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    });
     numberingMode_->button(kDefaultNumberingMode)->setChecked(true);
 
     fillMoneyId_ = new QCheckBox(QStringLiteral("系统自动填写资金借贷编号"), this);
@@ -78,8 +83,8 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* parent)
     layout->addStretch();
     layout->addWidget(bottom);
 
-    // Tab goes down the window as it reads: the numbering mode (the arrow
-    // keys choose within it), each check box, then "确定".
+    // Tab goes down the window as it reads: the numbering mode, each check
+    // box, then "确定".
     QList<QWidget*> order;
     for (QAbstractButton* mode : numberingMode_->buttons())
         order << mode;

@@ -101,23 +101,33 @@ TEST_F(SetAutoIDFormTest, EscapeSavesAsOkDoes) {
 
 // Tab goes down the window as it reads, from the chosen numbering mode
 // through each check box to "确定" and round again; the arrow keys choose
-// the mode.
+// another mode, where Tab then stops.
 TEST_F(SetAutoIDFormTest, TabFollowsTheScreen) {
+    SetOption("分类编号", "2");
     form_.show();
     QApplication::setActiveWindow(&form_);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
-    Mode("统一账款编号")->setFocus();
-    QStringList reached;
-    for (int i = 0; i < 6; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
-        reached << (button ? button->text() : QString());
-    }
-    EXPECT_EQ(reached,
-              QStringList({"系统自动填写资金借贷编号", "系统按财务记账格式显示金额",
-                           "系统自动填写员工编号", "系统自动备份数据", "确定", "统一账款编号"}));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_TRUE(Mode("不检查重复编号")->isChecked());
+    const auto tabs = [this](int count) {
+        QStringList reached;
+        for (int i = 0; i < count; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &form_, Qt::Key_Tab);
+            auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            reached << (button ? button->text() : QString());
+        }
+        return reached;
+    };
+    const QStringList reached = tabs(12);
+    const qsizetype at = reached.indexOf("按账款类别编号");
+    ASSERT_GE(at, 0) << reached.join(' ').toStdString();
+    EXPECT_EQ(reached.mid(at, 6), QStringList({"按账款类别编号", "系统自动填写资金借贷编号",
+                                               "系统按财务记账格式显示金额", "系统自动填写员工编号",
+                                               "系统自动备份数据", "确定"}));
+    for (int i = 0; i < 6 && QApplication::focusWidget() != Mode("按账款类别编号"); ++i)
+        tabs(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(Mode("按一级账款类别编号")->isChecked());
+    EXPECT_EQ(tabs(6).last(), "按一级账款类别编号");
 }
 
 } // namespace
