@@ -796,6 +796,28 @@ TEST_F(LedgerWindowTest, AHandTypedMonthRowThatDisagreesAsksFirst) {
               "40.00/140.00");
 }
 
+// A row moved to another day carries the balance of the row before its new
+// day, never its own stored balance.
+TEST_F(LedgerWindowTest, ARowMovedToAnotherDayIsCheckedAgainstItsNewDay) {
+    Post("2026-11-02", "001", "100", "0");
+    Post("2026-11-20", "001", "0", "30");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    window->Query->Last();
+    InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, [&](TEditIntoOutMoneyDayForm* editor) {
+        ASSERT_EQ(editor->KXDBComboEdit1->text(), "2026-11-20");
+        test::PressKey(editor, Qt::Key_F6);
+        Type(editor->KXDBComboEdit1, "2026-11-22");
+        messages_.answer = false;
+        test::PressKey(editor, Qt::Key_F8);
+        editor->button_cancel->click();
+    });
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"资金账号 现金 2026-11-22 的日台账与已审核的记录不一致：\n"
+                          "本日贷出多 30.00（应为 0.00）\n本日结存少 30.00（应为 100.00）\n"
+                          "是否按录入的金额保存 ?"});
+}
+
 // 编辑[F6] puts the focus in the first box of the row, its text selected,
 // so that the user types straight away.
 TEST_F(LedgerWindowTest, EditPutsTheFocusInTheFirstBox) {
