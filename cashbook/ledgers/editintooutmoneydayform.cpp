@@ -11,7 +11,7 @@ TEditIntoOutMoneyDayForm::TEditIntoOutMoneyDayForm(QWidget* owner)
     : TLedgerEntryForm(owner, TLedgerView::Day) {
     setWindowTitle(QStringLiteral("资金账号日结账录入编辑窗口"));
     KXDBComboEdit1 = AddDateBox(QStringLiteral("日结日期"), QStringLiteral("MONEY_DAY_DATE"));
-    PeriodBox = KXDBComboEdit1;
+    SetPeriodBox(KXDBComboEdit1);
     AddAmountsAndNote();
     InputLayout->addStretch(1);
     InputLayout->addWidget(Panel3);

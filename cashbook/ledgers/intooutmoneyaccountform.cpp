@@ -5,6 +5,7 @@
 #include "cashbook/base/setstatusform.h"
 #include "cashbook/ledgers/editintooutmoneydayform.h"
 #include "cashbook/ledgers/editintooutmoneymonthform.h"
+#include "cashbook/ledgers/ledgerrowcheck.h"
 #include "cashbook/ledgers/setaccountdateform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
@@ -20,6 +21,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/sys/exception.h"
 #include "platform/ui/application.h"
 #include "tablereport/chooser/printchoosercall.h"
 
@@ -136,6 +138,14 @@ TIntoOutMoneyAccountForm::TIntoOutMoneyAccountForm(QWidget* owner)
     button_check->setText(QStringLiteral("审核"));
     Button_Other->setVisible(true);
     Button_Other->setText(QStringLiteral("设 置"));
+    // No function key is shown on these two: Tab reaches them instead, and
+    // the space bar presses them. Tab goes down the window as it reads.
+    for (QToolButton* button : {Button_Other, button_check})
+        button->setFocusPolicy(Qt::TabFocus);
+    const QList<QWidget*> order = {Button_Other, button_check, KXTreeView,   DBGrid1,
+                                   DBGrid2,      SpeedButton1, RadioButton3, RadioButton4};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     SetOnClick(button_find, [this](QObject* sender) { button_findClick(sender); });
     SetOnClick(Button_Other, [this](QObject* sender) { Button_OtherClick(sender); });
     SetOnClick(button_print, [this](QObject*) { button_printClick(); });
@@ -469,6 +479,7 @@ void TIntoOutMoneyAccountForm::OpenEditor(TLedgerView view, bool adding, QToolBu
     editor->Rights = Rights;
     editor->ListQuery = ListOf(view);
     editor->OpenAdding = adding;
+    editor_ = editor.get();
     ForceForegroundFocus(editor.get());
     editor->ShowModal();
 }
@@ -564,6 +575,9 @@ void TIntoOutMoneyAccountForm::ListAfterInsert(TKXQuery* list, TLedgerView view)
 }
 
 // Empty amounts are stored as 0, and thousands separators are dropped.
+// Figures typed by hand are kept as typed, but a row they leave at odds
+// with the verified records is written only once the user says so; a
+// status stamp writes no figures.
 void TIntoOutMoneyAccountForm::ListBeforePost(TKXQuery* list, TLedgerView view) {
     const TLedgerNames& names = LedgerNames(view);
     for (const QString& name :
@@ -571,6 +585,15 @@ void TIntoOutMoneyAccountForm::ListBeforePost(TKXQuery* list, TLedgerView view) 
         db::TField* field = list->FieldByName(name);
         field->SetAsFloat(MoneyTextToFloat(field->Text()));
     }
+    if (list->InternalEdit)
+        return;
+    QString field;
+    const QString question = TypedLedgerRowQuestion(view, *list, field);
+    if (question.isEmpty() || ShowConfirmMessage(question))
+        return;
+    if (editor_)
+        editor_->FocusInput(field);
+    Abort();
 }
 
 } // namespace kx::cashbook

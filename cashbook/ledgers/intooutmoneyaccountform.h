@@ -28,6 +28,8 @@ class TQuery;
 
 namespace cashbook {
 
+class TLedgerEntryForm;
+
 class TIntoOutMoneyAccountForm : public TKXDForm {
     Q_OBJECT
 public:
@@ -107,6 +109,8 @@ private:
 
     TLedgerView view_ = TLedgerView::Day;
     bool accountChosen_ = false;
+    // The entry window shown, to which a declined save returns the user.
+    QPointer<TLedgerEntryForm> editor_;
 };
 
 } // namespace cashbook

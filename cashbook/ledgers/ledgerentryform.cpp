@@ -4,18 +4,22 @@
 #include "cashbook/base/setstatusform.h"
 #include "cashbook/subjects/selectmoneyaccountrootform.h"
 #include "core/appstate.h"
+#include "core/ledgeragreement.h"
 #include "core/messages.h"
+#include "core/moneytext.h"
 #include "frame/controls/dataaware/kxdbcomboedit.h"
 #include "frame/controls/dataaware/kxdbedit.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/data/kxdatasource.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/pickers/dateform.h"
+#include "platform/sys/dateformat.h"
 #include "platform/ui/application.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace kx::cashbook {
@@ -170,8 +174,57 @@ void TLedgerEntryForm::Button_addClick(QObject* sender) {
         return;
     TakeRowAccount();
     ShowAccountAndStatus();
+    offered_.reset();
+    OfferCarriedBalance();
     if (PeriodBox)
         PeriodBox->setFocus();
+}
+
+void TLedgerEntryForm::button_editClick(QObject* sender) {
+    TKXBasePopEditShowForm::button_editClick(sender);
+    if (PeriodBox && ListQuery && ListQuery->State() == db::dsEdit)
+        FocusInput(PeriodBox->objectName());
+}
+
+void TLedgerEntryForm::FocusInput(const QString& field) {
+    if (auto* input = Panel1->findChild<QLineEdit*>(field)) {
+        input->setFocus();
+        input->selectAll();
+    }
+}
+
+void TLedgerEntryForm::SetPeriodBox(QLineEdit* box) {
+    PeriodBox = box;
+    connect(box, &QLineEdit::textChanged, this, ui::Guard([this] { OfferCarriedBalance(); }));
+}
+
+QString TLedgerEntryForm::PeriodKey() const {
+    const QString text = PeriodBox ? PeriodBox->text().trimmed() : QString();
+    if (view_ == TLedgerView::Month) {
+        static const QRegularExpression month(QStringLiteral("^\\d{4}年\\d{2}月$"));
+        return month.match(text).hasMatch() ? text : QString();
+    }
+    QDate day;
+    return sys::TryStrToDate(text, day) ? day.toString(Qt::ISODate) : QString();
+}
+
+// A new row carries what posting would carry into it: the balance of its
+// account's latest earlier row, 0 for the first. The offer follows the
+// day or month typed until the user types a carried balance of her own.
+void TLedgerEntryForm::OfferCarriedBalance() {
+    if (!ListQuery || ListQuery->State() != db::dsInsert)
+        return;
+    const QString typed = KXDBEdit3->text();
+    if (offered_ ? RoundMoney(MoneyTextToFloat(typed)) != *offered_ : !typed.trimmed().isEmpty())
+        return;
+    const QString key = PeriodKey();
+    const QString account = RowText(QStringLiteral("MONEY_ACCOUNT_ID"));
+    if (key.isEmpty() || account.isEmpty())
+        return;
+    const double carried = CarriedLedgerBalance(
+        view_ == TLedgerView::Day ? TLedgerKind::Day : TLedgerKind::Month, account, key);
+    offered_ = carried;
+    ListQuery->FieldByName(LedgerNames(view_).PriorField)->SetAsFloat(carried);
 }
 
 // A new row takes the account of the row that was current, else the one

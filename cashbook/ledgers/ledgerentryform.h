@@ -1,9 +1,10 @@
 #pragma once
 // What the day- and month-ledger entry windows share: the current row of
 // the ledger window's list with its account in the header and its status
-// in a bar below, a new row that always gets a fund account, the balance
-// that follows carried-over + in - out while a row is typed, date boxes with
-// the date dialog, and verifying the row.
+// in a bar below, a new row that always gets a fund account and is offered
+// the balance it carries, the balance that follows carried-over + in - out
+// while a row is typed, date boxes with the date dialog, and verifying the
+// row.
 
 #include "cashbook/ledgers/ledgerviews.h"
 #include "frame/forms/kxbasepopeditshowform.h"
@@ -11,9 +12,11 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace kx {
@@ -48,12 +51,15 @@ public:
 
     // The header and the status bar of the current row.
     void ShowAccountAndStatus();
+    // Puts the focus in the input of the field, its text selected.
+    void FocusInput(const QString& field);
 
 protected:
     TLedgerEntryForm(QWidget* owner, TLedgerView view);
 
     void FormShow() override;
     void Button_addClick(QObject* sender) override;
+    void button_editClick(QObject* sender) override;
     void button_deleteClick(QObject* sender) override;
     void button1_firstClick(QObject* sender) override;
     void button1_priorClick(QObject* sender) override;
@@ -69,8 +75,10 @@ protected:
     TKXDBEdit* AddAmount(const QString& caption, const QString& field);
     TKXDBComboEdit* AddDateBox(const QString& caption, const QString& field);
     void AddAmountsAndNote();
-    // The input the focus goes to after an add.
-    QWidget* PeriodBox = nullptr;
+    // The input that names the row's day or month: the first of the window,
+    // where an add or an edit puts the focus.
+    void SetPeriodBox(QLineEdit* box);
+    QLineEdit* PeriodBox = nullptr;
     // The header's width; the input panel's when 0.
     int HeaderWidth = 0;
     bool RowEditing() const;
@@ -80,6 +88,9 @@ private:
     void TakeRowAccount();
     bool GiveNewRowAnAccount();
     void RecomputeBalance();
+    void OfferCarriedBalance();
+    // The row's day as stored, or its month; empty while it names neither.
+    QString PeriodKey() const;
     void DateButtonClick(TKXDBComboEdit* box);
     void DateBoxSelect(TKXDBComboEdit* box, bool& stop);
     QString RowText(const QString& field) const;
@@ -87,6 +98,9 @@ private:
     TLedgerView view_;
     QGridLayout* inputs_;
     int nextCell_ = 0;
+    // The carried balance last offered to the new row; a figure the user
+    // typed over it is hers and is kept.
+    std::optional<double> offered_;
 };
 
 } // namespace cashbook

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
+#include "core/ledgeragreement.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
@@ -139,13 +140,14 @@ struct TLedger {
     QString ChangeRow;
     // The rows after the key: carried balance and balance.
     QString ShiftLater;
-    // The latest earlier row's balance of the same account.
-    QString CarriedBalance;
     QString InsertRow;
+    TLedgerKind Kind;
+    // The key's row's figures and the dates it covers (the day's own twice).
+    QString ReadRow;
 };
 
-TLedger LedgerOf(const QString& table, const QString& key, const QString& word,
-                 const QString& newRowKeys, const QString& error) {
+TLedger LedgerOf(TLedgerKind kind, const QString& table, const QString& key, const QString& word,
+                 const QString& newRowKeys, const QString& dates, const QString& error) {
     // %1 the table, %2 its key column, %3 the word; a text may lack some.
     const auto text = [&](const char* sql) {
         return QString::fromLatin1(sql)
@@ -161,27 +163,29 @@ TLedger LedgerOf(const QString& table, const QString& key, const QString& word,
                  "WHERE %2 = ? AND MONEY_ACCOUNT_ID = ?"),
             text("UPDATE %1 SET PRIOR_%3_MONEY = ROUND(PRIOR_%3_MONEY + ?, 2),TODAY_%3_MONEY = "
                  "ROUND(TODAY_%3_MONEY + ?, 2) WHERE %2 > ? AND MONEY_ACCOUNT_ID = ?"),
-            text("SELECT TODAY_%3_MONEY FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 = (SELECT "
-                 "MAX(%2) FROM %1 WHERE %2 < ? AND MONEY_ACCOUNT_ID = ?)"),
             text("INSERT INTO %1(STATUS,") + newRowKeys +
                 text(",PRIOR_%3_MONEY,INTO_%3_MONEY,OUT_%3_MONEY,TODAY_%3_MONEY,CREATE_NAME,"
                      "CREATE_DATE) VALUES(") +
-                places.join(u',') + u')'};
+                places.join(u',') + u')',
+            kind,
+            text("SELECT PRIOR_%3_MONEY,INTO_%3_MONEY,OUT_%3_MONEY,TODAY_%3_MONEY,") + dates +
+                text(" FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 = ?")};
 }
 
 const TLedger& MonthLedger() {
     static const TLedger ledger =
-        LedgerOf(QStringLiteral("KX_MONEY_MONTH_TABLE"), QStringLiteral("MONEY_MONTH"),
-                 QStringLiteral("MONTH"),
+        LedgerOf(TLedgerKind::Month, QStringLiteral("KX_MONEY_MONTH_TABLE"),
+                 QStringLiteral("MONEY_MONTH"), QStringLiteral("MONTH"),
                  QStringLiteral("MONEY_MONTH,MONEY_ACCOUNT_ID,MONEY_START_DATE,MONEY_END_DATE"),
-                 kMonthError);
+                 QStringLiteral("MONEY_START_DATE,MONEY_END_DATE"), kMonthError);
     return ledger;
 }
 
 const TLedger& DayLedger() {
     static const TLedger ledger = LedgerOf(
-        QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
-        QStringLiteral("DAY"), QStringLiteral("MONEY_DAY_DATE,MONEY_ACCOUNT_ID"), kDayError);
+        TLedgerKind::Day, QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
+        QStringLiteral("DAY"), QStringLiteral("MONEY_DAY_DATE,MONEY_ACCOUNT_ID"),
+        QStringLiteral("MONEY_DAY_DATE,MONEY_DAY_DATE"), kDayError);
     return ledger;
 }
 
@@ -196,8 +200,7 @@ bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QStrin
         if (!Run(ledger.ChangeRow, {p.In, p.Out, p.Delta, key, p.A}, ledger.Error))
             return false;
     } else {
-        const QList<QVariantList> earlier = Rows(ledger.CarriedBalance, {p.A, key, p.A});
-        const double prior = earlier.isEmpty() ? 0 : RoundMoney(earlier[0].value(0).toDouble());
+        const double prior = CarriedLedgerBalance(ledger.Kind, p.A, key);
         const double today = RoundMoney(p.Delta + prior);
         const QVariantList values =
             QVariantList{kStatusUnverified} + newRowKeys +
@@ -209,7 +212,41 @@ bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QStrin
     return Run(ledger.ShiftLater, {p.Delta, p.Delta, key, p.A}, ledger.Error);
 }
 
-bool PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord) {
+// Where the key's row, posted into, disagrees with the verified records,
+// this posting's record counted as stamped; empty when it agrees. A row
+// that disagreed before still does: posting adds to both sides alike.
+QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& key) {
+    const QList<QVariantList> rows = Rows(ledger.ReadRow, {p.A, key});
+    if (rows.isEmpty())
+        return {};
+    const QVariantList& row = rows[0];
+    const TLedgerFigures stored{row.value(0).toDouble(), row.value(1).toDouble(),
+                                row.value(2).toDouble(), row.value(3).toDouble()};
+    const TLedgerFigures records = VerifiedLedgerFigures(
+        {ledger.Kind, p.A, key, row.value(4).toString(), row.value(5).toString(), {}}, p.In, p.Out);
+    const QStringList differences = LedgerDifferences(ledger.Kind, stored, records);
+    if (differences.isEmpty())
+        return {};
+    const QString indent = QStringLiteral("\n　　");
+    return LedgerRowName(ledger.Kind, p.N, key) + QStringLiteral("：") + indent +
+           differences.join(indent);
+}
+
+// The note the user is given after the posting: the rows it went into that
+// disagree with the verified records; empty when none does.
+QString DisagreementNote(const TPosting& p) {
+    QStringList rows{Disagreement(MonthLedger(), p, p.M), Disagreement(DayLedger(), p, p.Day)};
+    rows.removeAll(QString());
+    if (rows.isEmpty())
+        return {};
+    return (p.Post ? QStringLiteral("该记录的金额已记入台账")
+                   : QStringLiteral("该记录的金额已从台账中减去")) +
+           QStringLiteral(
+               "，但以下台账与已审核的记录不一致，请在“资金账号台账录入编辑”中核对：\n") +
+           rows.join(u'\n');
+}
+
+bool PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord, QString& note) {
     bool monthRowFound = false;
     bool dayRowFound = false;
     const QString refusal = Refusal(p, monthRowFound, dayRowFound);
@@ -217,9 +254,11 @@ bool PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord) {
         ShowPromptMessage(refusal);
         return false;
     }
-    return Stage(MonthLedger(), p, monthRowFound, p.M, {p.M, p.A, p.Start, p.End}) &&
-           Stage(DayLedger(), p, dayRowFound, p.Day, {p.Day, p.A}) &&
-           (!stampRecord || stampRecord());
+    if (!Stage(MonthLedger(), p, monthRowFound, p.M, {p.M, p.A, p.Start, p.End}) ||
+        !Stage(DayLedger(), p, dayRowFound, p.Day, {p.Day, p.A}))
+        return false;
+    note = DisagreementNote(p);
+    return !stampRecord || stampRecord();
 }
 
 } // namespace
@@ -232,11 +271,13 @@ bool PostMoneyToLedgers(const QString& dateText, const QString& accountId,
     if (ownTransaction)
         database->StartTransaction();
     bool done = false;
+    QString note;
     try {
         // The closing day is read inside the transaction, so that its read
         // takes no lock of the file of its own.
         done = PostInOpenTransaction(
-            PostingOf(dateText, accountId, accountName, intoText, outText, post), stampRecord);
+            PostingOf(dateText, accountId, accountName, intoText, outText, post), stampRecord,
+            note);
     } catch (...) {
         if (ownTransaction)
             database->Rollback();
@@ -244,6 +285,8 @@ bool PostMoneyToLedgers(const QString& dateText, const QString& accountId,
     }
     if (ownTransaction)
         done ? database->Commit() : database->Rollback();
+    if (done && !note.isEmpty())
+        ShowPromptMessage(note);
     return done;
 }
 

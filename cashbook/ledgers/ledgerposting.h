@@ -16,7 +16,9 @@ using TStampRecord = std::function<bool()>;
 // amounts as plain number texts; Post true verifies, false takes back.
 // The checks, both ledger stages and stampRecord run in one transaction (or
 // in the caller's, when one is open): on a refusal or any failure nothing
-// of it stays, and a message has been shown. True only when all succeeded.
+// of it stays, and a message has been shown. True only when all succeeded;
+// then, when a ledger row it went into disagrees with the verified records
+// (a row typed by hand, say), the user is told which and by how much.
 bool PostMoneyToLedgers(const QString& dateText, const QString& accountId,
                         const QString& accountName, const QString& intoText, const QString& outText,
                         bool post, const TStampRecord& stampRecord = {});

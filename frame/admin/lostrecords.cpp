@@ -1,6 +1,6 @@
 #include "frame/admin/lostrecords.h"
 
-#include "frame/admin/ledgeragreement.h"
+#include "core/ledgeragreement.h"
 #include "platform/db/database/databasesalvage.h"
 
 #include <optional>

@@ -47,6 +47,11 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* parent)
         numberingMode_->addButton(mode, i);
         modeGrid->addWidget(mode, i / 2, i % 2);
     }
+    // Tab stops at the chosen mode only; the arrow keys choose another.
+    connect(numberingMode_, &QButtonGroup::buttonToggled, this, [this] {
+        for (QAbstractButton* mode : numberingMode_->buttons())
+            mode->setFocusPolicy(mode->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    });
     numberingMode_->button(kDefaultNumberingMode)->setChecked(true);
 
     fillMoneyId_ = new QCheckBox(QStringLiteral("系统自动填写资金借贷编号"), this);
@@ -78,11 +83,14 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* parent)
     layout->addStretch();
     layout->addWidget(bottom);
 
-    setTabOrder(fillMoneyId_, fillEmployeeId_);
-    setTabOrder(fillEmployeeId_, financialFormat_);
-    setTabOrder(financialFormat_, numberingMode_->button(0));
-    setTabOrder(numberingMode_->button(0), autoBackup_);
-    setTabOrder(autoBackup_, okButton_);
+    // Tab goes down the window as it reads: the numbering mode, each check
+    // box, then "确定".
+    QList<QWidget*> order;
+    for (QAbstractButton* mode : numberingMode_->buttons())
+        order << mode;
+    order << fillMoneyId_ << financialFormat_ << fillEmployeeId_ << autoBackup_ << okButton_;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(okButton_, &QPushButton::clicked, this, ui::Guard([this] { ButtonOkClick(); }));
 }

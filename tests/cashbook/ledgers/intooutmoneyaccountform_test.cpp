@@ -37,7 +37,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -75,8 +77,51 @@ protected:
 
     void Exec(const QString& sql) { ASSERT_TRUE(ExecSqlText(kDatabaseName, sql)); }
     QString Value(const QString& sql) { return GetSqlFirstValue(kDatabaseName, sql); }
-    static void Post(const char* date, const char* account, const char* in, const char* out) {
-        ASSERT_TRUE(PostMoneyToLedgers(date, account, account, in, out, true));
+    // A record of the account verified as the records window verifies it:
+    // posted into the ledgers with its status stamp.
+    void Post(const char* date, const char* account, const char* in, const char* out) {
+        const QString id = QString::number(++records_);
+        Exec(QStringLiteral("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
+                            "MONEY_TYPE_ID, MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, "
+                            "MONEY_OUT_NUMBER, STATUS) VALUES ('%1', '%1', '001', '%2', '%3', %4, "
+                            "%5, '未审核')")
+                 .arg(id, account, date, in, out));
+        const QString name = Value(QStringLiteral("SELECT MONEY_ACCOUNT_NAME FROM "
+                                                  "KX_MONEY_ACCOUNT_TABLE WHERE MONEY_ACCOUNT_ID = "
+                                                  "'%1'")
+                                       .arg(account));
+        ASSERT_TRUE(PostMoneyToLedgers(date, account, name, in, out, true, [&] {
+            return ExecSqlText(kDatabaseName, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = "
+                                              "'已审核' WHERE MONEY_RECORD_ID = '" +
+                                                  id + "'");
+        }));
+    }
+    // The day rows of the account whose figures are not what its verified
+    // records give: money in and out of the day, and the balances of all the
+    // records before it and up to it.
+    QString DisagreeingDays(const char* account) {
+        const QString records = "(SELECT total(%1) FROM KX_INTO_OUT_MONEY_TABLE r WHERE "
+                                "r.STATUS = '已审核' AND r.MONEY_ACCOUNT_ID = d.MONEY_ACCOUNT_ID "
+                                "AND r.MONEY_DATE %2 d.MONEY_DAY_DATE)";
+        const QString in = records.arg("r.MONEY_INTO_NUMBER");
+        const QString net = records.arg("r.MONEY_INTO_NUMBER - r.MONEY_OUT_NUMBER");
+        return Value(QStringLiteral("SELECT group_concat(MONEY_DAY_DATE, ' ') FROM (SELECT "
+                                    "MONEY_DAY_DATE FROM KX_MONEY_DAY_TABLE d WHERE "
+                                    "MONEY_ACCOUNT_ID = '%1' AND (round(INTO_DAY_MONEY, 2) <> "
+                                    "round(%2, 2) OR round(OUT_DAY_MONEY, 2) <> round(%3, 2) OR "
+                                    "round(PRIOR_DAY_MONEY, 2) <> round(%4, 2) OR "
+                                    "round(TODAY_DAY_MONEY, 2) <> round(%5, 2)) ORDER BY "
+                                    "MONEY_DAY_DATE)")
+                         .arg(account, in.arg("="), records.arg("r.MONEY_OUT_NUMBER").arg("="),
+                              net.arg("<"), net.arg("<=")));
+    }
+    // prior/in/out/balance of a day row.
+    QString DayRow(const char* account, const char* day) {
+        return Value(QStringLiteral("SELECT printf('%.2f/%.2f/%.2f/%.2f', PRIOR_DAY_MONEY, "
+                                    "INTO_DAY_MONEY, OUT_DAY_MONEY, TODAY_DAY_MONEY) FROM "
+                                    "KX_MONEY_DAY_TABLE WHERE MONEY_ACCOUNT_ID = '%1' AND "
+                                    "MONEY_DAY_DATE = '%2'")
+                         .arg(account, day));
     }
 
     // Opens the window by its menu command, answering the first find.
@@ -145,6 +190,7 @@ protected:
     test::OpenDataFolder data_;
     test::MessageRecorder messages_;
     std::unique_ptr<TMainForm> main_;
+    int records_ = 0;
 };
 
 TEST_F(LedgerWindowTest, ShowsEveryAccountAtTheRootAndOneAccountWhenChosen) {
@@ -414,7 +460,10 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                     editor->button_cancel->click();
                     return;
                 }
-                EXPECT_EQ(messages_.Texts(), QStringList());
+                // Typed over the records' 100, the amount is saved once the
+                // user has said so.
+                ASSERT_EQ(messages_.Texts().size(), 1);
+                EXPECT_TRUE(messages_.Texts()[0].contains("与已审核的记录不一致"));
                 EXPECT_EQ(window->Query->State(), db::dsBrowse);
                 EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit2->text()),
                                  MoneyTextToFloat(editor->KXDBEdit3->text()) + c.stored -
@@ -598,6 +647,241 @@ TEST_F(LedgerWindowTest, EnterInAFilledDateBoxMovesOn) {
         editor->button_cancel->click();
     });
     EXPECT_TRUE(messages_.Texts().isEmpty());
+}
+
+// A new row is offered the balance its account's latest earlier row ends
+// with, as posting would carry it; the offer follows the day or month typed
+// until the user types a carried balance of her own.
+TEST_F(LedgerWindowTest, ANewRowIsOfferedTheCarriedBalance) {
+    Post("2026-11-02", "001", "100", "0");
+    Post("2026-11-20", "001", "0", "3223.58");
+    Post("2026-11-05", "002", "999", "0");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    ChooseAccount(window, "001");
+    InEditor<TEditIntoOutMoneyDayForm>(window->button_add, [&](TEditIntoOutMoneyDayForm* editor) {
+        ASSERT_EQ(window->Query->State(), db::dsInsert);
+        const struct {
+            const char* day;
+            double carried;
+        } days[] = {{"2026-11-24", -3123.58}, {"2026-11-10", 100}, {"2026-11-01", 0}};
+        for (const auto& day : days) {
+            SCOPED_TRACE(day.day);
+            Type(editor->KXDBComboEdit1, day.day);
+            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), day.carried);
+            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit2->text()), day.carried);
+        }
+        Type(editor->KXDBEdit3, "5");
+        Type(editor->KXDBComboEdit1, "2026-11-24");
+        EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), 5);
+        editor->button_cancel->click();
+    });
+    window->RadioButton4->click();
+    InEditor<TEditIntoOutMoneyMonthForm>(
+        window->button_add, [&](TEditIntoOutMoneyMonthForm* editor) {
+            ASSERT_EQ(window->QyMonth->State(), db::dsInsert);
+            Type(editor->KXDBComboEdit8, "2026年12月");
+            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), -3123.58);
+            Type(editor->KXDBComboEdit8, "2026年10月");
+            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), 0);
+            Type(editor->KXDBComboEdit8, "2026年12月");
+            Type(editor->KXDBComboEdit1, "2026-12-01");
+            Type(editor->KXDBComboEdit2, "2026-12-31");
+            messages_.Clear();
+            test::PressKey(editor, Qt::Key_F8);
+            // The row agrees with the records: nothing to ask.
+            EXPECT_EQ(messages_.Texts(), QStringList());
+            EXPECT_EQ(window->QyMonth->State(), db::dsBrowse);
+        });
+    EXPECT_EQ(Value("SELECT printf('%.2f/%.2f', PRIOR_MONTH_MONEY, TODAY_MONTH_MONEY) FROM "
+                    "KX_MONEY_MONTH_TABLE WHERE MONEY_MONTH = '2026年12月'"),
+              "-3123.58/-3123.58");
+}
+
+// Rows typed by hand keep what was typed, but the user is asked first,
+// told by how much they then differ from the verified records; a
+// verification into such a row says so. What is stored is what a check of
+// the rows against the records' own sums finds.
+TEST_F(LedgerWindowTest, AHandTypedRowThatDisagreesIsSavedOnlyWhenTheUserSaysSo) {
+    Post("2026-11-02", "001", "100", "0");
+    Post("2026-11-20", "001", "0", "3223.58");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(DisagreeingDays("001"), "");
+    InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, [&](TEditIntoOutMoneyDayForm* editor) {
+        ASSERT_EQ(editor->KXDBComboEdit1->text(), "2026-11-02");
+        test::PressKey(editor, Qt::Key_F6);
+        // A note alone is no figure: nothing to ask.
+        Type(editor->KXDBEdit15, "手工");
+        test::PressKey(editor, Qt::Key_F8);
+        EXPECT_EQ(messages_.Texts(), QStringList());
+        ASSERT_EQ(window->Query->State(), db::dsBrowse);
+
+        test::PressKey(editor, Qt::Key_F6);
+        Type(editor->KXDBEdit10, "200");
+        messages_.answer = false;
+        test::PressKey(editor, Qt::Key_F8);
+        const QString question = "资金账号 现金 2026-11-02 的日台账与已审核的记录不一致：\n"
+                                 "本日借入多 100.00（应为 100.00）\n"
+                                 "本日结存多 100.00（应为 100.00）\n是否按录入的金额保存 ?";
+        EXPECT_EQ(messages_.Texts(), QStringList{question});
+        EXPECT_EQ(window->Query->State(), db::dsEdit);
+        EXPECT_EQ(QApplication::focusWidget(), editor->KXDBEdit10);
+        EXPECT_EQ(DayRow("001", "2026-11-02"), "0.00/100.00/0.00/100.00");
+
+        messages_.Clear();
+        messages_.answer = true;
+        test::PressKey(editor, Qt::Key_F8);
+        EXPECT_EQ(messages_.Texts(), QStringList{question});
+        EXPECT_EQ(window->Query->State(), db::dsBrowse);
+    });
+    EXPECT_EQ(DayRow("001", "2026-11-02"), "0.00/200.00/0.00/200.00");
+    EXPECT_EQ(Value("SELECT NOTE FROM KX_MONEY_DAY_TABLE WHERE MONEY_DAY_DATE = '2026-11-02'"),
+              "手工");
+    EXPECT_EQ(DisagreeingDays("001"), "2026-11-02");
+
+    messages_.Clear();
+    InEditor<TEditIntoOutMoneyDayForm>(window->button_add, [&](TEditIntoOutMoneyDayForm* editor) {
+        Type(editor->KXDBComboEdit1, "2026-11-24");
+        Type(editor->KXDBEdit3, "0");
+        Type(editor->KXDBEdit1, "50");
+        test::PressKey(editor, Qt::Key_F8);
+        EXPECT_EQ(window->Query->State(), db::dsBrowse);
+    });
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"资金账号 现金 2026-11-24 的日台账与已审核的记录不一致：\n"
+                          "前日结转多 3123.58（应为 -3123.58）\n本日贷出多 50.00（应为 0.00）\n"
+                          "本日结存多 3073.58（应为 -3123.58）\n是否按录入的金额保存 ?"});
+    EXPECT_EQ(DayRow("001", "2026-11-24"), "0.00/0.00/50.00/-50.00");
+
+    messages_.Clear();
+    Post("2026-11-24", "001", "0", "120");
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"该记录的金额已记入台账，但以下台账与已审核的记录不一致，请在“资金账号"
+                          "台账录入编辑”中核对：\n资金账号 现金 2026-11-24 的日台账：\n"
+                          "　　前日结转多 3123.58（应为 -3123.58）\n"
+                          "　　本日贷出多 50.00（应为 120.00）\n"
+                          "　　本日结存多 3073.58（应为 -3243.58）"});
+    EXPECT_EQ(DayRow("001", "2026-11-24"), "0.00/0.00/170.00/-170.00");
+    EXPECT_EQ(DisagreeingDays("001"), "2026-11-02 2026-11-24");
+    // The month row was never typed: it agrees, and the note leaves it out.
+    EXPECT_EQ(Value("SELECT printf('%.2f', TODAY_MONTH_MONEY) FROM KX_MONEY_MONTH_TABLE"),
+              "-3243.58");
+}
+
+TEST_F(LedgerWindowTest, AHandTypedMonthRowThatDisagreesAsksFirst) {
+    Post("2026-10-12", "001", "40", "0");
+    Post("2026-11-02", "001", "100", "0");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    window->RadioButton4->click();
+    window->QyMonth->Last();
+    InEditor<TEditIntoOutMoneyMonthForm>(
+        window->button_edit, [&](TEditIntoOutMoneyMonthForm* editor) {
+            ASSERT_EQ(editor->KXDBComboEdit8->text(), "2026年11月");
+            test::PressKey(editor, Qt::Key_F6);
+            Type(editor->KXDBEdit3, "0");
+            messages_.answer = false;
+            test::PressKey(editor, Qt::Key_F8);
+            EXPECT_EQ(messages_.Texts(),
+                      QStringList{"资金账号 现金 2026年11月 的月台账与已审核的记录不一致：\n"
+                                  "前月结转少 40.00（应为 40.00）\n"
+                                  "本月结存少 40.00（应为 140.00）\n是否按录入的金额保存 ?"});
+            EXPECT_EQ(window->QyMonth->State(), db::dsEdit);
+            EXPECT_EQ(QApplication::focusWidget(), editor->KXDBEdit3);
+            editor->button_cancel->click();
+        });
+    EXPECT_EQ(Value("SELECT printf('%.2f/%.2f', PRIOR_MONTH_MONEY, TODAY_MONTH_MONEY) FROM "
+                    "KX_MONEY_MONTH_TABLE WHERE MONEY_MONTH = '2026年11月'"),
+              "40.00/140.00");
+}
+
+// A row moved to another day carries the balance of the row before its new
+// day, never its own stored balance.
+TEST_F(LedgerWindowTest, ARowMovedToAnotherDayIsCheckedAgainstItsNewDay) {
+    Post("2026-11-02", "001", "100", "0");
+    Post("2026-11-20", "001", "0", "30");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    window->Query->Last();
+    InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, [&](TEditIntoOutMoneyDayForm* editor) {
+        ASSERT_EQ(editor->KXDBComboEdit1->text(), "2026-11-20");
+        test::PressKey(editor, Qt::Key_F6);
+        Type(editor->KXDBComboEdit1, "2026-11-22");
+        messages_.answer = false;
+        test::PressKey(editor, Qt::Key_F8);
+        editor->button_cancel->click();
+    });
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"资金账号 现金 2026-11-22 的日台账与已审核的记录不一致：\n"
+                          "本日贷出多 30.00（应为 0.00）\n本日结存少 30.00（应为 100.00）\n"
+                          "是否按录入的金额保存 ?"});
+}
+
+// 编辑[F6] puts the focus in the first box of the row, its text selected,
+// so that the user types straight away.
+TEST_F(LedgerWindowTest, EditPutsTheFocusInTheFirstBox) {
+    Post("2008-09-10", "001", "100", "0");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    for (const bool day : {true, false}) {
+        SCOPED_TRACE(day ? "day" : "month");
+        (day ? window->RadioButton3 : window->RadioButton4)->click();
+        const auto check = [&](TLedgerEntryForm* editor) {
+            QLineEdit* first =
+                editor->findChild<QLineEdit*>(day ? "MONEY_DAY_DATE" : "MONEY_MONTH");
+            ASSERT_NE(first, nullptr);
+            test::FocusOn(editor->button_edit);
+            test::PressKey(editor, Qt::Key_F6);
+            EXPECT_EQ(QApplication::focusWidget(), first);
+            EXPECT_EQ(first->selectedText(), first->text());
+            editor->button_cancel->click();
+        };
+        if (day)
+            InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, check);
+        else
+            InEditor<TEditIntoOutMoneyMonthForm>(window->button_edit, check);
+    }
+}
+
+// Every button of the window is reached by Tab, or pressed by the key shown
+// on it; the space bar presses the one Tab reached.
+TEST_F(LedgerWindowTest, TabReachesTheButtonsWithoutAKey) {
+    Post("2008-09-10", "001", "100", "0");
+    AppSystemUser = true;
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    QSet<QWidget*> reached;
+    QList<QWidget*> chain;
+    for (int i = 0; i < 40; ++i) {
+        test::PressKey(window, Qt::Key_Tab);
+        reached.insert(QApplication::focusWidget());
+        if (!chain.contains(QApplication::focusWidget()))
+            chain << QApplication::focusWidget();
+    }
+    // From the tool bar down: the tree, the grid, then the bars below it.
+    const qsizetype first = chain.indexOf(window->Button_Other);
+    EXPECT_EQ(chain.mid(first, 6),
+              QList<QWidget*>({window->Button_Other, window->button_check, window->KXTreeView,
+                               window->DBGrid1, window->SpeedButton1, window->RadioButton3}));
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (!button->isVisible())
+            continue;
+        const bool keyShown = button->text().contains(QRegularExpression("F\\d+$"));
+        EXPECT_TRUE(keyShown || reached.contains(button)) << button->text().toStdString();
+    }
+    EXPECT_TRUE(reached.contains(window->button_check));
+    EXPECT_TRUE(reached.contains(window->Button_Other));
+    for (int i = 0; i < 40 && QApplication::focusWidget() != window->button_check; ++i)
+        test::PressKey(window, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->button_check);
+    bool asked = false;
+    OnNextModal([&](QWidget* dialog) {
+        asked = qobject_cast<TSetStatusForm*>(dialog) != nullptr;
+        dialog->close();
+    });
+    test::PressKey(window, Qt::Key_Space);
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(LedgerWindowTest, PrintOnAnEmptyLedgerShowsNoChooser) {

@@ -492,7 +492,15 @@ TEST_F(MoneyIntoOutFormTest, VerifyPostsAndStampsAndTakeBackSubtracts) {
     EXPECT_EQ(Record("R1", "STATUS||' '||VERIFY_NAME||' '||VERIFY_DATE"),
               "未审核 王五 " + AppToday);
     EXPECT_EQ(Ledgers(), "2008年09月 0.0 0.0 0.0;2008-09-10 0.0 0.0 0.0");
-    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    // A3 was verified without being posted: the month row lacks its 30.00
+    // out, and both postings into that row say so.
+    const QStringList texts = messages_.Texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts[0].startsWith("该记录的金额已记入台账")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].startsWith("该记录的金额已从台账中减去")) << texts[1].toStdString();
+    for (const QString& text : texts)
+        EXPECT_TRUE(text.contains("资金账号 现金 2008年09月 的月台账：\n　　本月贷出少 30.00"))
+            << text.toStdString();
     test::CloseAndFree(window);
 }
 

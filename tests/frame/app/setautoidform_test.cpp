@@ -5,6 +5,7 @@
 #include "tests/core/programfixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,16 +99,35 @@ TEST_F(SetAutoIDFormTest, EscapeSavesAsOkDoes) {
     EXPECT_TRUE(messages_.Texts().isEmpty());
 }
 
-TEST_F(SetAutoIDFormTest, TabOrderDiffersFromTheLayout) {
-    const QStringList expected = {"系统自动填写资金借贷编号", "系统自动填写员工编号",
-                                  "系统按财务记账格式显示金额", "按一级账款类别编号",
-                                  "系统自动备份数据"};
-    QWidget* widget = Box("系统自动填写资金借贷编号");
-    for (const QString& caption : expected) {
-        ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(static_cast<QAbstractButton*>(widget)->text(), caption);
-        widget = widget->nextInFocusChain();
-    }
+// Tab goes down the window as it reads, from the chosen numbering mode
+// through each check box to "确定" and round again; the arrow keys choose
+// another mode, where Tab then stops.
+TEST_F(SetAutoIDFormTest, TabFollowsTheScreen) {
+    SetOption("分类编号", "2");
+    form_.show();
+    QApplication::setActiveWindow(&form_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    const auto tabs = [this](int count) {
+        QStringList reached;
+        for (int i = 0; i < count; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : &form_, Qt::Key_Tab);
+            auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            reached << (button ? button->text() : QString());
+        }
+        return reached;
+    };
+    const QStringList reached = tabs(12);
+    const qsizetype at = reached.indexOf("按账款类别编号");
+    ASSERT_GE(at, 0) << reached.join(' ').toStdString();
+    EXPECT_EQ(reached.mid(at, 6), QStringList({"按账款类别编号", "系统自动填写资金借贷编号",
+                                               "系统按财务记账格式显示金额", "系统自动填写员工编号",
+                                               "系统自动备份数据", "确定"}));
+    for (int i = 0; i < 6 && QApplication::focusWidget() != Mode("按账款类别编号"); ++i)
+        tabs(1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(Mode("按一级账款类别编号")->isChecked());
+    EXPECT_EQ(tabs(6).last(), "按一级账款类别编号");
 }
 
 } // namespace

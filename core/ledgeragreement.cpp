@@ -1,5 +1,8 @@
-#include "frame/admin/ledgeragreement.h"
+#include "core/ledgeragreement.h"
 
+#include "core/datamodule.h"
+#include "core/moneytext.h"
+#include "core/sqlfunctions.h"
 #include "platform/db/database/databasesalvage.h"
 
 #include <QDate>
@@ -22,6 +25,13 @@ qint64 Cents(double amount) {
 
 QString Amount(qint64 cents) {
     return QString::number(double(std::llabs(cents)) / 100, 'f', 2);
+}
+
+// "借入金额多 12.50": what is ledger less records, in cents; empty when 0.
+QString DifferencePart(const QString& what, qint64 cents) {
+    if (cents == 0)
+        return {};
+    return what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) + Amount(cents);
 }
 
 struct MonthRow {
@@ -48,29 +58,43 @@ QString MonthOf(const Months& months, const QString& account, const QString& dat
     return CalendarMonth(date);
 }
 
-const QString kMonthsSql = QStringLiteral(
-    "SELECT m.MONEY_ACCOUNT_ID, m.MONEY_MONTH, m.MONEY_START_DATE, m.MONEY_END_DATE, "
-    "ifnull(m.INTO_MONTH_MONEY, 0) - (SELECT total(r.MONEY_INTO_NUMBER) FROM "
-    "KX_INTO_OUT_MONEY_TABLE r "
-    "WHERE r.STATUS = '%1' AND r.MONEY_ACCOUNT_ID = m.MONEY_ACCOUNT_ID AND r.MONEY_DATE BETWEEN "
-    "m.MONEY_START_DATE AND m.MONEY_END_DATE), "
-    "ifnull(m.OUT_MONTH_MONEY, 0) - (SELECT total(r.MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
-    "r "
-    "WHERE r.STATUS = '%1' AND r.MONEY_ACCOUNT_ID = m.MONEY_ACCOUNT_ID AND r.MONEY_DATE BETWEEN "
-    "m.MONEY_START_DATE AND m.MONEY_END_DATE) FROM KX_MONEY_MONTH_TABLE m");
+// The verified records' sum of a column over an account's dates, each
+// amount to the cent as posting adds it; account, start and end are SQL
+// expressions.
+QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
+                       const QString& end) {
+    return QStringLiteral("(SELECT total(ROUND(r.%1, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE "
+                          "r.STATUS = '%2' AND r.MONEY_ACCOUNT_ID = %3 AND r.MONEY_DATE BETWEEN "
+                          "%4 AND %5)")
+        .arg(column, kVerified, account, start, end);
+}
+
+QString MonthsSql() {
+    const auto sum = [](const char* column) {
+        return VerifiedSumSql(QString::fromLatin1(column), QStringLiteral("m.MONEY_ACCOUNT_ID"),
+                              QStringLiteral("m.MONEY_START_DATE"),
+                              QStringLiteral("m.MONEY_END_DATE"));
+    };
+    return QStringLiteral("SELECT m.MONEY_ACCOUNT_ID, m.MONEY_MONTH, m.MONEY_START_DATE, "
+                          "m.MONEY_END_DATE, ifnull(m.INTO_MONTH_MONEY, 0) - ") +
+           sum("MONEY_INTO_NUMBER") + QStringLiteral(", ifnull(m.OUT_MONTH_MONEY, 0) - ") +
+           sum("MONEY_OUT_NUMBER") + QStringLiteral(" FROM KX_MONEY_MONTH_TABLE m");
+}
 
 // Verified records that no month row holds count against a month ledger
 // of nothing.
 const QString kOutsideMonthsSql = QStringLiteral(
-    "SELECT r.MONEY_ACCOUNT_ID, r.MONEY_DATE, -total(r.MONEY_INTO_NUMBER), "
-    "-total(r.MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE r WHERE r.STATUS = '%1' AND NOT "
+    "SELECT r.MONEY_ACCOUNT_ID, r.MONEY_DATE, -total(ROUND(r.MONEY_INTO_NUMBER, 2)), "
+    "-total(ROUND(r.MONEY_OUT_NUMBER, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE r.STATUS = '%1' AND "
+    "NOT "
     "EXISTS (SELECT 1 FROM KX_MONEY_MONTH_TABLE m WHERE m.MONEY_ACCOUNT_ID = r.MONEY_ACCOUNT_ID "
     "AND r.MONEY_DATE BETWEEN m.MONEY_START_DATE AND m.MONEY_END_DATE) "
     "GROUP BY r.MONEY_ACCOUNT_ID, r.MONEY_DATE");
 
 const QString kDaysSql = QStringLiteral(
     "WITH records AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DATE AS d, "
-    "total(MONEY_INTO_NUMBER) AS i, total(MONEY_OUT_NUMBER) AS o FROM KX_INTO_OUT_MONEY_TABLE "
+    "total(ROUND(MONEY_INTO_NUMBER, 2)) AS i, total(ROUND(MONEY_OUT_NUMBER, 2)) AS o FROM "
+    "KX_INTO_OUT_MONEY_TABLE "
     "WHERE STATUS = '%1' GROUP BY 1, 2), "
     "days AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DAY_DATE AS d, total(INTO_DAY_MONEY) AS i, "
     "total(OUT_DAY_MONEY) AS o FROM KX_MONEY_DAY_TABLE GROUP BY 1, 2), "
@@ -97,7 +121,7 @@ QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
         qint64 DayOut = 0;
     };
     QMap<std::pair<QString, QString>, Sums> sums;
-    const QList<QVariantList> monthRows = db::FileRows(path, kMonthsSql.arg(kVerified));
+    const QList<QVariantList> monthRows = db::FileRows(path, MonthsSql());
     for (const QVariantList& row : monthRows)
         months[Text(row[0])].append({Text(row[1]), Text(row[2]), Text(row[3])});
     for (const QVariantList& row : monthRows) {
@@ -146,17 +170,11 @@ QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
 
 namespace {
 
-// "借入多 12.50、贷出少 3.00" for the ledger against the records.
+// "借入金额多 12.50，贷出金额少 3.00" for the ledger against the records.
 QString Differences(double into, double out) {
-    QStringList parts;
-    const auto part = [&](const QString& what, double amount) {
-        const qint64 cents = Cents(amount);
-        if (cents != 0)
-            parts << what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) +
-                         Amount(cents);
-    };
-    part(QStringLiteral("借入金额"), into);
-    part(QStringLiteral("贷出金额"), out);
+    QStringList parts{DifferencePart(QStringLiteral("借入金额"), Cents(into)),
+                      DifferencePart(QStringLiteral("贷出金额"), Cents(out))};
+    parts.removeAll(QString());
     return parts.join(QStringLiteral("，"));
 }
 
@@ -184,6 +202,82 @@ QStringList LedgerDisagreementLines(const QList<TLedgerDisagreement>& disagreeme
         }
     }
     return lines;
+}
+
+namespace {
+
+struct TLedgerNames {
+    QString Table;
+    QString Key;
+    QString Balance;
+};
+
+TLedgerNames NamesOf(TLedgerKind kind) {
+    if (kind == TLedgerKind::Day)
+        return {QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
+                QStringLiteral("TODAY_DAY_MONEY")};
+    return {QStringLiteral("KX_MONEY_MONTH_TABLE"), QStringLiteral("MONEY_MONTH"),
+            QStringLiteral("TODAY_MONTH_MONEY")};
+}
+
+} // namespace
+
+double CarriedLedgerBalance(TLedgerKind kind, const QString& accountId, const QString& key,
+                            const QString& storedKey) {
+    const TLedgerNames names = NamesOf(kind);
+    const QList<QVariantList> rows = GetSqlRowsBound(
+        kDatabaseName,
+        QStringLiteral("SELECT %3 FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 < ? AND "
+                       "%2 <> ? ORDER BY %2 DESC LIMIT 1")
+            .arg(names.Table, names.Key, names.Balance),
+        {accountId, key, storedKey});
+    return rows.isEmpty() ? 0 : RoundMoney(rows[0].value(0).toDouble());
+}
+
+TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto,
+                                     double pendingOut) {
+    const auto sum = [](const char* column) {
+        return VerifiedSumSql(QString::fromLatin1(column), QStringLiteral("?"), QStringLiteral("?"),
+                              QStringLiteral("?"));
+    };
+    const QList<QVariantList> sums = GetSqlRowsBound(
+        kDatabaseName,
+        QStringLiteral("SELECT ") + sum("MONEY_INTO_NUMBER") + u',' + sum("MONEY_OUT_NUMBER"),
+        {row.AccountId, row.Start, row.End, row.AccountId, row.Start, row.End});
+    TLedgerFigures figures;
+    figures.Prior = CarriedLedgerBalance(row.Kind, row.AccountId, row.Key, row.StoredKey);
+    figures.Into = RoundMoney(sums.value(0).value(0).toDouble() + pendingInto);
+    figures.Out = RoundMoney(sums.value(0).value(1).toDouble() + pendingOut);
+    figures.Today = RoundMoney(figures.Prior + figures.Into - figures.Out);
+    return figures;
+}
+
+QStringList LedgerDifferences(TLedgerKind kind, const TLedgerFigures& row,
+                              const TLedgerFigures& records) {
+    const bool day = kind == TLedgerKind::Day;
+    const QString period = day ? QStringLiteral("日") : QStringLiteral("月");
+    const std::pair<QString, std::pair<double, double>> figures[] = {
+        {(day ? QStringLiteral("前日") : QStringLiteral("前月")) + QStringLiteral("结转"),
+         {row.Prior, records.Prior}},
+        {QStringLiteral("本") + period + QStringLiteral("借入"), {row.Into, records.Into}},
+        {QStringLiteral("本") + period + QStringLiteral("贷出"), {row.Out, records.Out}},
+        {QStringLiteral("本") + period + QStringLiteral("结存"), {row.Today, records.Today}},
+    };
+    QStringList parts;
+    for (const auto& [caption, amounts] : figures) {
+        const qint64 should = Cents(amounts.second);
+        if (const QString part = DifferencePart(caption, Cents(amounts.first) - should);
+            !part.isEmpty())
+            parts << part + QStringLiteral("（应为 %1%2）")
+                                .arg(should < 0 ? QStringLiteral("-") : QString(), Amount(should));
+    }
+    return parts;
+}
+
+QString LedgerRowName(TLedgerKind kind, const QString& accountName, const QString& key) {
+    return QStringLiteral("资金账号 %1 %2 的%3台账")
+        .arg(accountName, key,
+             kind == TLedgerKind::Day ? QStringLiteral("日") : QStringLiteral("月"));
 }
 
 } // namespace kx
