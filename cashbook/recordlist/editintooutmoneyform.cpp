@@ -147,6 +147,9 @@ TEditIntoOutMoneyForm::TEditIntoOutMoneyForm(QWidget* owner)
     Panel3->setFont(statusFont);
 
     Button_Type->setObjectName(QStringLiteral("Button_Type"));
+    // Like the record buttons it is never the default button, whose frame
+    // would look like the focus.
+    Button_Type->setAutoDefault(false);
     Button_Type->setEnabled(false);
     connect(Button_Type, &QPushButton::clicked, this, ui::Guard([this] { Button_TypeClick(); }));
     button_Ok->setText(QStringLiteral("审核[F3]"));
@@ -210,17 +213,20 @@ void TEditIntoOutMoneyForm::CreateFieldControls() {
 void TEditIntoOutMoneyForm::PlaceButtons() {
     delete Panel2->layout();
     Button_Type->setGeometry(334, 8, 139, 27);
-    const QList<QPushButton*> recordRow = {Button_add,    button_edit,   button_delete,
-                                           button_save,   button_cancel, button1_first,
-                                           button1_prior, button1_next,  button1_last};
     int left = 61;
-    for (QPushButton* button : recordRow) {
+    for (QPushButton* button : ButtonsOnScreen().mid(1, 9)) {
         button->setGeometry(left, 35, 75, 25);
         left += 76;
     }
     button_Ok->setGeometry(289, 62, 75, 25);
     Button_Print->setGeometry(365, 62, 75, 25);
     button_close->setGeometry(441, 62, 75, 25);
+}
+
+QList<QPushButton*> TEditIntoOutMoneyForm::ButtonsOnScreen() const {
+    return {Button_Type,   Button_add,    button_edit,   button_delete, button_save,
+            button_cancel, button1_first, button1_prior, button1_next,  button1_last,
+            button_Ok,     Button_Print,  button_close};
 }
 
 QWidget* TEditIntoOutMoneyForm::FieldControl(const QString& name) const {
@@ -306,12 +312,15 @@ void TEditIntoOutMoneyForm::PlaceFieldControls(const TEntryLayout& layout) {
         if (place.TabOrder > 0)
             tabChain.emplace(place.TabOrder, control);
     }
-    QWidget* previous = nullptr;
-    for (const auto& [order, control] : tabChain) {
-        if (previous)
-            setTabOrder(previous, control);
-        previous = control;
-    }
+    // Tab runs through the boxes by slot, then on through the buttons as
+    // they stand below them.
+    QList<QWidget*> chain;
+    for (const auto& [order, control] : tabChain)
+        chain.append(control);
+    for (QPushButton* button : ButtonsOnScreen())
+        chain.append(button);
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
 }
 
 // A number box refused on leaving is named by its slot's caption, as the

@@ -13,6 +13,7 @@
 #include "tablereport/runtime/printfields.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 
 #include <array>
@@ -87,6 +88,8 @@ protected:
 private:
     void CreateFieldControls();
     void PlaceButtons();
+    // Row by row, left to right, the subject button first.
+    QList<QPushButton*> ButtonsOnScreen() const;
     void BindAmountEdits();
     void BindControl(QWidget* control, const QString& fieldName);
     void LayoutFields();

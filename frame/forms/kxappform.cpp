@@ -15,8 +15,9 @@ TKXAppForm::TKXAppForm(QWidget* owner)
     CoolBar1->setMinimumHeight(51);
     CoolBar1->setFrameShape(QFrame::StyledPanel);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    // Save moves the focus here so that a bound control writes its text first.
-    ToolBar1->setFocusPolicy(Qt::StrongFocus);
+    // Save moves the focus here so that a bound control writes its text
+    // first; Tab passes it by, as it shows no focus.
+    ToolBar1->setFocusPolicy(Qt::ClickFocus);
     auto* coolLayout = new QVBoxLayout(CoolBar1);
     coolLayout->setContentsMargins(0, 0, 0, 0);
     coolLayout->addWidget(ToolBar1);

@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/ui/focusstyle.h"
 #include "platform/ui/programfont.h"
 
 #include <QDialog>
@@ -83,6 +84,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // whatever the user's language makes of the default one.
     MapProgramFonts();
     setFont(QFont(QStringLiteral("宋体"), 9));
+    UseFocusStyle();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -22,10 +22,12 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/modal.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -314,6 +316,49 @@ TEST_F(EntryKeyboardTest, EnteredBoxesAreReplacedByTyping) {
         EXPECT_EQ(form->KXDBEdit_MONEY_ID()->selectedText(), "K7");
         Key(Qt::Key_Down);
         EXPECT_EQ(FocusedName(), "KXDBComboEdit_MONEY_DATE");
+    });
+}
+
+// Tab runs through the boxes as the slots lay them out and on through the
+// buttons as they stand below them, the subject button first, right after
+// the last box; it stops nowhere that shows no focus. Adding or browsing,
+// every button is reached, and Space presses the subject button.
+TEST_F(EntryKeyboardTest, TabFollowsTheScreenAndReachesEveryButton) {
+    AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+        QList<QWidget*> reached;
+        for (const bool adding : {true, false}) {
+            SCOPED_TRACE(adding ? "adding" : "browsing");
+            ASSERT_EQ(form->ListQuery->State() == db::dsInsert, adding);
+            const QList<QWidget*> ring = test::TabChain(form);
+            EXPECT_EQ(test::StepsAgainstTheScreen(form, ring), QStringList());
+            for (QWidget* control : ring) {
+                EXPECT_TRUE(qobject_cast<QAbstractButton*>(control) ||
+                            qobject_cast<QLineEdit*>(control))
+                    << test::Named(control).toStdString();
+                reached.append(control);
+            }
+            if (!adding)
+                break;
+            const QWidget* note = form->FieldControl("KXDBEdit_MONEY_TEXT_NOTE");
+            ASSERT_TRUE(ring.contains(note));
+            EXPECT_EQ(ring.value((ring.indexOf(note) + 1) % ring.size()), form->Button_Type);
+            for (qsizetype step = 0; step < ring.size() && Focused() != note; ++step)
+                Key(Qt::Key_Tab);
+            Key(Qt::Key_Tab);
+            ASSERT_EQ(Focused(), form->Button_Type);
+            QString picker;
+            OnNextModal([&](QWidget* dialog) {
+                picker = dialog->windowTitle();
+                dialog->close();
+            });
+            Key(Qt::Key_Space);
+            BackTo(form);
+            EXPECT_EQ(picker, "资金借贷科目选择窗口");
+            Key(Qt::Key_F9);
+        }
+        for (QPushButton* button : form->findChildren<QPushButton*>())
+            if (button->isVisibleTo(form))
+                EXPECT_TRUE(reached.contains(button)) << button->text().toStdString();
     });
 }
 

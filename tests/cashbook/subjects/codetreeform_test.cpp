@@ -15,6 +15,7 @@
 #include "frame/forms/windowregistry.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/tabchain.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -326,6 +327,27 @@ TEST_F(CodeTreeFormTest, TheFirstAddInAFreshWindowKeepsItsDropDownChoice) {
         EXPECT_EQ(Value("SELECT ifnull(" + QString::fromLatin1(c.column) + ",'-') FROM " + table +
                         " WHERE " + nameColumn + " = " + QuotedStr(name)),
                   choice);
+        test::CloseAndFree(window);
+    }
+}
+
+// In both windows Tab runs from the tree down the inputs beside it, as they
+// stand, and stops nowhere that shows no focus; the tool-bar buttons show
+// their keys.
+TEST_F(CodeTreeFormTest, TabRunsFromTheTreeDownTheInputs) {
+    for (const bool accounts : {false, true}) {
+        SCOPED_TRACE(accounts ? "accounts" : "subjects");
+        TCodeTreeForm* window = accounts ? static_cast<TCodeTreeForm*>(OpenAccounts())
+                                         : static_cast<TCodeTreeForm*>(OpenSubjects());
+        ASSERT_NE(window, nullptr);
+        const QList<QWidget*> ring = test::TabChain(window);
+        EXPECT_EQ(test::StepsAgainstTheScreen(window, ring), QStringList());
+        EXPECT_TRUE(ring.contains(window->KXTreeView));
+        EXPECT_EQ(ring.size(), accounts ? 13 : 9);
+        for (QWidget* control : ring)
+            EXPECT_TRUE(control == window->KXTreeView || control->inherits("QLineEdit") ||
+                        control->inherits("QComboBox"))
+                << test::Named(control).toStdString();
         test::CloseAndFree(window);
     }
 }

@@ -7,6 +7,7 @@
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/panels/kxtreeview.h"
 #include "tests/frame/dialogs/pickerfixture.h"
+#include "tests/support/tabchain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -198,6 +199,29 @@ TEST_F(AccountPickerTest, PickersShowBesideTheWindowTheyFill) {
         EXPECT_FALSE(placed.intersects(entry.frameGeometry()))
             << picker->windowTitle().toStdString();
         QApplication::setActiveWindow(&entry);
+    }
+}
+
+// Both pickers: Tab runs from the tree to their buttons as they stand below
+// it, left to right, and reaches every one of them.
+TEST_F(AccountPickerTest, TabRunsFromTheTreeToEveryButton) {
+    AddAccount("001", "现金", 1);
+    TSelectMoneyAccountRootForm accounts;
+    TSelectMoneyTypeForm subjects;
+    for (QDialog* picker : std::initializer_list<QDialog*>{&accounts, &subjects}) {
+        SCOPED_TRACE(picker->windowTitle().toStdString());
+        QList<QWidget*> ring;
+        OnNextModal([&](QWidget* dialog) {
+            ring = test::TabChain(dialog);
+            EXPECT_EQ(test::StepsAgainstTheScreen(dialog, ring), QStringList());
+            dialog->close();
+        });
+        ui::ExecModal(*picker);
+        const QList<QPushButton*> buttons = picker->findChildren<QPushButton*>();
+        EXPECT_EQ(ring.size(), buttons.size() + 1);
+        EXPECT_TRUE(ring.contains(picker->findChild<QTreeWidget*>("KXTreeView")));
+        for (QPushButton* button : buttons)
+            EXPECT_TRUE(ring.contains(button)) << button->text().toStdString();
     }
 }
 

@@ -1,0 +1,71 @@
+#include "platform/ui/focusstyle.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+
+namespace kx::ui {
+namespace {
+
+// The dotted frame sits this far inside the button's edge, clear of its
+// border and of its caption.
+constexpr int kFrameInset = 3;
+
+bool HasFocus(const QStyleOption* option) {
+    return option->state & QStyle::State_HasFocus;
+}
+
+void DrawFocusFrame(QPainter* painter, const QRect& button, const QColor& color) {
+    painter->save();
+    QPen pen(color, 1);
+    pen.setCosmetic(true);
+    pen.setDashPattern({1, 1});
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->drawRect(
+        button.adjusted(kFrameInset, kFrameInset, -kFrameInset - 1, -kFrameInset - 1));
+    painter->restore();
+}
+
+} // namespace
+
+FocusStyle::FocusStyle(QStyle* base) : QProxyStyle(base) {}
+
+// The base style draws its own focus look as if the focus had come by Tab,
+// which it otherwise shows only then.
+void FocusStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    const bool isButton =
+        element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton;
+    if (!button || !isButton || !HasFocus(option)) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    QStyleOptionButton shown = *button;
+    shown.state |= State_KeyboardFocusChange;
+    QProxyStyle::drawControl(element, &shown, painter, widget);
+    if (element == CE_PushButton)
+        DrawFocusFrame(painter, shown.rect, shown.palette.color(QPalette::ButtonText));
+}
+
+void FocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                    QPainter* painter, const QWidget* widget) const {
+    const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+    if (control != CC_ToolButton || !button || !HasFocus(option)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    QStyleOptionToolButton shown = *button;
+    shown.state |= State_KeyboardFocusChange;
+    QProxyStyle::drawComplexControl(control, &shown, painter, widget);
+    DrawFocusFrame(painter, shown.rect, shown.palette.color(QPalette::ButtonText));
+}
+
+void UseFocusStyle() {
+    QApplication::setStyle(new FocusStyle(QStyleFactory::create(QApplication::style()->name())));
+}
+
+} // namespace kx::ui
