@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace kx::test {
 
@@ -125,6 +126,27 @@ inline QStringList StepsAgainstTheScreen(const QWidget& window, const QList<QWid
     return steps;
 }
 
+// Whether two grabs of a control differ so that an eye sees it: a few
+// pixels changed clearly, not a shade darker.
+inline bool LooksDifferent(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return true;
+    constexpr int kClearly = 48;
+    constexpr int kPixels = 8;
+    int changed = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))}) > kClearly &&
+                ++changed >= kPixels)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The stops that look the same whether they have the focus or not, grabbed
 // as the window shows them while Tab goes round twice.
 inline QStringList StopsWithoutFocusLook(QWidget* window, const QList<QWidget*>& chain) {
@@ -147,7 +169,7 @@ inline QStringList StopsWithoutFocusLook(QWidget* window, const QList<QWidget*>&
     }
     QStringList unseen;
     for (QWidget* stop : chain)
-        if (focused.value(stop) == resting.value(stop))
+        if (!LooksDifferent(focused.value(stop), resting.value(stop)))
             unseen << StopName(stop);
     return unseen;
 }

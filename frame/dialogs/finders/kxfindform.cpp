@@ -4,6 +4,7 @@
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxedit.h"
 #include "platform/ui/application.h"
+#include "platform/ui/selectionfocus.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -52,6 +53,7 @@ TKXFindForm::TKXFindForm(QWidget* parent)
     ChainTabs({MonthEdit, AndButton, OrButton, DownButton, ClearButton, SureButton});
     ChainTabs({CloseButton, ListBox1});
     ListBox1->installEventFilter(this);
+    ui::ShowFocusBySelection(ListBox1);
     KeepListStop();
 }
 

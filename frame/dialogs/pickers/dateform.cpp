@@ -5,7 +5,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 #include "platform/ui/programlanguage.h"
+#include "platform/ui/selectionfocus.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -57,6 +59,8 @@ TDateForm::TDateForm(QWidget* parent)
     QPalette white = Calendar->palette();
     white.setColor(QPalette::Base, Qt::white);
     Calendar->setPalette(white);
+    if (auto* days = Calendar->findChild<QAbstractItemView*>())
+        ui::ShowFocusBySelection(days);
     connect(Calendar, &QCalendarWidget::selectionChanged, this, &TDateForm::ShowDate);
     connect(Calendar, &QCalendarWidget::activated, SureButton, &QPushButton::click);
 
