@@ -138,10 +138,8 @@ TIntoOutMoneyAccountForm::TIntoOutMoneyAccountForm(QWidget* owner)
     button_check->setText(QStringLiteral("审核"));
     Button_Other->setVisible(true);
     Button_Other->setText(QStringLiteral("设 置"));
-    // No function key is shown on these two: Tab reaches them instead, and
-    // the space bar presses them. Tab goes down the window as it reads.
-    for (QToolButton* button : {Button_Other, button_check})
-        button->setFocusPolicy(Qt::TabFocus);
+    // Tab goes down the window as it reads: the tool buttons that show no
+    // function key, the account tree, the ledger grid, the bars below it.
     const QList<QWidget*> order = {Button_Other, button_check, KXTreeView,   DBGrid1,
                                    DBGrid2,      SpeedButton1, RadioButton3, RadioButton4};
     for (qsizetype i = 1; i < order.size(); ++i)

@@ -110,10 +110,6 @@ TMoneyIntoOutForm::TMoneyIntoOutForm(QWidget* owner)
     button_closeNew->setMinimumSize(button_close->minimumSize());
     button_closeNew->setCursor(Qt::PointingHandCursor);
     button_closeNew->setFocusPolicy(Qt::NoFocus);
-    // "审核" and "设 置" show no function key: Tab reaches them and Space
-    // presses them, while a click leaves the focus where it was.
-    for (QToolButton* keyless : {button_check, button_close})
-        keyless->setFocusPolicy(Qt::TabFocus);
     auto* bar = static_cast<QHBoxLayout*>(ToolBar1->layout());
     bar->insertWidget(bar->indexOf(button_close) + 1, button_closeNew);
     for (QToolButton* hidden : {button_save, button_cancel})

@@ -2,6 +2,7 @@
 
 #include "frame/forms/kxchild.h"
 
+#include <QRegularExpression>
 #include <Qt>
 
 #include <array>
@@ -65,6 +66,11 @@ QString FunctionKeyButton(TFormKind kind, int key) {
         return find(popList);
     }
     return {};
+}
+
+bool ShowsFunctionKey(const QString& caption) {
+    static const QRegularExpression key(QStringLiteral("F([1-9]|1[0-2])\\]?$"));
+    return key.match(caption.trimmed()).hasMatch();
 }
 
 } // namespace kx

@@ -1,6 +1,7 @@
 #pragma once
 // What the base forms decide without a window: which buttons the user's
-// rights enable and which button a function key presses.
+// rights enable, which button a function key presses and which caption
+// shows that key.
 
 #include <QString>
 
@@ -30,5 +31,9 @@ enum class TFormKind { AppForm, PopEditor, PopList };
 // The object name of the button a key presses on that kind of form; empty
 // for a key the form leaves alone (no key presses the check button).
 QString FunctionKeyButton(TFormKind kind, int key);
+
+// Whether a button's caption ends in the function key that presses it, as
+// "增加F5" and "确认[F3]" do; a button without one is reached by Tab.
+bool ShowsFunctionKey(const QString& caption);
 
 } // namespace kx

@@ -1,5 +1,6 @@
 #include "frame/forms/kxappform.h"
 
+#include "frame/forms/formbuttons.h"
 #include "platform/ui/tag.h"
 
 #include <QFrame>
@@ -16,8 +17,8 @@ TKXAppForm::TKXAppForm(QWidget* owner)
     CoolBar1->setFrameShape(QFrame::StyledPanel);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     // Save moves the focus here so that a bound control writes its text
-    // first; Tab passes it by, as it shows no focus.
-    ToolBar1->setFocusPolicy(Qt::ClickFocus);
+    // first; Tab passes it by, since the bar itself shows no focus.
+    ToolBar1->setFocusPolicy(Qt::NoFocus);
     auto* coolLayout = new QVBoxLayout(CoolBar1);
     coolLayout->setContentsMargins(0, 0, 0, 0);
     coolLayout->addWidget(ToolBar1);
@@ -63,15 +64,37 @@ QToolButton* TKXAppForm::AddToolButton(const char* name, const QString& caption)
     button->setAutoRaise(true);
     button->setMinimumSize(49, 51);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(ShowsFunctionKey(caption) ? Qt::NoFocus : Qt::TabFocus);
     ToolBar1->layout()->addWidget(button);
     return button;
 }
 
 void TKXAppForm::FormShow() {
     TKXBaseForm::FormShow();
+    ReachKeylessButtonsByTab();
     if (CoolBar1->isVisibleTo(this))
         ToolBar1->setFocus();
+}
+
+// A tool button whose caption shows no function key is reached by Tab, in
+// the bar's order, and pressed by the space bar; the others are pressed by
+// their key and a click leaves the focus where it was. The captions are the
+// derived window's by the time it is first shown.
+void TKXAppForm::ReachKeylessButtonsByTab() {
+    QWidget* previous = nullptr;
+    const QLayout* bar = ToolBar1->layout();
+    for (int i = 0; i < bar->count(); ++i) {
+        auto* button = qobject_cast<QToolButton*>(bar->itemAt(i)->widget());
+        if (!button)
+            continue;
+        const bool keyless = !ShowsFunctionKey(button->text());
+        button->setFocusPolicy(keyless ? Qt::TabFocus : Qt::NoFocus);
+        if (!keyless)
+            continue;
+        if (previous)
+            setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void TKXAppForm::FormClose(TCloseAction& action) {

@@ -42,6 +42,7 @@ protected:
 
 private:
     QToolButton* AddToolButton(const char* name, const QString& caption);
+    void ReachKeylessButtonsByTab();
 };
 
 } // namespace kx

@@ -29,8 +29,8 @@ TKXAppPopForm::TKXAppPopForm(QWidget* owner)
     Panel400->setObjectName(QStringLiteral("Panel400"));
     Panel2->setObjectName(QStringLiteral("Panel2"));
     // Save takes the focus here so that a bound control writes its text
-    // first; Tab passes it by, as it shows no focus.
-    Panel2->setFocusPolicy(Qt::ClickFocus);
+    // first; Tab passes it by, since the bar itself shows no focus.
+    Panel2->setFocusPolicy(Qt::NoFocus);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     Panel1000->setObjectName(QStringLiteral("Panel1000"));
     Panel1000->setFrameStyle(QFrame::Panel | QFrame::Sunken);

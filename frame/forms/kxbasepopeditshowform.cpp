@@ -20,8 +20,9 @@ TKXBasePopEditShowForm::TKXBasePopEditShowForm(QWidget* owner)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel2->setObjectName(QStringLiteral("Panel2"));
     // Save takes the focus here so that the control being typed in writes
-    // its text to the field first; Tab passes it by, as it shows no focus.
-    Panel2->setFocusPolicy(Qt::ClickFocus);
+    // its text to the field first; Tab passes it by, since the bar itself
+    // shows no focus.
+    Panel2->setFocusPolicy(Qt::NoFocus);
     auto* barLayout = new QHBoxLayout(Panel2);
     barLayout->setContentsMargins(2, 2, 2, 2);
     barLayout->setSpacing(2);

@@ -24,6 +24,7 @@
 #include "frame/dialogs/pickers/selectmonthform.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/tabchain.h"
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
@@ -114,6 +115,39 @@ TEST_F(GalleryTest, SmallDialogs) {
 
     TSelectImesForm imes;
     Grab(imes, "selectimesform");
+}
+
+// Tab goes round each small dialog as it reads, reaching every button that
+// shows no key, and every stop shows that it has the focus.
+TEST_F(GalleryTest, TabReachesEveryButtonOfTheSmallDialogs) {
+    const auto walk = [](QWidget& dialog, const char* name) {
+        ASSERT_TRUE(test::ShowActive(dialog)) << name;
+        const QList<QWidget*> chain = test::TabChain(&dialog);
+        EXPECT_FALSE(chain.isEmpty()) << name;
+        EXPECT_EQ(test::ButtonsOffTheChain(dialog, chain), QStringList()) << name;
+        EXPECT_EQ(test::StepsAgainstTheScreen(dialog, chain), QStringList()) << name;
+        EXPECT_EQ(test::StopsWithoutFocusLook(&dialog, chain), QStringList()) << name;
+        dialog.hide();
+    };
+    TDateForm date;
+    date.Calendar->setSelectedDate(QDate(2007, 3, 5));
+    walk(date, "dateform");
+    TSelectMonthForm month;
+    walk(month, "selectmonthform");
+    TSelectItemForm items;
+    for (const QString item : {"按日期排序", "按编号排序", "按金额排序"})
+        items.RadioGroup->AddItem(item);
+    walk(items, "selectitemform");
+    TSelectItemQueryForm two;
+    two.RadioGroup->AddItem("不打印序号");
+    two.RadioGroup->AddItem("打印序号");
+    walk(two, "selectitemqueryform");
+    TSelectForm rows;
+    walk(rows, "selectform");
+    TDirOpenForm folders;
+    walk(folders, "diropenform");
+    TSelectImesForm imes;
+    walk(imes, "selectimesform");
 }
 
 TEST_F(GalleryTest, FindWindows) {

@@ -60,6 +60,16 @@ public:
         if (!selected)
             styled.backgroundBrush = brush;
         QStyledItemDelegate::paint(painter, styled, index);
+        // The item the focus is on shows it with a dotted frame in its text
+        // colour, also when it is selected: the selection alone looks the
+        // same with the focus elsewhere.
+        if (option.state & QStyle::State_HasFocus) {
+            painter->save();
+            painter->setPen(QPen(font, 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "frame/controls/panels/radiogroup.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -13,8 +14,12 @@ TRadioGroup::TRadioGroup(QWidget* parent)
 
 void TRadioGroup::AddItem(const QString& text) {
     auto* button = new QRadioButton(text, this);
+    // The items follow the group in the Tab chain, so that Tab goes on from
+    // the chosen one to what follows the group on the screen.
+    QWidget* previous = Count() > 0 ? buttons_->button(Count() - 1) : static_cast<QWidget*>(this);
     buttons_->addButton(button, Count());
     layout_->addWidget(button);
+    setTabOrder(previous, button);
 }
 
 int TRadioGroup::Count() const {
@@ -42,6 +47,11 @@ void TRadioGroup::SetItemIndex(int index) {
 
 void TRadioGroup::focusInEvent(QFocusEvent* event) {
     QGroupBox::focusInEvent(event);
+    // Shift+Tab from an item leaves the group for what comes before it.
+    if (event->reason() == Qt::BacktabFocusReason) {
+        focusNextPrevChild(false);
+        return;
+    }
     // The group hands the focus to its chosen item, as a radio group does.
     if (QAbstractButton* checked = buttons_->checkedButton())
         checked->setFocus();

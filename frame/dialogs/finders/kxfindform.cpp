@@ -2,7 +2,9 @@
 
 #include "core/messages.h"
 #include "frame/controls/input/kxcombobox.h"
+#include "frame/controls/input/kxedit.h"
 #include "platform/ui/application.h"
+#include "platform/ui/selectionfocus.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -44,6 +46,30 @@ TKXFindForm::TKXFindForm(QWidget* parent)
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { SelectItem(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { SelectItem(); });
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { SelectItem(); });
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { SelectItem(); });
+    // Tab goes from the value box to the logic word, along the buttons, then
+    // into the conditions; an empty list is no stop, having nothing to show
+    // the focus on.
+    ChainTabs({MonthEdit, AndButton, OrButton, DownButton, ClearButton, SureButton});
+    ChainTabs({CloseButton, ListBox1});
+    ListBox1->installEventFilter(this);
+    ui::ShowFocusBySelection(ListBox1);
+    KeepListStop();
+}
+
+void TKXFindForm::KeepListStop() {
+    ListBox1->setFocusPolicy(ListBox1->count() > 0 ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+// Entered by Tab, the list shows the focus on its first line, as a list box
+// does, and the remove button follows whether a line is chosen.
+bool TKXFindForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox1 && event->type() == QEvent::FocusIn) {
+        if (ListBox1->currentRow() < 0 && ListBox1->count() > 0)
+            ListBox1->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        SelectItem();
+    }
+    return TFindWindow::eventFilter(watched, event);
 }
 
 void TKXFindForm::Reset() {
@@ -56,6 +82,7 @@ void TKXFindForm::ClearConditions() {
     conditions_.clear();
     values_.clear();
     placesNamed_ = 0;
+    KeepListStop();
 }
 
 QVariantMap TKXFindForm::ConditionValues() const {
@@ -110,6 +137,7 @@ void TKXFindForm::AddCondition(const QString& piece, const QVariantMap& values,
     conditions_.append(piece);
     values_.append(values);
     ListBox1->addItem(line);
+    KeepListStop();
 }
 
 void TKXFindForm::ClearButtonClick() {
@@ -120,6 +148,7 @@ void TKXFindForm::ClearButtonClick() {
     delete ListBox1->takeItem(row);
     conditions_.removeAt(row);
     values_.removeAt(row);
+    KeepListStop();
     ClearButton->setEnabled(false);
     if (ListBox1->count() == 0) {
         SureButton->setEnabled(false);

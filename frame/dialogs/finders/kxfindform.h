@@ -34,6 +34,7 @@ public:
     QListWidget* ListBox1;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void SureButtonClick() override;
     void AllDataButtonClick() override;
 
@@ -43,6 +44,7 @@ private:
     void SelectItem();
     void AddCondition(const QString& piece, const QVariantMap& values, const QString& line);
     void ClearConditions();
+    void KeepListStop();
 
     QStringList conditions_;
     QList<QVariantMap> values_;

@@ -5,7 +5,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 #include "platform/ui/programlanguage.h"
+#include "platform/ui/selectionfocus.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +22,9 @@ QToolButton* StepButton(QWidget* parent, const QString& text, const QString& hin
     button->setText(text);
     button->setToolTip(hint);
     button->setGeometry(left, 6, 23, 22);
-    button->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and pressed by Space; a click leaves the focus in the
+    // calendar.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -38,14 +42,14 @@ TDateForm::TDateForm(QWidget* parent)
     TitleLabel->setAlignment(Qt::AlignCenter);
     TitleLabel->setGeometry(89, 8, 136, 18);
 
-    connect(StepButton(this, QStringLiteral("«"), QStringLiteral("上一年"), 8),
-            &QToolButton::clicked, this, [this] { StepYears(-1); });
-    connect(StepButton(this, QStringLiteral("»"), QStringLiteral("下一年"), 33),
-            &QToolButton::clicked, this, [this] { StepYears(1); });
-    connect(StepButton(this, QStringLiteral("‹"), QStringLiteral("上一月"), 259),
-            &QToolButton::clicked, this, [this] { StepMonths(-1); });
-    connect(StepButton(this, QStringLiteral("›"), QStringLiteral("下一月"), 284),
-            &QToolButton::clicked, this, [this] { StepMonths(1); });
+    QToolButton* yearBack = StepButton(this, QStringLiteral("«"), QStringLiteral("上一年"), 8);
+    QToolButton* yearOn = StepButton(this, QStringLiteral("»"), QStringLiteral("下一年"), 33);
+    QToolButton* monthBack = StepButton(this, QStringLiteral("‹"), QStringLiteral("上一月"), 259);
+    QToolButton* monthOn = StepButton(this, QStringLiteral("›"), QStringLiteral("下一月"), 284);
+    connect(yearBack, &QToolButton::clicked, this, [this] { StepYears(-1); });
+    connect(yearOn, &QToolButton::clicked, this, [this] { StepYears(1); });
+    connect(monthBack, &QToolButton::clicked, this, [this] { StepMonths(-1); });
+    connect(monthOn, &QToolButton::clicked, this, [this] { StepMonths(1); });
 
     Calendar->setGeometry(9, 32, 297, 128);
     Calendar->setLocale(ui::ProgramLocale());
@@ -55,6 +59,8 @@ TDateForm::TDateForm(QWidget* parent)
     QPalette white = Calendar->palette();
     white.setColor(QPalette::Base, Qt::white);
     Calendar->setPalette(white);
+    if (auto* days = Calendar->findChild<QAbstractItemView*>())
+        ui::ShowFocusBySelection(days);
     connect(Calendar, &QCalendarWidget::selectionChanged, this, &TDateForm::ShowDate);
     connect(Calendar, &QCalendarWidget::activated, SureButton, &QPushButton::click);
 
@@ -63,6 +69,12 @@ TDateForm::TDateForm(QWidget* parent)
     CloseButton->setGeometry(162, 166, 81, 25);
     connect(SureButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    // Tab reads the window from the top: the four steps, the calendar, the
+    // two buttons.
+    const QList<QWidget*> order = {yearBack, yearOn,     monthBack,  monthOn,
+                                   Calendar, SureButton, CloseButton};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     new ui::KeyPreview(this, [this](QKeyEvent* event) {
         if (event->key() == Qt::Key_F3)
             SureButton->click();

@@ -1,6 +1,7 @@
 #include "frame/dialogs/pickers/diropenform.h"
 
 #include "core/messages.h"
+#include "platform/ui/selectionfocus.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -63,6 +64,7 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
         DirectoryList->hideColumn(column);
     DirectoryList->header()->hide();
     DirectoryList->setGeometry(9, 30, 412, 138);
+    ui::ShowFocusBySelection(DirectoryList);
 
     (new QLabel(QStringLiteral("目录名称"), this))->setGeometry(9, 176, 60, 16);
     Edit1->setGeometry(72, 172, 349, 21);

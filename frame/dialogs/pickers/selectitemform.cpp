@@ -5,7 +5,9 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -46,7 +48,16 @@ TSelectItemForm::TSelectItemForm(QWidget* parent, bool closable)
     layout->addLayout(Buttons);
     Buttons->addStretch();
     Buttons->addWidget(SureButton);
-    SureButton->setDefault(true);
+    // Enter presses the button Tab reached, and "确定" from the items: a
+    // default button would look the same with the focus as without it.
+    SureButton->setAutoDefault(false);
+    new ui::KeyPreview(this, [this](QKeyEvent* event) {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return false;
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        (focused && focused->window() == this ? focused : SureButton)->click();
+        return true;
+    });
     connect(SureButton, &QPushButton::clicked, this, &TSelectItemForm::SureButtonClick);
     if (!closable) {
         ui::ClickOnEscape(this, SureButton);

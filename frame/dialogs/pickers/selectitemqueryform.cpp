@@ -13,6 +13,8 @@ TSelectItemQueryForm::TSelectItemQueryForm(QWidget* parent)
     : TSelectItemForm(parent, true), CloseButton(new QPushButton(QStringLiteral("关闭"), this)) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     Buttons->addWidget(CloseButton);
+    // Enter presses it once Tab has reached it, as it does "确定".
+    CloseButton->setAutoDefault(false);
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -330,11 +330,11 @@ TEST_F(EntryKeyboardTest, TabFollowsTheScreenAndReachesEveryButton) {
             SCOPED_TRACE(adding ? "adding" : "browsing");
             ASSERT_EQ(form->ListQuery->State() == db::dsInsert, adding);
             const QList<QWidget*> ring = test::TabChain(form);
-            EXPECT_EQ(test::StepsAgainstTheScreen(form, ring), QStringList());
+            EXPECT_EQ(test::StepsAgainstTheScreen(*form, ring), QStringList());
             for (QWidget* control : ring) {
                 EXPECT_TRUE(qobject_cast<QAbstractButton*>(control) ||
                             qobject_cast<QLineEdit*>(control))
-                    << test::Named(control).toStdString();
+                    << test::StopName(control).toStdString();
                 reached.append(control);
             }
             if (!adding)

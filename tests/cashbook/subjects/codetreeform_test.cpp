@@ -341,13 +341,13 @@ TEST_F(CodeTreeFormTest, TabRunsFromTheTreeDownTheInputs) {
                                          : static_cast<TCodeTreeForm*>(OpenSubjects());
         ASSERT_NE(window, nullptr);
         const QList<QWidget*> ring = test::TabChain(window);
-        EXPECT_EQ(test::StepsAgainstTheScreen(window, ring), QStringList());
+        EXPECT_EQ(test::StepsAgainstTheScreen(*window, ring), QStringList());
         EXPECT_TRUE(ring.contains(window->KXTreeView));
         EXPECT_EQ(ring.size(), accounts ? 13 : 9);
         for (QWidget* control : ring)
             EXPECT_TRUE(control == window->KXTreeView || control->inherits("QLineEdit") ||
                         control->inherits("QComboBox"))
-                << test::Named(control).toStdString();
+                << test::StopName(control).toStdString();
         test::CloseAndFree(window);
     }
 }

@@ -213,7 +213,7 @@ TEST_F(AccountPickerTest, TabRunsFromTheTreeToEveryButton) {
         QList<QWidget*> ring;
         OnNextModal([&](QWidget* dialog) {
             ring = test::TabChain(dialog);
-            EXPECT_EQ(test::StepsAgainstTheScreen(dialog, ring), QStringList());
+            EXPECT_EQ(test::StepsAgainstTheScreen(*dialog, ring), QStringList());
             dialog->close();
         });
         ui::ExecModal(*picker);

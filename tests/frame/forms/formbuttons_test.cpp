@@ -72,5 +72,19 @@ TEST(FunctionKeyButton, EachFormKindHasItsOwnKeys) {
             << static_cast<int>(c.kind) << " " << c.key;
 }
 
+TEST(ShowsFunctionKey, OnlyACaptionEndingInItsKeyShowsIt) {
+    struct Case {
+        const char* caption;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"增加F5", true},   {"关闭F12", true}, {"确认[F3]", true}, {"帮助[F1]", true},
+        {"审核", false},    {"设 置", false},  {"前一条 ", false}, {"F5增加", false},
+        {"关闭F13", false}, {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShowsFunctionKey(QString::fromUtf8(c.caption)), c.shown) << c.caption;
+}
+
 } // namespace
 } // namespace kx

@@ -11,6 +11,7 @@
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"
 #include "tests/frame/kxqueryfixture.h"
+#include "tests/support/tabchain.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -205,6 +206,37 @@ TEST_F(PopFormsTest, PickListRefusesToCloseWhileEditingWithOneMessage) {
     Press(list, Qt::Key_F12);
     EXPECT_FALSE(list->isVisible());
     delete list;
+}
+
+// The button bars are no stops of their own: Tab goes through the editor's
+// box and every enabled button, and through the pick list's grid and
+// buttons, each stop showing the focus.
+TEST_F(PopFormsTest, TabReachesEveryButtonAndEachStopShowsTheFocus) {
+    AddMoneyRecord("1", "200703000001", "001", 10, "未审核");
+    TKXQuery* list = MoneyQuery();
+    list->OpenQuery();
+    NoteEditor* editor = ShowEditor(list, AddRights());
+    QList<QWidget*> chain = test::TabChain(editor);
+    EXPECT_FALSE(chain.contains(editor->Panel2));
+    EXPECT_TRUE(chain.contains(editor->NoteEdit));
+    EXPECT_TRUE(chain.contains(editor->button1_last));
+    EXPECT_EQ(test::ButtonsOffTheChain(*editor, chain), QStringList());
+    EXPECT_EQ(test::StepsAgainstTheScreen(*editor, chain), QStringList());
+    EXPECT_EQ(test::StopsWithoutFocusLook(editor, chain), QStringList());
+    delete editor;
+
+    AddSubject("001", "", "现金", 1);
+    auto* pick = TKXFormEvents::Create<SubjectList>(&window_);
+    pick->show();
+    QApplication::setActiveWindow(pick);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pick));
+    chain = test::TabChain(pick);
+    EXPECT_FALSE(chain.contains(pick->Panel2));
+    EXPECT_TRUE(chain.contains(pick->DBGrid));
+    EXPECT_EQ(test::ButtonsOffTheChain(*pick, chain), QStringList());
+    EXPECT_EQ(test::StepsAgainstTheScreen(*pick, chain), QStringList());
+    EXPECT_EQ(test::StopsWithoutFocusLook(pick, chain), QStringList());
+    delete pick;
 }
 
 TEST_F(PopFormsTest, ButtonCaptionsFit) {

@@ -59,8 +59,8 @@ void WriteUpdateStatements(db::TUpdateSQL* update) {
 } // namespace
 
 TMoneyIntoOutForm::TMoneyIntoOutForm(QWidget* owner)
-    : TKXDForm(owner), DBGrid(new TKXNDBGrid(Panel1)), MoneyIdEdit(new TKXDBEdit(Panel1)),
-      NoteEdit(new TKXDBEdit(Panel1)), FindDialog(new TFindFormDialog(this)) {
+    : TKXDForm(owner), MoneyIdEdit(new TKXDBEdit(Panel1)), NoteEdit(new TKXDBEdit(Panel1)),
+      DBGrid(new TKXNDBGrid(Panel1)), FindDialog(new TFindFormDialog(this)) {
     setWindowTitle(QStringLiteral("资金借贷记录录入编辑"));
     auto* layout = new QVBoxLayout(Panel1);
     layout->addWidget(MoneyIdEdit);

@@ -24,9 +24,10 @@ public:
 
     explicit TMoneyIntoOutForm(QWidget* owner);
 
-    TKXNDBGrid* DBGrid;
+    // Made in the order Tab goes down the window: the boxes, then the list.
     TKXDBEdit* MoneyIdEdit;
     TKXDBEdit* NoteEdit;
+    TKXNDBGrid* DBGrid;
     TFindFormDialog* FindDialog;
     // The conditions of the last find, empty for every row.
     TBoundSql FindWhere;

@@ -21,6 +21,7 @@
 #include "platform/db/datasets/field.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -303,6 +304,40 @@ TEST_F(SampleWindowTest, AWindowNamingNoProgramMayAddButNotPrintOrVerify) {
     EXPECT_EQ(window->Query->YearMonthPrefix, AppToday.left(4) + AppToday.mid(5, 2));
     EXPECT_EQ(window->Query->DayPrefix, QDate::currentDate().toString("yyyyMMdd"));
     delete window;
+}
+
+// The tool bar is no stop of its own: Tab goes from the tool buttons that
+// show no function key, in the bar's order, down the window, each stop
+// showing the focus; Space presses the tool button Tab reached.
+TEST_F(SampleWindowTest, TabReachesTheToolButtonsThatShowNoKey) {
+    Grant("U01", "是");
+    AddRecord("1", "200703000001", "甲");
+    sample::TMoneyIntoOutForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    for (QToolButton* shown :
+         {window->button_First, window->button_Prior, window->button_next, window->button_Last})
+        shown->setVisible(true);
+    // A list of rows, as the program's list windows show theirs: Tab leaves
+    // it rather than going from cell to cell.
+    window->DBGrid->SetOptions(window->DBGrid->Options() | dgRowSelect);
+    const QList<QWidget*> chain = test::TabChain(window);
+    EXPECT_FALSE(chain.contains(window->ToolBar1));
+    EXPECT_EQ(chain.mid(0, 5),
+              QList<QWidget*>({window->button_First, window->button_Prior, window->button_next,
+                               window->button_Last, window->button_check}));
+    EXPECT_FALSE(chain.contains(window->button_add)) << "F5 presses it";
+    EXPECT_EQ(test::ButtonsOffTheChain(*window, chain), QStringList());
+    EXPECT_EQ(test::StepsAgainstTheScreen(*window, chain), QStringList());
+    EXPECT_EQ(test::StopsWithoutFocusLook(window, chain), QStringList());
+
+    for (int i = 0; i < chain.size() && !window->button_check->hasFocus(); ++i)
+        test::PressTab(window);
+    ASSERT_TRUE(window->button_check->hasFocus());
+    QTest::keyClick(window->button_check, Qt::Key_Space);
+    EXPECT_TRUE(window->Checking);
+    EXPECT_EQ(Value("SELECT STATUS FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID = '1'"),
+              "已审核");
+    test::CloseAndFree(window);
 }
 
 TEST_F(SampleWindowTest, ToolButtonCaptionsFit) {

@@ -1,6 +1,10 @@
 #include "frame/controls/panels/kxtreeview.h"
 
 #include "tests/frame/controlsfixture.h"
+#include "tests/support/tabchain.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace kx {
 namespace {
@@ -211,6 +215,25 @@ TEST_F(TreeViewTest, SelectedItemsAreDrawnInTheSelectColourBeforeTheWindowDraws)
     colors = {ui::clWindow, ui::clWindowText};
     tree.OnCustomDrawItem(&tree, nullptr, false, colors, defaultDraw);
     EXPECT_EQ(seen.Brush, ui::clWindow);
+}
+
+// Reached by Tab, the tree shows the focus on its chosen item, which looks
+// the same selected whether the tree has the focus or not.
+TEST_F(TreeViewTest, TheChosenItemShowsTheFocus) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    tree_.setParent(&window);
+    layout->addWidget(&tree_);
+    tree_.BuildTree();
+    ASSERT_TRUE(Root());
+    tree_.setCurrentItem(Root());
+    ASSERT_TRUE(test::ShowActive(window));
+    const QList<QWidget*> chain = test::TabChain(&window);
+    EXPECT_EQ(chain, QList<QWidget*>({before, &tree_}));
+    EXPECT_EQ(test::StopsWithoutFocusLook(&window, chain), QStringList());
+    tree_.setParent(nullptr);
 }
 
 TEST_F(TreeViewTest, AParentCycleInTheTableDoesNotNestForEver) {

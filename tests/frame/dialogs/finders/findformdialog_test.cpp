@@ -12,6 +12,7 @@
 #include "platform/db/datasets/field.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
+#include "tests/support/tabchain.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -139,6 +140,63 @@ TEST_F(FindFormTest, F3WithoutConditionsIsRefusedThoughOkIsDisabled) {
 TEST_F(FindFormTest, AllDataEndsWithOkAndNoConditions) {
     Add("摘要", "相似", "abc");
     form_->AllDataButton->click();
+    EXPECT_EQ(form_->result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog_.GetAllData());
+    EXPECT_TRUE(dialog_.GetConditionList().isEmpty());
+}
+
+// Tab goes round the window as it reads, through every button that is
+// shown and enabled, each stop showing that it has the focus.
+TEST_F(FindFormTest, TabReachesEveryButtonAsTheWindowReads) {
+    const auto expectSound = [this](const QList<QWidget*>& chain) {
+        EXPECT_EQ(test::ButtonsOffTheChain(*form_, chain), QStringList());
+        EXPECT_EQ(test::StepsAgainstTheScreen(*form_, chain), QStringList());
+        EXPECT_EQ(test::StopsWithoutFocusLook(form_, chain), QStringList());
+    };
+    QList<QWidget*> chain = test::TabChain(form_);
+    EXPECT_EQ(chain, QList<QWidget*>({form_->ComboBox1, form_->ComboBox2, form_->TextEdit,
+                                      form_->AndButton, form_->DownButton, form_->AllDataButton,
+                                      form_->CloseButton}));
+    expectSound(chain);
+
+    // Once there are conditions, OK and the list join; choosing a line in
+    // the list by the keyboard lets Tab back to the remove button.
+    Add("摘要", "相似", "abc");
+    form_->AndButton->setChecked(true);
+    Add("金额", "等于", "5");
+    for (int i = 0; i < 20 && !form_->ListBox1->hasFocus(); ++i)
+        test::PressTab(form_);
+    ASSERT_TRUE(form_->ListBox1->hasFocus());
+    EXPECT_EQ(form_->ListBox1->currentRow(), 0);
+    EXPECT_FALSE(form_->ClearButton->isEnabled());
+    QTest::keyClick(form_->ListBox1, Qt::Key_Down);
+    EXPECT_TRUE(form_->ClearButton->isEnabled());
+    chain = test::TabChain(form_);
+    EXPECT_EQ(chain, QList<QWidget*>({form_->ComboBox1, form_->ComboBox2, form_->TextEdit,
+                                      form_->AndButton, form_->DownButton, form_->ClearButton,
+                                      form_->SureButton, form_->AllDataButton, form_->CloseButton,
+                                      form_->ListBox1}));
+    expectSound(chain);
+}
+
+// The buttons that show no key are pressed from the keyboard once Tab has
+// reached them: Enter adds the condition typed, Space asks for all data.
+TEST_F(FindFormTest, EnterAndSpacePressTheButtonTabReached) {
+    Choose("摘要", "相似");
+    test::FocusOn(form_->TextEdit);
+    test::TypeText(form_->TextEdit, "abc");
+    const auto tabTo = [this](QWidget* button) {
+        for (int i = 0; i < 20 && QApplication::focusWidget() != button; ++i)
+            test::PressTab(form_);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+    };
+    tabTo(form_->DownButton);
+    QTest::keyClick(form_->DownButton, Qt::Key_Return);
+    EXPECT_EQ(Lines(), QStringList({" 摘要 相似 abc"}));
+    EXPECT_TRUE(form_->isVisible());
+
+    tabTo(form_->AllDataButton);
+    QTest::keyClick(form_->AllDataButton, Qt::Key_Space);
     EXPECT_EQ(form_->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog_.GetAllData());
     EXPECT_TRUE(dialog_.GetConditionList().isEmpty());
@@ -285,6 +343,30 @@ TEST_F(FindRowsTest, ADateFindsTheRowsOfThatDay) {
     form_->DateEdit->setText("2000-08-08");
     form_->DownButton->click();
     EXPECT_EQ(Found(), QStringList({"1"}));
+}
+
+// The single-condition window: field, relation, value, then its three
+// buttons from the left; Space on "全部数据" ends it with all data.
+TEST(FindSimpleForm, TabReachesEveryButtonAsTheWindowReads) {
+    test::MessageTextRecorder messages;
+    TFindSimpleFormDialog dialog;
+    dialog.SetFieldsData(RecordRules());
+    dialog.FieldSetTag = "GQueryFieldData";
+    TKXFindSimpleForm* form = dialog.Form();
+    test::OnNextModal([&](QWidget*) {
+        const QList<QWidget*> chain = test::TabChain(form);
+        EXPECT_EQ(chain,
+                  QList<QWidget*>({form->ComboBox1, form->ComboBox2, form->TextEdit,
+                                   form->SureButton, form->AllDataButton, form->CloseButton}));
+        EXPECT_EQ(test::ButtonsOffTheChain(*form, chain), QStringList());
+        EXPECT_EQ(test::StepsAgainstTheScreen(*form, chain), QStringList());
+        EXPECT_EQ(test::StopsWithoutFocusLook(form, chain), QStringList());
+        for (int i = 0; i < 10 && QApplication::focusWidget() != form->AllDataButton; ++i)
+            test::PressTab(form);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_TRUE(dialog.GetAllData());
 }
 
 TEST(FindSimpleForm, OneConditionBecomesOneExpression) {

@@ -4,6 +4,7 @@
 #include "frame/dialogs/pickers/selectitemqueryform.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/tabchain.h"
 
 #include <QPushButton>
 
@@ -81,6 +82,27 @@ TEST(SelectOneOfTwo, ChosenItemOrZeroWhenClosed) {
     EXPECT_EQ(SelectOneOfTwo("不打印序号", "打印序号", "打印选择"), 2);
     test::OnNextModal(
         [](QWidget* dialog) { qobject_cast<TSelectItemQueryForm*>(dialog)->CloseButton->click(); });
+    EXPECT_EQ(SelectOneOfTwo("导出图片", "浏览图片", "图片"), 0);
+}
+
+// By the keyboard alone: the arrow chooses the item, Enter from it presses
+// "确定"; Tab goes on from the item to the buttons and back again, and
+// Enter presses the button Tab reached.
+TEST(SelectOneOfTwo, TheKeyboardChoosesAndReachesBothButtons) {
+    test::OnNextModal([](QWidget* dialog) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(SelectOneOfTwo("不打印序号", "打印序号", "打印选择"), 2);
+    test::OnNextModal([](QWidget* dialog) {
+        auto* form = qobject_cast<TSelectItemQueryForm*>(dialog);
+        QWidget* item = QApplication::focusWidget();
+        EXPECT_EQ(test::PressTab(form), form->SureButton);
+        EXPECT_EQ(test::PressTab(form), form->CloseButton);
+        EXPECT_EQ(test::PressTab(form), item);
+        EXPECT_EQ(test::PressTab(form, Qt::ShiftModifier), form->CloseButton);
+        QTest::keyClick(form->CloseButton, Qt::Key_Return);
+    });
     EXPECT_EQ(SelectOneOfTwo("导出图片", "浏览图片", "图片"), 0);
 }
 
