@@ -60,16 +60,6 @@ public:
         if (!selected)
             styled.backgroundBrush = brush;
         QStyledItemDelegate::paint(painter, styled, index);
-        // The style's focus frame takes the selection colour and vanishes in
-        // it: a dotted frame in the text colour shows a keyboard user where
-        // the focus is.
-        if (option.state & QStyle::State_HasFocus) {
-            painter->save();
-            painter->setPen(QPen(font, 1, Qt::DotLine));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
-            painter->restore();
-        }
     }
 
 private:

@@ -213,31 +213,6 @@ TEST_F(TreeViewTest, SelectedItemsAreDrawnInTheSelectColourBeforeTheWindowDraws)
     EXPECT_EQ(seen.Brush, ui::clWindow);
 }
 
-// The selected node is filled with the select colour whether the tree has
-// the focus or not: a dotted frame in its text colour tells the two apart.
-TEST_F(TreeViewTest, TheFocusedTreeFramesItsCurrentNode) {
-    tree_.BuildTree();
-    QWidget other;
-    other.setFocusPolicy(Qt::StrongFocus);
-    tree_.setParent(&other);
-    tree_.setFocusPolicy(Qt::StrongFocus);
-    ASSERT_TRUE(test::ShowActive(other));
-    tree_.setCurrentItem(Root()->child(0));
-    const auto framePixels = [this] {
-        const QRect item = tree_.visualItemRect(tree_.currentItem());
-        const QImage image = tree_.viewport()->grab(item).toImage();
-        int white = 0;
-        for (int x = 0; x < image.width(); ++x)
-            white += image.pixelColor(x, 0) == Qt::white;
-        return white;
-    };
-    test::FocusOn(&tree_);
-    EXPECT_GT(framePixels(), 0);
-    test::FocusOn(&other);
-    EXPECT_EQ(framePixels(), 0);
-    tree_.setParent(nullptr);
-}
-
 TEST_F(TreeViewTest, AParentCycleInTheTableDoesNotNestForEver) {
     Exec({Row("G001", "G001001001", "总公司", 1)});
     tree_.BuildTree();
