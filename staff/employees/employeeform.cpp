@@ -142,9 +142,6 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
     Button_Other->setText(QStringLiteral("设 置"));
     button_check->setText(QStringLiteral("移动"));
     button_check->setVisible(true);
-    // No function key shows on these two: a keyboard user reaches them by Tab.
-    for (QToolButton* button : {Button_Other, button_check})
-        button->setFocusPolicy(Qt::TabFocus);
     // The move button follows the add right, not the verify right.
     DS->ButtonCheck = nullptr;
     button_save->setVisible(false);

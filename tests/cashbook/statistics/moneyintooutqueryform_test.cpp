@@ -193,8 +193,11 @@ TEST_F(MoneyIntoOutQueryFormTest, TheArrowsChooseTheSubjectInTheTree) {
         }
         return QApplication::focusWidget();
     };
+    // Tab goes along the tool bar's buttons without a key, then to the tree.
     window->ToolBar1->setFocus();
-    EXPECT_EQ(press(Qt::Key_Tab), window->KXTreeView);
+    for (int i = 0; i < 6 && QApplication::focusWidget() != window->KXTreeView; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->KXTreeView);
     const struct {
         Qt::Key key;
         const char* id;

@@ -350,6 +350,7 @@ TEST_F(CodeTreeFormTest, TheTreeTakesTheArrowsAndTabReachesIt) {
         TCodeTreeForm* window = accounts ? static_cast<TCodeTreeForm*>(OpenAccounts())
                                          : static_cast<TCodeTreeForm*>(OpenSubjects());
         ASSERT_NE(window, nullptr);
+        // Every tool button shows its key: Tab goes from the bar to the tree.
         window->ToolBar1->setFocus();
         EXPECT_EQ(press(Qt::Key_Tab), window->KXTreeView);
         const struct {
