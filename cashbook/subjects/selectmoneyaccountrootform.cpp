@@ -81,6 +81,8 @@ void TSelectMoneyAccountRootForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Beside the entry window it fills, which stays in sight.
     PlaceBeside(this, QApplication::activeWindow());
+    // The tree takes the keyboard, so an account is chosen without the mouse.
+    KXTreeView->setFocus();
 }
 
 void TSelectMoneyAccountRootForm::Button_okClick() {

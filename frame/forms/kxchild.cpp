@@ -60,9 +60,12 @@ bool IsPlainArrow(int key, ui::TShiftState shift, int arrow) {
     return key == arrow && (shift & (ui::ssShift | ui::ssAlt | ui::ssCtrl)) == 0;
 }
 
-bool ActiveIsGridOrMemo(const QWidget* form) {
+// Grids, memos and trees move within themselves on Up and Down: their arrows
+// are not the form's.
+bool ActiveKeepsArrows(const QWidget* form) {
     return ActiveControlAs<TKXNDBGrid>(form) || ActiveControlAs<TKXDBGrid>(form) ||
-           ActiveControlAs<QPlainTextEdit>(form) || ActiveControlAs<QTextEdit>(form);
+           ActiveControlAs<QPlainTextEdit>(form) || ActiveControlAs<QTextEdit>(form) ||
+           ActiveControlAs<QTreeView>(form);
 }
 
 // The select event of the edit that has the focus, when it is one of the
@@ -182,10 +185,10 @@ void TKXChild::FormKeyDownHook(QObject* sender, int& key, ui::TShiftState shift)
         if (key == Qt::Key_Return && (Options & moEnter))
             MoveOnEnter();
         else if (IsPlainArrow(key, shift, Qt::Key_Down) && (Options & moUpDn) &&
-                 !ActiveIsGridOrMemo(form_))
+                 !ActiveKeepsArrows(form_))
             ui::MoveFocus(form_, true);
         else if (IsPlainArrow(key, shift, Qt::Key_Up) && (Options & moUpDn) &&
-                 !ActiveIsGridOrMemo(form_))
+                 !ActiveKeepsArrows(form_))
             ui::MoveFocus(form_, false);
     }
     if (own_.OnKeyDown)

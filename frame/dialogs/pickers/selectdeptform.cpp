@@ -75,7 +75,9 @@ void TSelectDeptForm::showEvent(QShowEvent* event) {
     }
 }
 
+// The tree takes the keyboard, so a department is chosen without the mouse.
 void TSelectDeptForm::FormShow() {
+    KXTreeView->setFocus();
     if (StartId == SelectedId)
         return;
     SelectedId = StartId;

@@ -177,6 +177,43 @@ TEST_F(MoneyIntoOutQueryFormTest, SubjectShowsItsOwnRowAndEveryChild) {
     test::CloseAndFree(window);
 }
 
+// The subject tree is reached by Tab and worked by the arrows: the figures
+// follow the node the keys choose, and the focus stays in the tree.
+TEST_F(MoneyIntoOutQueryFormTest, TheArrowsChooseTheSubjectInTheTree) {
+    TMoneyIntoOutQueryForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    // The sums' busy window takes the activation while it is up; the window
+    // manager gives it back to the window when it goes.
+    const auto press = [window](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+        if (!QApplication::activeWindow()) {
+            QApplication::setActiveWindow(window);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+        }
+        return QApplication::focusWidget();
+    };
+    // Tab goes along the tool bar's buttons without a key, then to the tree.
+    window->ToolBar1->setFocus();
+    for (int i = 0; i < 6 && QApplication::focusWidget() != window->KXTreeView; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), window->KXTreeView);
+    const struct {
+        Qt::Key key;
+        const char* id;
+    } moves[] = {{Qt::Key_Down, "002"},
+                 {Qt::Key_Down, "001"},
+                 {Qt::Key_Right, "001"},
+                 {Qt::Key_Down, "001001"},
+                 {Qt::Key_Up, "001"}};
+    for (const auto& move : moves) {
+        EXPECT_EQ(press(move.key), window->KXTreeView);
+        EXPECT_EQ(window->SubjectId, move.id);
+    }
+    EXPECT_EQ(Results(window), QStringList({"收入 5/0/5", "销售 121.5/10/111.5", "利息 0/0/0"}));
+    test::CloseAndFree(window);
+}
+
 TEST_F(MoneyIntoOutQueryFormTest, CancelledFirstFindShowsZerosUntilAllData) {
     TMoneyIntoOutQueryForm* window = Open(CloseFind);
     ASSERT_NE(window, nullptr);

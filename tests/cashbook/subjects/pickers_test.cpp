@@ -4,6 +4,7 @@
 #include "cashbook/subjects/selectmoneyaccountrootform.h"
 #include "cashbook/subjects/selectmoneytypeform.h"
 #include "cashbook/subjects/subjecttreesql.h"
+#include "core/messages.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/panels/kxtreeview.h"
 #include "tests/frame/dialogs/pickerfixture.h"
@@ -151,6 +152,22 @@ TEST_F(AccountPickerTest, AccountsInOrderFirstSelectedEscapeChooses) {
     EXPECT_EQ(form.SelectedID, "001");
     EXPECT_EQ(form.SelectedName, "现金");
     EXPECT_EQ(form.KXTreeView->currentItem(), form.KXTreeView->topLevelItem(2));
+}
+
+// Shown as the ledger entry window shows it, the picker gives its tree the
+// keyboard: Down chooses the next account and Esc confirms it.
+TEST_F(AccountPickerTest, TheTreeHasTheKeyboardWhenThePickerShows) {
+    AddAccount("001", "现金", 1);
+    AddAccount("002", "工商银行", 2);
+    TSelectMoneyAccountRootForm form;
+    OnNextModal([&](QWidget*) {
+        EXPECT_EQ(QApplication::focusWidget(), form.KXTreeView);
+        test::PressKey(&form, Qt::Key_Down);
+        test::PressKey(&form, Qt::Key_Escape);
+    });
+    ForceForegroundFocus(&form);
+    EXPECT_EQ(ui::ExecModal(form), QDialog::Accepted);
+    EXPECT_EQ(form.SelectedName, "工商银行");
 }
 
 // With no account to choose, "确定" explains and the close box leaves.

@@ -35,6 +35,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -468,8 +469,11 @@ protected:
                      [this](QObject*, int& key, ui::TShiftState) { formKeys_.append(key); }));
         auto* layout = new QVBoxLayout(form_);
         for (QWidget* control :
-             std::initializer_list<QWidget*>{select_, edit_, dbMemo_, memo_, grid_, last_})
+             std::initializer_list<QWidget*>{select_, edit_, dbMemo_, memo_, grid_, tree_, last_})
             layout->addWidget(control);
+        for (const char* name : {"一", "二", "三"})
+            tree_->addTopLevelItem(new QTreeWidgetItem(QStringList(QString::fromUtf8(name))));
+        tree_->setCurrentItem(tree_->topLevelItem(1));
         select_->OnSelect = [this](QObject*, bool& stop) { stop = stopSelect_; };
         form_->show();
         QApplication::setActiveWindow(form_);
@@ -495,6 +499,7 @@ protected:
     TDBMemo* dbMemo_ = new TDBMemo;
     QPlainTextEdit* memo_ = new QPlainTextEdit;
     TKXNDBGrid* grid_ = new TKXNDBGrid;
+    QTreeWidget* tree_ = new QTreeWidget;
     TKXEdit* last_ = new TKXEdit;
     bool stopSelect_ = false;
     QList<int> formKeys_;
@@ -517,9 +522,10 @@ TEST_F(ChildKeysTest, EnterAndArrowsMoveTheFocusExceptWhereTheControlNeedsTheKey
         {"Enter in a memo", memo_, Qt::Key_Return, grid_},
         {"Down in a memo", memo_, Qt::Key_Down, memo_},
         {"Up in a memo", memo_, Qt::Key_Up, memo_},
-        {"Enter in a list grid", grid_, Qt::Key_Return, last_},
+        {"Enter in a list grid", grid_, Qt::Key_Return, tree_},
         {"Down in a list grid", grid_, Qt::Key_Down, grid_},
         {"Up in a list grid", grid_, Qt::Key_Up, grid_},
+        {"Enter in a tree", tree_, Qt::Key_Return, last_},
         {"Enter past a select handler that lets go", select_, Qt::Key_Return, edit_},
     };
     for (const Case& c : cases) {
@@ -537,6 +543,15 @@ TEST_F(ChildKeysTest, ArrowsWithModifiersStayWithTheControl) {
             SCOPED_TRACE(int(modifier));
             EXPECT_EQ(Press(edit_, key, modifier), edit_);
         }
+}
+
+// Up and Down in a tree go from node to node; the focus stays in the tree.
+TEST_F(ChildKeysTest, ArrowsInATreeMoveItsCurrentNode) {
+    EXPECT_EQ(Press(tree_, Qt::Key_Down), tree_);
+    EXPECT_EQ(tree_->currentItem(), tree_->topLevelItem(2));
+    EXPECT_EQ(Press(tree_, Qt::Key_Up), tree_);
+    EXPECT_EQ(Press(tree_, Qt::Key_Up), tree_);
+    EXPECT_EQ(tree_->currentItem(), tree_->topLevelItem(0));
 }
 
 TEST_F(ChildKeysTest, ASelectHandlerThatStopsKeepsTheFocus) {

@@ -11,6 +11,7 @@
 #include "frame/data/kxquery.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
+#include "platform/db/datasets/field.h"
 #include "staff/registerwindows.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
@@ -110,6 +111,12 @@ protected:
         EXPECT_EQ(window->Query->State(), db::dsBrowse);
         EXPECT_TRUE(window->Panel4->isEnabled());
     }
+    // The key goes where a user's key goes: to the control with the focus.
+    static QWidget* Press(Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    }
     static void Grab(QWidget* window, const QString& name) {
         const QString folder = QDir::temp().filePath(QStringLiteral("kx-screens"));
         QDir().mkpath(folder);
@@ -182,6 +189,66 @@ TEST_F(DeptFormTest, DepartmentsAreNumberedPerParentDownToTheFourthLevel) {
               "市场部/010-888/张三");
     EXPECT_EQ(Node(window, "002")->text(0), "市场部");
     EXPECT_EQ(window->KXTreeView->GetNodeName(Node(window, "002")), "市场部");
+    window->close();
+}
+
+// Departments are added and chosen with the keys alone: the arrows move in
+// the tree and leave the focus there, so that F5 adds below the chosen node.
+TEST_F(DeptFormTest, TheTreeIsWorkedWithTheKeyboardAlone) {
+    TDeptForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    TKXTreeView* tree = window->KXTreeView;
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    for (const QString name : {"财务部", "销售部"}) {
+        Press(Qt::Key_F5);
+        ASSERT_EQ(window->Query->State(), db::dsInsert);
+        ASSERT_EQ(QApplication::focusWidget(), window->KXDBEditDeptName);
+        Type(window->KXDBEditDeptName, name);
+        Press(Qt::Key_F8);
+        ASSERT_EQ(window->Query->State(), db::dsBrowse);
+    }
+    EXPECT_EQ(Press(Qt::Key_Tab), tree);
+
+    const struct {
+        Qt::Key key;
+        const char* code;
+        const char* shown; // the name the page shows for the node
+    } moves[] = {{Qt::Key_Down, "001", "财务部"},
+                 {Qt::Key_Down, "002", "销售部"},
+                 {Qt::Key_Up, "001", "财务部"},
+                 {Qt::Key_Home, "G001", "岚衡公司"},
+                 {Qt::Key_End, "002", "销售部"}};
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.code);
+        EXPECT_EQ(Press(move.key), tree);
+        EXPECT_EQ(window->CurrentCode(), move.code);
+        EXPECT_EQ(window->Query->FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(),
+                  move.shown);
+    }
+
+    // Left and Right close and open a node; Left on a child goes to its parent.
+    Press(Qt::Key_Up);
+    Press(Qt::Key_F5);
+    Type(window->KXDBEditDeptName, "会计组");
+    Press(Qt::Key_F8);
+    EXPECT_EQ(Dept("001001", "PRIOR_ID || '/' || COMPANY_NAME"), "001/会计组");
+    EXPECT_EQ(Press(Qt::Key_Tab), tree);
+    const struct {
+        Qt::Key key;
+        const char* code;
+        bool open; // whether 财务部 shows its children
+    } steps[] = {{Qt::Key_Left, "001", false},   {Qt::Key_Right, "001", true},
+                 {Qt::Key_Down, "001001", true}, {Qt::Key_Left, "001", true},
+                 {Qt::Key_Left, "001", false},   {Qt::Key_Down, "002", false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.code);
+        EXPECT_EQ(Press(step.key), tree);
+        EXPECT_EQ(window->CurrentCode(), step.code);
+        EXPECT_EQ(Node(window, "001")->isExpanded(), step.open);
+    }
+
+    // Enter moves on to the page, as in every box.
+    EXPECT_EQ(Press(Qt::Key_Return), window->KXDBEditDeptOrder);
     window->close();
 }
 

@@ -248,6 +248,50 @@ TEST_F(EmployeeFormTest, AddingNeedsADepartmentAndTheEntryWindowSavesIntoIt) {
     EXPECT_TRUE(window_->CheckData[0].Control.isNull());
 }
 
+// A keyboard user reaches the tree by Tab, chooses a department with the
+// arrows and adds an employee into it with F5.
+TEST_F(EmployeeFormTest, AnEmployeeIsAddedWithTheKeyboardAlone) {
+    ASSERT_NE(Open(), nullptr);
+    TKXTreeView* tree = window_->KXTreeView;
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QApplication::processEvents();
+        return QApplication::focusWidget();
+    };
+    // Tab goes along the tool bar's buttons without a key, then to the tree.
+    for (int i = 0; i < 5 && QApplication::focusWidget() != tree; ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    EXPECT_EQ(press(Qt::Key_Down), tree);
+    EXPECT_EQ(Listed(), QStringList({"E01", "E02"}));
+    EXPECT_EQ(press(Qt::Key_Right), tree);
+    EXPECT_EQ(press(Qt::Key_Down), tree);
+    EXPECT_EQ(Listed(), QStringList({"E02"}));
+    EXPECT_EQ(press(Qt::Key_Tab), window_->DBGrid1);
+    EXPECT_EQ(press(Qt::Key_Backtab), tree);
+
+    bool shown = false;
+    OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
+        shown = true;
+        EXPECT_EQ(entry->HeadLabel->text(), "研发部软件组");
+        ASSERT_EQ(QApplication::focusWidget(), entry->Editor("KXDBEdit_EMPLOYEE_ID"));
+        QTest::keyClicks(QApplication::focusWidget(), "E20");
+        EXPECT_EQ(press(Qt::Key_Return), entry->Editor("KXDBEdit_EMPLOYEE_NAME"));
+        QInputMethodEvent name;
+        name.setCommitString(QStringLiteral("孙八"));
+        QApplication::sendEvent(QApplication::focusWidget(), &name);
+        press(Qt::Key_F8);
+        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+        press(Qt::Key_F12);
+    });
+    press(Qt::Key_F5);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages_.Texts(), QStringList());
+    EXPECT_EQ(Value("SELECT COMPANY_ID||'/'||EMPLOYEE_NAME FROM KX_EMPLOYEE_TABLE WHERE "
+                    "EMPLOYEE_ID = 'E20'"),
+              "001001/孙八");
+}
+
 TEST_F(EmployeeFormTest, EditingMovingAndDeleting) {
     ASSERT_NE(Open(), nullptr);
     Locate("E02");

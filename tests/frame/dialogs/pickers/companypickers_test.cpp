@@ -121,6 +121,22 @@ TEST_F(CompanyPickerTest, TheDepartmentConditionSelectsTheWholeSubtreeAtEveryLev
     EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join('|').toStdString();
 }
 
+// Shown by its caller, the picker gives its tree the keyboard: the arrows
+// choose a department and Esc confirms it, with no mouse.
+TEST_F(CompanyPickerTest, TheDepartmentTreeHasTheKeyboardWhenThePickerShows) {
+    TSelectDeptForm form;
+    form.StartId = "G001";
+    form.StartName = AppCompanyName;
+    QString name, condition;
+    test::OnNextModal([&](QWidget*) {
+        EXPECT_EQ(QApplication::focusWidget(), form.KXTreeView);
+        for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Escape})
+            test::PressKey(&form, key);
+    });
+    EXPECT_FALSE(SelectDeptCondition(form, name, condition, ""));
+    EXPECT_EQ(name, "财务部");
+}
+
 TEST_F(CompanyPickerTest, TheDepartmentTreeStartsAgainAtTheRootUnlessTheRootWasPicked) {
     TSelectDeptForm form;
     form.StartId = "G001";
