@@ -12,7 +12,7 @@ void TCustomDBGridX::TColumnsLink::ColumnFilterChanged() {
 }
 
 bool TCustomDBGridX::TColumnsLink::HasDatasetCursor() const {
-    return grid_.recordCursor_->HasDatasetCursor();
+    return grid_.state_->HasDatasetCursor();
 }
 
 int TCustomDBGridX::TColumnsLink::CellMargin(const TColumnX* column) const {

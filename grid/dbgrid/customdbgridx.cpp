@@ -13,6 +13,7 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/drawing/dbgriddrawingparts.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
@@ -22,13 +23,16 @@
 #include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
-#include "grid/dbgrid/input/dbgridselection.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
 
@@ -41,29 +45,52 @@
 namespace kx {
 
 TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), links_(std::make_unique<TLinks>(*this)),
-      selection_(std::make_unique<TDBGridXSelection>(links_->Selection)),
-      filterRow_(std::make_unique<TDBGridFilterRow>(links_->FilterRow)),
-      cellEditing_(std::make_unique<TDBGridCellEditing>(links_->CellEditing)),
-      visibleColumns_(std::make_unique<TColumnsXList>()),
+    : TCustomGridX(owner), state_(std::make_unique<TDBGridState>(*this)),
+      cells_(std::make_unique<TDBGridCells>(*this, *state_)),
+      links_(std::make_unique<TLinks>(*this)), visibleColumns_(std::make_unique<TColumnsXList>()),
       title_(std::make_unique<TDBGridTitle>(links_->Title, font())),
       footer_(std::make_unique<TDBGridFooter>(links_->Footer, font())),
-      layouter_(std::make_unique<TDBGridLayouter>(links_->Layout)),
-      editActions_(std::make_unique<TDBGridEditActions>(links_->EditActions)),
-      painter_(std::make_unique<TDBGridPainter>(links_->Painter)),
-      hints_(std::make_unique<TDBGridHints>(links_->Painter)),
-      incSearch_(std::make_unique<TDBGridIncSearch>(links_->Input)),
-      recordMover_(std::make_unique<TDBGridRecordMover>(links_->Input)),
-      autoScroll_(std::make_unique<TDBGridAutoScroll>(links_->Input)),
-      recordCursor_(std::make_unique<TDBGridRecordCursor>(links_->Input)),
-      dataScroll_(std::make_unique<TDBGridDataScroll>(links_->Input, *footer_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(links_->Input)),
-      mouse_(std::make_unique<TDBGridMouse>(links_->Input, *title_, *autoScroll_, *recordCursor_)),
+      layouter_(
+          std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
+      selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_, links_->Selection)),
+      cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, *cells_, links_->CellEditing)),
+      filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
+                                                    *selection_, *layouter_, *title_)),
+      inputParts_(std::make_unique<TDBGridInputParts>(
+          TDBGridInputParts{state_.get(), cells_.get(), &links_->Input, selection_.get(),
+                            cellEditing_.get(), filterRow_.get(), layouter_.get(), footer_.get()})),
+      editActions_(std::make_unique<TDBGridEditActions>(*state_, links_->EditActions, *selection_)),
+      drawingParts_(std::make_unique<TDBGridDrawingParts>(
+          TDBGridDrawingParts{state_.get(), cells_.get(), &links_->Painter, title_.get(),
+                              footer_.get(), layouter_.get(), filterRow_.get()})),
+      painter_(std::make_unique<TDBGridPainter>(*drawingParts_)),
+      hints_(std::make_unique<TDBGridHints>(*drawingParts_)),
+      incSearch_(std::make_unique<TDBGridIncSearch>(*inputParts_)),
+      recordMover_(std::make_unique<TDBGridRecordMover>(*inputParts_)),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputParts_)),
+      recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputParts_)),
+      dataScroll_(std::make_unique<TDBGridDataScroll>(*inputParts_)),
+      keyboard_(std::make_unique<TDBGridKeyboard>(*inputParts_)),
+      mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
       fitting_(std::make_unique<TColumnFitting>(links_->Columns, *title_, *footer_)) {
+    TDBGridInputParts& parts = *inputParts_;
+    parts.Fitting = fitting_.get();
+    parts.IncSearch = incSearch_.get();
+    parts.RecordMover = recordMover_.get();
+    parts.AutoScroll = autoScroll_.get();
+    parts.RecordCursor = recordCursor_.get();
+    parts.Keyboard = keyboard_.get();
+    parts.Mouse = mouse_.get();
+    parts.EditActions = editActions_.get();
+    drawingParts_->RecordCursor = recordCursor_.get();
+    drawingParts_->IncSearch = incSearch_.get();
+    drawingParts_->Mouse = mouse_.get();
+    state_->SetLayoutLock(&layouter_->Lock());
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(links_->DataLink);
     columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(&links_->Columns);
     columns_ = MakeColumnCollection();
+    state_->SetData(dataLink_.get(), columns_.get(), visibleColumns_.get());
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
                              goColSizing | goColMoving | goEditing | goTabs);
@@ -79,11 +106,12 @@ TCustomDBGridX::~TCustomDBGridX() {
     // The application hears nothing more from a grid that is going.
     footer_->StopReporting();
     dataLink_->SetDataSource(nullptr);
-    if (style_)
-        style_->UnregisterGrid(this);
+    if (state_->Style())
+        state_->Style()->UnregisterGrid(this);
     layouter_->GridDestroying();
     filterRow_->DetachEditor();
     // Columns go first: their footers leave the sum list.
+    state_->SetColumns(nullptr);
     columns_.reset();
 }
 
@@ -110,19 +138,19 @@ void TCustomDBGridX::SetDataSource(db::TDataSource* source) {
 void TCustomDBGridX::SetStyle(TDBGridXStyle* style) {
     if (!style)
         style = DefaultGridStyle();
-    if (style == style_)
+    if (style == state_->Style())
         return;
-    if (style_)
-        style_->UnregisterGrid(this);
-    style_ = style;
-    if (style_)
-        style_->RegisterGrid(this);
+    if (state_->Style())
+        state_->Style()->UnregisterGrid(this);
+    state_->SetStyle(style);
+    if (style)
+        style->RegisterGrid(this);
     else
         LayoutChanged();
 }
 
 void TCustomDBGridX::DropStyle() {
-    style_ = nullptr;
+    state_->SetStyle(nullptr);
     InvalidateGrid();
 }
 
@@ -192,16 +220,52 @@ bool TCustomDBGridX::IsGridOrEditor(const QWidget* widget) const {
 
 // ---- Properties --------------------------------------------------------
 
+TDBGridOptions TCustomDBGridX::Options() const {
+    return state_->Options();
+}
+
+TDBGridOptionsX TCustomDBGridX::OptionsX() const {
+    return state_->OptionsX();
+}
+
+TDBGridAllowedOperations TCustomDBGridX::AllowedOperations() const {
+    return state_->AllowedOperations();
+}
+
+bool TCustomDBGridX::ReadOnly() const {
+    return state_->ReadOnly();
+}
+
+bool TCustomDBGridX::Flat() const {
+    return state_->Flat();
+}
+
+bool TCustomDBGridX::Loading() const {
+    return state_->Loading();
+}
+
+const TFieldsDataArray& TCustomDBGridX::FieldsData() const {
+    return state_->FieldsData();
+}
+
+void TCustomDBGridX::SetFieldsData(const TFieldsDataArray& fieldsData) {
+    state_->SetFieldsData(fieldsData);
+}
+
+TDBGridXStyle* TCustomDBGridX::Style() const {
+    return state_->Style();
+}
+
 void TCustomDBGridX::SetOptions(TDBGridOptions options) {
     if (options & dgRowSelect)
         options &= ~(dgEditing | dgAlwaysShowEditor);
-    if (options == options_)
+    if (options == state_->Options())
         return;
     constexpr TDBGridOptions layoutOptions = dgEditing | dgAlwaysShowEditor | dgTitles |
                                              dgIndicator | dgColLines | dgRowLines | dgRowSelect |
                                              dgAlwaysShowSelection;
-    const bool relayout = ((options ^ options_) & layoutOptions) != 0;
-    options_ = options;
+    const bool relayout = ((options ^ state_->Options()) & layoutOptions) != 0;
+    state_->SetOptions(options);
     layouter_->ApplyOptionsToBase();
     if (relayout)
         LayoutChanged();
@@ -210,22 +274,22 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
-    if (options == optionsX_)
+    if (options == state_->OptionsX())
         return;
-    if ((optionsX_ & dghMultiSortMarking) && !(options & dghMultiSortMarking))
+    if ((state_->OptionsX() & dghMultiSortMarking) && !(options & dghMultiSortMarking))
         title_->KeepFirstSortMarker();
-    optionsX_ = options;
+    state_->SetOptionsX(options);
     LayoutChanged();
 }
 
 void TCustomDBGridX::SetAllowedOperations(TDBGridAllowedOperations operations) {
-    allowedOperations_ = operations;
+    state_->SetAllowedOperations(operations);
 }
 
 void TCustomDBGridX::SetFlat(bool value) {
-    if (value == flat_)
+    if (value == state_->Flat())
         return;
-    flat_ = value;
+    state_->SetFlat(value);
     TCustomGridX::SetFlat(value);
 }
 
@@ -308,7 +372,7 @@ void TCustomDBGridX::ColWidthsChanged() {
             if (!layouter_->AutoFitColWidths()) {
                 column->SetWidth(clamped);
             } else if (clamped != oldWidth) {
-                if (optionsX_ & dghResizeWholeRightPart)
+                if (state_->OptionsX() & dghResizeWholeRightPart)
                     layouter_->SpreadWidthChange(column, oldWidth, clamped);
                 else if (column->AutoFitColWidth()) {
                     const int oldBase = column->BaseWidth;
@@ -334,7 +398,7 @@ void TCustomDBGridX::ColWidthsChanged() {
 }
 
 void TCustomDBGridX::RowHeightsChanged() {
-    const int firstDataRow = (options_ & dgTitles) ? 1 : 0;
+    const int firstDataRow = (state_->Options() & dgTitles) ? 1 : 0;
     for (int row = firstDataRow; row < RowCount(); ++row) {
         const int height = GetRowHeights(row);
         if (height != DefaultRowHeight()) {

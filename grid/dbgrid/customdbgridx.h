@@ -58,6 +58,10 @@ class TDBGridKeyboard;
 class TDBGridMouse;
 class TColumnFitting;
 class TDBGridPainter;
+class TDBGridState;
+class TDBGridCells;
+struct TDBGridInputParts;
+struct TDBGridDrawingParts;
 
 class TCustomDBGridX : public TCustomGridX,
                        public TDBGridEvents,
@@ -75,12 +79,12 @@ public:
     TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
     TDBGridXSumList* SumList() const;
-    TDBGridXStyle* Style() const { return style_; }
+    TDBGridXStyle* Style() const;
     void SetStyle(TDBGridXStyle* style);
     void DropStyle() override;
     // The window's field rules, which money cells and footers read.
-    const TFieldsDataArray& FieldsData() const { return fieldsData_; }
-    void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
+    const TFieldsDataArray& FieldsData() const;
+    void SetFieldsData(const TFieldsDataArray& fieldsData);
 
     void BeginLayout();
     void EndLayout();
@@ -90,7 +94,7 @@ public:
     int CurrentDataColumn() const;
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
-    bool Loading() const { return loading_; }
+    bool Loading() const;
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
     // The current cell moves to the column showing field.
@@ -98,17 +102,17 @@ public:
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
     // Properties.
-    TDBGridOptions Options() const { return options_; }
+    TDBGridOptions Options() const;
     void SetOptions(TDBGridOptions options);
-    TDBGridOptionsX OptionsX() const { return optionsX_; }
+    TDBGridOptionsX OptionsX() const;
     void SetOptionsX(TDBGridOptionsX options);
-    TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
+    TDBGridAllowedOperations AllowedOperations() const;
     void SetAllowedOperations(TDBGridAllowedOperations operations);
     const QFont& TitleFont() const;
     void SetTitleFont(const QFont& font);
-    bool ReadOnly() const { return readOnly_; }
+    bool ReadOnly() const;
     void SetReadOnly(bool value);
-    bool Flat() const { return flat_; }
+    bool Flat() const;
     void SetFlat(bool value);
     ui::TColor EvenRowColor() const;
     void SetEvenRowColor(ui::TColor color);
@@ -133,6 +137,8 @@ public:
     // Rows below the last record show as empty ruled lines.
     bool ShowEmptyRows = false;
 
+    // What the collaborators read of the grid (state/dbgridstate.h).
+    const TDBGridState& State() const { return *state_; }
     // The collaborators, each its own object in a sub-folder.
     TDBGridTitle& Title() const { return *title_; }
     TDBGridFooter& Footer() const { return *footer_; }
@@ -289,29 +295,24 @@ private:
     class TColumnsLink;
     class TDataLinkReactions;
     struct TLinks;
+    // What the collaborators read of the grid; made first, before them.
+    std::unique_ptr<TDBGridState> state_;
+    std::unique_ptr<TDBGridCells> cells_;
     std::unique_ptr<TLinks> links_;
-    std::unique_ptr<TDBGridXSelection> selection_;
-    std::unique_ptr<TDBGridFilterRow> filterRow_;
-    std::unique_ptr<TDBGridCellEditing> cellEditing_;
-    std::unique_ptr<TGridDataLinkX> dataLink_;
-    std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
-    std::unique_ptr<TDBGridColumnsX> columns_;
+    // Each part is made after the parts it drives.
     std::unique_ptr<TColumnsXList> visibleColumns_;
     std::unique_ptr<TDBGridTitle> title_;
     std::unique_ptr<TDBGridFooter> footer_;
     std::unique_ptr<TDBGridLayouter> layouter_;
-    TFieldsDataArray fieldsData_;
-    TDBGridXStyle* style_ = nullptr;
+    std::unique_ptr<TDBGridXSelection> selection_;
+    std::unique_ptr<TDBGridCellEditing> cellEditing_;
+    std::unique_ptr<TDBGridFilterRow> filterRow_;
+    // The input collaborators' wiring to the grid and to each other.
+    std::unique_ptr<TDBGridInputParts> inputParts_;
+    std::unique_ptr<TGridDataLinkX> dataLink_;
+    std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
+    std::unique_ptr<TDBGridColumnsX> columns_;
 
-    TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines |
-                              dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
-    TDBGridOptionsX optionsX_ = dghFixed3D | dghHighlightFocus | dghClearSelection | dghDialogFind;
-    TDBGridAllowedOperations allowedOperations_ =
-        alopInsertX | alopUpdateX | alopDeleteX | alopAppendX;
-    bool readOnly_ = false;
-    bool flat_ = false;
-
-    bool loading_ = false;
     bool destroying_ = false;
     int activeRecordSeen_ = -1;
     bool takeFocusAllowed_ = true;
@@ -320,6 +321,8 @@ private:
     int savedRowOffset_ = 0;
     bool leftEdgeShown_ = true;
     std::unique_ptr<TDBGridEditActions> editActions_;
+    // The painter's and tool tips' wiring to the grid and its parts.
+    std::unique_ptr<TDBGridDrawingParts> drawingParts_;
     std::unique_ptr<TDBGridPainter> painter_;
     std::unique_ptr<TDBGridHints> hints_;
     std::unique_ptr<TDBGridIncSearch> incSearch_;

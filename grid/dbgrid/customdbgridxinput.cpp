@@ -6,7 +6,9 @@
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/recordmoving.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 namespace kx {
 
@@ -15,7 +17,7 @@ bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmar
     const TDBGridRecordCursor& cursor = *grid_.recordCursor_;
     int recNo = 0;
     if (grid_.dataLink_->Active())
-        recNo = cursor.HasDatasetCursor() ? toDataRow + 1 : cursor.BufferRowRecNo(toDataRow);
+        recNo = grid_.state_->HasDatasetCursor() ? toDataRow + 1 : cursor.BufferRowRecNo(toDataRow);
     if (grid_.OnMoveRecords)
         return grid_.OnMoveRecords(&grid_, bookmarks, recNo, treeLevel, checkOnly);
     return DefaultMoveRecords(bookmarks, recNo, checkOnly, treeLevel);
@@ -26,7 +28,7 @@ bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmar
 bool TCustomDBGridX::TInputLink::DefaultMoveRecords(const QList<db::TBookmark>& bookmarks,
                                                     int toRecNo, bool checkOnly, int treeLevel) {
     const TDBGridRecordCursor& cursor = *grid_.recordCursor_;
-    if (IMemTableX* memTable = cursor.MemTable())
+    if (IMemTableX* memTable = grid_.state_->MemTable())
         return memTable->MoveRecords(bookmarks, toRecNo, treeLevel, checkOnly);
     TGridDataLinkX& link = *grid_.dataLink_;
     db::TDataSet* dataSet = link.DataSet();

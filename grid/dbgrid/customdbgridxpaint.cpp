@@ -56,11 +56,11 @@ bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
                selection.Columns().Contains(columns_->GetColumn(dataCol));
     }
     const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (!dataLink_->Active() || !dataSet || dataRow >= recordCursor_->ReadableRowCount())
+    if (!dataLink_->Active() || !dataSet || dataRow >= state_->ReadableRowCount())
         return false;
     db::TBookmark bookmark;
     {
-        const TReadRowScope read(*recordCursor_, dataRow);
+        const TRowReadScope read(*state_, dataRow);
         bookmark = dataSet->ActiveBookmark();
     }
     if (dataCol < 0) {
@@ -69,10 +69,6 @@ bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
                selection.GetRows().SearchBookmark(bookmark, index);
     }
     return selection.CellSelected(dataCol, bookmark);
-}
-
-bool TCustomDBGridX::TPainterLink::SumListNumbersRecords() const {
-    return grid_.SumList()->Active() && grid_.SumList()->VirtualRecords();
 }
 
 // ---- Tool tips -------------------------------------------------------------

@@ -25,8 +25,9 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
                     if (UseMultiTitle())
                         LayoutChanged();
                 } else {
-                    SetColWidths(col, column->Visible() ? column->Width()
-                                                        : ((options_ & dgColLines) ? -1 : 0));
+                    SetColWidths(col, column->Visible()
+                                          ? column->Width()
+                                          : ((state_->Options() & dgColLines) ? -1 : 0));
                 }
             } else if (gridWidth != -1) {
                 const int oldBase = column->BaseWidth;

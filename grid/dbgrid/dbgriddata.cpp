@@ -11,7 +11,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/datasource.h"
 
@@ -30,16 +30,16 @@ void TCustomDBGridX::LinkActive(bool active) {
         HideEditor();
     db::TDataSource* source = dataLink_->DataSource();
     SumList()->SetDataSet(active && source ? source->DataSet() : nullptr);
-    recordCursor_->CheckDataSet(destroying_);
+    state_->CheckDataSet(destroying_);
     LayoutChanged();
-    if (active && (options_ & dgAlwaysShowEditor))
+    if (active && (state_->Options() & dgAlwaysShowEditor))
         ShowEditor();
     UpdateScrollBar();
     columns_->ForgetFields();
 }
 
 void TCustomDBGridX::LinkDataSetChanged() {
-    if (recordCursor_->HasDatasetCursor()) {
+    if (state_->HasDatasetCursor()) {
         recordCursor_->DataChanged();
         return;
     }
@@ -64,7 +64,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         rect.Bottom += dy;
         return ui::IntersectRect(rect, within);
     };
-    if (recordCursor_->HasDatasetCursor()) {
+    if (state_->HasDatasetCursor()) {
         recordCursor_->DataChanged();
         return;
     }
@@ -85,7 +85,7 @@ void TCustomDBGridX::DataChanged(int distance) {
     }
     HideEditor();
     const auto showEditor = qScopeGuard([this] {
-        if (options_ & dgAlwaysShowEditor)
+        if (state_->Options() & dgAlwaysShowEditor)
             ShowEditor();
     });
     if (std::abs(distance) > VisibleDataRowCount()) {
@@ -95,7 +95,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         // into view, the current rows and the indicators are painted anew.
         TGridLayoutX layout;
         CalcDrawInfo(layout);
-        const int lineWidth = (options_ & dgRowLines) ? GridLineWidth() : 0;
+        const int lineWidth = (state_->Options() & dgRowLines) ? GridLineWidth() : 0;
         const int pitch = DefaultRowHeight() + lineWidth;
         // Only whole rows move: the part row under them would carry its
         // empty pixels up over a record, which nothing paints again.
@@ -107,7 +107,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         InvalidateWindowRect({0, wholeRowsBottom, ClientWidth(), layout.Vert.GridBoundary});
         InvalidateWindowRect(shifted(rowBand(oldRow), dy, dataRows));
         InvalidateWindowRect(rowBand(Row()));
-        if ((options_ & dgIndicator) && oldIndicatorRow >= layouter_->TitleOffset()) {
+        if ((state_->Options() & dgIndicator) && oldIndicatorRow >= layouter_->TitleOffset()) {
             const ui::TRect indicator = CellRect(0, oldIndicatorRow);
             InvalidateWindowRect(shifted(indicator, dy, dataRows));
             InvalidateWindowRect(indicator);
@@ -143,15 +143,15 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
 }
 
 void TCustomDBGridX::UpdateCurrentRow() {
-    if (!dataLink_->Active() || loading_)
+    if (!dataLink_->Active() || state_->Loading())
         return;
-    if (recordCursor_->HasDatasetCursor()) {
+    if (state_->HasDatasetCursor()) {
         recordCursor_->FollowCurrentRecord(false);
         return;
     }
     const int row = dataLink_->ActiveRecord() + layouter_->TitleOffset();
     if (row >= 0 && row != Row() && row < RowCount()) {
-        if (!(options_ & dgAlwaysShowEditor))
+        if (!(state_->Options() & dgAlwaysShowEditor))
             HideEditor();
         FocusCell(Col(), row, false, false);
         cellEditing_->RefreshEditor();

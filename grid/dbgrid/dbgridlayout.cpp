@@ -61,7 +61,8 @@ void TCustomDBGridX::UpdateColumnTabStops() {
         }
         if (col < ColCount())
             SetTabStops(col, column->Visible() && !column->ReadOnly() && active && writable);
-        SetColWidths(col, column->Visible() ? column->Width() : ((options_ & dgColLines) ? -1 : 0));
+        SetColWidths(col, column->Visible() ? column->Width()
+                                            : ((state_->Options() & dgColLines) ? -1 : 0));
     }
 }
 
@@ -70,24 +71,24 @@ void TCustomDBGridX::UpdateRowCount() {
     if (titleOffset >= RowCount())
         SetRowCount(titleOffset + 1);
     SetFixedRows(titleOffset);
-    const int lineWidth = (options_ & dgRowLines) ? GridLineWidth() : 0;
+    const int lineWidth = (state_->Options() & dgRowLines) ? GridLineWidth() : 0;
     const int pitch = DefaultRowHeight() + lineWidth;
     const int footerRows = FooterRowCount();
     int fixedHeight = footerRows * pitch + (footerRows > 0 ? lineWidth : 0);
-    if (options_ & dgTitles)
+    if (state_->Options() & dgTitles)
         fixedHeight += GetRowHeights(0) + lineWidth;
     if (STFilter()->Visible())
         fixedHeight += pitch;
-    const int titleHeight = (options_ & dgTitles) ? GetRowHeights(0) : 0;
+    const int titleHeight = (state_->Options() & dgTitles) ? GetRowHeights(0) : 0;
     SetDefaultRowHeight(DefaultRowHeight());
-    if (options_ & dgTitles)
+    if (state_->Options() & dgTitles)
         SetRowHeights(0, titleHeight);
     const int oldRowCount = RowCount();
     const auto setRows = [this](int count) {
         SetRowCount(ShowEmptyRows ? std::max(count, EmptyRowsRowCount) : count);
     };
     const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (recordCursor_->HasDatasetCursor()) {
+    if (state_->HasDatasetCursor()) {
         recordCursor_->UpdateRowCount();
     } else if (dataLink_->Active() && dataSet && !dataSet->IsEmpty()) {
         dataLink_->SetBufferCount(std::max(1, (ClientHeight() - fixedHeight) / pitch));
@@ -104,7 +105,7 @@ void TCustomDBGridX::UpdateRowCount() {
 }
 
 void TCustomDBGridX::UpdateScrollBar() {
-    if (recordCursor_->HasDatasetCursor()) {
+    if (state_->HasDatasetCursor()) {
         recordCursor_->UpdateScrollBar();
         return;
     }
@@ -128,9 +129,7 @@ void TCustomDBGridX::UpdateScrollBar() {
 }
 
 int TCustomDBGridX::VisibleDataRowCount() const {
-    TGridLayoutX layout;
-    CalcDrawInfo(layout);
-    return std::max(0, layout.Vert.LastFullVisibleCell - TopRow() + 1);
+    return state_->VisibleDataRowCount();
 }
 
 } // namespace kx

@@ -15,7 +15,7 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/dataset.h"
 
@@ -82,7 +82,7 @@ void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     }
     if (!AcquireFocus())
         return;
-    if (recordCursor_->HasDatasetCursor()) {
+    if (state_->HasDatasetCursor()) {
         recordCursor_->Scroll(code, pos);
         return;
     }
@@ -95,7 +95,7 @@ void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
 
 // Each notch of the wheel moves the current record by one.
 bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
-    if (recordCursor_->HasDatasetCursor() && dataLink_->Active())
+    if (state_->HasDatasetCursor() && dataLink_->Active())
         recordCursor_->Wheel(shift, 1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(1);
@@ -103,7 +103,7 @@ bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
 }
 
 bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
-    if (recordCursor_->HasDatasetCursor() && dataLink_->Active())
+    if (state_->HasDatasetCursor() && dataLink_->Active())
         recordCursor_->Wheel(shift, -1);
     else if (dataLink_->Active())
         dataLink_->DataSet()->MoveBy(-1);
@@ -148,7 +148,7 @@ Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
 // Typed characters feed the incremental search.
 unsigned TCustomDBGridX::DialogCode() {
     const unsigned code = TCustomGridX::DialogCode();
-    return (optionsX_ & dghPreferIncSearch) ? code | ui::DLGC_WANTCHARS : code;
+    return (state_->OptionsX() & dghPreferIncSearch) ? code | ui::DLGC_WANTCHARS : code;
 }
 
 // ---- Focus -------------------------------------------------------------
@@ -156,7 +156,7 @@ unsigned TCustomDBGridX::DialogCode() {
 // A selected row shows whether the grid has the focus; while the filter
 // row is edited the focus belongs to its editor.
 void TCustomDBGridX::FocusIn(QWidget* from) {
-    if (options_ & dgRowSelect)
+    if (state_->Options() & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
     if (FilterRow().EditorActive() && from != filterRow_->Editor())
@@ -169,7 +169,7 @@ void TCustomDBGridX::FocusOut(QWidget* to) {
         title_->SetMultiSortPending(false);
         title_->SortMarkingChanged();
     }
-    if (options_ & dgRowSelect)
+    if (state_->Options() & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusOut(to);
 }

@@ -35,26 +35,8 @@ int TCustomDBGridX::TInputLink::ColumnSizingAt(int x, int y) const {
     return state == gsColSizing ? index : -1;
 }
 
-bool TCustomDBGridX::TInputLink::FilterRowMouseDown(TMouseButton button, int x, int y) {
-    return grid_.filterRow_->MouseDown(button, x, y);
-}
-
-void TCustomDBGridX::TInputLink::HideFilterEditor() {
-    grid_.filterRow_->HideEditor();
-}
-
 void TCustomDBGridX::TInputLink::TrackToolTip(QPoint point) {
     grid_.hints_->TrackToolTip(point);
-}
-
-TColumnX* TCustomDBGridX::TInputLink::ColumnAtGridCol(int col) const {
-    const int dataCol = grid_.RawToDataColumn(col);
-    const TDBGridColumnsX& columns = *grid_.columns_;
-    return dataCol >= 0 && dataCol < columns.Count() ? columns.GetColumn(dataCol) : nullptr;
-}
-
-void TCustomDBGridX::TInputLink::FitColumns(const std::vector<TColumnX*>& columns) {
-    grid_.fitting_->Fit(columns);
 }
 
 } // namespace kx

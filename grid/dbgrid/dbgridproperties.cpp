@@ -16,11 +16,11 @@ namespace kx {
 // ---- Properties --------------------------------------------------------
 
 void TCustomDBGridX::SetReadOnly(bool value) {
-    if (value == readOnly_)
+    if (value == state_->ReadOnly())
         return;
-    readOnly_ = value;
+    state_->SetReadOnly(value);
     InvalidateGrid();
-    if (!loading_)
+    if (!state_->Loading())
         UpdateColumnTabStops();
 }
 

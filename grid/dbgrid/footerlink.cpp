@@ -18,7 +18,7 @@ double TCustomDBGridX::TFooterLink::CharacterWidth(const QFont& font) const {
 }
 
 void TCustomDBGridX::TFooterLink::RowCountChanged() {
-    grid_.recordCursor_->CheckDataSet(grid_.destroying_);
+    grid_.state_->CheckDataSet(grid_.destroying_);
     grid_.LayoutChanged();
 }
 

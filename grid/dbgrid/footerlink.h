@@ -13,7 +13,7 @@ public:
     db::TDataSet* DataSet() const override;
     bool DataActive() const override;
     TDBGridColumnsX& Columns() const override { return *grid_.columns_; }
-    const TFieldsDataArray& FieldRules() const override { return grid_.fieldsData_; }
+    const TFieldsDataArray& FieldRules() const override { return grid_.state_->FieldsData(); }
     double CharacterWidth(const QFont& font) const override;
     int GridRowCount() const override { return grid_.FullRowCount(); }
     void InvalidateGridRow(int row) override { grid_.InvalidateRow(row); }

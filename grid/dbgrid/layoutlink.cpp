@@ -7,7 +7,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 
 namespace kx {
 
@@ -19,17 +19,8 @@ void TCustomDBGridX::TLayoutLink::ColumnsLaidOut() {
     grid_.Selection().Columns().Refresh();
 }
 
-void TCustomDBGridX::TLayoutLink::LayOutTitles() {
-    grid_.title_->Layout();
-}
-
 void TCustomDBGridX::TLayoutLink::PlaceFilterEditor() {
     grid_.filterRow_->PlaceEditor(false);
-}
-
-void TCustomDBGridX::TLayoutLink::ScaleFonts(const std::function<QFont(QFont)>& scaled) {
-    grid_.title_->SetScaledFont(scaled(grid_.title_->Font()));
-    grid_.footer_->SetScaledFont(scaled(grid_.footer_->Font()));
 }
 
 // ---- The layout, as the grid's callers know it -------------------------------
@@ -43,11 +34,11 @@ void TCustomDBGridX::EndLayout() {
 }
 
 int TCustomDBGridX::RawToDataColumn(int col) const {
-    return col - layouter_->IndicatorOffset();
+    return state_->RawToDataColumn(col);
 }
 
 int TCustomDBGridX::DataToRawColumn(int dataCol) const {
-    return dataCol + layouter_->IndicatorOffset();
+    return state_->DataToRawColumn(dataCol);
 }
 
 int TCustomDBGridX::FrozenCols() const {

@@ -4,7 +4,7 @@
 #include "grid/dbgrid/selectionlink.h"
 
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 
 namespace kx {
 

@@ -1,4 +1,5 @@
 #include "grid/dbgrid/titlelink.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include "grid/dbgrid/gridlinks.h"
 
@@ -14,7 +15,7 @@ int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
 
 // The title and the mouse find a column under a grid column alike.
 TColumnX* TCustomDBGridX::TTitleLink::ColumnAtGridCol(int col) const {
-    return grid_.links_->Input.ColumnAtGridCol(col);
+    return grid_.state_->ColumnAtGridCol(col);
 }
 
 void TCustomDBGridX::TTitleLink::InvalidateTitles() {

@@ -12,12 +12,14 @@ public:
     explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
 
     TDBGridColumnsX& Columns() const override { return *grid_.columns_; }
-    bool TitlesShown() const override { return grid_.options_ & dgTitles; }
-    bool RowLines() const override { return grid_.options_ & dgRowLines; }
-    bool ColLines() const override { return grid_.options_ & dgColLines; }
-    bool Fixed3D() const override { return grid_.optionsX_ & dghFixed3D; }
-    bool AutoSortMarking() const override { return grid_.optionsX_ & dghAutoSortMarking; }
-    bool MultiSortMarking() const override { return grid_.optionsX_ & dghMultiSortMarking; }
+    bool TitlesShown() const override { return grid_.state_->Options() & dgTitles; }
+    bool RowLines() const override { return grid_.state_->Options() & dgRowLines; }
+    bool ColLines() const override { return grid_.state_->Options() & dgColLines; }
+    bool Fixed3D() const override { return grid_.state_->OptionsX() & dghFixed3D; }
+    bool AutoSortMarking() const override { return grid_.state_->OptionsX() & dghAutoSortMarking; }
+    bool MultiSortMarking() const override {
+        return grid_.state_->OptionsX() & dghMultiSortMarking;
+    }
     int TextPadding() const override { return grid_.layouter_->TextPadding(); }
     int GridRowCount() const override { return grid_.RowCount(); }
     int TitleRowHeight() const override { return grid_.GetRowHeights(0); }

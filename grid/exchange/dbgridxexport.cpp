@@ -7,7 +7,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/exchange/dbgridxexportasrtf.h"
 #include "grid/exchange/dbgridxexportasvcldbif.h"
 #include "platform/db/datasets/dataset.h"

@@ -150,4 +150,8 @@ int TDBGridFooter::WidthNeeded(TColumnX* column) const {
     return need;
 }
 
+bool TDBGridFooter::SumListNumbersRecords() const {
+    return sumList_->Active() && sumList_->VirtualRecords();
+}
+
 } // namespace kx

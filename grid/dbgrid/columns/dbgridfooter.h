@@ -62,6 +62,8 @@ public:
     // The grid was scaled: the font follows without a layout of its own.
     void SetScaledFont(const QFont& font) { font_ = font; }
     TDBGridXSumList* SumList() const { return sumList_.get(); }
+    // The sum list numbers the records, so rows alternate their colours.
+    bool SumListNumbersRecords() const;
     // The grid is going: the sum list reports to nobody any more.
     void StopReporting();
 

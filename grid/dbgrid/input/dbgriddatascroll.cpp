@@ -4,6 +4,9 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
+#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
 
 namespace kx {
@@ -16,11 +19,11 @@ enum TUnsequencedThumb { utFirst, utPageUp, utMiddle, utPageDown, utLast };
 } // namespace
 
 void TDBGridDataScroll::Scroll(int code, int pos) {
-    TGridDataLinkX& dataLink = *host_.DataLink();
+    TGridDataLinkX& dataLink = *state_.DataLink();
     if (!dataLink.Active())
         return;
     db::TDataSet* dataSet = dataLink.DataSet();
-    TDBGridXSumList& sumList = *footer_.SumList();
+    TDBGridXSumList& sumList = *parts_.Footer->SumList();
     const bool sequenced = sumList.HasRecordNumbers();
     switch (code) {
     case ui::SB_LINEUP:
@@ -30,15 +33,15 @@ void TDBGridDataScroll::Scroll(int code, int pos) {
         dataSet->MoveBy(dataLink.RecordCount() - dataLink.ActiveRecord());
         break;
     case ui::SB_PAGEUP:
-        dataSet->MoveBy(-host_.VisibleDataRowCount());
+        dataSet->MoveBy(-state_.VisibleDataRowCount());
         break;
     case ui::SB_PAGEDOWN:
-        dataSet->MoveBy(host_.VisibleDataRowCount());
+        dataSet->MoveBy(state_.VisibleDataRowCount());
         break;
     case ui::SB_THUMBTRACK:
         // Without record numbers the bar has five positions, not records:
         // only the released thumb means something.
-        if (host_.VertScrollBarTracking() && sequenced) {
+        if (parts_.Layouter->VertScrollBar()->Tracking && sequenced) {
             dataSet->MoveBy(pos - sumList.RecordNumber());
             thumbTracked_ = true;
         }
@@ -63,8 +66,8 @@ void TDBGridDataScroll::Scroll(int code, int pos) {
 }
 
 void TDBGridDataScroll::ThumbToRecordNumber(int pos) {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    TDBGridXSumList& sumList = *footer_.SumList();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    TDBGridXSumList& sumList = *parts_.Footer->SumList();
     if (pos <= 1)
         dataSet->First();
     else if (pos >= sumList.RecordTotal())
@@ -74,16 +77,16 @@ void TDBGridDataScroll::ThumbToRecordNumber(int pos) {
 }
 
 void TDBGridDataScroll::ThumbToUnsequencedPlace(int pos) {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
     switch (pos) {
     case utFirst:
         dataSet->First();
         break;
     case utPageUp:
-        dataSet->MoveBy(-host_.VisibleDataRowCount());
+        dataSet->MoveBy(-state_.VisibleDataRowCount());
         break;
     case utPageDown:
-        dataSet->MoveBy(host_.VisibleDataRowCount());
+        dataSet->MoveBy(state_.VisibleDataRowCount());
         break;
     case utLast:
         dataSet->Last();

@@ -3,6 +3,8 @@
 // rows. With record numbers the thumb stands for a record; without them the
 // bar has five places (first, a page up, the middle, a page down, last).
 
+#include "grid/dbgrid/input/dbgridinputparts.h"
+
 namespace kx {
 
 class TDBGridInputHost;
@@ -10,8 +12,8 @@ class TDBGridFooter;
 
 class TDBGridDataScroll {
 public:
-    TDBGridDataScroll(TDBGridInputHost& host, const TDBGridFooter& footer)
-        : host_(host), footer_(footer) {}
+    explicit TDBGridDataScroll(const TDBGridInputParts& parts)
+        : state_(*parts.State), parts_(parts) {}
 
     // A scroll bar code and its thumb position.
     void Scroll(int code, int pos);
@@ -20,9 +22,8 @@ public:
 private:
     void ThumbToRecordNumber(int pos);
 
-    TDBGridInputHost& host_;
-    // Its sum list counts the records.
-    const TDBGridFooter& footer_;
+    const TDBGridState& state_;
+    const TDBGridInputParts& parts_;
     // A dragged thumb already moved the record; its release moves nothing.
     bool thumbTracked_ = false;
 };

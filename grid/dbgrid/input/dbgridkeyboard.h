@@ -4,6 +4,7 @@
 // insertion and deletion from the keys, and the copy of a value from the
 // record above.
 
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/customcontrol.h"
 
 namespace kx {
@@ -12,7 +13,8 @@ class TDBGridInputHost;
 
 class TDBGridKeyboard {
 public:
-    explicit TDBGridKeyboard(TDBGridInputHost& host) : host_(host) {}
+    explicit TDBGridKeyboard(const TDBGridInputParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     // A key with Ctrl held, and one without.
     void CtrlKeyDown(int key, ui::TShiftState shift);
@@ -23,6 +25,9 @@ public:
     // A record move that extends the selection; toEdge runs to the first or
     // last record.
     void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
+    // Grid column col becomes current, skipping hidden columns by step;
+    // extendRect carries a rectangle selection along.
+    void MoveToColumn(int col, int step, bool extendRect);
 
 private:
     bool InsertingUntouched() const;
@@ -34,7 +39,10 @@ private:
     void InsertRecord();
     void DeleteRecords();
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridInputHost& host_;
+    const TDBGridInputParts& parts_;
 };
 
 } // namespace kx

@@ -3,6 +3,8 @@
 #include "grid/base/customgridx.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/dataset.h"
@@ -17,14 +19,17 @@
 
 namespace kx {
 
-TDBGridLayouter::TDBGridLayouter(TDBGridLayouterHost& host)
-    : host_(host),
-      horzScrollBar_(std::make_unique<TDBGridXScrollBar>(host, TDBGridXScrollBar::sbHorizontal)),
-      vertScrollBar_(std::make_unique<TVertDBGridXScrollBar>(host)) {
+TDBGridLayouter::TDBGridLayouter(TDBGridState& state, TDBGridCells& cells,
+                                 TDBGridLayouterHost& host, TDBGridTitle& title,
+                                 TDBGridFooter& footer)
+    : state_(state), cells_(cells), host_(host), title_(title), footer_(footer),
+      horzScrollBar_(
+          std::make_unique<TDBGridXScrollBar>(state, host, TDBGridXScrollBar::sbHorizontal)),
+      vertScrollBar_(std::make_unique<TVertDBGridXScrollBar>(state, host)) {
     lock_.RunLayout = [this] { Run(); };
-    lock_.BeginColumnsUpdate = [this] { host_.Columns().BeginUpdate(); };
-    lock_.EndColumnsUpdate = [this] { host_.Columns().EndUpdate(); };
-    lock_.SetReceiver(&host_.BaseGrid());
+    lock_.BeginColumnsUpdate = [this] { state_.Columns()->BeginUpdate(); };
+    lock_.EndColumnsUpdate = [this] { state_.Columns()->EndUpdate(); };
+    lock_.SetReceiver(state_.Widget());
 }
 
 TDBGridLayouter::~TDBGridLayouter() = default;
@@ -58,7 +63,7 @@ void TDBGridLayouter::SizeChanged() {
     sizeChangedWhileLocked_ = false;
     if (autoFitColWidths_) {
         host_.LayoutChanged();
-        host_.RefreshEditor();
+        cells_.RefreshEditor();
     } else {
         host_.UpdateRowCount();
         host_.UpdateScrollBar();
@@ -80,42 +85,42 @@ void TDBGridLayouter::LayoutChangedByLink() {
 }
 
 void TDBGridLayouter::Run() {
-    if (host_.Loading())
+    if (state_.Loading())
         return;
     lock_.CancelDeferredLayout();
-    TCustomGridX& grid = host_.BaseGrid();
-    grid.LockGrid();
-    const int keptLeftCol = grid.LeftCol();
-    const auto unlock = qScopeGuard([this, &grid, keptLeftCol] {
-        if ((host_.Options() & dgRowSelect) && keptLeftCol < grid.ColCount())
-            grid.SetLeftCol(std::max(keptLeftCol, grid.FixedCols()));
-        grid.UnlockGrid();
+    cells_.LockGrid();
+    const int keptLeftCol = state_.LeftCol();
+    const auto unlock = qScopeGuard([this, keptLeftCol] {
+        if ((state_.Options() & dgRowSelect) && keptLeftCol < state_.ColCount())
+            cells_.SetLeftCol(std::max(keptLeftCol, state_.FixedCols()));
+        cells_.UnlockGrid();
     });
     DropBuiltColumnsBeforeCustomized();
-    indicatorOffset_ = (host_.Options() & dgIndicator) ? 1 : 0;
-    TGridDataLinkX& dataLink = host_.DataLink();
+    state_.SetIndicatorOffset((state_.Options() & dgIndicator) ? 1 : 0);
+    TGridDataLinkX& dataLink = *state_.DataLink();
     dataLink.ClearFieldMap();
     if (dataLink.Active())
         host_.BuildFieldMap();
     BuildColumnsFromFields();
     host_.ColumnsLaidOut();
     UpdateVisibleColumnsAndCounts();
-    titleOffset_ = ((host_.Options() & dgTitles) ? 1 : 0) + (host_.FilterRowVisible() ? 1 : 0);
+    state_.SetTitleOffset(((state_.Options() & dgTitles) ? 1 : 0) +
+                          (host_.FilterRowVisible() ? 1 : 0));
     LayoutRowHeights();
     ApplyHorzScrollBarWish();
     host_.UpdateColumnTabStops();
     if (autoFitColWidths_)
         AutoFitWidths();
-    host_.LayOutTitles();
+    title_.Layout();
     host_.UpdateColumnTabStops();
     host_.UpdateRowCount();
     host_.UpdateCurrentRow();
-    grid.InvalidateGrid();
+    cells_.InvalidateGrid();
     host_.PlaceFilterEditor();
 }
 
 void TDBGridLayouter::DropBuiltColumnsBeforeCustomized() {
-    TDBGridColumnsX& columns = host_.Columns();
+    TDBGridColumnsX& columns = *state_.Columns();
     bool builtSeen = false;
     for (int i = 0; i < columns.Count(); ++i) {
         if (!columns.GetColumn(i)->Customized()) {
@@ -131,8 +136,8 @@ void TDBGridLayouter::DropBuiltColumnsBeforeCustomized() {
 }
 
 void TDBGridLayouter::BuildColumnsFromFields() {
-    TDBGridColumnsX& columns = host_.Columns();
-    const TGridDataLinkX& dataLink = host_.DataLink();
+    TDBGridColumnsX& columns = *state_.Columns();
+    const TGridDataLinkX& dataLink = *state_.DataLink();
     if (columns.GetState()) {
         for (int i = 0; i < columns.Count(); ++i)
             columns.GetColumn(i)->SetField(nullptr);
@@ -170,9 +175,8 @@ void TDBGridLayouter::BuildColumnsFromFields() {
 }
 
 void TDBGridLayouter::UpdateVisibleColumnsAndCounts() {
-    TDBGridColumnsX& columns = host_.Columns();
-    TColumnsXList& visibleColumns = host_.VisibleColumns();
-    TCustomGridX& grid = host_.BaseGrid();
+    TDBGridColumnsX& columns = *state_.Columns();
+    TColumnsXList& visibleColumns = *state_.VisibleColumns();
     visibleColumns.Clear();
     std::vector<bool> visible;
     for (int i = 0; i < columns.Count(); ++i) {
@@ -182,69 +186,68 @@ void TDBGridLayouter::UpdateVisibleColumnsAndCounts() {
             visibleColumns.Add(column);
     }
     hiddenFrozenCount_ = HiddenFrozenCount(visible, frozenCols_);
-    const bool bound = host_.DataLink().Active() || columns.GetState();
+    const bool bound = state_.DataLink()->Active() || columns.GetState();
     const int count = columns.Count();
     if (bound) {
-        const int contra =
-            std::max(0, std::min(grid.ContraColCount(), count - frozenCols_ - indicatorOffset_));
-        grid.SetContraColCount(contra);
-        grid.SetColCount(count + indicatorOffset_ - contra);
+        const int contra = std::max(
+            0, std::min(state_.ContraColCount(), count - frozenCols_ - state_.IndicatorOffset()));
+        cells_.SetContraColCount(contra);
+        cells_.SetColCount(count + state_.IndicatorOffset() - contra);
     } else {
-        grid.SetColCount(count + indicatorOffset_);
-        grid.SetContraColCount(0);
+        cells_.SetColCount(count + state_.IndicatorOffset());
+        cells_.SetContraColCount(0);
     }
-    const int fixed = bound ? indicatorOffset_ + frozenCols_ + hiddenFrozenCount_
-                            : indicatorOffset_ + hiddenFrozenCount_;
+    const int fixed = bound ? state_.IndicatorOffset() + frozenCols_ + hiddenFrozenCount_
+                            : state_.IndicatorOffset() + hiddenFrozenCount_;
     // The base grid needs one scrollable column; extra frozen columns wait
     // until there are columns to freeze.
-    grid.SetFixedCols(std::clamp(fixed, 0, grid.ColCount() - 1));
-    grid.SetFrozenCols(bound ? std::min(frozenCols_, grid.FixedCols() - indicatorOffset_) : 0);
+    cells_.SetFixedCols(std::clamp(fixed, 0, state_.ColCount() - 1));
+    cells_.SetFrozenCols(
+        bound ? std::min(frozenCols_, state_.FixedCols() - state_.IndicatorOffset()) : 0);
 }
 
 void TDBGridLayouter::LayoutRowHeights() {
-    TCustomGridX& grid = host_.BaseGrid();
-    const TDBGridOptions options = host_.Options();
-    const QFontMetrics metrics(grid.font());
-    int lines = host_.Flat() ? 1 : 3;
+    const TDBGridOptions options = state_.Options();
+    const QFontMetrics metrics(state_.Font());
+    int lines = state_.Flat() ? 1 : 3;
     if (options & dgRowLines)
-        lines += grid.GridLineWidth();
+        lines += state_.GridLineWidth();
     const int text = metrics.height();
     int height = text + lines;
     if (rowHeight_ > 0 || rowLines_ > 0)
         height = rowHeight_ + (metrics.height() + metrics.leading()) * rowLines_;
-    if (host_.OptionsX() & dghFitRowHeightToText) {
+    if (state_.OptionsX() & dghFitRowHeightToText) {
         const TRowFit fit = FitRowHeightToText(height, lines, text);
         height = fit.RowHeight;
         rowLines_ = fit.Lines;
         rowHeight_ = lines;
     }
-    const int titleHeight = (options & dgTitles) ? grid.GetRowHeights(0) : 0;
-    grid.SetDefaultRowHeight(height);
-    if ((options & dgTitles) && grid.RowCount() > 0)
-        grid.SetRowHeights(0, titleHeight);
+    const int titleHeight = (options & dgTitles) ? state_.RowHeight(0) : 0;
+    cells_.SetDefaultRowHeight(height);
+    if ((options & dgTitles) && state_.RowCount() > 0)
+        cells_.SetRowHeight(0, titleHeight);
     editButtonHeight_ = FittingEditButtonHeight(height);
     wrapAllowed_ = height > metrics.height() + metrics.leading() + textPadding_;
 }
 
 void TDBGridLayouter::ApplyHorzScrollBarWish() {
-    TCustomGridX& grid = host_.BaseGrid();
     const bool wanted =
         !autoFitColWidths_ && horzScrollBar_->Visible() && !horzScrollBar_->ExtScrollBar();
     if (wanted != ownHorzScrollBar_) {
         ownHorzScrollBar_ = wanted;
         host_.UpdateScrollBar();
     }
-    grid.SetScrollBars(wanted ? ui::TScrollStyle::ssHorizontal : ui::TScrollStyle::ssNone);
+    cells_.SetScrollBars(wanted ? ui::TScrollStyle::ssHorizontal : ui::TScrollStyle::ssNone);
     // The vertical bar follows the data set, not the rows: the grid sets it.
     const bool vertOwn = vertScrollBar_->Visible() && !vertScrollBar_->ExtScrollBar();
-    grid.setVerticalScrollBarPolicy(!vertOwn ? Qt::ScrollBarAlwaysOff
-                                    : vertScrollBar_->VisibleMode() == sbAlwaysShowX
-                                        ? Qt::ScrollBarAlwaysOn
-                                        : Qt::ScrollBarAsNeeded);
+    cells_.SetVertScrollBarPolicy(!vertOwn ? Qt::ScrollBarAlwaysOff
+                                  : vertScrollBar_->VisibleMode() == sbAlwaysShowX
+                                      ? Qt::ScrollBarAlwaysOn
+                                      : Qt::ScrollBarAsNeeded);
 }
 
 void TDBGridLayouter::AutoFitWidths() {
-    TColumnsXList& visibleColumns = host_.VisibleColumns();
+    TColumnsXList& visibleColumns = *state_.VisibleColumns();
     for (TColumnX* column : visibleColumns)
         column->WidthLimited = false;
     std::vector<TFitColumn> fit;
@@ -253,12 +256,12 @@ void TDBGridLayouter::AutoFitWidths() {
                        column->MinWidth(), column->MaxWidth()});
     host_.UpdateScrollBar();
     TFitSpace space;
-    space.ClientWidth = host_.BaseGrid().ClientWidth();
+    space.ClientWidth = state_.ClientWidth();
     space.MinAutoFitWidth = minAutoFitWidth_;
-    space.IndicatorWidth = (host_.Options() & dgIndicator) ? IndicatorWidth : 0;
-    space.ColLines = (host_.Options() & dgColLines) != 0;
+    space.IndicatorWidth = (state_.Options() & dgIndicator) ? IndicatorWidth : 0;
+    space.ColLines = (state_.Options() & dgColLines) != 0;
     FitColumnWidths(fit, space);
-    host_.Columns().BeginUpdate();
+    state_.Columns()->BeginUpdate();
     for (int i = 0; i < visibleColumns.Count(); ++i) {
         TColumnX* column = visibleColumns.GetColumn(i);
         if (column->AutoFitColWidth()) {
@@ -267,13 +270,13 @@ void TDBGridLayouter::AutoFitWidths() {
             column->BaseWidth = base;
         }
     }
-    host_.Columns().EndUpdate();
+    state_.Columns()->EndUpdate();
 }
 
 // ---- Options, cells, scale and sizes -------------------------------------
 
 void TDBGridLayouter::ApplyOptionsToBase() {
-    const TDBGridOptions options = host_.Options();
+    const TDBGridOptions options = state_.Options();
     TGridOptionsX base = 0;
     if (rowSizingAllowed_)
         base |= goRowSizing;
@@ -291,16 +294,16 @@ void TDBGridLayouter::ApplyOptionsToBase() {
         base |= goEditing;
     if (options & dgAlwaysShowEditor)
         base |= goAlwaysShowEditor;
-    host_.BaseGrid().SetOptions(base);
+    cells_.SetBaseOptions(base);
 }
 
 TCellAreaKind TDBGridLayouter::CellType(int col, int row, int& dataCol, int& dataRow) const {
-    const int rowCount = host_.BaseGrid().RowCount();
+    const int rowCount = state_.RowCount();
     TCellTypeAxes axes;
-    axes.IndicatorOffset = indicatorOffset_;
-    axes.Titles = (host_.Options() & dgTitles) != 0;
+    axes.IndicatorOffset = state_.IndicatorOffset();
+    axes.Titles = (state_.Options() & dgTitles) != 0;
     axes.FilterRow = host_.FilterRowVisible();
-    axes.TitleOffset = titleOffset_;
+    axes.TitleOffset = state_.TitleOffset();
     axes.RowCount = rowCount;
     const TCellType type = kx::GetCellType(col, row, axes);
     dataCol = type.DataCol;
@@ -326,8 +329,9 @@ void TDBGridLayouter::ChangeScale(int multiplier, int divider) {
             font.setPointSizeF(font.pointSizeF() * multiplier / divider);
         return font;
     };
-    host_.ScaleFonts(scaled);
-    TDBGridColumnsX& columns = host_.Columns();
+    title_.SetScaledFont(scaled(title_.Font()));
+    footer_.SetScaledFont(scaled(footer_.Font()));
+    TDBGridColumnsX& columns = *state_.Columns();
     columns.BeginUpdate();
     const auto end = qScopeGuard([&columns] { columns.EndUpdate(); });
     std::vector<int> widths;
@@ -345,7 +349,7 @@ void TDBGridLayouter::ChangeScale(int multiplier, int divider) {
 }
 
 void TDBGridLayouter::SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth) {
-    const TColumnsXList& visibleColumns = host_.VisibleColumns();
+    const TColumnsXList& visibleColumns = *state_.VisibleColumns();
     if (column->AutoFitColWidth())
         column->BaseWidth = RescaledBaseWidth(column->BaseWidth, newWidth, oldWidth);
     else
@@ -374,17 +378,17 @@ void TDBGridLayouter::RowSized(int height) {
 }
 
 void TDBGridLayouter::MeasureEditButton() {
-    editButtonWidth_ = host_.Flat()
+    editButtonWidth_ = state_.Flat()
                            ? FlatButtonWidth()
                            : QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    editButtonHeight_ = FittingEditButtonHeight(host_.BaseGrid().DefaultRowHeight());
+    editButtonHeight_ = FittingEditButtonHeight(state_.DefaultRowHeight());
 }
 
 // A button half again as high as wide fits a row that high; a lower row
 // gives the button its own height.
 int TDBGridLayouter::FittingEditButtonHeight(int rowHeight) const {
     return qRound(editButtonWidth_ * 3 / 2.0) < rowHeight
-               ? EditButtonHeightFor(editButtonWidth_, host_.Flat())
+               ? EditButtonHeightFor(editButtonWidth_, state_.Flat())
                : rowHeight;
 }
 
@@ -410,31 +414,30 @@ void TDBGridLayouter::ApplyVertScrollBarValues(int min, int max, int page, int p
         external->setValue(pos);
         return;
     }
-    TCustomGridX& grid = host_.BaseGrid();
     if (!vertScrollBar_->Visible()) {
-        grid.SetScrollRange(ui::SB_VERT, min, min);
+        cells_.SetScrollRange(ui::SB_VERT, min, min);
         return;
     }
-    grid.verticalScrollBar()->setPageStep(std::max(page, 1));
-    grid.SetScrollRange(ui::SB_VERT, min, empty && mode != sbAlwaysShowX ? min : qtMax);
-    grid.SetScrollPos(ui::SB_VERT, pos);
-    grid.verticalScrollBar()->setEnabled(!(mode == sbAlwaysShowX && empty));
+    state_.VertScrollBar()->setPageStep(std::max(page, 1));
+    cells_.SetScrollRange(ui::SB_VERT, min, empty && mode != sbAlwaysShowX ? min : qtMax);
+    cells_.SetScrollPos(ui::SB_VERT, pos);
+    state_.VertScrollBar()->setEnabled(!(mode == sbAlwaysShowX && empty));
 }
 
 void TDBGridLayouter::UpdateHorzExtScrollBar() {
     QScrollBar* bar = horzScrollBar_->ExtScrollBar();
     if (!bar)
         return;
-    const TCustomGridX& grid = host_.BaseGrid();
-    const int scrollable = grid.ColCount() - grid.FixedCols();
-    const bool allVisible = grid.VisibleColCount() >= scrollable;
+    const int scrollable = state_.ColCount() - state_.FixedCols();
+    const bool allVisible = state_.VisibleColCount() >= scrollable;
     TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
-    const int farthest = grid.CalcMaxTopLeft({grid.ColCount() - 1, grid.RowCount() - 1}, layout).X;
+    state_.CalcDrawInfo(layout);
+    const int farthest =
+        state_.CalcMaxTopLeft({state_.ColCount() - 1, state_.RowCount() - 1}, layout).X;
     const int max = allVisible ? 0 : 127;
-    const int pos = farthest > grid.FixedCols() ? MulDiv(grid.LeftCol() - grid.FixedCols(), 127,
-                                                         farthest - grid.FixedCols())
-                                                : 0;
+    const int pos = farthest > state_.FixedCols() ? MulDiv(state_.LeftCol() - state_.FixedCols(),
+                                                           127, farthest - state_.FixedCols())
+                                                  : 0;
     bar->setPageStep(1);
     bar->setRange(0, max);
     bar->setValue(pos);
@@ -479,19 +482,18 @@ void TDBGridLayouter::SetAutoFitColWidths(bool value) {
     if (value == autoFitColWidths_)
         return;
     autoFitColWidths_ = value;
-    TDBGridColumnsX& columns = host_.Columns();
+    TDBGridColumnsX& columns = *state_.Columns();
     columns.BeginUpdate();
     for (int i = 0; i < columns.Count(); ++i) {
         TColumnX* column = columns.GetColumn(i);
-        if (value && !host_.Loading())
+        if (value && !state_.Loading())
             column->BaseWidth = column->Width();
         else if (!value)
             column->SetWidth(column->BaseWidth);
     }
     columns.EndUpdate();
-    TCustomGridX& grid = host_.BaseGrid();
-    if (value && grid.FixedCols() < grid.ColCount())
-        grid.SetLeftCol(grid.FixedCols());
+    if (value && state_.FixedCols() < state_.ColCount())
+        cells_.SetLeftCol(state_.FixedCols());
     host_.LayoutChanged();
 }
 

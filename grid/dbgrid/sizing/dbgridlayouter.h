@@ -3,16 +3,22 @@
 // builds columns from fields and sets the column and row counts, row
 // heights and widths fitted to the client, the sizes it keeps (row height
 // and lines, frozen columns, the indicator and title offsets, the edit
-// button) and the two scroll bars. The layouter and its scroll bars see
-// their grid only through TDBGridLayouterHost.
+// button) and the two scroll bars. The layouter reads and writes the grid's
+// state (the offsets are its), lays out the titles and footers, and asks the
+// rest of the grid through TDBGridLayouterHost.
 
 #include "grid/dbgrid/layout/layoutlock.h"
 #include "grid/dbgrid/sizing/dbgridlayouterhost.h"
 #include "grid/dbgrid/sizing/dbgridxscrollbar.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include <memory>
 
 namespace kx {
+
+class TDBGridFooter;
+class TDBGridTitle;
 
 class TDBGridLayouter {
 public:
@@ -21,7 +27,10 @@ public:
 
     // The deferred-layout event goes to the grid's window, which hands it to
     // DeferredLayoutArrived.
-    explicit TDBGridLayouter(TDBGridLayouterHost& host);
+    // The layouter writes the offsets into the grid's state as it lays the
+    // grid out.
+    TDBGridLayouter(TDBGridState& state, TDBGridCells& cells, TDBGridLayouterHost& host,
+                    TDBGridTitle& title, TDBGridFooter& footer);
     ~TDBGridLayouter();
     TDBGridLayouter(const TDBGridLayouter&) = delete;
     TDBGridLayouter& operator=(const TDBGridLayouter&) = delete;
@@ -41,6 +50,7 @@ public:
     void DeferredLayoutArrived() { lock_.DeferredLayoutArrived(); }
     bool LayoutUpdateHeld() const { return lock_.UpdateHeld(); }
     int LayoutLockCount() const { return lock_.LayoutLockCount(); }
+    const TDBGridLayoutLock& Lock() const { return lock_; }
 
     // The whole layout, now.
     void Run();
@@ -63,7 +73,7 @@ public:
     // The user sized a data row: every row takes that height.
     void RowSized(int height);
     // The window or its flatness changed: paddings and edit buttons follow.
-    void FlatChanged() { textPadding_ = host_.Flat() ? 2 : 4; }
+    void FlatChanged() { textPadding_ = state_.Flat() ? 2 : 4; }
     void MeasureEditButton();
 
     // The scroll bars.
@@ -89,8 +99,8 @@ public:
     void SetMinAutoFitWidth(int width);
     bool RowSizingAllowed() const { return rowSizingAllowed_; }
     void SetRowSizingAllowed(bool value);
-    int IndicatorOffset() const { return indicatorOffset_; }
-    int TitleOffset() const { return titleOffset_; }
+    int IndicatorOffset() const { return state_.IndicatorOffset(); }
+    int TitleOffset() const { return state_.TitleOffset(); }
     int TextPadding() const { return textPadding_; }
     bool WrapAllowed() const { return wrapAllowed_; }
     int EditButtonWidth() const { return editButtonWidth_; }
@@ -106,7 +116,11 @@ private:
     void ApplyHorzScrollBarWish();
     int FittingEditButtonHeight(int rowHeight) const;
 
+    TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridLayouterHost& host_;
+    TDBGridTitle& title_;
+    TDBGridFooter& footer_;
     TDBGridLayoutLock lock_;
     std::unique_ptr<TDBGridXScrollBar> horzScrollBar_;
     std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
@@ -120,8 +134,6 @@ private:
     int minAutoFitWidth_ = 0;
     bool rowSizingAllowed_ = false;
     int hiddenFrozenCount_ = 0;
-    int indicatorOffset_ = 1;
-    int titleOffset_ = 1;
     int textPadding_ = 4;
     bool wrapAllowed_ = false;
     int editButtonWidth_ = 0;

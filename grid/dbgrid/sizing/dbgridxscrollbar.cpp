@@ -2,6 +2,7 @@
 
 #include "grid/base/customgridx.h"
 #include "grid/dbgrid/sizing/dbgridlayouterhost.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/sys/exception.h"
 #include "platform/ui/application.h"
 
@@ -17,8 +18,8 @@ constexpr const char* AttachedGridProperty = "kxAttachedGrid";
 
 } // namespace
 
-TCustomGridX* TDBGridXScrollBar::Grid() const {
-    return &host_.BaseGrid();
+QWidget* TDBGridXScrollBar::Grid() const {
+    return state_.Widget();
 }
 
 TDBGridXScrollBar::~TDBGridXScrollBar() {
@@ -92,15 +93,14 @@ void TDBGridXScrollBar::SyncExtVisible() {
 bool TDBGridXScrollBar::IsVisible() const {
     if (extScrollBar_)
         return extScrollBar_->isVisible();
-    const QScrollBar* own =
-        kind_ == sbVertical ? Grid()->verticalScrollBar() : Grid()->horizontalScrollBar();
+    const QScrollBar* own = kind_ == sbVertical ? state_.VertScrollBar() : state_.HorzScrollBar();
     return Visible() && own && own->isVisible();
 }
 
 bool TDBGridXScrollBar::ReadScrollInfo(TScrollInfoX& info) const {
-    const QScrollBar* bar = extScrollBar_ ? extScrollBar_.data()
-                                          : (kind_ == sbVertical ? Grid()->verticalScrollBar()
-                                                                 : Grid()->horizontalScrollBar());
+    const QScrollBar* bar =
+        extScrollBar_ ? extScrollBar_.data()
+                      : (kind_ == sbVertical ? state_.VertScrollBar() : state_.HorzScrollBar());
     if (!bar)
         return false;
     info.Min = bar->minimum();

@@ -11,6 +11,8 @@
 
 namespace kx {
 
+class TDBGridState;
+
 class TCustomGridX;
 class TDBGridLayouterHost;
 
@@ -27,7 +29,8 @@ class TDBGridXScrollBar {
 public:
     enum TKind : quint8 { sbHorizontal, sbVertical };
 
-    TDBGridXScrollBar(TDBGridLayouterHost& host, TKind kind) : host_(host), kind_(kind) {}
+    TDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host, TKind kind)
+        : state_(state), host_(host), kind_(kind) {}
     virtual ~TDBGridXScrollBar();
     TDBGridXScrollBar(const TDBGridXScrollBar&) = delete;
     TDBGridXScrollBar& operator=(const TDBGridXScrollBar&) = delete;
@@ -55,10 +58,11 @@ protected:
     void StoreVisibleMode(TScrollBarVisibleModeX mode) { visibleMode_ = mode; }
 
 private:
-    TCustomGridX* Grid() const;
+    QWidget* Grid() const;
     void Detach();
     void ExtBarScrolled(int action);
 
+    const TDBGridState& state_;
     TDBGridLayouterHost& host_;
     TKind kind_;
     QPointer<QScrollBar> extScrollBar_;
@@ -69,8 +73,8 @@ private:
 
 class TVertDBGridXScrollBar : public TDBGridXScrollBar {
 public:
-    explicit TVertDBGridXScrollBar(TDBGridLayouterHost& host)
-        : TDBGridXScrollBar(host, sbVertical) {}
+    TVertDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host)
+        : TDBGridXScrollBar(state, host, sbVertical) {}
     void SetVisibleMode(TScrollBarVisibleModeX mode) override;
 };
 

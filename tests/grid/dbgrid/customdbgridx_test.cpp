@@ -8,7 +8,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"

@@ -2,7 +2,7 @@
 
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 

@@ -4,7 +4,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/query.h"

@@ -9,6 +9,7 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -21,16 +22,16 @@ using CursorTest = CursorGridTest;
 TEST_F(CursorTest, EveryRecordOfTheViewIsARowAndAnEmptyViewKeepsOne) {
     FillFlat(30);
     CursorGrid& grid = Open(400, 120);
-    ASSERT_TRUE(grid.RecordCursor().HasDatasetCursor());
+    ASSERT_TRUE(grid.State().HasDatasetCursor());
     EXPECT_EQ(grid.RowCount(), 30 + grid.Layout().TitleOffset());
-    EXPECT_EQ(grid.RecordCursor().ReadableRowCount(), 30);
+    EXPECT_EQ(grid.State().ReadableRowCount(), 30);
 
     data_.SetRowFilter([](const QVariantList&) { return false; });
     EXPECT_EQ(grid.RowCount(), 1 + grid.Layout().TitleOffset());
-    EXPECT_EQ(grid.RecordCursor().ReadableRowCount(), 0);
+    EXPECT_EQ(grid.State().ReadableRowCount(), 0);
 
     data_.Close();
-    EXPECT_FALSE(grid.RecordCursor().HasDatasetCursor());
+    EXPECT_FALSE(grid.State().HasDatasetCursor());
 }
 
 TEST_F(CursorTest, ClickOnTheSignOpensAndClosesTheNodeWithoutScrolling) {
@@ -90,7 +91,7 @@ TEST_F(CursorTest, IndentationIsEighteenPixelsALevelAndWidthFittingAddsIt) {
           {3, QStringLiteral("Widest name of all"), true}});
     CursorGrid& grid = Open();
     {
-        const TReadRowScope read(grid.RecordCursor(), 2);
+        const TRowReadScope read(grid.State(), 2);
         EXPECT_EQ(grid.RecordCursor().TreeIndent(), 54);
     }
     TColumnX* column = grid.Columns()->GetColumn(0);

@@ -1,7 +1,7 @@
 // The grid's selection: records, a rectangle of cells, columns, or all, and
 // the repaint of what changed.
 
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 
 #include "grid/base/drawingshims.h"
 #include "grid/base/invalidgridoperationx.h"
@@ -37,11 +37,11 @@ TGridRect NoGridRect() {
 // ---- Records -----------------------------------------------------------
 
 db::TDataSet* TBookmarkListX::LinkedDataSet() const {
-    return host_.DataLink()->DataSet();
+    return state_.DataLink()->DataSet();
 }
 
 void TBookmarkListX::RefreshOwner() {
-    host_.GridCells().InvalidateGrid();
+    cells_.InvalidateGrid();
 }
 
 void TBookmarkListX::SelectionChanged() {
@@ -50,8 +50,7 @@ void TBookmarkListX::SelectionChanged() {
 
 void TBookmarkListX::MarkCurrentRow(bool value) {
     TBMListX::MarkCurrentRow(value);
-    TCustomGridX& cells = host_.GridCells();
-    cells.InvalidateRect({0, cells.Row(), cells.ColCount() - 1, cells.Row()});
+    cells_.InvalidateRect({0, state_.Row(), state_.ColCount() - 1, state_.Row()});
     if (owner_.SelectionType() != gstRecordBookmarks && BookmarkCount() > 0) {
         owner_.Clear();
         owner_.SetSelectionTypeDirectly(gstRecordBookmarks);
@@ -66,7 +65,7 @@ void TBookmarkListX::ClearAll() {
 }
 
 TGridRect TBookmarkListX::SelectedRowsRect() const {
-    TGridDataLinkX& link = *host_.DataLink();
+    TGridDataLinkX& link = *state_.DataLink();
     if (!link.Active())
         return NoGridRect();
     auto* self = const_cast<TBookmarkListX*>(this);
@@ -82,8 +81,8 @@ TGridRect TBookmarkListX::SelectedRowsRect() const {
     });
     if (first < 0)
         return NoGridRect();
-    const int offset = host_.TitleOffset();
-    return {0, offset + first, host_.GridCells().ColCount() - 1, offset + last};
+    const int offset = state_.TitleOffset();
+    return {0, offset + first, state_.ColCount() - 1, offset + last};
 }
 
 // ---- Columns -----------------------------------------------------------
@@ -101,7 +100,7 @@ void TDBGridXSelectionCols::AddSorted(TColumnX* column) {
 
 void TDBGridXSelectionCols::Clear() {
     for (const TColumnX* column : *this)
-        host_.GridCells().InvalidateCol(host_.DataToRawColumn(column->Index()));
+        cells_.InvalidateCol(state_.DataToRawColumn(column->Index()));
     TColumnsXList::Clear();
     Anchor = nullptr;
     owner_.SelectionChanged();
@@ -139,7 +138,7 @@ void TDBGridXSelectionCols::InvertSelect(TColumnX* column) {
 // column, restore mode takes back what this Shift range changed before.
 void TDBGridXSelectionCols::WalkStep(int index, int anchorIndex, bool selectMode,
                                      bool anchorSelected) {
-    TColumnX* column = host_.Columns()->GetColumn(index);
+    TColumnX* column = state_.Columns()->GetColumn(index);
     const bool selected = Contains(column);
     const bool repaint = [&] {
         if (selectMode && anchorSelected) {
@@ -174,7 +173,7 @@ void TDBGridXSelectionCols::WalkStep(int index, int anchorIndex, bool selectMode
         return true;
     }();
     if (repaint) {
-        host_.GridCells().InvalidateCol(host_.DataToRawColumn(index));
+        cells_.InvalidateCol(state_.DataToRawColumn(index));
         owner_.SelectionChanged();
     }
 }
@@ -224,7 +223,7 @@ void TDBGridXSelectionCols::ExtendTo(TColumnX* column) {
 }
 
 void TDBGridXSelectionCols::Refresh() {
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const TDBGridColumnsX& columns = *state_.Columns();
     for (int i = Count() - 1; i >= 0; --i) {
         bool present = false;
         for (int c = 0; c < columns.Count() && !present; ++c)
@@ -248,14 +247,14 @@ TGridRect TDBGridXSelectionCols::CoveredGridRect() const {
         smallest = std::min(smallest, column->Index());
         largest = std::max(largest, column->Index());
     }
-    return {host_.DataToRawColumn(smallest), 0, host_.DataToRawColumn(largest),
-            host_.GridCells().RowCount()};
+    return {state_.DataToRawColumn(smallest), 0, state_.DataToRawColumn(largest),
+            state_.RowCount()};
 }
 
 // ---- Rectangle ---------------------------------------------------------
 
 bool TDBGridXSelectionRect::DataReady() const {
-    const TGridDataLinkX& link = *host_.DataLink();
+    const TGridDataLinkX& link = *state_.DataLink();
     return link.DataSet() && link.Active();
 }
 
@@ -265,7 +264,7 @@ void TDBGridXSelectionRect::CheckDataReady(const char* message) const {
 }
 
 int TDBGridXSelectionRect::Compare(const db::TBookmark& a, const db::TBookmark& b) const {
-    return CompareDataSetBookmarks(*host_.DataLink()->DataSet(), a, b);
+    return CompareDataSetBookmarks(*state_.DataLink()->DataSet(), a, b);
 }
 
 db::TBookmark TDBGridXSelectionRect::GetTopRow() const {
@@ -308,7 +307,7 @@ void TDBGridXSelectionRect::Select(int dataCol, const db::TBookmark& bookmark, b
     } else {
         owner_.SetSelectionType(gstRectangle);
     }
-    if (host_.GridCells().HandleAllocated()) {
+    if (state_.HandleAllocated()) {
         const ui::TRect after =
             CornersScreenRect(Anchor.Col, Anchor.Row, ShiftCell.Col, ShiftCell.Row);
         if (oldAnchor.IsSet()) {
@@ -316,7 +315,7 @@ void TDBGridXSelectionRect::Select(int dataCol, const db::TBookmark& bookmark, b
                 CornersScreenRect(oldAnchor.Col, oldAnchor.Row, oldShift.Col, oldShift.Row);
             RepaintChange(before, after);
         } else {
-            host_.GridCells().InvalidateWindowRect(after);
+            cells_.InvalidateWindowRect(after);
         }
     }
     owner_.SelectionChanged();
@@ -325,15 +324,14 @@ void TDBGridXSelectionRect::Select(int dataCol, const db::TBookmark& bookmark, b
 // Both rectangles, which covers every cell whose state changed; drawing the
 // common part again costs less than working out the strips around it.
 void TDBGridXSelectionRect::RepaintChange(const ui::TRect& before, const ui::TRect& after) {
-    TCustomGridX& cells = host_.GridCells();
-    cells.InvalidateWindowRect(before);
-    cells.InvalidateWindowRect(after);
+    cells_.InvalidateWindowRect(before);
+    cells_.InvalidateWindowRect(after);
 }
 
 void TDBGridXSelectionRect::Clear() {
     Anchor = {};
     ShiftCell = {};
-    host_.GridCells().InvalidateGrid();
+    cells_.InvalidateGrid();
     owner_.SelectionChanged();
 }
 
@@ -344,7 +342,7 @@ ui::TRect TDBGridXSelectionRect::CornersScreenRect(int col1, const db::TBookmark
     const bool inOrder = Compare(bookmark1, bookmark2) <= 0;
     const db::TBookmark& upper = inOrder ? bookmark1 : bookmark2;
     const db::TBookmark& lower = inOrder ? bookmark2 : bookmark1;
-    TGridDataLinkX& link = *host_.DataLink();
+    TGridDataLinkX& link = *state_.DataLink();
     int topRow = -1;
     int bottomRow = -1;
     db::TBookmark firstBuffered;
@@ -364,18 +362,18 @@ ui::TRect TDBGridXSelectionRect::CornersScreenRect(int col1, const db::TBookmark
     else if (topRow < 0)
         topRow = link.RecordCount();
     if (lastBuffered.isEmpty() || Compare(lower, lastBuffered) > 0 || bottomRow < 0)
-        bottomRow = host_.VisibleDataRowCount();
-    const int offset = host_.TitleOffset();
-    return host_.GridCells().BoxRect(host_.DataToRawColumn(left), topRow + offset,
-                                     host_.DataToRawColumn(right), bottomRow + offset);
+        bottomRow = state_.VisibleDataRowCount();
+    const int offset = state_.TitleOffset();
+    return state_.BoxRect(state_.DataToRawColumn(left), topRow + offset,
+                          state_.DataToRawColumn(right), bottomRow + offset);
 }
 
 TGridRect TDBGridXSelectionRect::CoveredGridRect() const {
-    TGridDataLinkX& link = *host_.DataLink();
+    TGridDataLinkX& link = *state_.DataLink();
     if (!link.Active() || !Anchor.IsSet())
         return NoGridRect();
-    const int left = host_.DataToRawColumn(GetLeftCol());
-    const int right = host_.DataToRawColumn(GetRightCol());
+    const int left = state_.DataToRawColumn(GetLeftCol());
+    const int right = state_.DataToRawColumn(GetRightCol());
     const db::TBookmark top = GetTopRow();
     const db::TBookmark bottom = GetBottomRow();
     int topRow = -1;
@@ -389,14 +387,16 @@ TGridRect TDBGridXSelectionRect::CoveredGridRect() const {
     });
     if (topRow < 0 || bottomRow < 0)
         return NoGridRect();
-    const int offset = host_.TitleOffset();
+    const int offset = state_.TitleOffset();
     return {left, topRow + offset, right, bottomRow + offset};
 }
 
 // ---- The selection -----------------------------------------------------
 
-TDBGridXSelection::TDBGridXSelection(TDBGridSelectionHost& host)
-    : host_(host), rows_(*this, host), columns_(*this, host), rect_(*this, host) {}
+TDBGridXSelection::TDBGridXSelection(const TDBGridState& state, TDBGridCells& cells,
+                                     TDBGridSelectionHost& host)
+    : state_(state), cells_(cells), host_(host), rows_(*this, state, cells),
+      columns_(*this, state, cells), rect_(*this, state, cells) {}
 
 void TDBGridXSelection::Clear() {
     try {
@@ -410,17 +410,17 @@ void TDBGridXSelection::Clear() {
 }
 
 void TDBGridXSelection::Drop() {
-    const TDBGridOptions options = host_.Options();
+    const TDBGridOptions options = state_.Options();
     if (!(options & dgMultiSelect))
         return;
-    const bool clearing = host_.OptionsX() & dghClearSelection;
+    const bool clearing = state_.OptionsX() & dghClearSelection;
     const bool hadSelection = selectionType_ != gstNon || rows_.BookmarkCount() > 0;
     if (clearing)
         rows_.Clear();
     StopExtending();
     if (clearing && hadSelection) {
         Clear();
-        host_.GridCells().InvalidateGrid();
+        cells_.InvalidateGrid();
         host_.SelectionKindChanged();
     }
 }
@@ -436,7 +436,7 @@ void TDBGridXSelection::SetAllowedKinds(TDBGridSelectionTypes kinds) {
 bool TDBGridXSelection::KindAllowed(TDBGridSelectionType kind) const {
     if (kind == gstNon)
         return true;
-    const TDBGridOptions options = host_.Options();
+    const TDBGridOptions options = state_.Options();
     if (!(options & dgMultiSelect) || !(allowedKinds_ & SelectionTypeBit(kind)))
         return false;
     return kind == gstRecordBookmarks || kind == gstAll || !(options & dgRowSelect);
@@ -454,7 +454,7 @@ void TDBGridXSelection::ClearKind() {
         columns_.Clear();
         break;
     case gstAll:
-        host_.GridCells().InvalidateGrid();
+        cells_.InvalidateGrid();
         break;
     case gstNon:
         break;
@@ -467,7 +467,7 @@ void TDBGridXSelection::SelectAll() {
     if (selectionType_ != gstNon)
         Clear();
     selectionType_ = gstAll;
-    host_.GridCells().InvalidateGrid();
+    cells_.InvalidateGrid();
 }
 
 void TDBGridXSelection::SetSelectionType(TDBGridSelectionType kind) {
@@ -481,7 +481,7 @@ void TDBGridXSelection::UpdateState() {
     if ((selectionType_ == gstRecordBookmarks && GetRows().BookmarkCount() == 0) ||
         (selectionType_ == gstColumns && columns_.Count() == 0)) {
         selectionType_ = gstNon;
-        host_.GridCells().InvalidateGrid();
+        cells_.InvalidateGrid();
     }
 }
 
@@ -497,8 +497,8 @@ bool TDBGridXSelection::CellSelected(int dataCol, const db::TBookmark& bookmark)
     case gstRectangle:
         return dataCol >= 0 && rect_.CellSelected(dataCol, bookmark);
     case gstColumns:
-        return dataCol >= 0 && dataCol < host_.Columns()->Count() &&
-               columns_.Contains(host_.Columns()->GetColumn(dataCol));
+        return dataCol >= 0 && dataCol < state_.Columns()->Count() &&
+               columns_.Contains(state_.Columns()->GetColumn(dataCol));
     case gstAll:
         return true;
     case gstNon:
@@ -527,7 +527,7 @@ void TDBGridXSelection::SelectionChanged() {
 // ---- Extending the records by moving ------------------------------------
 
 void TDBGridXSelection::AnchorExtension() {
-    anchor_ = host_.DataLink()->DataSet()->Bookmark();
+    anchor_ = state_.DataLink()->DataSet()->Bookmark();
     extending_ = true;
 }
 
@@ -539,7 +539,7 @@ void TDBGridXSelection::MarkStep(bool awayFromAnchor) {
 }
 
 int TDBGridXSelection::SideOfAnchor() const {
-    const db::TDataSet& dataSet = *host_.DataLink()->DataSet();
+    const db::TDataSet& dataSet = *state_.DataLink()->DataSet();
     const int order = dataSet.CompareBookmarks(dataSet.Bookmark(), anchor_);
     return (order > 0) - (order < 0);
 }
@@ -548,7 +548,7 @@ int TDBGridXSelection::SideOfAnchor() const {
 // step back towards the anchor unmarks the record it leaves.
 void TDBGridXSelection::BeforeExtensionStep(int direction) {
     if (!extending_) {
-        anchor_ = host_.DataLink()->DataSet()->Bookmark();
+        anchor_ = state_.DataLink()->DataSet()->Bookmark();
         MarkStep(true);
         extending_ = true;
     } else if (SideOfAnchor() == -direction) {

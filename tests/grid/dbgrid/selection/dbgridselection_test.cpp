@@ -1,4 +1,4 @@
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 
 #include "grid/base/invalidgridoperationx.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"

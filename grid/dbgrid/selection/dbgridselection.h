@@ -9,7 +9,9 @@
 #include "grid/data/bmlistx.h"
 #include "grid/dbgrid/base/dbgridoptions.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/input/dbgridselectionhost.h"
+#include "grid/dbgrid/selection/dbgridselectionhost.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/ui/rect.h"
 
 namespace kx {
@@ -27,8 +29,8 @@ struct TDBCell {
 // The grid's selected records.
 class TBookmarkListX : public TBMListX {
 public:
-    TBookmarkListX(TDBGridXSelection& owner, TDBGridSelectionHost& host)
-        : owner_(owner), host_(host) {}
+    TBookmarkListX(TDBGridXSelection& owner, const TDBGridState& state, TDBGridCells& cells)
+        : owner_(owner), state_(state), cells_(cells) {}
     void MarkCurrentRow(bool value) override;
     // Empties the list; the selection hears of it even when it was empty.
     void ClearAll() override;
@@ -44,14 +46,15 @@ protected:
 
 private:
     TDBGridXSelection& owner_;
-    TDBGridSelectionHost& host_;
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
 };
 
 // The selected columns, kept in the order of the grid's column collection.
 class TDBGridXSelectionCols : public TColumnsXList {
 public:
-    TDBGridXSelectionCols(TDBGridXSelection& owner, TDBGridSelectionHost& host)
-        : owner_(owner), host_(host) {}
+    TDBGridXSelectionCols(TDBGridXSelection& owner, const TDBGridState& state, TDBGridCells& cells)
+        : owner_(owner), state_(state), cells_(cells) {}
     void Select(TColumnX* column, bool addToSelection);
     void InvertSelect(TColumnX* column);
     // Shift-click or a drag over titles: from the anchor to the column.
@@ -73,14 +76,15 @@ private:
     void SetKindFromList();
 
     TDBGridXSelection& owner_;
-    TDBGridSelectionHost& host_;
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
 };
 
 // A rectangle of data cells between two corners.
 class TDBGridXSelectionRect {
 public:
-    TDBGridXSelectionRect(TDBGridXSelection& owner, TDBGridSelectionHost& host)
-        : owner_(owner), host_(host) {}
+    TDBGridXSelectionRect(TDBGridXSelection& owner, const TDBGridState& state, TDBGridCells& cells)
+        : owner_(owner), state_(state), cells_(cells) {}
     void Select(int dataCol, const db::TBookmark& bookmark, bool extend);
     void Clear();
     bool CellSelected(int dataCol, const db::TBookmark& bookmark) const;
@@ -102,12 +106,13 @@ private:
     void RepaintChange(const ui::TRect& before, const ui::TRect& after);
 
     TDBGridXSelection& owner_;
-    TDBGridSelectionHost& host_;
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
 };
 
 class TDBGridXSelection {
 public:
-    explicit TDBGridXSelection(TDBGridSelectionHost& host);
+    TDBGridXSelection(const TDBGridState& state, TDBGridCells& cells, TDBGridSelectionHost& host);
     virtual ~TDBGridXSelection() = default;
     TDBGridXSelection(const TDBGridXSelection&) = delete;
     TDBGridXSelection& operator=(const TDBGridXSelection&) = delete;
@@ -156,6 +161,8 @@ private:
     int SideOfAnchor() const;
     void SetSelectionTypeDirectly(TDBGridSelectionType kind) { selectionType_ = kind; }
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridSelectionHost& host_;
     TDBGridSelectionType selectionType_ = gstNon;
     // Searched by the const answers; the list's search is not const.
