@@ -101,7 +101,7 @@ public:
     void SelectColumnOfField(const db::TField* field);
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
-    // Properties.
+    // Published properties, each set once where it lives; kept even where no window sets them.
     TDBGridOptions Options() const;
     void SetOptions(TDBGridOptions options);
     TDBGridOptionsX OptionsX() const;
