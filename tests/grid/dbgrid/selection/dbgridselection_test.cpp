@@ -2,6 +2,7 @@
 
 #include "grid/base/invalidgridoperationx.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"
+#include "tests/grid/dbgrid/stategridfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,66 @@ TEST_F(SelectionTest, ARectangleOfAClosedDataSetRefusesItsCorners) {
     EXPECT_THROW((void)rect.CellSelected(0, {}), EInvalidGridOperationX);
     EXPECT_THROW(grid_.Selection().GetRows().MarkCurrentRow(true), Exception)
         << "no bookmark of a closed data set";
+}
+
+// ---- The selection on its own, over a plain grid's state --------------------
+
+// What the grid hears of its selection.
+class FakeSelectionHost : public TDBGridSelectionHost {
+public:
+    void SelectionKindChanged() override { ++kindChanges; }
+    void SelectionCleared() override { ++clears; }
+    void SelectionChanged() override { ++changes; }
+
+    int kindChanges = 0;
+    int clears = 0;
+    int changes = 0;
+};
+
+TEST(SelectionAlone, APlainMoveDropsColumnsOnlyWhereTheOptionsLetIt) {
+    struct Case {
+        TDBGridOptions options;
+        TDBGridOptionsX optionsX;
+        bool dropped;
+    };
+    for (const Case& c : {Case{dgMultiSelect, dghClearSelection, true},
+                          Case{dgMultiSelect, 0, false}, Case{0, dghClearSelection, false}}) {
+        StateGrid grid(4);
+        grid.State().SetOptions(c.options);
+        grid.State().SetOptionsX(c.optionsX);
+        FakeSelectionHost host;
+        TDBGridXSelection selection(grid.State(), grid.GridCells(), host);
+        selection.Columns().Select(grid.Column(1), false);
+        selection.Columns().ExtendTo(grid.Column(2));
+        ASSERT_EQ(selection.SelectionType(), gstColumns);
+        const int kindChanges = host.kindChanges;
+        const int clears = host.clears;
+
+        selection.Drop();
+        EXPECT_EQ(selection.SelectionType(), c.dropped ? gstNon : gstColumns) << c.options;
+        EXPECT_EQ(selection.Columns().Count(), c.dropped ? 0 : 2) << c.options;
+        EXPECT_EQ(host.kindChanges - kindChanges, c.dropped ? 1 : 0) << c.options;
+        EXPECT_EQ(host.clears - clears, c.dropped ? 1 : 0) << c.options;
+    }
+}
+
+TEST(SelectionAlone, SelectedColumnsCoverTheirGridColumnsPastTheIndicatorAndEveryRow) {
+    StateGrid grid(5, 7);
+    FakeSelectionHost host;
+    TDBGridXSelection selection(grid.State(), grid.GridCells(), host);
+    selection.Columns().Select(grid.Column(3), false);
+    selection.Columns().InvertSelect(grid.Column(1));
+    const TGridRect covered = selection.CoveredGridRect();
+    EXPECT_EQ(covered.Left, 2);
+    EXPECT_EQ(covered.Right, 4);
+    EXPECT_EQ(covered.Top, 0);
+    EXPECT_EQ(covered.Bottom, grid.Cells().RowCount());
+    EXPECT_TRUE(selection.CellSelected(1, {}));
+    EXPECT_FALSE(selection.CellSelected(2, {})) << "between the two, not selected";
+    EXPECT_FALSE(selection.CellSelected(5, {})) << "beyond the columns";
+
+    grid.State().SetIndicatorOffset(0);
+    EXPECT_EQ(selection.CoveredGridRect().Left, 1) << "no indicator column";
 }
 
 } // namespace
