@@ -13,6 +13,7 @@ class TCustomDBGridX::TFilterRowLink final : public TDBGridFilterRowHost {
 public:
     explicit TFilterRowLink(TCustomDBGridX& grid) : grid_(grid) {}
 
+    QObject* EditorHolder() override { return &grid_; }
     void LayoutChanged() override { grid_.LayoutChanged(); }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override {
         return grid_.LeaveByCtrlTab(key, shift);

@@ -98,7 +98,7 @@ void TDBGridFilterRow::ColumnFilterChanged() {
 void TDBGridFilterRow::SetUpEditor() {
     editor_ = new TInplaceFilterEditX(state_.Viewport());
     editor_->hide();
-    editor_->SetInplaceEditHolder(state_.Widget());
+    editor_->SetInplaceEditHolder(host_.EditorHolder());
     editor_->SetBorderStyle(ui::TBorderStyle::bsNone);
     editor_->SetFont(state_.Font());
     editor_->SetColor(FilterCellColor(state_.FixedColor(), state_.Palette()));

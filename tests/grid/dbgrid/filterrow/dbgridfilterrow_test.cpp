@@ -1,5 +1,6 @@
-// The filter row's editor: its list, its key table, and filtering the
-// rows of the grid demo's payments by choosing entries and pressing Enter.
+// The filter row's editor: its list, its key table, its keys on its own over
+// a plain grid's state, and filtering the rows of the grid demo's payments by
+// choosing entries and pressing Enter.
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
@@ -7,11 +8,13 @@
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/variants.h"
+#include "tests/grid/dbgrid/stategridfixture.h"
 #include "tools/griddemo/filterrowdemo.h"
 
 #include <QApplication>
@@ -414,6 +417,88 @@ TEST_F(FilterRowTest, AChangedFilterTextPlacesTheOpenEditorAgain) {
     Editor()->setGeometry(0, 0, 5, 5);
     Grid().Columns()->GetColumn(2)->STFilter()->ChangeExpressionText("=Null");
     EXPECT_EQ(Editor()->geometry(), placed);
+}
+
+// ---- The filter row on its own, over a plain grid's state --------------------
+
+// What the filter row asks of its grid, counted; Ctrl+Tab leaves the grid
+// where the grid says so. The host holds the editor and lets it change.
+class FakeFilterRowHost : public QObject, public TDBGridFilterRowHost, public IInplaceEditHolderX {
+public:
+    QObject* EditorHolder() override { return this; }
+    void LayoutChanged() override { ++layouts; }
+    bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override {
+        const bool leaving = leaves && key == Qt::Key_Tab && (shift & ui::ssCtrl);
+        leftByCtrlTab += leaving ? 1 : 0;
+        return leaving;
+    }
+    void FireApplyFilter() override { ++applied; }
+    void RecountFilteredSums() override {}
+
+    bool CanModify(QWidget*) override { return true; }
+    void GetMouseDownInfo(QPoint&, qint64&) override {}
+    bool EditorWndProc(QWidget*, QEvent*) override { return false; }
+    void EditorKeyDown(QWidget*, int&, ui::TShiftState) override {}
+    void EditorKeyPress(QWidget*, QChar&) override {}
+    void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
+
+    bool leaves = true;
+    int layouts = 0;
+    int leftByCtrlTab = 0;
+    int applied = 0;
+};
+
+class NoSelectionHost : public TDBGridSelectionHost {
+public:
+    void SelectionKindChanged() override {}
+    void SelectionCleared() override {}
+    void SelectionChanged() override {}
+};
+
+TEST(FilterRowAlone, KeysMoveTheEditorBetweenTheFilterCellsOrPassToTheGrid) {
+    struct Case {
+        const char* name;
+        int key;
+        ui::TShiftState shift;
+        bool tabs;
+        bool taken;
+        int column;
+    };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, 0, true, true, 3},
+        {"Shift+Tab", Qt::Key_Tab, ui::ssShift, true, true, 0},
+        {"Tab without tabs", Qt::Key_Tab, 0, false, false, 1},
+        {"Ctrl+End", Qt::Key_End, ui::ssCtrl, true, true, 4},
+        {"Ctrl+Home", Qt::Key_Home, ui::ssCtrl, true, true, 0},
+        {"Down without data", Qt::Key_Down, 0, true, false, 1},
+        {"Up", Qt::Key_Up, 0, true, true, 1},
+        {"Ctrl+Tab leaves", Qt::Key_Tab, ui::ssCtrl, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        StateGridParts grid(5);
+        grid.Cells().resize(600, 200);
+        grid.State().SetOptions(dgTitles | dgIndicator | (c.tabs ? dgTabs : 0));
+        grid.State().SetTitleOffset(2);
+        // The third column shows no filter cell: Tab walks past it.
+        grid.Column(2)->STFilter()->SetVisible(false);
+        NoSelectionHost selectionHost;
+        TDBGridXSelection selection(grid.State(), grid.GridCells(), selectionHost);
+        FakeFilterRowHost host;
+        TDBGridFilterRow filterRow(grid.State(), grid.GridCells(), host, selection, grid.Layouter(),
+                                   grid.Title());
+        filterRow.STFilter()->SetVisible(true);
+        EXPECT_EQ(host.layouts, 1) << "showing the row lays the grid out";
+        filterRow.ShowEditor(1);
+        ASSERT_EQ(filterRow.Column(), 1) << c.name;
+
+        int key = c.key;
+        filterRow.EditorKeyDown(key, c.shift);
+        EXPECT_EQ(key == 0, c.taken) << c.name;
+        EXPECT_EQ(filterRow.Column(), c.column) << c.name;
+        EXPECT_EQ(host.leftByCtrlTab, c.shift == ui::ssCtrl && c.key == Qt::Key_Tab ? 1 : 0)
+            << c.name;
+        filterRow.DetachEditor();
+    }
 }
 
 } // namespace
