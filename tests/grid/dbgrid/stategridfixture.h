@@ -146,6 +146,7 @@ public:
     }
 
     TDBGridTitle& Title() { return title_; }
+    TDBGridFooter& Footer() { return footer_; }
     TDBGridLayouter& Layouter() { return layouter_; }
     CountingLayouterHost& LayouterHost() { return layouterHost_; }
 
