@@ -1,7 +1,7 @@
 // The grid's side of its cell editing: the base grid's editor hooks answered
 // by the cell editing, and what the cell editing asks of the grid.
 
-#include "grid/dbgrid/celleditinglink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/columnslink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"

@@ -1,7 +1,7 @@
 // The data-aware grid's painting hooks and tool tips, answered by its
 // painter and its hints; what a cell's selection is, for the painter.
 
-#include "grid/dbgrid/painterlink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"

@@ -1,6 +1,6 @@
-#include "grid/dbgrid/datalinkreactions.h"
+#include "grid/dbgrid/gridlinks.h"
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 
 namespace kx {
 

@@ -4,7 +4,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 
 #include <algorithm>
 #include <cmath>

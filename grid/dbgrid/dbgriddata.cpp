@@ -11,8 +11,8 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>

@@ -9,7 +9,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <algorithm>

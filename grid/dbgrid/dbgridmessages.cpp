@@ -15,8 +15,8 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>

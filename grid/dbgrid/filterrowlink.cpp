@@ -1,8 +1,7 @@
 // The grid's side of its filter row: the filter editor's holder, applying
 // the filter, and painting a filter cell.
 
-#include "grid/dbgrid/filterrowlink.h"
-#include "grid/dbgrid/painterlink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"

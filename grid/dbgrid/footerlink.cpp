@@ -1,4 +1,4 @@
-#include "grid/dbgrid/footerlink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"

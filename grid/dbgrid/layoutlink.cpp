@@ -1,7 +1,7 @@
 // The grid's side of its layout: the layouter's view of the grid and the
 // layout calls the grid keeps for its callers.
 
-#include "grid/dbgrid/layoutlink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"

@@ -1,7 +1,12 @@
-#include "grid/dbgrid/titlelink.h"
-#include "grid/dbgrid/state/dbgridstate.h"
+// The grid's side of its title row: where its titles lie, its sort marking
+// and the events of a title button, the title row as the grid's callers know
+// it, the text search through the data service and the sorting.
 
 #include "grid/dbgrid/gridlinks.h"
+
+#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 namespace kx {
 
@@ -52,6 +57,33 @@ bool TCustomDBGridX::UseMultiTitle() const {
 
 void TCustomDBGridX::SetUseMultiTitle(bool value) {
     title_->SetMultiTitle(value);
+}
+
+// ---- The text search through the data service, and the sorting that waits
+// for Ctrl's release after several columns were marked.
+
+namespace {
+
+constexpr int CtrlKey = Qt::Key_Control;
+
+} // namespace
+
+bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, int options,
+                                TLocateTextDirection direction, TLocateTextMatching matching,
+                                int range) {
+    TDBGridXDataService* service = GridDataService();
+    return service &&
+           service->LocateText(this, fieldName, text, options, direction, matching, range);
+}
+
+// Several columns were marked with Ctrl held: the sorting applies once Ctrl
+// is let go.
+void TCustomDBGridX::KeyUp(int& key, ui::TShiftState shift) {
+    if (title_->MultiSortPending() && key == CtrlKey) {
+        title_->SetMultiSortPending(false);
+        title_->SortMarkingChanged();
+    }
+    TCustomGridX::KeyUp(key, shift);
 }
 
 } // namespace kx

@@ -11,7 +11,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dropdowns/dropdowndrag.h"
 #include "grid/dropdowns/dropdownplacement.h"
 #include "grid/dropdowns/extrarowx.h"

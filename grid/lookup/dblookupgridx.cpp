@@ -5,7 +5,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 
 #include "grid/controls/fieldnamelists.h"

@@ -9,7 +9,6 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
-#include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
 
@@ -147,6 +146,13 @@ void TColumnX::ForgetField() {
 
 int DigitWidth(const QFont& font) {
     return std::max(1, QFontMetrics(font).horizontalAdvance(u'0'));
+}
+
+int ClampColumnWidth(int width, int minWidth, int maxWidth) {
+    int clamped = maxWidth > 0 && maxWidth < width ? maxWidth : width;
+    if (minWidth > 0 && clamped < minWidth)
+        clamped = minWidth;
+    return clamped;
 }
 
 int ColumnWidthForDisplayWidth(double characterWidth, int characters) {

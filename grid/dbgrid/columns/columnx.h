@@ -123,6 +123,10 @@ int DigitWidth(const QFont& font);
 int ColumnWidthForDisplayWidth(double characterWidth, int characters);
 int DisplayWidthForColumnWidth(double characterWidth, int pixels);
 
+// A column's width: MaxWidth when positive and smaller, but MinWidth when
+// positive and larger.
+int ClampColumnWidth(int width, int minWidth, int maxWidth);
+
 class TColumnX : public QObject {
     Q_OBJECT
 public:

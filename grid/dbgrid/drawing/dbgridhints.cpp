@@ -3,7 +3,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"

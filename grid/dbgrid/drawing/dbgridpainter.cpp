@@ -9,7 +9,7 @@
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 

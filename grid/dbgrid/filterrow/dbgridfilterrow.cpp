@@ -14,8 +14,8 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/variants.h"
 

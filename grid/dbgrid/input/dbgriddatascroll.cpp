@@ -5,7 +5,7 @@
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
 

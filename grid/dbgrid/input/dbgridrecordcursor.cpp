@@ -8,7 +8,7 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/paint/treesigns.h"

@@ -12,7 +12,7 @@
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/dbgrid/base/dbgridoptions.h"
-#include "grid/dbgrid/layout/layoutlock.h"
+#include "grid/dbgrid/state/layoutlock.h"
 
 #include <QFont>
 #include <QPalette>

@@ -2,8 +2,8 @@
 
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QAction>

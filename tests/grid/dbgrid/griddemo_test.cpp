@@ -6,7 +6,7 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"

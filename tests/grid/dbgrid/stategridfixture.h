@@ -8,10 +8,10 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/columns/dbgridtitle.h"
-#include "grid/dbgrid/layout/layoutlock.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
+#include "grid/dbgrid/state/layoutlock.h"
 #include "tests/grid/testgrid.h"
 
 namespace kx::test {

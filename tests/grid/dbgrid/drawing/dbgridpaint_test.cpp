@@ -6,7 +6,7 @@
 #include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/gridunit.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/database/query.h"

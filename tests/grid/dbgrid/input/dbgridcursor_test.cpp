@@ -8,7 +8,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QKeyEvent>

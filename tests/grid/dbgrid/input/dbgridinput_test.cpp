@@ -7,7 +7,7 @@
 #include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"

@@ -2,8 +2,8 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
-#include "grid/dbgrid/sizing/dbgridxscrollbar.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QApplication>

@@ -7,8 +7,8 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/input/recordmoving.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
 
 namespace kx::test {
 namespace {

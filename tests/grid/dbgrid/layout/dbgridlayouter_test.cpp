@@ -1,7 +1,7 @@
 // The layouter on its own, over a plain grid's state: the base grid's
 // options it derives from the grid's, and the sizes it keeps.
 
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 
 #include "tests/grid/dbgrid/stategridfixture.h"
 

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 
 #include "grid/base/customgridx.h"
 #include "grid/dbgrid/base/griddatalinkx.h"

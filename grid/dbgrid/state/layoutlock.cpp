@@ -1,4 +1,4 @@
-#include "grid/dbgrid/layout/layoutlock.h"
+#include "grid/dbgrid/state/layoutlock.h"
 
 #include "platform/ui/windowmessage.h"
 

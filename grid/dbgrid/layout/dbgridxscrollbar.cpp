@@ -1,7 +1,7 @@
-#include "grid/dbgrid/sizing/dbgridxscrollbar.h"
+#include "grid/dbgrid/layout/dbgridxscrollbar.h"
 
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/sizing/dbgridlayouterhost.h"
+#include "grid/dbgrid/layout/dbgridlayouterhost.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/sys/exception.h"
 #include "platform/ui/application.h"

@@ -7,11 +7,11 @@
 // state (the offsets are its), lays out the titles and footers, and asks the
 // rest of the grid through TDBGridLayouterHost.
 
-#include "grid/dbgrid/layout/layoutlock.h"
-#include "grid/dbgrid/sizing/dbgridlayouterhost.h"
-#include "grid/dbgrid/sizing/dbgridxscrollbar.h"
+#include "grid/dbgrid/layout/dbgridlayouterhost.h"
+#include "grid/dbgrid/layout/dbgridxscrollbar.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
+#include "grid/dbgrid/state/layoutlock.h"
 
 #include <memory>
 
