@@ -5,9 +5,11 @@
 //
 // Each concern with state of its own is a collaborator the grid owns (the
 // title, footer, filter row, selection, cell editing, painter, hints, input
-// parts, edit actions and layouter, in the sub-folders), seeing the grid
-// through its own host interface. A link, a nested class of the grid in its
-// own file (*link.h), answers each host, so this header names none of them.
+// parts, edit actions and layouter, in the sub-folders). The collaborators
+// read the grid's state (state/dbgridstate.h), drive the parts beneath them
+// directly, and tell the grid the rest through a host interface of their
+// own, which a link, a nested class of the grid (gridlinks.h), answers; this
+// header names none of them.
 
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
@@ -281,8 +283,8 @@ private:
     void ColumnChanged(TColumnX* column);
     void InvalidateRow(int row);
 
-    // The links: the collaborators' narrow views of the grid, each in its own
-    // file, all made before the collaborators (gridlinks.h).
+    // The links: the grid's answers to its collaborators' hosts, all made
+    // before the collaborators (gridlinks.h).
     class TSelectionLink;
     class TFilterRowLink;
     class TCellEditingLink;
