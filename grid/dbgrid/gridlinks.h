@@ -165,10 +165,7 @@ public:
     void BaseMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override {
         grid_.TCustomGridX::MouseUp(button, shift, x, y);
     }
-    void CancelTracking() override {
-        grid_.mouse_->StopTracking();
-        grid_.CancelMode();
-    }
+    void CancelMode() override { grid_.CancelMode(); }
     bool IsSizingPoint(int x, int y) const override { return grid_.IsSizingPoint(x, y); }
     int ColumnSizingAt(int x, int y) const override;
     bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {

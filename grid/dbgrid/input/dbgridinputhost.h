@@ -34,7 +34,7 @@ public:
                              int treeLevel) = 0;
 
     // The base grid's side of the mouse: its press, move and release, the
-    // control's own press past its selecting and sizing, a drag that ends,
+    // control's own press past its selecting and sizing, leaving its mode,
     // its sizing band and line under a point (ColumnSizingAt answers the
     // grid column whose sizing line lies under the point, -1 when none
     // does), the row drag it ends, and the widths it hears of.
@@ -42,7 +42,7 @@ public:
     virtual void ControlMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) = 0;
     virtual void BaseMouseMove(ui::TShiftState shift, int x, int y) = 0;
     virtual void BaseMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) = 0;
-    virtual void CancelTracking() = 0;
+    virtual void CancelMode() = 0;
     virtual bool IsSizingPoint(int x, int y) const = 0;
     virtual int ColumnSizingAt(int x, int y) const = 0;
     virtual bool EndRowDrag(int& origin, int& destination, QPoint mousePt) = 0;

@@ -106,7 +106,8 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
         parts_.Selection->Drop();
         if (!(state_.Options() & dgAlwaysShowEditor))
             cells_.HideEditor();
-        host_.CancelTracking();
+        parts_.Mouse->StopTracking();
+        host_.CancelMode();
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:

@@ -33,7 +33,7 @@ public:
     void ControlMouseDown(ui::TMouseButton, ui::TShiftState, int, int) override {}
     void BaseMouseMove(ui::TShiftState, int, int) override {}
     void BaseMouseUp(ui::TMouseButton, ui::TShiftState, int, int) override {}
-    void CancelTracking() override { ++cancels; }
+    void CancelMode() override { ++cancels; }
     bool IsSizingPoint(int, int) const override { return false; }
     int ColumnSizingAt(int, int) const override { return -1; }
     bool EndRowDrag(int&, int&, QPoint) override { return false; }
