@@ -45,6 +45,7 @@ ROOMS = [
     ["grid/dbgrid/base"],
     ["grid/dbgrid/columns"],
     ["grid/dbgrid/state"],
+    ["grid/dbgrid/bands"],
     ["grid/dbgrid/layout", "grid/dbgrid/selection"],
     ["grid/dbgrid/celledit", "grid/dbgrid/filterrow"],
     ["grid/dbgrid/input"],

@@ -5,11 +5,11 @@
 #include "grid/dbgrid/customdbgridx.h"
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/bands/columnfitting.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
-#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
@@ -49,8 +49,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     : TCustomGridX(owner), state_(std::make_unique<TDBGridState>(*this)),
       cells_(std::make_unique<TDBGridCells>(*this, *state_)),
       links_(std::make_unique<TLinks>(*this)), visibleColumns_(std::make_unique<TColumnsXList>()),
-      title_(std::make_unique<TDBGridTitle>(links_->Title, font())),
-      footer_(std::make_unique<TDBGridFooter>(links_->Footer, font())),
+      title_(std::make_unique<TDBGridTitle>(*state_, *cells_, links_->Title, font())),
+      footer_(std::make_unique<TDBGridFooter>(*state_, *cells_, links_->Footer, font())),
       layouter_(
           std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
       selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_, links_->Selection)),
@@ -73,7 +73,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       dataScroll_(std::make_unique<TDBGridDataScroll>(*inputParts_)),
       keyboard_(std::make_unique<TDBGridKeyboard>(*inputParts_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
-      fitting_(std::make_unique<TColumnFitting>(links_->Columns, *title_, *footer_)) {
+      fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *title_, *footer_)) {
     TDBGridInputParts& parts = *inputParts_;
     parts.Fitting = fitting_.get();
     parts.IncSearch = incSearch_.get();

@@ -9,9 +9,9 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/columnfitting.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
-#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"

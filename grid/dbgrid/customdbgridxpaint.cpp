@@ -3,9 +3,9 @@
 
 #include "grid/dbgrid/gridlinks.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"

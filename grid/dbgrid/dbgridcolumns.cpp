@@ -1,8 +1,8 @@
 // How the data-aware grid follows changes of its columns.
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 

@@ -3,11 +3,11 @@
 // going back into the field.
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"

@@ -3,10 +3,10 @@
 // data set.
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"

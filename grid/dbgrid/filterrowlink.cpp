@@ -3,9 +3,9 @@
 
 #include "grid/dbgrid/gridlinks.h"
 
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"

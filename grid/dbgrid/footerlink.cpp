@@ -5,14 +5,6 @@
 
 namespace kx {
 
-db::TDataSet* TCustomDBGridX::TFooterLink::DataSet() const {
-    return grid_.dataLink_->DataSet();
-}
-
-bool TCustomDBGridX::TFooterLink::DataActive() const {
-    return grid_.dataLink_->Active();
-}
-
 double TCustomDBGridX::TFooterLink::CharacterWidth(const QFont& font) const {
     return grid_.CharacterWidth(font);
 }

@@ -4,12 +4,12 @@
 // object that the grid makes first, so that every collaborator made after it
 // finds its host there.
 
+#include "grid/dbgrid/bands/columnfitting.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
-#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
@@ -200,24 +200,12 @@ class TCustomDBGridX::TTitleLink final : public TDBGridTitleHost {
 public:
     explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    TDBGridColumnsX& Columns() const override { return *grid_.columns_; }
-    bool TitlesShown() const override { return grid_.state_->Options() & dgTitles; }
-    bool RowLines() const override { return grid_.state_->Options() & dgRowLines; }
-    bool ColLines() const override { return grid_.state_->Options() & dgColLines; }
-    bool Fixed3D() const override { return grid_.state_->OptionsX() & dghFixed3D; }
-    bool AutoSortMarking() const override { return grid_.state_->OptionsX() & dghAutoSortMarking; }
-    bool MultiSortMarking() const override {
-        return grid_.state_->OptionsX() & dghMultiSortMarking;
-    }
     int TextPadding() const override { return grid_.layouter_->TextPadding(); }
-    int GridRowCount() const override { return grid_.RowCount(); }
-    int TitleRowHeight() const override { return grid_.GetRowHeights(0); }
-    void SetTitleRowHeight(int height) override { grid_.SetRowHeights(0, height); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
-    int TitleColAt(int x, int y) const override;
-    TColumnX* ColumnAtGridCol(int col) const override;
-    int DataColumnOf(int col) const override { return grid_.RawToDataColumn(col); }
-    void InvalidateTitles() override;
+    void InvalidateTitles() override {
+        for (int row = 0; row < grid_.state_->TitleOffset(); ++row)
+            grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
+    }
     void FireTitleButtonClick(TColumnX* column) override;
     void ApplySorting() override;
 
@@ -230,14 +218,7 @@ class TCustomDBGridX::TFooterLink final : public TDBGridFooterHost {
 public:
     explicit TFooterLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    db::TDataSet* DataSet() const override;
-    bool DataActive() const override;
-    TDBGridColumnsX& Columns() const override { return *grid_.columns_; }
-    const TFieldsDataArray& FieldRules() const override { return grid_.state_->FieldsData(); }
     double CharacterWidth(const QFont& font) const override;
-    int GridRowCount() const override { return grid_.FullRowCount(); }
-    void InvalidateGridRow(int row) override { grid_.InvalidateRow(row); }
-    void InvalidateGrid() override { grid_.InvalidateGrid(); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
     void RowCountChanged() override;
     void CellParams(int dataCol, int footerRow, TColumnX* column, QFont& font,
@@ -333,7 +314,6 @@ public:
     void ColumnFilterChanged() override;
 
     // Fitting columns to what they show.
-    TGridDataLinkX& FittedDataLink() const override { return *grid_.dataLink_; }
     int CellMargin(const TColumnX* column) const override;
     int CheckBoxWidth() const override;
     void FillFittedCellParams(TColumnX* column, TColCellParamsX& params) override;

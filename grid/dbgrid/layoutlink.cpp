@@ -3,8 +3,8 @@
 
 #include "grid/dbgrid/gridlinks.h"
 
-#include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/selection/dbgridselection.h"

@@ -4,29 +4,11 @@
 
 #include "grid/dbgrid/gridlinks.h"
 
-#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
 namespace kx {
-
-int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
-    const QWidget* cells = grid_.viewport();
-    if (x < 0 || y < 0 || x >= cells->width() || y >= cells->height())
-        return -1;
-    const TGridCoord cell = grid_.MouseCoord(x, y);
-    return cell.Y >= 0 && cell.Y < grid_.layouter_->TitleOffset() ? cell.X : -1;
-}
-
-// The title and the mouse find a column under a grid column alike.
-TColumnX* TCustomDBGridX::TTitleLink::ColumnAtGridCol(int col) const {
-    return grid_.state_->ColumnAtGridCol(col);
-}
-
-void TCustomDBGridX::TTitleLink::InvalidateTitles() {
-    for (int row = 0; row < grid_.layouter_->TitleOffset(); ++row)
-        grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
-}
 
 void TCustomDBGridX::TTitleLink::FireTitleButtonClick(TColumnX* column) {
     if (grid_.OnTitleBtnClick)

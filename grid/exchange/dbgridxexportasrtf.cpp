@@ -1,7 +1,7 @@
 #include "grid/exchange/dbgridxexportasrtf.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/customdbgridx.h"
 

@@ -1,6 +1,6 @@
 #include "grid/dbgrid/drawing/dbgridhints.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"

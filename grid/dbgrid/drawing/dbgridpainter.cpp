@@ -4,7 +4,7 @@
 // rows below the last record, footers, and amounts in ledger digit cells.
 
 #include "grid/dbgrid/drawing/dbgridpainter.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
@@ -16,13 +16,13 @@
 #include "grid/buttons/editbuttonx.h"
 #include "grid/data/footertext.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/base/moneycells.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/paint/cellbuttons.h"

@@ -6,12 +6,12 @@
 
 #include "grid/base/customgridx.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"

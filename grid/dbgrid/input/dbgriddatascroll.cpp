@@ -1,8 +1,8 @@
 #include "grid/dbgrid/input/dbgriddatascroll.h"
 
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"

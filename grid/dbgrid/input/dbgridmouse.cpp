@@ -1,10 +1,10 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 
+#include "grid/dbgrid/bands/columnfitting.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"

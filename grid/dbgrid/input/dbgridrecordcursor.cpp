@@ -1,10 +1,10 @@
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridinputparts.h"

@@ -1,10 +1,10 @@
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 
 #include "grid/base/customgridx.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/dataset.h"

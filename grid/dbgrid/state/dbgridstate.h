@@ -44,6 +44,7 @@ public:
     int TopRow() const { return cells_.TopRow(); }
     int ColCount() const { return cells_.ColCount(); }
     int RowCount() const { return cells_.RowCount(); }
+    int FullRowCount() const { return cells_.FullRowCount(); }
     int FullColCount() const { return cells_.FullColCount(); }
     int ContraColCount() const { return cells_.ContraColCount(); }
     int FixedCols() const { return cells_.FixedCols(); }

@@ -1,11 +1,11 @@
 #include "grid/dbgrid/customdbgridx.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnxinterceptors.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"

@@ -2,9 +2,9 @@
 // grid demo's tree and filter-row modes as a user drives them.
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"

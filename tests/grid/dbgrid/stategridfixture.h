@@ -4,10 +4,10 @@
 // the data-aware grid reads and drives, made without the grid, so that the
 // collaborator can be tested on its own beside a fake host.
 
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
@@ -64,54 +64,25 @@ public:
     void UpdateData() override {}
 };
 
-// The title row as a grid with titles on shows it, one line high.
+// A title row whose news go nowhere.
 class IdleTitleHost : public TDBGridTitleHost {
 public:
-    explicit IdleTitleHost(TDBGridColumnsX& columns) : columns_(columns) {}
-    TDBGridColumnsX& Columns() const override { return columns_; }
-    bool TitlesShown() const override { return true; }
-    bool RowLines() const override { return true; }
-    bool ColLines() const override { return true; }
-    bool Fixed3D() const override { return false; }
-    bool AutoSortMarking() const override { return false; }
-    bool MultiSortMarking() const override { return false; }
     int TextPadding() const override { return 4; }
-    int GridRowCount() const override { return 2; }
-    int TitleRowHeight() const override { return 20; }
-    void SetTitleRowHeight(int) override {}
     void LayoutChanged() override {}
-    int TitleColAt(int, int) const override { return -1; }
-    TColumnX* ColumnAtGridCol(int) const override { return nullptr; }
-    int DataColumnOf(int col) const override { return col - 1; }
     void InvalidateTitles() override {}
     void FireTitleButtonClick(TColumnX*) override {}
     void ApplySorting() override {}
-
-private:
-    TDBGridColumnsX& columns_;
 };
 
-// Footer rows over no data set.
+// Footer rows whose news go nowhere.
 class IdleFooterHost : public TDBGridFooterHost {
 public:
-    explicit IdleFooterHost(TDBGridColumnsX& columns) : columns_(columns) {}
-    db::TDataSet* DataSet() const override { return nullptr; }
-    bool DataActive() const override { return false; }
-    TDBGridColumnsX& Columns() const override { return columns_; }
-    const TFieldsDataArray& FieldRules() const override { return rules_; }
     double CharacterWidth(const QFont&) const override { return 8; }
-    int GridRowCount() const override { return 2; }
-    void InvalidateGridRow(int) override {}
-    void InvalidateGrid() override {}
     void LayoutChanged() override {}
     void RowCountChanged() override {}
     void CellParams(int, int, TColumnX*, QFont&, ui::TColor&, int&, QString&) override {}
     void RecalcAllStarting(TDBSumListProducer*) override {}
     void RecalcAllDone(TDBSumListProducer*) override {}
-
-private:
-    TDBGridColumnsX& columns_;
-    TFieldsDataArray rules_;
 };
 
 // What the layouter asks of its grid, counted.
@@ -138,8 +109,9 @@ public:
 class StateGridParts : public StateGrid {
 public:
     explicit StateGridParts(int columns, int rows = 3)
-        : StateGrid(columns, rows), dataLink_(dataLinkHost_), titleHost_(Columns()),
-          footerHost_(Columns()), title_(titleHost_, QFont()), footer_(footerHost_, QFont()),
+        : StateGrid(columns, rows), dataLink_(dataLinkHost_),
+          title_(State(), GridCells(), titleHost_, QFont()),
+          footer_(State(), GridCells(), footerHost_, QFont()),
           layouter_(State(), GridCells(), layouterHost_, title_, footer_) {
         State().SetData(&dataLink_, &Columns(), State().VisibleColumns());
         State().SetLayoutLock(&layouter_.Lock());

@@ -1,4 +1,6 @@
-#include "grid/dbgrid/columns/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+
+#include "grid/dbgrid/base/griddatalinkx.h"
 
 #include "grid/data/footertext.h"
 #include "grid/dbgrid/base/cellvalues.h"
@@ -25,8 +27,10 @@ bool IsTotal(const TColumnFooterX& footer) {
 
 } // namespace
 
-TDBGridFooter::TDBGridFooter(TDBGridFooterHost& host, const QFont& font)
-    : host_(host), sumList_(std::make_unique<TDBGridXSumList>()), font_(font) {
+TDBGridFooter::TDBGridFooter(const TDBGridState& state, TDBGridCells& cells,
+                             TDBGridFooterHost& host, const QFont& font)
+    : state_(state), cells_(cells), host_(host), sumList_(std::make_unique<TDBGridXSumList>()),
+      font_(font) {
     sumList_->SumListChanged = [this](TDBSumListProducer*) { SumsChanged(); };
     sumList_->OnRecalcAll = [this](TDBSumListProducer* sender) { host_.RecalcAllStarting(sender); };
     sumList_->OnAfterRecalcAll = [this](TDBSumListProducer* sender) {
@@ -52,7 +56,7 @@ void TDBGridFooter::SetRowCount(int count) {
 void TDBGridFooter::SetColor(ui::TColor color) {
     color_ = color;
     if (rowCount_ > 0)
-        host_.InvalidateGrid();
+        cells_.InvalidateGrid();
 }
 
 void TDBGridFooter::SetFont(const QFont& font) {
@@ -63,7 +67,7 @@ void TDBGridFooter::SetFont(const QFont& font) {
 
 QString TDBGridFooter::Text(int footerRow, TColumnX* column) const {
     const TColumnFooterX* footer = column->FooterForRow(footerRow);
-    const db::TDataSet* dataSet = host_.DataSet();
+    const db::TDataSet* dataSet = state_.DataLink()->DataSet();
     switch (footer->ValueType()) {
     case fvtSum:
     case fvtAvg: {
@@ -98,7 +102,7 @@ QString TDBGridFooter::Text(int footerRow, TColumnX* column) const {
 
 void TDBGridFooter::Invalidate() {
     for (int i = 0; i < rowCount_; ++i)
-        host_.InvalidateGridRow(host_.GridRowCount() - 1 - i);
+        cells_.InvalidateRow(state_.FullRowCount() - 1 - i);
 }
 
 void TDBGridFooter::SumsChanged() {
@@ -107,12 +111,12 @@ void TDBGridFooter::SumsChanged() {
 }
 
 void TDBGridFooter::FitColumns() {
-    if (!host_.DataActive() || fitting_)
+    if (!state_.DataLink()->Active() || fitting_)
         return;
     fitting_ = true;
     const auto done = qScopeGuard([this] { fitting_ = false; });
-    const TFieldsDataArray& rules = host_.FieldRules();
-    TDBGridColumnsX& columns = host_.Columns();
+    const TFieldsDataArray& rules = state_.FieldsData();
+    TDBGridColumnsX& columns = *state_.Columns();
     for (int i = 0; i < columns.Count(); ++i) {
         TColumnX* column = columns.GetColumn(i);
         if (!column->Visible() || column->Width() <= 0 ||

@@ -8,6 +8,7 @@ namespace kx {
 
 class TColumnX;
 class TDBGridFooter;
+class TDBGridState;
 class TDBGridTitle;
 class TGridDataLinkX;
 struct TColCellParamsX;
@@ -15,7 +16,6 @@ struct TColCellParamsX;
 // What fitting reads of the grid.
 class TColumnFittingHost {
 public:
-    virtual TGridDataLinkX& FittedDataLink() const = 0;
     // The pixels a cell keeps beside its text or picture: the tree's
     // indentation, an edit button that always shows.
     virtual int CellMargin(const TColumnX* column) const = 0;
@@ -37,8 +37,9 @@ protected:
 
 class TColumnFitting {
 public:
-    TColumnFitting(TColumnFittingHost& host, const TDBGridTitle& title, const TDBGridFooter& footer)
-        : host_(host), title_(title), footer_(footer) {}
+    TColumnFitting(const TDBGridState& state, TColumnFittingHost& host, const TDBGridTitle& title,
+                   const TDBGridFooter& footer)
+        : state_(state), host_(host), title_(title), footer_(footer) {}
 
     // Nothing changes while the grid shows no data.
     void Fit(const std::vector<TColumnX*>& columns);
@@ -47,6 +48,7 @@ private:
     // The pixels the cell of the current record needs.
     int CellNeed(TColumnX* column) const;
 
+    const TDBGridState& state_;
     TColumnFittingHost& host_;
     const TDBGridTitle& title_;
     const TDBGridFooter& footer_;

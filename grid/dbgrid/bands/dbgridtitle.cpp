@@ -1,7 +1,9 @@
-#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/sortmarking.h"
+
+#include <QWidget>
 
 #include <QFontMetrics>
 #include <QRect>
@@ -23,8 +25,9 @@ int TextHeightOf(const QFont& font) {
 
 } // namespace
 
-TDBGridTitle::TDBGridTitle(TDBGridTitleHost& host, const QFont& font)
-    : host_(host), font_(font),
+TDBGridTitle::TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host,
+                           const QFont& font)
+    : state_(state), cells_(cells), host_(host), font_(font),
       tree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)),
       sortMarked_(std::make_unique<TColumnsXList>()) {}
 
@@ -32,7 +35,7 @@ TDBGridTitle::~TDBGridTitle() = default;
 
 void TDBGridTitle::SetFont(const QFont& font) {
     font_ = font;
-    if (host_.TitlesShown())
+    if ((state_.Options() & dgTitles))
         host_.LayoutChanged();
 }
 
@@ -59,9 +62,9 @@ void TDBGridTitle::SetMultiTitle(bool value) {
 // ---- Height and tree -------------------------------------------------------
 
 void TDBGridTitle::Layout() {
-    if (!host_.TitlesShown() || host_.GridRowCount() == 0)
+    if (!(state_.Options() & dgTitles) || state_.RowCount() == 0)
         return;
-    TDBGridColumnsX& columns = host_.Columns();
+    TDBGridColumnsX& columns = *state_.Columns();
     if (!multiTitle_) {
         int height = TextHeightOf(font_);
         if (columns.Count() > 0) {
@@ -69,14 +72,14 @@ void TDBGridTitle::Layout() {
             for (int i = 0; i < columns.Count(); ++i)
                 height = std::max(height, TextHeightOf(columns.GetColumn(i)->Title()->Font()));
         }
-        host_.SetTitleRowHeight(height + host_.TextPadding());
+        cells_.SetRowHeight(0, height + host_.TextPadding());
     }
     if (height_ != 0 || lines_ != 0) {
         const QFontMetrics metrics(TallestFont());
         int height = lines_ * metrics.height() + metrics.leading() + height_ + 2;
-        if (host_.RowLines())
+        if ((state_.Options() & dgRowLines))
             ++height;
-        host_.SetTitleRowHeight(height);
+        cells_.SetRowHeight(0, height);
     }
     if (multiTitle_)
         LayoutTree();
@@ -84,7 +87,7 @@ void TDBGridTitle::Layout() {
 
 QFont TDBGridTitle::TallestFont() const {
     QFont tallest = font_;
-    TDBGridColumnsX& columns = host_.Columns();
+    TDBGridColumnsX& columns = *state_.Columns();
     for (int i = 0; i < columns.Count(); ++i) {
         const QFont font = columns.GetColumn(i)->Title()->Font();
         if (TextHeightOf(font) > TextHeightOf(tallest))
@@ -94,15 +97,15 @@ QFont TDBGridTitle::TallestFont() const {
 }
 
 void TDBGridTitle::LayoutTree() {
-    TDBGridColumnsX& columns = host_.Columns();
+    TDBGridColumnsX& columns = *state_.Columns();
     leafCols_.assign(static_cast<std::size_t>(columns.Count()), {});
     std::vector<TTitleLeaf> leaves;
-    const bool colLines = host_.ColLines();
+    const bool colLines = (state_.Options() & dgColLines);
     for (int i = 0; i < columns.Count(); ++i) {
         TColumnX* column = columns.GetColumn(i);
         TTitleLeaf leaf;
         leaf.Caption = column->Title()->Caption();
-        leaf.Height = host_.TitleRowHeight();
+        leaf.Height = state_.RowHeight(0);
         leaf.Width = column->Visible() ? column->Width() : (colLines ? -1 : 0);
         leaf.Column = column;
         leaf.MarkerIndent = column->Title()->SortMarker() != smNoneX ? SortMarkerIndent : 0;
@@ -113,7 +116,7 @@ void TDBGridTitle::LayoutTree() {
     for (std::size_t i = 0; i < nodes.size() && i < leafCols_.size(); ++i)
         leafCols_[i] = {columns.GetColumn(static_cast<int>(i)), nodes[i]};
     const int treeHeight = CalcTreeHeight(tree_.get());
-    host_.SetTitleRowHeight(std::max(1, treeHeight - (host_.Fixed3D() ? 1 : 3)));
+    cells_.SetRowHeight(0, std::max(1, treeHeight - ((state_.OptionsX() & dghFixed3D) ? 1 : 3)));
 }
 
 int TDBGridTitle::CalcTreeHeight(THeadTreeNode* node) const {
@@ -172,7 +175,7 @@ int TDBGridTitle::WidthNeeded(const TColumnX* column) const {
 // ---- Sort markers ----------------------------------------------------------
 
 void TDBGridTitle::RebuildSortMarkedColumns() {
-    TDBGridColumnsX& columns = host_.Columns();
+    TDBGridColumnsX& columns = *state_.Columns();
     std::vector<int> indexes;
     for (int i = 0; i < columns.Count(); ++i)
         indexes.push_back(columns.GetColumn(i)->Title()->SortIndex());
@@ -192,7 +195,7 @@ void TDBGridTitle::KeepFirstSortMarker() {
 }
 
 void TDBGridTitle::SortMarkingChanged() {
-    if (host_.AutoSortMarking())
+    if ((state_.OptionsX() & dghAutoSortMarking))
         host_.ApplySorting();
 }
 
@@ -205,17 +208,17 @@ void TDBGridTitle::PressButton(int col, int x, int y) {
 }
 
 void TDBGridTitle::TrackButton(int x, int y) {
-    const bool down = heldCol_ >= 0 && host_.TitleColAt(x, y) == heldCol_;
+    const bool down = heldCol_ >= 0 && TitleColAt(x, y) == heldCol_;
     if (down == buttonDown_)
         return;
     buttonDown_ = down;
-    pressedColumn_ = down ? host_.DataColumnOf(heldCol_) : -1;
+    pressedColumn_ = down ? state_.RawToDataColumn(heldCol_) : -1;
     host_.InvalidateTitles();
 }
 
 TColumnX* TDBGridTitle::ReleaseButton(int x, int y) {
     TrackButton(x, y);
-    TColumnX* column = buttonDown_ ? host_.ColumnAtGridCol(heldCol_) : nullptr;
+    TColumnX* column = buttonDown_ ? state_.ColumnAtGridCol(heldCol_) : nullptr;
     CancelButton();
     return column;
 }
@@ -227,13 +230,23 @@ void TDBGridTitle::CancelButton() {
 
 void TDBGridTitle::ButtonClicked(TColumnX* column, bool ctrl) {
     host_.FireTitleButtonClick(column);
-    if (!host_.AutoSortMarking())
+    if (!(state_.OptionsX() & dghAutoSortMarking))
         return;
-    column->Title()->CycleSortMarker(ctrl && host_.MultiSortMarking());
+    column->Title()->CycleSortMarker(ctrl && (state_.OptionsX() & dghMultiSortMarking));
     if (ctrl)
         multiSortPending_ = true;
     else
         SortMarkingChanged();
+}
+
+// The grid column of the title cell under a point of the cells, -1 outside
+// the titles.
+int TDBGridTitle::TitleColAt(int x, int y) const {
+    const QWidget* cells = state_.Viewport();
+    if (x < 0 || y < 0 || x >= cells->width() || y >= cells->height())
+        return -1;
+    const TGridCoord cell = state_.MouseCoord(x, y);
+    return cell.Y >= 0 && cell.Y < state_.TitleOffset() ? cell.X : -1;
 }
 
 } // namespace kx

@@ -1,55 +1,50 @@
-#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 
 #include "grid/dbgrid/columns/columntitlex.h"
+#include "tests/grid/dbgrid/stategridfixture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace kx {
+namespace kx::test {
 namespace {
 
-// A grid seen as the title sees it: one title row of 100-pixel columns
-// after a 10-pixel indicator, and a record of what the title asked of it.
+// A grid as the title sees it: one title row 20 pixels high over 100-pixel
+// columns after a 10-pixel indicator, with titles, lines and several sort
+// markers on; and a record of what the title asked of the grid.
 class FakeTitleHost : public TDBGridTitleHost {
 public:
-    FakeTitleHost()
-        : columns_(nullptr,
-                   [](TDBGridColumnsX* owner) { return std::make_unique<TDBGridColumnX>(owner); }) {
-        for (int i = 0; i < 3; ++i)
-            columns_.Add();
-    }
-
-    TDBGridColumnsX& Columns() const override { return columns_; }
-    bool TitlesShown() const override { return true; }
-    bool RowLines() const override { return true; }
-    bool ColLines() const override { return true; }
-    bool Fixed3D() const override { return false; }
-    bool AutoSortMarking() const override { return autoSort; }
-    bool MultiSortMarking() const override { return true; }
     int TextPadding() const override { return 4; }
-    int GridRowCount() const override { return 2; }
-    int TitleRowHeight() const override { return 20; }
-    void SetTitleRowHeight(int) override {}
     void LayoutChanged() override {}
-    int TitleColAt(int x, int y) const override {
-        return x < 10 || y < 0 || y >= 20 ? -1 : 1 + (x - 10) / 100;
-    }
-    TColumnX* ColumnAtGridCol(int col) const override { return columns_.GetColumn(col - 1); }
-    int DataColumnOf(int col) const override { return col - 1; }
     void InvalidateTitles() override { ++repaints; }
     void FireTitleButtonClick(TColumnX* column) override { clicked.push_back(column); }
     void ApplySorting() override { ++sortings; }
 
-    bool autoSort = false;
     int repaints = 0;
     std::vector<TColumnX*> clicked;
     int sortings = 0;
-
-private:
-    mutable TDBGridColumnsX columns_;
 };
 
+class TitleGrid : public StateGrid {
+public:
+    TitleGrid() : StateGrid(3, 1) {
+        Cells().SetBorderStyle(ui::TBorderStyle::bsNone);
+        Cells().SetScrollBars(ui::TScrollStyle::ssNone);
+        Cells().SetGridLineWidth(0);
+        Cells().SetColWidths(0, 10);
+        for (int col = 1; col <= 3; ++col)
+            Cells().SetColWidths(col, 100);
+        Cells().SetRowHeights(0, 20);
+        Cells().resize(400, 100);
+        Cells().show();
+        State().SetOptions(dgTitles | dgIndicator | dgRowLines | dgColLines);
+        SetAutoSort(false);
+    }
+    void SetAutoSort(bool value) {
+        State().SetOptionsX(dghMultiSortMarking | (value ? dghAutoSortMarking : 0));
+    }
+};
 TEST(DBGridTitle, AButtonIsDownOnlyWhileThePointerStaysOverIt) {
     // The press is on the second column's title (grid column 2, x 110..209).
     struct Case {
@@ -66,14 +61,15 @@ TEST(DBGridTitle, AButtonIsDownOnlyWhileThePointerStaysOverIt) {
         {"left and came back", {{250, 5}, {150, 40}, {160, 10}}, {160, 10}, true, 4},
     };
     for (const Case& c : cases) {
+        TitleGrid grid;
         FakeTitleHost host;
-        TDBGridTitle title(host, QFont());
+        TDBGridTitle title(grid.State(), grid.GridCells(), host, QFont());
         title.PressButton(2, 150, 5);
         EXPECT_EQ(title.PressedColumn(), 1) << c.name;
         for (const QPoint& point : c.moves)
             title.TrackButton(point.x(), point.y());
         TColumnX* column = title.ReleaseButton(c.release.x(), c.release.y());
-        EXPECT_EQ(column, c.clicked ? host.Columns().GetColumn(1) : nullptr) << c.name;
+        EXPECT_EQ(column, c.clicked ? grid.Column(1) : nullptr) << c.name;
         EXPECT_FALSE(title.ButtonHeld()) << c.name;
         EXPECT_EQ(title.PressedColumn(), -1) << c.name;
         EXPECT_EQ(host.repaints, c.repaints) << c.name;
@@ -81,25 +77,26 @@ TEST(DBGridTitle, AButtonIsDownOnlyWhileThePointerStaysOverIt) {
 }
 
 TEST(DBGridTitle, AClickSortsAtOnceAndWithCtrlWhenCtrlIsLetGo) {
+    TitleGrid grid;
     FakeTitleHost host;
-    TDBGridTitle title(host, QFont());
-    TColumnX* column = host.Columns().GetColumn(0);
+    TDBGridTitle title(grid.State(), grid.GridCells(), host, QFont());
+    TColumnX* column = grid.Column(0);
 
     title.ButtonClicked(column, false);
     EXPECT_EQ(host.clicked.size(), 1u);
     EXPECT_EQ(host.sortings, 0) << "without automatic sort marking nothing sorts";
     EXPECT_EQ(column->Title()->SortMarker(), smNoneX);
 
-    host.autoSort = true;
+    grid.SetAutoSort(true);
     title.ButtonClicked(column, true);
     EXPECT_NE(column->Title()->SortMarker(), smNoneX);
     EXPECT_EQ(host.sortings, 0);
     EXPECT_TRUE(title.MultiSortPending());
 
-    title.ButtonClicked(host.Columns().GetColumn(1), false);
+    title.ButtonClicked(grid.Column(1), false);
     EXPECT_EQ(host.sortings, 1);
     EXPECT_EQ(host.clicked.size(), 3u);
 }
 
 } // namespace
-} // namespace kx
+} // namespace kx::test

@@ -1,9 +1,11 @@
-#include "grid/dbgrid/columns/columnfitting.h"
+#include "grid/dbgrid/bands/columnfitting.h"
 
+#include "grid/dbgrid/state/dbgridstate.h"
+
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
 
@@ -39,7 +41,7 @@ int TColumnFitting::CellNeed(TColumnX* column) const {
 }
 
 void TColumnFitting::Fit(const std::vector<TColumnX*>& columns) {
-    TGridDataLinkX& dataLink = host_.FittedDataLink();
+    TGridDataLinkX& dataLink = *state_.DataLink();
     db::TDataSet* dataSet = dataLink.DataSet();
     if (!dataLink.Active() || !dataSet)
         return;

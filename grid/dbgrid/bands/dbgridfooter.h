@@ -2,10 +2,13 @@
 // The data-aware grid's footer rows: how many there are, their font and
 // colour, the sum list that totals the records for them, the text each
 // footer cell shows and the column widths that keep a total whole. The
-// footer sees its grid only through TDBGridFooterHost.
+// footer reads the grid's state, repaints its cells and asks the rest
+// through TDBGridFooterHost.
 
 #include "core/fieldsdata.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QFont>
 #include <QString>
@@ -18,20 +21,11 @@ namespace db {
 class TDataSet;
 } // namespace db
 
-// What the footer needs of its grid.
+// What the footer asks of its grid beyond its state and cells: the width of
+// a character, a new layout, and the grid's events on its footers.
 class TDBGridFooterHost {
 public:
-    // The data set the footers show; null while the grid has none.
-    virtual db::TDataSet* DataSet() const = 0;
-    virtual bool DataActive() const = 0;
-    virtual TDBGridColumnsX& Columns() const = 0;
-    // The window's field rules: which amounts are rounded or left empty.
-    virtual const TFieldsDataArray& FieldRules() const = 0;
     virtual double CharacterWidth(const QFont& font) const = 0;
-    // The footer rows are the last of the grid's rows.
-    virtual int GridRowCount() const = 0;
-    virtual void InvalidateGridRow(int row) = 0;
-    virtual void InvalidateGrid() = 0;
     virtual void LayoutChanged() = 0;
     virtual void RowCountChanged() = 0;
     // The application's say over one footer cell's font, colour, alignment
@@ -48,7 +42,8 @@ protected:
 
 class TDBGridFooter {
 public:
-    TDBGridFooter(TDBGridFooterHost& host, const QFont& font);
+    TDBGridFooter(const TDBGridState& state, TDBGridCells& cells, TDBGridFooterHost& host,
+                  const QFont& font);
     ~TDBGridFooter();
     TDBGridFooter(const TDBGridFooter&) = delete;
     TDBGridFooter& operator=(const TDBGridFooter&) = delete;
@@ -82,6 +77,8 @@ public:
 private:
     void SumsChanged();
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridFooterHost& host_;
     std::unique_ptr<TDBGridXSumList> sumList_;
     int rowCount_ = 0;

@@ -2,11 +2,14 @@
 // The data-aware grid's title row: its font and height (one line, fixed
 // lines and pixels, or fitted to the multi-level title tree), the sort
 // markers and the order of the marked columns, and the title buttons that a
-// press holds down and a click sorts by. The title sees its grid only
-// through TDBGridTitleHost.
+// press holds down and a click sorts by. The title reads the grid's state,
+// sizes its row through the cells and asks the rest through
+// TDBGridTitleHost.
 
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QFont>
 
@@ -15,27 +18,13 @@
 
 namespace kx {
 
-// What the title needs of its grid.
+// What the title asks of its grid beyond its state and cells: the layout's
+// text padding, a new layout, a repaint of the titles, and the events of a
+// title button.
 class TDBGridTitleHost {
 public:
-    virtual TDBGridColumnsX& Columns() const = 0;
-    // The grid's options, as far as the titles follow them.
-    virtual bool TitlesShown() const = 0;
-    virtual bool RowLines() const = 0;
-    virtual bool ColLines() const = 0;
-    virtual bool Fixed3D() const = 0;
-    virtual bool AutoSortMarking() const = 0;
-    virtual bool MultiSortMarking() const = 0;
     virtual int TextPadding() const = 0;
-    virtual int GridRowCount() const = 0;
-    virtual int TitleRowHeight() const = 0;
-    virtual void SetTitleRowHeight(int height) = 0;
     virtual void LayoutChanged() = 0;
-    // The grid column of the title cell under a point of the cells, -1
-    // outside the titles.
-    virtual int TitleColAt(int x, int y) const = 0;
-    virtual TColumnX* ColumnAtGridCol(int col) const = 0;
-    virtual int DataColumnOf(int col) const = 0;
     virtual void InvalidateTitles() = 0;
     // The application hears of a title button's click, then of the sorting
     // the markers now ask for.
@@ -48,7 +37,8 @@ protected:
 
 class TDBGridTitle {
 public:
-    TDBGridTitle(TDBGridTitleHost& host, const QFont& font);
+    TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host,
+                 const QFont& font);
     ~TDBGridTitle();
     TDBGridTitle(const TDBGridTitle&) = delete;
     TDBGridTitle& operator=(const TDBGridTitle&) = delete;
@@ -101,7 +91,10 @@ public:
 private:
     QFont TallestFont() const;
     void LayoutTree();
+    int TitleColAt(int x, int y) const;
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridTitleHost& host_;
     QFont font_;
     int height_ = 0;
