@@ -1,14 +1,29 @@
 #include "grid/dbgrid/gridlinks.h"
 
-#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 #include <QStyle>
 
 namespace kx {
 
-void TCustomDBGridX::TColumnsLink::ColumnFilterChanged() {
-    grid_.filterRow_->ColumnFilterChanged();
+TColumnGridDefaults TCustomDBGridX::TColumnsLink::Defaults() const {
+    TColumnGridDefaults defaults;
+    defaults.Loading = grid_.Loading();
+    defaults.ReadOnly = grid_.ReadOnly();
+    defaults.Flat = grid_.Flat();
+    defaults.DrawMemoText = grid_.cellEditing_->DrawMemoText();
+    defaults.AutoFitColWidths = grid_.layouter_->AutoFitColWidths();
+    defaults.UseMultiTitle = grid_.UseMultiTitle();
+    defaults.MultiSortMarking = (grid_.OptionsX() & dghMultiSortMarking) != 0;
+    defaults.LayoutFromLink = grid_.layouter_->LayoutFromLink();
+    defaults.Color = grid_.Color();
+    defaults.FixedColor = grid_.FixedColor();
+    defaults.FooterColor = grid_.footer_->Color();
+    defaults.Font = grid_.font();
+    defaults.TitleFont = grid_.TitleFont();
+    defaults.FooterFont = grid_.footer_->Font();
+    defaults.DefaultColWidth = grid_.DefaultColWidth();
+    return defaults;
 }
 
 bool TCustomDBGridX::TColumnsLink::HasDatasetCursor() const {

@@ -89,8 +89,9 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     state_->SetLayoutLock(&layouter_->Lock());
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(links_->DataLink);
-    columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(&links_->Columns);
     columns_ = MakeColumnCollection();
+    columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(columns_.get());
+    ConnectColumns();
     state_->SetData(dataLink_.get(), columns_.get(), visibleColumns_.get());
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
@@ -117,9 +118,28 @@ TCustomDBGridX::~TCustomDBGridX() {
 }
 
 std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
-    return std::make_unique<TDBGridColumnsX>(&links_->Columns, [](TDBGridColumnsX* columns) {
+    return std::make_unique<TDBGridColumnsX>(&links_->Columns, this, [](TDBGridColumnsX* columns) {
         return std::make_unique<TDBGridColumnX>(columns);
     });
+}
+
+void TCustomDBGridX::ConnectColumns() {
+    TDBGridColumnsX* columns = columns_.get();
+    connect(columns, &TDBGridColumnsX::UpdateStarted, this,
+            [this] { layouter_->BeginLayoutUpdate(); });
+    connect(columns, &TDBGridColumnsX::UpdateFinished, this,
+            [this] { layouter_->EndLayoutUpdate(); });
+    connect(columns, &TDBGridColumnsX::ColumnChanged, this,
+            [this](TColumnX* column) { ColumnChanged(column); });
+    connect(columns, &TDBGridColumnsX::ColumnMoving, this,
+            [this](int fromIndex, int toIndex) { ColumnIndexChanging(fromIndex, toIndex); });
+    connect(columns, &TDBGridColumnsX::LayoutNeeded, this, [this] { LayoutChanged(); });
+    connect(columns, &TDBGridColumnsX::RepaintNeeded, this, [this] { InvalidateGrid(); });
+    connect(columns, &TDBGridColumnsX::FootersChanged, this, [this] { footer_->Invalidate(); });
+    connect(columns, &TDBGridColumnsX::FilterChanged, this,
+            [this] { filterRow_->ColumnFilterChanged(); });
+    connect(columns, &TDBGridColumnsX::FitWidthRequested, this,
+            [this](TColumnX* column) { fitting_->Fit({column}); });
 }
 
 // ---- Data source, sum list and style -----------------------------------

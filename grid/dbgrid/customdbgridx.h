@@ -281,6 +281,8 @@ private:
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
+    // The parts that care hear what the columns announce.
+    void ConnectColumns();
     void InvalidateRow(int row);
 
     // The links: the grid's answers to its collaborators' hosts, all made

@@ -28,8 +28,7 @@ int TextHeightOf(const QFont& font) {
 TDBGridTitle::TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host,
                            const QFont& font)
     : state_(state), cells_(cells), host_(host), font_(font),
-      tree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)),
-      sortMarked_(std::make_unique<TColumnsXList>()) {}
+      tree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)) {}
 
 TDBGridTitle::~TDBGridTitle() = default;
 
@@ -174,21 +173,27 @@ int TDBGridTitle::WidthNeeded(const TColumnX* column) const {
 
 // ---- Sort markers ----------------------------------------------------------
 
+TColumnsXList* TDBGridTitle::SortMarkedColumns() const {
+    return state_.Columns()->SortMarked();
+}
+
 void TDBGridTitle::RebuildSortMarkedColumns() {
     TDBGridColumnsX& columns = *state_.Columns();
     std::vector<int> indexes;
     for (int i = 0; i < columns.Count(); ++i)
         indexes.push_back(columns.GetColumn(i)->Title()->SortIndex());
-    sortMarked_->Clear();
+    TColumnsXList* marked = columns.SortMarked();
+    marked->Clear();
     for (int index : kx::SortMarkedColumns(indexes))
-        sortMarked_->Add(columns.GetColumn(index));
+        marked->Add(columns.GetColumn(index));
 }
 
 void TDBGridTitle::KeepFirstSortMarker() {
     // Unmarking changes the list, so walk a copy of it.
     std::vector<TColumnX*> marked;
-    for (int i = 1; i < sortMarked_->Count(); ++i)
-        marked.push_back(sortMarked_->GetColumn(i));
+    const TColumnsXList* list = SortMarkedColumns();
+    for (int i = 1; i < list->Count(); ++i)
+        marked.push_back(list->GetColumn(i));
     for (auto it = marked.rbegin(); it != marked.rend(); ++it)
         if (*it)
             (*it)->Title()->SetSortMarker(smNoneX);

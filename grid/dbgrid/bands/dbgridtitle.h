@@ -66,7 +66,8 @@ public:
     // The width that shows the column's caption and its sort marker.
     int WidthNeeded(const TColumnX* column) const;
 
-    TColumnsXList* SortMarkedColumns() const { return sortMarked_.get(); }
+    // The columns' own list of the columns marked for sorting.
+    TColumnsXList* SortMarkedColumns() const;
     void RebuildSortMarkedColumns();
     // Only the first sort column keeps its marker.
     void KeepFirstSortMarker();
@@ -103,7 +104,6 @@ private:
     bool multiTitle_ = false;
     std::unique_ptr<THeadTreeNode> tree_;
     std::vector<TLeafCol> leafCols_;
-    std::unique_ptr<TColumnsXList> sortMarked_;
     bool multiSortPending_ = false;
     int heldCol_ = -1;
     bool buttonDown_ = false;

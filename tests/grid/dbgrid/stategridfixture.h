@@ -21,7 +21,7 @@ public:
     // columns data columns after the indicator column, one title row and
     // rows data rows.
     explicit StateGrid(int columns, int rows = 3)
-        : columns_(nullptr,
+        : columns_(nullptr, nullptr,
                    [](TDBGridColumnsX* owner) { return std::make_unique<TDBGridColumnX>(owner); }),
           state_(cells_), gridCells_(cells_, state_) {
         for (int i = 0; i < columns; ++i)
