@@ -30,13 +30,9 @@ bool TCustomDBGridX::TColumnsLink::HasDatasetCursor() const {
     return grid_.state_->HasDatasetCursor();
 }
 
-int TCustomDBGridX::TColumnsLink::CellMargin(const TColumnX* column) const {
-    int margin = 0;
-    if (grid_.recordCursor_->IsFirstVisibleColumn(column))
-        margin += grid_.recordCursor_->TreeIndent();
-    if (column->AlwaysShowEditButton())
-        margin += grid_.layouter_->EditButtonWidth();
-    return margin;
+int TCustomDBGridX::TColumnsLink::TreeIndent(const TColumnX* column) const {
+    return grid_.recordCursor_->IsFirstVisibleColumn(column) ? grid_.recordCursor_->TreeIndent()
+                                                             : 0;
 }
 
 int TCustomDBGridX::TColumnsLink::CheckBoxWidth() const {
@@ -47,10 +43,6 @@ void TCustomDBGridX::TColumnsLink::FillFittedCellParams(TColumnX* column, TColCe
     column->FillCellParams(params);
     grid_.FireGetCellParams(column, params.CellFont, params.CellColor, 0);
     column->FireGetCellParams(false, params);
-}
-
-bool TCustomDBGridX::TColumnsLink::HoldLayout() {
-    return !grid_.layouter_->AutoFitColWidths() && grid_.layouter_->AcquireLayoutLock();
 }
 
 } // namespace kx

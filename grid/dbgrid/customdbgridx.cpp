@@ -5,7 +5,6 @@
 #include "grid/dbgrid/customdbgridx.h"
 
 #include "grid/base/inplaceedit.h"
-#include "grid/dbgrid/bands/columnfitting.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
@@ -29,6 +28,7 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/layout/columnfitting.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
@@ -73,7 +73,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       dataScroll_(std::make_unique<TDBGridDataScroll>(*inputParts_)),
       keyboard_(std::make_unique<TDBGridKeyboard>(*inputParts_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
-      fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *title_, *footer_)) {
+      fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *layouter_, *title_,
+                                                *footer_)) {
     TDBGridInputParts& parts = *inputParts_;
     parts.Fitting = fitting_.get();
     parts.IncSearch = incSearch_.get();
@@ -89,6 +90,12 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     state_->SetLayoutLock(&layouter_->Lock());
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(links_->DataLink);
+    connect(dataLink_.get(), &TGridDataLinkX::FieldsRemade, this,
+            [this] { columns_->ForgetFields(); });
+    connect(dataLink_.get(), &TGridDataLinkX::LayoutReported, this,
+            [this] { layouter_->LayoutChangedByLink(); });
+    connect(dataLink_.get(), &TGridDataLinkX::EditingSwitched, this,
+            [this] { painter_->InvalidateIndicator(); });
     columns_ = MakeColumnCollection();
     columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(columns_.get());
     ConnectColumns();
@@ -315,7 +322,6 @@ void TCustomDBGridX::SetFlat(bool value) {
 }
 
 void TCustomDBGridX::FlatChanged() {
-    layouter_->FlatChanged();
     painter_->ApplyFlatBorder();
     CreateWnd();
 }

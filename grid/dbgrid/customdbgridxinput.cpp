@@ -9,7 +9,6 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
-#include "grid/dbgrid/bands/columnfitting.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
@@ -22,6 +21,7 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/recordmoving.h"
+#include "grid/dbgrid/layout/columnfitting.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"

@@ -4,7 +4,6 @@
 // object that the grid makes first, so that every collaborator made after it
 // finds its host there.
 
-#include "grid/dbgrid/bands/columnfitting.h"
 #include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
@@ -19,6 +18,7 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/layout/columnfitting.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/selection/dbgridselectionhost.h"
@@ -200,7 +200,6 @@ class TCustomDBGridX::TTitleLink final : public TDBGridTitleHost {
 public:
     explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    int TextPadding() const override { return grid_.layouter_->TextPadding(); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
     void InvalidateTitles() override {
         for (int row = 0; row < grid_.state_->TitleOffset(); ++row)
@@ -285,13 +284,11 @@ public:
     bool HasDatasetCursor() const override;
 
     // Fitting columns to what they show.
-    int CellMargin(const TColumnX* column) const override;
+    int TreeIndent(const TColumnX* column) const override;
     int CheckBoxWidth() const override;
     void FillFittedCellParams(TColumnX* column, TColCellParamsX& params) override;
     void SaveRowPosition() override { grid_.SaveRowPosition(); }
     void RestoreRowPosition() override { grid_.RestoreRowPosition(); }
-    bool HoldLayout() override;
-    void ReleaseLayout() override { grid_.layouter_->EndLayoutUpdate(); }
 
 private:
     TCustomDBGridX& grid_;
@@ -305,10 +302,7 @@ public:
     void LinkActive(bool active) override { grid_.LinkActive(active); }
     void LinkDataSetChanged() override { grid_.LinkDataSetChanged(); }
     void DataSetScrolled(int distance) override { grid_.DataChanged(distance); }
-    void FieldsReplaced() override { grid_.columns_->ForgetFields(); }
-    void LayoutChangedByLink() override;
     void FocusField(db::TField* field) override;
-    void EditingChanged() override { grid_.painter_->InvalidateIndicator(); }
     void RecordChanged(db::TField* field) override { grid_.RecordChanged(field); }
     void UpdateData() override { grid_.UpdateData(); }
 

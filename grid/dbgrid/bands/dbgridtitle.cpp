@@ -71,7 +71,7 @@ void TDBGridTitle::Layout() {
             for (int i = 0; i < columns.Count(); ++i)
                 height = std::max(height, TextHeightOf(columns.GetColumn(i)->Title()->Font()));
         }
-        cells_.SetRowHeight(0, height + host_.TextPadding());
+        cells_.SetRowHeight(0, height + state_.TextPadding());
     }
     if (height_ != 0 || lines_ != 0) {
         const QFontMetrics metrics(TallestFont());

@@ -18,12 +18,10 @@
 
 namespace kx {
 
-// What the title asks of its grid beyond its state and cells: the layout's
-// text padding, a new layout, a repaint of the titles, and the events of a
-// title button.
+// What the title asks of its grid beyond its state and cells: a new layout,
+// a repaint of the titles, and the events of a title button.
 class TDBGridTitleHost {
 public:
-    virtual int TextPadding() const = 0;
     virtual void LayoutChanged() = 0;
     virtual void InvalidateTitles() = 0;
     // The application hears of a title button's click, then of the sorting

@@ -189,9 +189,8 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
     tip.RightToLeft = rightToLeft;
     tip.ClientWidth = clientWidth;
     int textHeight = 0;
-    const bool overflows =
-        HintTextOverflows(font, wrap ? 2 : 0, wrap, r, text, parts_.Layouter->TextPadding(),
-                          tip.TextWidth, textHeight);
+    const bool overflows = HintTextOverflows(
+        font, wrap ? 2 : 0, wrap, r, text, parts_.State->TextPadding(), tip.TextWidth, textHeight);
     tip.Fits = !alwaysWanted && !overflows;
     QPoint position;
     if (!PlaceCellToolTip(tip, position))

@@ -1,6 +1,5 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 
-#include "grid/dbgrid/bands/columnfitting.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
@@ -11,6 +10,7 @@
 #include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/layout/columnfitting.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"

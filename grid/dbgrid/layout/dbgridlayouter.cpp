@@ -227,7 +227,7 @@ void TDBGridLayouter::LayoutRowHeights() {
     if ((options & dgTitles) && state_.RowCount() > 0)
         cells_.SetRowHeight(0, titleHeight);
     editButtonHeight_ = FittingEditButtonHeight(height);
-    wrapAllowed_ = height > metrics.height() + metrics.leading() + textPadding_;
+    wrapAllowed_ = height > metrics.height() + metrics.leading() + state_.TextPadding();
 }
 
 void TDBGridLayouter::ApplyHorzScrollBarWish() {

@@ -73,7 +73,6 @@ public:
     // The user sized a data row: every row takes that height.
     void RowSized(int height);
     // The window or its flatness changed: paddings and edit buttons follow.
-    void FlatChanged() { textPadding_ = state_.Flat() ? 2 : 4; }
     void MeasureEditButton();
 
     // The scroll bars.
@@ -101,7 +100,6 @@ public:
     void SetRowSizingAllowed(bool value);
     int IndicatorOffset() const { return state_.IndicatorOffset(); }
     int TitleOffset() const { return state_.TitleOffset(); }
-    int TextPadding() const { return textPadding_; }
     bool WrapAllowed() const { return wrapAllowed_; }
     int EditButtonWidth() const { return editButtonWidth_; }
     int EditButtonHeight() const { return editButtonHeight_; }
@@ -134,7 +132,6 @@ private:
     int minAutoFitWidth_ = 0;
     bool rowSizingAllowed_ = false;
     int hiddenFrozenCount_ = 0;
-    int textPadding_ = 4;
     bool wrapAllowed_ = false;
     int editButtonWidth_ = 0;
     int editButtonHeight_ = 0;

@@ -108,6 +108,8 @@ public:
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
     bool ReadOnly() const { return readOnly_; }
     bool Flat() const { return flat_; }
+    // The pixels a text keeps above and below it in a cell.
+    int TextPadding() const { return flat_ ? 2 : 4; }
     bool Loading() const { return loading_; }
     // A layout is under way (the editor waits for its end), or an update of
     // it is held.

@@ -56,10 +56,7 @@ public:
     void LinkActive(bool) override {}
     void LinkDataSetChanged() override {}
     void DataSetScrolled(int) override {}
-    void FieldsReplaced() override {}
-    void LayoutChangedByLink() override {}
     void FocusField(db::TField*) override {}
-    void EditingChanged() override {}
     void RecordChanged(db::TField*) override {}
     void UpdateData() override {}
 };
@@ -67,7 +64,6 @@ public:
 // A title row whose news go nowhere.
 class IdleTitleHost : public TDBGridTitleHost {
 public:
-    int TextPadding() const override { return 4; }
     void LayoutChanged() override {}
     void InvalidateTitles() override {}
     void FireTitleButtonClick(TColumnX*) override {}

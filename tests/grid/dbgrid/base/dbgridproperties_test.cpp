@@ -165,7 +165,7 @@ TEST_F(GridPropertiesTest, AFlatGridDrawsAPlainOnePixelBorder) {
     EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 1);
     EXPECT_EQ(grid_.frameShadow(), QFrame::Plain);
     EXPECT_EQ(grid_.frameWidth(), 1);
-    EXPECT_EQ(grid_.Layout().TextPadding(), 2);
+    EXPECT_EQ(grid_.State().TextPadding(), 2);
     grid_.SetFlat(false);
     EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 0);
     EXPECT_EQ(grid_.frameShadow(), QFrame::Sunken);

@@ -8,6 +8,7 @@ namespace kx {
 
 class TColumnX;
 class TDBGridFooter;
+class TDBGridLayouter;
 class TDBGridState;
 class TDBGridTitle;
 class TGridDataLinkX;
@@ -16,9 +17,8 @@ struct TColCellParamsX;
 // What fitting reads of the grid.
 class TColumnFittingHost {
 public:
-    // The pixels a cell keeps beside its text or picture: the tree's
-    // indentation, an edit button that always shows.
-    virtual int CellMargin(const TColumnX* column) const = 0;
+    // The pixels the tree's indentation takes in the column's cells.
+    virtual int TreeIndent(const TColumnX* column) const = 0;
     virtual int CheckBoxWidth() const = 0;
     // The cell's font and text for the current record, as the grid's and
     // the column's handlers give them.
@@ -26,10 +26,6 @@ public:
     // The page shown, kept around the walk through the records.
     virtual void SaveRowPosition() = 0;
     virtual void RestoreRowPosition() = 0;
-    // The widths change in one layout batch unless they fit the client;
-    // HoldLayout answers whether it holds one for ReleaseLayout to let go.
-    virtual bool HoldLayout() = 0;
-    virtual void ReleaseLayout() = 0;
 
 protected:
     ~TColumnFittingHost() = default;
@@ -37,9 +33,9 @@ protected:
 
 class TColumnFitting {
 public:
-    TColumnFitting(const TDBGridState& state, TColumnFittingHost& host, const TDBGridTitle& title,
-                   const TDBGridFooter& footer)
-        : state_(state), host_(host), title_(title), footer_(footer) {}
+    TColumnFitting(const TDBGridState& state, TColumnFittingHost& host, TDBGridLayouter& layouter,
+                   const TDBGridTitle& title, const TDBGridFooter& footer)
+        : state_(state), host_(host), layouter_(layouter), title_(title), footer_(footer) {}
 
     // Nothing changes while the grid shows no data.
     void Fit(const std::vector<TColumnX*>& columns);
@@ -50,6 +46,7 @@ private:
 
     const TDBGridState& state_;
     TColumnFittingHost& host_;
+    TDBGridLayouter& layouter_;
     const TDBGridTitle& title_;
     const TDBGridFooter& footer_;
 };

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/bands/columnfitting.h"
+#include "grid/dbgrid/layout/columnfitting.h"
 
 #include "grid/dbgrid/state/dbgridstate.h"
 
@@ -6,6 +6,7 @@
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
 
@@ -24,7 +25,9 @@ constexpr int kFitMargin = 4;
 } // namespace
 
 int TColumnFitting::CellNeed(TColumnX* column) const {
-    int margin = kFitMargin + host_.CellMargin(column);
+    int margin = kFitMargin + host_.TreeIndent(column);
+    if (column->AlwaysShowEditButton())
+        margin += layouter_.EditButtonWidth();
     switch (column->ReadCellKind()) {
     case cellImages:
         return margin + (column->ImageList() ? column->ImageList()->Width() : 0);
@@ -60,10 +63,11 @@ void TColumnFitting::Fit(const std::vector<TColumnX*>& columns) {
                 needs[i] = std::max(needs[i], CellNeed(columns[i]));
         }
     }
-    const bool held = host_.HoldLayout();
+    // The widths change in one layout batch unless they fit the client.
+    const bool held = !layouter_.AutoFitColWidths() && layouter_.AcquireLayoutLock();
     const auto release = qScopeGuard([this, held] {
         if (held)
-            host_.ReleaseLayout();
+            layouter_.EndLayoutUpdate();
     });
     for (std::size_t i = 0; i < columns.size(); ++i)
         columns[i]->SetWidth(std::max(needs[i], footer_.WidthNeeded(columns[i])));
