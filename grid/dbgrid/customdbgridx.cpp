@@ -56,7 +56,7 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_, links_->Selection)),
       cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, *cells_, links_->CellEditing)),
       filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
-                                                    *selection_, *layouter_, *title_)),
+                                                    *selection_, *layouter_, *title_, *footer_)),
       inputParts_(std::make_unique<TDBGridInputParts>(
           TDBGridInputParts{state_.get(), cells_.get(), &links_->Input, selection_.get(),
                             cellEditing_.get(), filterRow_.get(), layouter_.get(), footer_.get()})),
@@ -88,6 +88,10 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     drawingParts_->IncSearch = incSearch_.get();
     drawingParts_->Mouse = mouse_.get();
     state_->SetLayoutLock(&layouter_->Lock());
+    connect(layouter_.get(), &TDBGridLayouter::ColumnsBuilt, this,
+            [this] { selection_->Columns().Refresh(); });
+    connect(layouter_.get(), &TDBGridLayouter::LaidOut, this,
+            [this] { filterRow_->PlaceEditor(false); });
     // The link needs its host, which the members hold after the link.
     dataLink_ = std::make_unique<TGridDataLinkX>(links_->DataLink);
     connect(dataLink_.get(), &TGridDataLinkX::FieldsRemade, this,

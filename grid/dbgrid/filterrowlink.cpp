@@ -34,11 +34,6 @@ void TCustomDBGridX::TFilterRowLink::FireApplyFilter() {
     GridDataService()->ApplyFilter(&grid_);
 }
 
-void TCustomDBGridX::TFilterRowLink::RecountFilteredSums() {
-    if (grid_.footer_->SumList()->Active())
-        grid_.SumList()->RecalculateSums();
-}
-
 // A cell editor and the filter editor are never open together.
 void TCustomDBGridX::ShowEditor() {
     if (filterRow_->EditMode())

@@ -49,7 +49,6 @@ public:
         return grid_.LeaveByCtrlTab(key, shift);
     }
     void FireApplyFilter() override;
-    void RecountFilteredSums() override;
 
 private:
     TCustomDBGridX& grid_;
@@ -241,8 +240,6 @@ public:
     void UpdateScrollBar() override { grid_.UpdateScrollBar(); }
     void UpdateCurrentRow() override { grid_.UpdateCurrentRow(); }
     void LayoutChanged() override { grid_.LayoutChanged(); }
-    void ColumnsLaidOut() override;
-    void PlaceFilterEditor() override;
     void Scroll(bool vertical, int code, int pos) override {
         grid_.ScrollAction(vertical ? ui::SB_VERT : ui::SB_HORZ, code, pos);
     }

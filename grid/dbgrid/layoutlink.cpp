@@ -15,14 +15,6 @@ bool TCustomDBGridX::TLayoutLink::FilterRowVisible() const {
     return grid_.STFilter()->Visible();
 }
 
-void TCustomDBGridX::TLayoutLink::ColumnsLaidOut() {
-    grid_.Selection().Columns().Refresh();
-}
-
-void TCustomDBGridX::TLayoutLink::PlaceFilterEditor() {
-    grid_.filterRow_->PlaceEditor(false);
-}
-
 // ---- The layout, as the grid's callers know it -------------------------------
 
 void TCustomDBGridX::BeginLayout() {

@@ -6,10 +6,12 @@
 
 #include "grid/base/customgridx.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
@@ -59,9 +61,10 @@ ui::TColor FilterCellColor(ui::TColor fixedColor, const QPalette& palette) {
 
 TDBGridFilterRow::TDBGridFilterRow(const TDBGridState& state, TDBGridCells& cells,
                                    TDBGridFilterRowHost& host, TDBGridXSelection& selection,
-                                   TDBGridLayouter& layouter, TDBGridTitle& title)
+                                   TDBGridLayouter& layouter, TDBGridTitle& title,
+                                   TDBGridFooter& footer)
     : state_(state), cells_(cells), host_(host), selection_(selection), layouter_(layouter),
-      title_(title), stFilter_(std::make_unique<TSTDBGridXFilter>(cells, host)) {}
+      title_(title), footer_(footer), stFilter_(std::make_unique<TSTDBGridXFilter>(cells, host)) {}
 
 TDBGridFilterRow::~TDBGridFilterRow() = default;
 
@@ -292,7 +295,8 @@ void TDBGridFilterRow::Apply() {
         if (left >= state_.FixedCols() && left < state_.ColCount())
             cells_.SetLeftCol(left);
         PlaceEditor(true);
-        host_.RecountFilteredSums();
+        if (footer_.SumList()->Active())
+            footer_.SumList()->RecalculateSums();
         cells_.InvalidateGrid();
     };
     try {

@@ -22,6 +22,7 @@ namespace kx {
 
 class TColumnX;
 class TInplaceFilterEditX;
+class TDBGridFooter;
 class TDBGridLayouter;
 class TDBGridTitle;
 class TDBGridXSelection;
@@ -32,7 +33,8 @@ ui::TColor FilterCellColor(ui::TColor fixedColor, const QPalette& palette);
 class TDBGridFilterRow {
 public:
     TDBGridFilterRow(const TDBGridState& state, TDBGridCells& cells, TDBGridFilterRowHost& host,
-                     TDBGridXSelection& selection, TDBGridLayouter& layouter, TDBGridTitle& title);
+                     TDBGridXSelection& selection, TDBGridLayouter& layouter, TDBGridTitle& title,
+                     TDBGridFooter& footer);
     ~TDBGridFilterRow();
     TDBGridFilterRow(const TDBGridFilterRow&) = delete;
     TDBGridFilterRow& operator=(const TDBGridFilterRow&) = delete;
@@ -96,6 +98,7 @@ private:
     TDBGridXSelection& selection_;
     TDBGridLayouter& layouter_;
     TDBGridTitle& title_;
+    TDBGridFooter& footer_;
     std::unique_ptr<TSTDBGridXFilter> stFilter_;
     TInplaceFilterEditX* editor_ = nullptr;
     int column_ = -1;

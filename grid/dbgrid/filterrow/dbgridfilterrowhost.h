@@ -19,7 +19,6 @@ public:
     // The grid's listener applies the filter, else the grid's data service.
     virtual void FireApplyFilter() = 0;
     // The footers' sums are counted anew over the filtered records.
-    virtual void RecountFilteredSums() = 0;
 
 protected:
     ~TDBGridFilterRowHost() = default;

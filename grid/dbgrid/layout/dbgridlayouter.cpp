@@ -102,7 +102,7 @@ void TDBGridLayouter::Run() {
     if (dataLink.Active())
         host_.BuildFieldMap();
     BuildColumnsFromFields();
-    host_.ColumnsLaidOut();
+    emit ColumnsBuilt();
     UpdateVisibleColumnsAndCounts();
     state_.SetTitleOffset(((state_.Options() & dgTitles) ? 1 : 0) +
                           (host_.FilterRowVisible() ? 1 : 0));
@@ -116,7 +116,7 @@ void TDBGridLayouter::Run() {
     host_.UpdateRowCount();
     host_.UpdateCurrentRow();
     cells_.InvalidateGrid();
-    host_.PlaceFilterEditor();
+    emit LaidOut();
 }
 
 void TDBGridLayouter::DropBuiltColumnsBeforeCustomized() {

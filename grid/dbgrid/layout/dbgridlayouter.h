@@ -13,6 +13,8 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/dbgrid/state/layoutlock.h"
 
+#include <QObject>
+
 #include <memory>
 
 namespace kx {
@@ -20,7 +22,8 @@ namespace kx {
 class TDBGridFooter;
 class TDBGridTitle;
 
-class TDBGridLayouter {
+class TDBGridLayouter : public QObject {
+    Q_OBJECT
 public:
     // The indicator column's width.
     static constexpr int IndicatorWidth = 11;
@@ -103,6 +106,13 @@ public:
     bool WrapAllowed() const { return wrapAllowed_; }
     int EditButtonWidth() const { return editButtonWidth_; }
     int EditButtonHeight() const { return editButtonHeight_; }
+
+signals:
+    // The columns are built from the fields, before the counts and sizes
+    // follow them.
+    void ColumnsBuilt();
+    // The layout has run to its end.
+    void LaidOut();
 
 private:
     void RunPendingSizeChange();

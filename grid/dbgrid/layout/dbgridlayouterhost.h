@@ -1,8 +1,8 @@
 #pragma once
 // What the data-aware grid's layouter and its scroll bars ask of their grid
 // beyond its state, cells, titles and footers: the grid's own steps of a
-// layout, which grids of its kind may change, and the parts above the
-// layouter that follow it.
+// layout, which grids of its kind may change. The parts that follow the
+// layout hear the layouter's signals.
 
 namespace kx {
 
@@ -17,9 +17,6 @@ public:
     virtual void UpdateScrollBar() = 0;
     virtual void UpdateCurrentRow() = 0;
     virtual void LayoutChanged() = 0;
-    // The parts that follow the columns and sizes once they are laid out.
-    virtual void ColumnsLaidOut() = 0;
-    virtual void PlaceFilterEditor() = 0;
     // An external scroll bar was scrolled: the grid scrolls as by its own.
     virtual void Scroll(bool vertical, int code, int pos) = 0;
 

@@ -91,8 +91,6 @@ public:
     void UpdateScrollBar() override { ++scrollBarUpdates; }
     void UpdateCurrentRow() override {}
     void LayoutChanged() override { ++layouts; }
-    void ColumnsLaidOut() override {}
-    void PlaceFilterEditor() override {}
     void Scroll(bool, int, int) override {}
 
     bool filterRow = false;

@@ -433,7 +433,6 @@ public:
         return leaving;
     }
     void FireApplyFilter() override { ++applied; }
-    void RecountFilteredSums() override {}
 
     bool CanModify(QWidget*) override { return true; }
     void GetMouseDownInfo(QPoint&, qint64&) override {}
@@ -485,7 +484,7 @@ TEST(FilterRowAlone, KeysMoveTheEditorBetweenTheFilterCellsOrPassToTheGrid) {
         TDBGridXSelection selection(grid.State(), grid.GridCells(), selectionHost);
         FakeFilterRowHost host;
         TDBGridFilterRow filterRow(grid.State(), grid.GridCells(), host, selection, grid.Layouter(),
-                                   grid.Title());
+                                   grid.Title(), grid.Footer());
         filterRow.STFilter()->SetVisible(true);
         EXPECT_EQ(host.layouts, 1) << "showing the row lays the grid out";
         filterRow.ShowEditor(1);
