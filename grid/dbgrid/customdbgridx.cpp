@@ -87,6 +87,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     drawingParts_->RecordCursor = recordCursor_.get();
     drawingParts_->IncSearch = incSearch_.get();
     drawingParts_->Mouse = mouse_.get();
+    connect(mouse_.get(), &TDBGridMouse::Hovered, this,
+            [this](QPoint point) { hints_->TrackToolTip(point); });
     state_->SetLayoutLock(&layouter_->Lock());
     connect(layouter_.get(), &TDBGridLayouter::ColumnsBuilt, this,
             [this] { selection_->Columns().Refresh(); });

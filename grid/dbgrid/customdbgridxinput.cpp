@@ -13,7 +13,6 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
@@ -190,10 +189,6 @@ int TCustomDBGridX::TInputLink::ColumnSizingAt(int x, int y) const {
     int sizingOfs = 0;
     grid_.CalcSizingState(x, y, layout, state, index, sizingPos, sizingOfs);
     return state == gsColSizing ? index : -1;
-}
-
-void TCustomDBGridX::TInputLink::TrackToolTip(QPoint point) {
-    grid_.hints_->TrackToolTip(point);
 }
 
 // ---- The keys a data set's record cursor takes first: its tree's ----------

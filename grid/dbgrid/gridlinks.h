@@ -171,7 +171,6 @@ public:
         return grid_.TCustomGridX::EndRowDrag(origin, destination, mousePt);
     }
     void ColWidthsChanged() override { grid_.ColWidthsChanged(); }
-    void TrackToolTip(QPoint point) override;
 
     void ColExit() override {
         if (grid_.OnColExit)

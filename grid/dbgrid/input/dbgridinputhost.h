@@ -47,8 +47,6 @@ public:
     virtual int ColumnSizingAt(int x, int y) const = 0;
     virtual bool EndRowDrag(int& origin, int& destination, QPoint mousePt) = 0;
     virtual void ColWidthsChanged() = 0;
-    // The pointer rests: the cell's tool tip follows it.
-    virtual void TrackToolTip(QPoint point) = 0;
 
     // Events.
     virtual void ColExit() = 0;

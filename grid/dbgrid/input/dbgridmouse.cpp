@@ -165,7 +165,7 @@ void TDBGridMouse::Move(ui::TShiftState shift, int x, int y) {
     input_.LastMouseShift = shift;
     if (!input_.Tracking) {
         selection_.ShowCursor(x, y);
-        host_.TrackToolTip(QPoint(x, y));
+        emit Hovered(QPoint(x, y));
     }
     const int mode = input_.TrackingMode;
     if (input_.Tracking && title_.ButtonHeld()) {

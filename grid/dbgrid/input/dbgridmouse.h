@@ -10,6 +10,8 @@
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridmouseselection.h"
 
+#include <QObject>
+
 namespace kx {
 
 class TColumnX;
@@ -18,7 +20,8 @@ class TDBGridInputHost;
 class TDBGridRecordCursor;
 class TDBGridTitle;
 
-class TDBGridMouse {
+class TDBGridMouse : public QObject {
+    Q_OBJECT
 public:
     TDBGridMouse(const TDBGridInputParts& parts, TDBGridTitle& title);
 
@@ -46,6 +49,10 @@ public:
     // The double-clicked column is fitted; with columns selected, or
     // everything, together with them.
     void OptimizeColWidth(TColumnX* column);
+
+signals:
+    // The pointer moved with no button held: the cell's tool tip follows it.
+    void Hovered(QPoint point);
 
 private:
     void DoubleClickDown(ui::TShiftState shift, int x, int y);

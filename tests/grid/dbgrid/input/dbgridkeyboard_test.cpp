@@ -38,7 +38,6 @@ public:
     int ColumnSizingAt(int, int) const override { return -1; }
     bool EndRowDrag(int&, int&, QPoint) override { return false; }
     void ColWidthsChanged() override {}
-    void TrackToolTip(QPoint) override {}
     void ColExit() override {
         ++exits;
         if (onExit)
