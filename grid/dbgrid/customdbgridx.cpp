@@ -87,6 +87,8 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     drawingParts_->RecordCursor = recordCursor_.get();
     drawingParts_->IncSearch = incSearch_.get();
     drawingParts_->Mouse = mouse_.get();
+    connect(incSearch_.get(), &TDBGridIncSearch::RunningChanged, this,
+            [this](bool running) { cellEditing_->SetSearchRunning(running); });
     connect(mouse_.get(), &TDBGridMouse::Hovered, this,
             [this](QPoint point) { hints_->TrackToolTip(point); });
     state_->SetLayoutLock(&layouter_->Lock());

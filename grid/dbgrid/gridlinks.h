@@ -60,7 +60,6 @@ class TCustomDBGridX::TCellEditingLink final : public TDBGridCellEditingHost {
 public:
     explicit TCellEditingLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    bool IncSearchActive() const override { return grid_.incSearch_->Active(); }
     bool GridCanEditShow() const override { return grid_.TCustomGridX::CanEditShow(); }
     void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
                            TGridDrawState state) override {

@@ -59,7 +59,7 @@ bool TDBGridCellEditing::CanModify() {
     // cell.
     if (const TInplaceEdit* editor = state_.InplaceEditor(); editor && editor->CellMadeReadOnly())
         return false;
-    return column->ReadCellKind() != cellCheckBox && !host_.IncSearchActive() && BeginEdit();
+    return column->ReadCellKind() != cellCheckBox && !searchRunning_ && BeginEdit();
 }
 
 bool TDBGridCellEditing::CanShow() const {
@@ -69,7 +69,7 @@ bool TDBGridCellEditing::CanShow() const {
     if (!column)
         return false;
     const TColumnCellKind kind = column->ReadCellKind();
-    return kind != cellImages && kind != cellCheckBox && !host_.IncSearchActive();
+    return kind != cellImages && kind != cellCheckBox && !searchRunning_;
 }
 
 bool TDBGridCellEditing::ColumnEditable(int dataCol) const {

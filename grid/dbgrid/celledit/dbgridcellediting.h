@@ -38,6 +38,8 @@ public:
     // Memo fields show and edit their text in the cell instead of a marker.
     bool DrawMemoText() const { return drawMemoText_; }
     void SetDrawMemoText(bool value);
+    // An incremental search is typing: the editor stays down.
+    void SetSearchRunning(bool running) { searchRunning_ = running; }
 
     // A typed character may start editing the current cell.
     bool AcceptsKey(QChar key) const;
@@ -84,6 +86,7 @@ private:
     // The editor chose a lookup key that the write-back stores.
     bool pendingKeySet_ = false;
     bool drawMemoText_ = false;
+    bool searchRunning_ = false;
 };
 
 } // namespace kx

@@ -1,7 +1,7 @@
 #pragma once
 // What the cell editing asks of the data-aware grid that holds it beyond the
-// grid's state: whether a search is typing into the grid, the plain grid's
-// answer on showing the editor, and the grid's events on the edited cell.
+// grid's state: the plain grid's answer on showing the editor, and the
+// grid's events on the edited cell.
 
 #include "grid/base/customgridx.h"
 
@@ -13,7 +13,6 @@ class TColumnX;
 
 class TDBGridCellEditingHost {
 public:
-    virtual bool IncSearchActive() const = 0;
     // The plain grid's answer: editing is on and the cell is no fixed one.
     virtual bool GridCanEditShow() const = 0;
     virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,

@@ -36,7 +36,10 @@ void TDBGridIncSearch::AddText(const QString& text, int timeOut, TLocateTextDire
             searched = state_.Columns()->GetColumn(dataCol)->ShownText().left(searched.size());
     }
     cells_.HideEditor();
-    active_ = true;
+    if (!active_) {
+        active_ = true;
+        emit RunningChanged(true);
+    }
     if (found)
         text_ = searched;
     cells_.InvalidateRow(state_.Row());
@@ -50,7 +53,10 @@ void TDBGridIncSearch::Type(QChar ch) {
 
 void TDBGridIncSearch::Stop() {
     StopTimer();
-    active_ = false;
+    if (active_) {
+        active_ = false;
+        emit RunningChanged(false);
+    }
     text_.clear();
     cells_.InvalidateRow(state_.Row());
     if ((state_.Options() & dgAlwaysShowEditor) &&

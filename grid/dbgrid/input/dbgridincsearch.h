@@ -7,13 +7,15 @@
 #include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/customcontrol.h"
 
+#include <QObject>
 #include <QString>
 
 namespace kx {
 
 class TDBGridInputHost;
 
-class TDBGridIncSearch {
+class TDBGridIncSearch : public QObject {
+    Q_OBJECT
 public:
     // The base grid's timer that ends a search after its pause.
     static constexpr int TimerId = 2;
@@ -40,6 +42,10 @@ public:
     bool KeyDown(int key, ui::TShiftState modifiers);
     // The search takes ch rather than the editor.
     bool Takes(QChar ch) const;
+
+signals:
+    // A search began or ended.
+    void RunningChanged(bool running);
 
 private:
     bool Wanted() const;

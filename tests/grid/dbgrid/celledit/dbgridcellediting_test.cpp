@@ -13,12 +13,10 @@ namespace {
 // What the cell editing asks of the grid beyond its state.
 class FakeCellEditingHost : public TDBGridCellEditingHost {
 public:
-    bool IncSearchActive() const override { return searching; }
     bool GridCanEditShow() const override { return gridAgrees; }
     void FireGetCellParams(TColumnX*, QFont&, ui::TColor&, TGridDrawState) override {}
     void FireEditButtonClick() override { ++buttonClicks; }
 
-    bool searching = false;
     bool gridAgrees = true;
     int buttonClicks = 0;
 };
@@ -46,8 +44,8 @@ TEST(CellEditing, TheEditorShowsOverADataCellOnlyWhenNothingElseHoldsTheGrid) {
             ASSERT_TRUE(grid.Lock().AcquireLayoutLock());
         FakeCellEditingHost host;
         host.gridAgrees = c.gridAgrees;
-        host.searching = c.searching;
         TDBGridCellEditing editing(grid.State(), grid.GridCells(), host);
+        editing.SetSearchRunning(c.searching);
         EXPECT_EQ(editing.CanShow(), c.shows) << c.name;
     }
 }
