@@ -71,8 +71,12 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputParts_)),
       recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputParts_)),
       dataScroll_(std::make_unique<TDBGridDataScroll>(*inputParts_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(*inputParts_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
+      keyboard_(std::make_unique<TDBGridKeyboard>(
+          *state_, *cells_, links_->Input,
+          TDBGridKeyboardPeers{selection_.get(), cellEditing_.get(), filterRow_.get(),
+                               incSearch_.get(), editActions_.get(), layouter_.get(),
+                               mouse_.get()})),
       fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *layouter_, *title_,
                                                 *footer_)) {
     TDBGridInputParts& parts = *inputParts_;

@@ -334,8 +334,8 @@ private:
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
     std::unique_ptr<TDBGridDataScroll> dataScroll_;
-    std::unique_ptr<TDBGridKeyboard> keyboard_;
     std::unique_ptr<TDBGridMouse> mouse_;
+    std::unique_ptr<TDBGridKeyboard> keyboard_;
 
     std::unique_ptr<TColumnFitting> fitting_;
 };

@@ -87,7 +87,6 @@ public:
     // The frame around the cells.
     void SetFrameStyle(int style) { cells_.setFrameStyle(style); }
     void SetFrameLineWidth(int width) { cells_.setLineWidth(width); }
-    void SetCursor(Qt::CursorShape shape) { cells_.viewport()->setCursor(shape); }
     void DblClick() { cells_.DblClick(); }
     void SetTimer(int id, int milliseconds) { cells_.SetTimer(id, milliseconds); }
     void KillTimer(int id) { cells_.KillTimer(id); }

@@ -66,7 +66,10 @@ protected:
         : grid_(5), selection_(grid_.State(), grid_.GridCells(), selectionHost_),
           parts_{&grid_.State(), &grid_.GridCells(), &host_,         &selection_, nullptr,
                  nullptr,        &grid_.Layouter(),  &grid_.Footer()},
-          incSearch_(parts_), mouse_(parts_, grid_.Title()), keyboard_(parts_) {
+          incSearch_(parts_), mouse_(parts_, grid_.Title()),
+          keyboard_(grid_.State(), grid_.GridCells(), host_,
+                    TDBGridKeyboardPeers{&selection_, nullptr, nullptr, &incSearch_, nullptr,
+                                         &grid_.Layouter(), &mouse_}) {
         parts_.IncSearch = &incSearch_;
         parts_.Mouse = &mouse_;
         parts_.Keyboard = &keyboard_;
