@@ -69,8 +69,9 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
       incSearch_(std::make_unique<TDBGridIncSearch>(*inputParts_)),
       recordMover_(std::make_unique<TDBGridRecordMover>(*inputParts_)),
       autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputParts_)),
-      recordCursor_(std::make_unique<TDBGridRecordCursor>(*inputParts_)),
-      dataScroll_(std::make_unique<TDBGridDataScroll>(*inputParts_)),
+      recordCursor_(std::make_unique<TDBGridRecordCursor>(*state_, *cells_, *layouter_, *footer_,
+                                                          *cellEditing_, *incSearch_)),
+      dataScroll_(std::make_unique<TDBGridDataScroll>(*state_, *footer_, *layouter_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
       keyboard_(std::make_unique<TDBGridKeyboard>(
           *state_, *cells_, links_->Input,

@@ -3,8 +3,6 @@
 #include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
@@ -23,7 +21,7 @@ void TDBGridDataScroll::Scroll(int code, int pos) {
     if (!dataLink.Active())
         return;
     db::TDataSet* dataSet = dataLink.DataSet();
-    TDBGridXSumList& sumList = *parts_.Footer->SumList();
+    TDBGridXSumList& sumList = *footer_.SumList();
     const bool sequenced = sumList.HasRecordNumbers();
     switch (code) {
     case ui::SB_LINEUP:
@@ -41,7 +39,7 @@ void TDBGridDataScroll::Scroll(int code, int pos) {
     case ui::SB_THUMBTRACK:
         // Without record numbers the bar has five positions, not records:
         // only the released thumb means something.
-        if (parts_.Layouter->VertScrollBar()->Tracking && sequenced) {
+        if (layouter_.VertScrollBar()->Tracking && sequenced) {
             dataSet->MoveBy(pos - sumList.RecordNumber());
             thumbTracked_ = true;
         }
@@ -67,7 +65,7 @@ void TDBGridDataScroll::Scroll(int code, int pos) {
 
 void TDBGridDataScroll::ThumbToRecordNumber(int pos) {
     db::TDataSet* dataSet = state_.DataLink()->DataSet();
-    TDBGridXSumList& sumList = *parts_.Footer->SumList();
+    TDBGridXSumList& sumList = *footer_.SumList();
     if (pos <= 1)
         dataSet->First();
     else if (pos >= sumList.RecordTotal())

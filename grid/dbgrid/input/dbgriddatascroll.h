@@ -3,17 +3,16 @@
 // rows. With record numbers the thumb stands for a record; without them the
 // bar has five places (first, a page up, the middle, a page down, last).
 
-#include "grid/dbgrid/input/dbgridinputparts.h"
-
 namespace kx {
 
-class TDBGridInputHost;
 class TDBGridFooter;
+class TDBGridLayouter;
+class TDBGridState;
 
 class TDBGridDataScroll {
 public:
-    explicit TDBGridDataScroll(const TDBGridInputParts& parts)
-        : state_(*parts.State), parts_(parts) {}
+    TDBGridDataScroll(const TDBGridState& state, TDBGridFooter& footer, TDBGridLayouter& layouter)
+        : state_(state), footer_(footer), layouter_(layouter) {}
 
     // A scroll bar code and its thumb position.
     void Scroll(int code, int pos);
@@ -23,7 +22,8 @@ private:
     void ThumbToRecordNumber(int pos);
 
     const TDBGridState& state_;
-    const TDBGridInputParts& parts_;
+    TDBGridFooter& footer_;
+    TDBGridLayouter& layouter_;
     // A dragged thumb already moved the record; its release moves nothing.
     bool thumbTracked_ = false;
 };

@@ -6,8 +6,6 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
-#include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
@@ -39,7 +37,7 @@ int TDBGridRecordCursor::BufferRowRecNo(int bufferRow) const {
 
 void TDBGridRecordCursor::UpdateRowCount() {
     const int count = state_.DataLink()->Active() ? state_.MemTable()->ViewRecordCount() : 0;
-    cells_.SetContraRowCount(parts_.Footer->RowCount());
+    cells_.SetContraRowCount(footer_.RowCount());
     const int rows = std::max(count, 1) + state_.TitleOffset();
     if (state_.Row() >= rows)
         cells_.FocusCell(state_.Col(), rows - 1, false, false);
@@ -85,7 +83,7 @@ void TDBGridRecordCursor::FollowCurrentRecord(bool byMouse) {
 }
 
 void TDBGridRecordCursor::DataChanged() {
-    parts_.IncSearch->Stop();
+    incSearch_.Stop();
     const int oldTop = state_.TopRow();
     const int rows = std::max(state_.MemTable()->ViewRecordCount(), 1) + state_.TitleOffset();
     if (state_.Row() >= rows)
@@ -103,12 +101,12 @@ void TDBGridRecordCursor::DataChanged() {
         }
     }
     const db::TField* selected = state_.CurrentField();
-    if (parts_.CellEditing->EditorShown() && selected &&
-        selected->EditText() != parts_.CellEditing->PendingText())
+    if (cellEditing_.EditorShown() && selected &&
+        selected->EditText() != cellEditing_.PendingText())
         cells_.RefreshEditor();
     if (state_.TopRow() != oldTop)
         InvalidateAfterScroll(oldTop);
-    parts_.Footer->Invalidate();
+    footer_.Invalidate();
     UpdateScrollBar();
 }
 
@@ -127,8 +125,8 @@ void TDBGridRecordCursor::UpdateScrollBar() {
     TGridLayoutX layout;
     state_.CalcDrawInfo(layout);
     const int page = layout.Vert.LastFullVisibleCell - state_.TopRow() + 1;
-    parts_.Layouter->ApplyVertScrollBarValues(1, state_.RowCount() - state_.FixedRows(), page,
-                                              state_.TopRow() - state_.FixedRows() + 1);
+    layouter_.ApplyVertScrollBarValues(1, state_.RowCount() - state_.FixedRows(), page,
+                                       state_.TopRow() - state_.FixedRows() + 1);
 }
 
 void TDBGridRecordCursor::FetchRecords() {
@@ -186,7 +184,7 @@ void TDBGridRecordCursor::Scroll(int code, int pos) {
         target = state_.RowCount() - 1;
         break;
     case ui::SB_THUMBTRACK:
-        if (!parts_.Layouter->VertScrollBar()->Tracking) {
+        if (!layouter_.VertScrollBar()->Tracking) {
             UpdateScrollBar();
             return;
         }
@@ -292,7 +290,7 @@ void TDBGridRecordCursor::ExpandCurrentNode(TNodeChange change) {
 // The keys never reach the editor.
 bool TDBGridRecordCursor::NodeKey(QKeyEvent* event) {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (!keypad || !state_.TreeViewShown() || parts_.CellEditing->EditorShown())
+    if (!keypad || !state_.TreeViewShown() || cellEditing_.EditorShown())
         return false;
     TNodeChange change = ncToggle;
     switch (event->key()) {

@@ -6,7 +6,6 @@
 // column. The grid's state holds the data set's cursor and reads a row's
 // record.
 
-#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/customcontrol.h"
 
 class QKeyEvent;
@@ -15,12 +14,20 @@ namespace kx {
 
 class IMemTableX;
 class TColumnX;
-class TDBGridInputHost;
+class TDBGridCellEditing;
+class TDBGridCells;
+class TDBGridFooter;
+class TDBGridIncSearch;
+class TDBGridLayouter;
+class TDBGridState;
 
 class TDBGridRecordCursor {
 public:
-    explicit TDBGridRecordCursor(const TDBGridInputParts& parts)
-        : state_(*parts.State), cells_(*parts.Cells), parts_(parts) {}
+    TDBGridRecordCursor(const TDBGridState& state, TDBGridCells& cells, TDBGridLayouter& layouter,
+                        TDBGridFooter& footer, TDBGridCellEditing& cellEditing,
+                        TDBGridIncSearch& incSearch)
+        : state_(state), cells_(cells), layouter_(layouter), footer_(footer),
+          cellEditing_(cellEditing), incSearch_(incSearch) {}
 
     // The record number a buffer row shows.
     int BufferRowRecNo(int bufferRow) const;
@@ -60,7 +67,10 @@ private:
 
     const TDBGridState& state_;
     TDBGridCells& cells_;
-    const TDBGridInputParts& parts_;
+    TDBGridLayouter& layouter_;
+    TDBGridFooter& footer_;
+    TDBGridCellEditing& cellEditing_;
+    TDBGridIncSearch& incSearch_;
     bool fetching_ = false;
     bool moveByMouse_ = false;
 };
