@@ -11,28 +11,29 @@ TColumnGridDefaults TCustomDBGridX::TColumnsLink::Defaults() const {
     defaults.Loading = grid_.Loading();
     defaults.ReadOnly = grid_.ReadOnly();
     defaults.Flat = grid_.Flat();
-    defaults.DrawMemoText = grid_.cellEditing_->DrawMemoText();
-    defaults.AutoFitColWidths = grid_.layouter_->AutoFitColWidths();
+    defaults.DrawMemoText = grid_.parts_->cellEditing_->DrawMemoText();
+    defaults.AutoFitColWidths = grid_.parts_->layouter_->AutoFitColWidths();
     defaults.UseMultiTitle = grid_.UseMultiTitle();
     defaults.MultiSortMarking = (grid_.OptionsX() & dghMultiSortMarking) != 0;
-    defaults.LayoutFromLink = grid_.layouter_->LayoutFromLink();
+    defaults.LayoutFromLink = grid_.parts_->layouter_->LayoutFromLink();
     defaults.Color = grid_.Color();
     defaults.FixedColor = grid_.FixedColor();
-    defaults.FooterColor = grid_.footer_->Color();
+    defaults.FooterColor = grid_.parts_->footer_->Color();
     defaults.Font = grid_.font();
     defaults.TitleFont = grid_.TitleFont();
-    defaults.FooterFont = grid_.footer_->Font();
+    defaults.FooterFont = grid_.parts_->footer_->Font();
     defaults.DefaultColWidth = grid_.DefaultColWidth();
     return defaults;
 }
 
 bool TCustomDBGridX::TColumnsLink::HasDatasetCursor() const {
-    return grid_.state_->HasDatasetCursor();
+    return grid_.parts_->state_->HasDatasetCursor();
 }
 
 int TCustomDBGridX::TColumnsLink::TreeIndent(const TColumnX* column) const {
-    return grid_.recordCursor_->IsFirstVisibleColumn(column) ? grid_.recordCursor_->TreeIndent()
-                                                             : 0;
+    return grid_.parts_->recordCursor_->IsFirstVisibleColumn(column)
+               ? grid_.parts_->recordCursor_->TreeIndent()
+               : 0;
 }
 
 int TCustomDBGridX::TColumnsLink::CheckBoxWidth() const {

@@ -40,10 +40,11 @@ namespace kx {
 
 bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow,
                                              bool checkOnly, int treeLevel) {
-    const TDBGridRecordCursor& cursor = *grid_.recordCursor_;
+    const TDBGridRecordCursor& cursor = *grid_.parts_->recordCursor_;
     int recNo = 0;
-    if (grid_.dataLink_->Active())
-        recNo = grid_.state_->HasDatasetCursor() ? toDataRow + 1 : cursor.BufferRowRecNo(toDataRow);
+    if (grid_.parts_->dataLink_->Active())
+        recNo = grid_.parts_->state_->HasDatasetCursor() ? toDataRow + 1
+                                                         : cursor.BufferRowRecNo(toDataRow);
     if (grid_.OnMoveRecords)
         return grid_.OnMoveRecords(&grid_, bookmarks, recNo, treeLevel, checkOnly);
     return DefaultMoveRecords(bookmarks, recNo, checkOnly, treeLevel);
@@ -53,10 +54,10 @@ bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmar
 // first shown record and the current record keeps its place in the buffer.
 bool TCustomDBGridX::TInputLink::DefaultMoveRecords(const QList<db::TBookmark>& bookmarks,
                                                     int toRecNo, bool checkOnly, int treeLevel) {
-    const TDBGridRecordCursor& cursor = *grid_.recordCursor_;
-    if (IMemTableX* memTable = grid_.state_->MemTable())
+    const TDBGridRecordCursor& cursor = *grid_.parts_->recordCursor_;
+    if (IMemTableX* memTable = grid_.parts_->state_->MemTable())
         return memTable->MoveRecords(bookmarks, toRecNo, treeLevel, checkOnly);
-    TGridDataLinkX& link = *grid_.dataLink_;
+    TGridDataLinkX& link = *grid_.parts_->dataLink_;
     db::TDataSet* dataSet = link.DataSet();
     if (!link.DataSource() || !dataSet || !link.Active())
         return false;
@@ -84,64 +85,66 @@ constexpr int kCopyFromPreviousRecordKey = Qt::Key_Apostrophe;
 } // namespace
 
 void TCustomDBGridX::KeyDown(int& key, ui::TShiftState shift) {
-    Selection().SetToggling((shift & ssCtrl) || !(state_->OptionsX() & dghClearSelection));
+    Selection().SetToggling((shift & ssCtrl) || !(parts_->state_->OptionsX() & dghClearSelection));
     ui::TCustomControl::KeyDown(key, shift);
     if (LeaveByCtrlTab(key, shift))
         return;
-    if (key == 0 || !dataLink_->Active() || !CanGridAcceptKey(key, shift))
+    if (key == 0 || !parts_->dataLink_->Active() || !CanGridAcceptKey(key, shift))
         return;
     const ui::TShiftState modifiers = shift & (ssCtrl | ssShift | ssAlt);
     if (modifiers == ssCtrl && key == kCopyFromPreviousRecordKey) {
-        keyboard_->CopyFromPreviousRecord();
+        parts_->keyboard_->CopyFromPreviousRecord();
         return;
     }
     if (modifiers == ssCtrl && key == Qt::Key_F) {
-        const bool dialog = state_->OptionsX() & dghDialogFind;
-        if ((state_->OptionsX() & dghIncSearch) && !(incSearch_->Active() && dialog)) {
-            if (!incSearch_->Active())
-                incSearch_->AddText(QString(), -1, ltdAll);
+        const bool dialog = parts_->state_->OptionsX() & dghDialogFind;
+        if ((parts_->state_->OptionsX() & dghIncSearch) &&
+            !(parts_->incSearch_->Active() && dialog)) {
+            if (!parts_->incSearch_->Active())
+                parts_->incSearch_->AddText(QString(), -1, ltdAll);
         } else if (dialog) {
-            incSearch_->Stop();
+            parts_->incSearch_->Stop();
             if (TDBGridXDataService* service = GridDataService())
                 service->OpenFindDialog(this, QString(), QString(), false);
             return;
         }
     }
-    if (incSearch_->Active() && incSearch_->KeyDown(key, modifiers))
+    if (parts_->incSearch_->Active() && parts_->incSearch_->KeyDown(key, modifiers))
         return;
     if (key == Qt::Key_Up && (modifiers == 0 || modifiers == ssCtrl) && STFilter()->Visible() &&
-        (dataLink_->DataSet()->RecNo() <= 1 || modifiers == ssCtrl)) {
+        (parts_->dataLink_->DataSet()->RecNo() <= 1 || modifiers == ssCtrl)) {
         FilterRow().Enter();
         return;
     }
     if (shift & ssCtrl)
-        keyboard_->CtrlKeyDown(key, shift);
+        parts_->keyboard_->CtrlKeyDown(key, shift);
     else
-        keyboard_->PlainKeyDown(key, shift);
-    if (key == Qt::Key_Delete && !(shift & ssCtrl) && !(state_->Options() & dgRowSelect))
-        keyboard_->ClearCheckCell();
+        parts_->keyboard_->PlainKeyDown(key, shift);
+    if (key == Qt::Key_Delete && !(shift & ssCtrl) && !(parts_->state_->Options() & dgRowSelect))
+        parts_->keyboard_->ClearCheckCell();
 }
 
 // Enter and Esc are the window's (its default and cancel buttons) unless
 // the grid has a use for them at the moment.
 bool TCustomDBGridX::WantSpecialKey(int key) {
-    if (TCustomGridX::WantSpecialKey(key) || incSearch_->Active())
+    if (TCustomGridX::WantSpecialKey(key) || parts_->incSearch_->Active())
         return true;
     if (key == Qt::Key_Return)
-        return state_->OptionsX() & dghEnterAsTab;
-    return dataLink_->Editing() || Selection().SelectionType() != gstNon ||
+        return parts_->state_->OptionsX() & dghEnterAsTab;
+    return parts_->dataLink_->Editing() || Selection().SelectionType() != gstNon ||
            Selection().GetRows().BookmarkCount() > 0 || GridState() != gsNormal ||
-           mouse_->State().Tracking;
+           parts_->mouse_->State().Tracking;
 }
 
 void TCustomDBGridX::KeyPress(QChar& key) {
-    if ((state_->OptionsX() & dghEnterAsTab) && key == QChar(13))
+    if ((parts_->state_->OptionsX() & dghEnterAsTab) && key == QChar(13))
         key = QChar(9);
-    if (!(state_->Options() & dgAlwaysShowEditor) && key == QChar(13) && dataLink_->EditorChanged())
-        dataLink_->UpdateRecord();
+    if (!(parts_->state_->Options() & dgAlwaysShowEditor) && key == QChar(13) &&
+        parts_->dataLink_->EditorChanged())
+        parts_->dataLink_->UpdateRecord();
     TCustomGridX::KeyPress(key);
-    if (key.unicode() > 31 && incSearch_->Takes(key)) {
-        incSearch_->Type(key);
+    if (key.unicode() > 31 && parts_->incSearch_->Takes(key)) {
+        parts_->incSearch_->Type(key);
         key = QChar();
     }
 }
@@ -150,18 +153,19 @@ void TCustomDBGridX::KeyPress(QChar& key) {
 // editor.
 void TCustomDBGridX::CharTyped(QChar ch) {
     const int dataCol = CurrentDataColumn();
-    TColumnX* column =
-        dataCol >= 0 && dataCol < columns_->Count() ? columns_->GetColumn(dataCol) : nullptr;
+    TColumnX* column = dataCol >= 0 && dataCol < parts_->columns_->Count()
+                           ? parts_->columns_->GetColumn(dataCol)
+                           : nullptr;
     const TColumnCellKind kind = column ? column->ReadCellKind() : cellPlain;
     if (ch == u' ' && (kind == cellCheckBox || kind == cellImages) &&
-        !(state_->Options() & dgRowSelect)) {
+        !(parts_->state_->Options() & dgRowSelect)) {
         KeyPress(ch);
         if (ch == u' ')
             column->StepCellValue((QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) ? -1
                                                                                              : 1);
         return;
     }
-    if (incSearch_->Takes(ch)) {
+    if (parts_->incSearch_->Takes(ch)) {
         KeyPress(ch);
         return;
     }
@@ -173,11 +177,11 @@ void TCustomDBGridX::CharTyped(QChar ch) {
 using ui::TMouseButton;
 
 void TCustomDBGridX::MouseDown(TMouseButton button, ui::TShiftState shift, int x, int y) {
-    mouse_->Down(button, shift, x, y);
+    parts_->mouse_->Down(button, shift, x, y);
 }
 
 void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
-    mouse_->Move(shift, x, y);
+    parts_->mouse_->Move(shift, x, y);
 }
 
 int TCustomDBGridX::TInputLink::ColumnSizingAt(int x, int y) const {
@@ -194,14 +198,14 @@ int TCustomDBGridX::TInputLink::ColumnSizingAt(int x, int y) const {
 // ---- The keys a data set's record cursor takes first: its tree's ----------
 
 void TCustomDBGridX::keyPressEvent(QKeyEvent* event) {
-    if (!recordCursor_->NodeKey(event))
+    if (!parts_->recordCursor_->NodeKey(event))
         TCustomGridX::keyPressEvent(event);
 }
 
 // ---- The grid's answers to a change of its selection -----------------------
 
 void TCustomDBGridX::TSelectionLink::SelectionCleared() {
-    if ((grid_.Options() & dgAlwaysShowEditor) && !grid_.filterRow_->Editing())
+    if ((grid_.Options() & dgAlwaysShowEditor) && !grid_.parts_->filterRow_->Editing())
         grid_.ShowEditor();
 }
 
@@ -211,7 +215,7 @@ void TCustomDBGridX::TSelectionLink::SelectionChanged() {
 }
 
 TDBGridXSelection& TCustomDBGridX::Selection() const {
-    return *selection_;
+    return *parts_->selection_;
 }
 
 } // namespace kx

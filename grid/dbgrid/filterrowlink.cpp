@@ -20,7 +20,7 @@
 namespace kx {
 
 TSTDBGridXFilter* TCustomDBGridX::STFilter() const {
-    return filterRow_->STFilter();
+    return parts_->filterRow_->STFilter();
 }
 
 // The filter through the grid's data service, unless OnApplyFilter is set.
@@ -36,21 +36,21 @@ void TCustomDBGridX::TFilterRowLink::FireApplyFilter() {
 
 // A cell editor and the filter editor are never open together.
 void TCustomDBGridX::ShowEditor() {
-    if (filterRow_->EditMode())
-        filterRow_->HideEditor();
+    if (parts_->filterRow_->EditMode())
+        parts_->filterRow_->HideEditor();
     TCustomGridX::ShowEditor();
 }
 
 void TCustomDBGridX::GetMouseDownInfo(QPoint& screenPoint, qint64& time) {
-    filterRow_->GetMouseDownInfo(screenPoint, time);
+    parts_->filterRow_->GetMouseDownInfo(screenPoint, time);
 }
 
 void TCustomDBGridX::EditorKeyDown(QWidget*, int& key, ui::TShiftState shift) {
-    filterRow_->EditorKeyDown(key, shift);
+    parts_->filterRow_->EditorKeyDown(key, shift);
 }
 
 void TCustomDBGridX::EditorKeyPress(QWidget*, QChar& key) {
-    filterRow_->EditorKeyPress(key);
+    parts_->filterRow_->EditorKeyPress(key);
 }
 
 } // namespace kx

@@ -30,7 +30,7 @@ class TCustomDBGridX::TSelectionLink final : public TDBGridSelectionHost {
 public:
     explicit TSelectionLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    void SelectionKindChanged() override { grid_.cells_->RefreshEditor(); }
+    void SelectionKindChanged() override { grid_.parts_->cells_->RefreshEditor(); }
     void SelectionCleared() override;
     void SelectionChanged() override;
 
@@ -199,7 +199,7 @@ public:
 
     void LayoutChanged() override { grid_.LayoutChanged(); }
     void InvalidateTitles() override {
-        for (int row = 0; row < grid_.state_->TitleOffset(); ++row)
+        for (int row = 0; row < grid_.parts_->state_->TitleOffset(); ++row)
             grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
     }
     void FireTitleButtonClick(TColumnX* column) override;
@@ -273,8 +273,8 @@ public:
     TColumnGridDefaults Defaults() const override;
     double CharacterWidth(const QFont& font) const override { return grid_.CharacterWidth(font); }
 
-    bool CanModifyRecord() const override { return grid_.editActions_->CanModifyRecord(); }
-    bool EditorShown() const override { return grid_.cellEditing_->EditorShown(); }
+    bool CanModifyRecord() const override { return grid_.parts_->editActions_->CanModifyRecord(); }
+    bool EditorShown() const override { return grid_.parts_->cellEditing_->EditorShown(); }
     QString EditText() const override { return grid_.EditText(); }
     bool HasDatasetCursor() const override;
 

@@ -18,31 +18,31 @@ bool TCustomDBGridX::TLayoutLink::FilterRowVisible() const {
 // ---- The layout, as the grid's callers know it -------------------------------
 
 void TCustomDBGridX::BeginLayout() {
-    layouter_->BeginLayout();
+    parts_->layouter_->BeginLayout();
 }
 
 void TCustomDBGridX::EndLayout() {
-    layouter_->EndLayout();
+    parts_->layouter_->EndLayout();
 }
 
 int TCustomDBGridX::RawToDataColumn(int col) const {
-    return state_->RawToDataColumn(col);
+    return parts_->state_->RawToDataColumn(col);
 }
 
 int TCustomDBGridX::DataToRawColumn(int dataCol) const {
-    return state_->DataToRawColumn(dataCol);
+    return parts_->state_->DataToRawColumn(dataCol);
 }
 
 int TCustomDBGridX::FrozenCols() const {
-    return layouter_->FrozenCols();
+    return parts_->layouter_->FrozenCols();
 }
 
 void TCustomDBGridX::SetFrozenCols(int count) {
-    layouter_->SetFrozenCols(count);
+    parts_->layouter_->SetFrozenCols(count);
 }
 
 void TCustomDBGridX::SetRowLines(int lines) {
-    layouter_->SetRowLines(lines);
+    parts_->layouter_->SetRowLines(lines);
 }
 
 } // namespace kx

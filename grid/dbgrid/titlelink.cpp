@@ -26,19 +26,19 @@ void TCustomDBGridX::TTitleLink::ApplySorting() {
 // ---- The grid's title row, as its callers know it ---------------------------
 
 const QFont& TCustomDBGridX::TitleFont() const {
-    return title_->Font();
+    return parts_->title_->Font();
 }
 
 void TCustomDBGridX::SetTitleFont(const QFont& font) {
-    title_->SetFont(font);
+    parts_->title_->SetFont(font);
 }
 
 bool TCustomDBGridX::UseMultiTitle() const {
-    return title_->MultiTitle();
+    return parts_->title_->MultiTitle();
 }
 
 void TCustomDBGridX::SetUseMultiTitle(bool value) {
-    title_->SetMultiTitle(value);
+    parts_->title_->SetMultiTitle(value);
 }
 
 // ---- The text search through the data service, and the sorting that waits
@@ -61,9 +61,9 @@ bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, i
 // Several columns were marked with Ctrl held: the sorting applies once Ctrl
 // is let go.
 void TCustomDBGridX::KeyUp(int& key, ui::TShiftState shift) {
-    if (title_->MultiSortPending() && key == CtrlKey) {
-        title_->SetMultiSortPending(false);
-        title_->SortMarkingChanged();
+    if (parts_->title_->MultiSortPending() && key == CtrlKey) {
+        parts_->title_->SetMultiSortPending(false);
+        parts_->title_->SortMarkingChanged();
     }
     TCustomGridX::KeyUp(key, shift);
 }

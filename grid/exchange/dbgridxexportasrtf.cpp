@@ -3,7 +3,7 @@
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 
 #include <QScopeGuard>
 
