@@ -7,8 +7,10 @@
 // title, footer, filter row, selection, cell editing, painter, hints, input
 // parts, edit actions and layouter, in the sub-folders). The collaborators
 // read the grid's state (state/dbgridstate.h), drive the parts beneath them
-// directly, and tell the grid the rest through a host interface of their
-// own, which a link, a nested class of the grid (gridlinks.h), answers.
+// directly, announce their changes as signals that the parts above them hear
+// (wired once, where the grid is made), and ask the grid only what it alone
+// answers through a host interface of their own, which a link, a nested
+// class of the grid (gridlinks.h), answers.
 //
 // This header is the grid's face, what windows and grids of its kind see:
 // it names none of the collaborators' classes beyond a forward declaration
