@@ -1,7 +1,7 @@
 #include "cashbook/base/amountcolumns.h"
 
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 
 #include <algorithm>
 

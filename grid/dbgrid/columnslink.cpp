@@ -1,27 +1,39 @@
-#include "grid/dbgrid/columnslink.h"
+#include "grid/dbgrid/gridlinks.h"
 
-#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 #include <QStyle>
 
 namespace kx {
 
-void TCustomDBGridX::TColumnsLink::ColumnFilterChanged() {
-    grid_.filterRow_->ColumnFilterChanged();
+TColumnGridDefaults TCustomDBGridX::TColumnsLink::Defaults() const {
+    TColumnGridDefaults defaults;
+    defaults.Loading = grid_.Loading();
+    defaults.ReadOnly = grid_.ReadOnly();
+    defaults.Flat = grid_.Flat();
+    defaults.DrawMemoText = grid_.parts_->cellEditing_->DrawMemoText();
+    defaults.AutoFitColWidths = grid_.parts_->layouter_->AutoFitColWidths();
+    defaults.UseMultiTitle = grid_.UseMultiTitle();
+    defaults.MultiSortMarking = (grid_.OptionsX() & dghMultiSortMarking) != 0;
+    defaults.LayoutFromLink = grid_.parts_->layouter_->LayoutFromLink();
+    defaults.Color = grid_.Color();
+    defaults.FixedColor = grid_.FixedColor();
+    defaults.FooterColor = grid_.parts_->footer_->Color();
+    defaults.Font = grid_.font();
+    defaults.TitleFont = grid_.TitleFont();
+    defaults.FooterFont = grid_.parts_->footer_->Font();
+    defaults.DefaultColWidth = grid_.DefaultColWidth();
+    return defaults;
 }
 
 bool TCustomDBGridX::TColumnsLink::HasDatasetCursor() const {
-    return grid_.recordCursor_->HasDatasetCursor();
+    return grid_.parts_->state_->HasDatasetCursor();
 }
 
-int TCustomDBGridX::TColumnsLink::CellMargin(const TColumnX* column) const {
-    int margin = 0;
-    if (grid_.recordCursor_->IsFirstVisibleColumn(column))
-        margin += grid_.recordCursor_->TreeIndent();
-    if (column->AlwaysShowEditButton())
-        margin += grid_.layouter_->EditButtonWidth();
-    return margin;
+int TCustomDBGridX::TColumnsLink::TreeIndent(const TColumnX* column) const {
+    return grid_.parts_->recordCursor_->IsFirstVisibleColumn(column)
+               ? grid_.parts_->recordCursor_->TreeIndent()
+               : 0;
 }
 
 int TCustomDBGridX::TColumnsLink::CheckBoxWidth() const {
@@ -32,10 +44,6 @@ void TCustomDBGridX::TColumnsLink::FillFittedCellParams(TColumnX* column, TColCe
     column->FillCellParams(params);
     grid_.FireGetCellParams(column, params.CellFont, params.CellColor, 0);
     column->FireGetCellParams(false, params);
-}
-
-bool TCustomDBGridX::TColumnsLink::HoldLayout() {
-    return !grid_.layouter_->AutoFitColWidths() && grid_.layouter_->AcquireLayoutLock();
 }
 
 } // namespace kx

@@ -9,10 +9,10 @@
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"
-#include "grid/dbgrid/columns/columnfitting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/drawing/dbgriddrawingparts.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
@@ -22,13 +22,18 @@
 #include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/layout/columnfitting.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
 
@@ -40,30 +45,81 @@
 
 namespace kx {
 
-TCustomDBGridX::TCustomDBGridX(QWidget* owner)
-    : TCustomGridX(owner), links_(std::make_unique<TLinks>(*this)),
-      selection_(std::make_unique<TDBGridXSelection>(links_->Selection)),
-      filterRow_(std::make_unique<TDBGridFilterRow>(links_->FilterRow)),
-      cellEditing_(std::make_unique<TDBGridCellEditing>(links_->CellEditing)),
+TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
+    : state_(std::make_unique<TDBGridState>(grid)),
+      cells_(std::make_unique<TDBGridCells>(grid, *state_)), links_(std::make_unique<TLinks>(grid)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
-      title_(std::make_unique<TDBGridTitle>(links_->Title, font())),
-      footer_(std::make_unique<TDBGridFooter>(links_->Footer, font())),
-      layouter_(std::make_unique<TDBGridLayouter>(links_->Layout)),
-      editActions_(std::make_unique<TDBGridEditActions>(links_->EditActions)),
-      painter_(std::make_unique<TDBGridPainter>(links_->Painter)),
-      hints_(std::make_unique<TDBGridHints>(links_->Painter)),
-      incSearch_(std::make_unique<TDBGridIncSearch>(links_->Input)),
-      recordMover_(std::make_unique<TDBGridRecordMover>(links_->Input)),
-      autoScroll_(std::make_unique<TDBGridAutoScroll>(links_->Input)),
-      recordCursor_(std::make_unique<TDBGridRecordCursor>(links_->Input)),
-      dataScroll_(std::make_unique<TDBGridDataScroll>(links_->Input, *footer_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(links_->Input)),
-      mouse_(std::make_unique<TDBGridMouse>(links_->Input, *title_, *autoScroll_, *recordCursor_)),
-      fitting_(std::make_unique<TColumnFitting>(links_->Columns, *title_, *footer_)) {
+      title_(std::make_unique<TDBGridTitle>(*state_, *cells_, links_->Title, grid.font())),
+      footer_(std::make_unique<TDBGridFooter>(*state_, *cells_, links_->Footer, grid.font())),
+      layouter_(
+          std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
+      selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_, links_->Selection)),
+      cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, *cells_, links_->CellEditing)),
+      filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
+                                                    *selection_, *layouter_, *title_, *footer_)),
+      inputParts_(std::make_unique<TDBGridInputParts>(
+          TDBGridInputParts{state_.get(), cells_.get(), &links_->Input, selection_.get(),
+                            cellEditing_.get(), filterRow_.get(), layouter_.get(), footer_.get()})),
+      editActions_(std::make_unique<TDBGridEditActions>(*state_, links_->EditActions, *selection_)),
+      drawingParts_(std::make_unique<TDBGridDrawingParts>(
+          TDBGridDrawingParts{state_.get(), cells_.get(), &links_->Painter, title_.get(),
+                              footer_.get(), layouter_.get(), filterRow_.get()})),
+      painter_(std::make_unique<TDBGridPainter>(*drawingParts_)),
+      hints_(std::make_unique<TDBGridHints>(*drawingParts_)),
+      incSearch_(std::make_unique<TDBGridIncSearch>(*inputParts_)),
+      recordMover_(std::make_unique<TDBGridRecordMover>(*inputParts_)),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputParts_)),
+      recordCursor_(std::make_unique<TDBGridRecordCursor>(*state_, *cells_, *layouter_, *footer_,
+                                                          *cellEditing_, *incSearch_)),
+      dataScroll_(std::make_unique<TDBGridDataScroll>(*state_, *footer_, *layouter_)),
+      mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
+      keyboard_(std::make_unique<TDBGridKeyboard>(
+          *state_, *cells_, links_->Input,
+          TDBGridKeyboardPeers{selection_.get(), cellEditing_.get(), filterRow_.get(),
+                               incSearch_.get(), editActions_.get(), layouter_.get(),
+                               mouse_.get()})),
+      fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *layouter_, *title_,
+                                                *footer_)) {
+    TDBGridInputParts& parts = *inputParts_;
+    parts.Fitting = fitting_.get();
+    parts.IncSearch = incSearch_.get();
+    parts.RecordMover = recordMover_.get();
+    parts.AutoScroll = autoScroll_.get();
+    parts.RecordCursor = recordCursor_.get();
+    parts.Keyboard = keyboard_.get();
+    parts.Mouse = mouse_.get();
+    parts.EditActions = editActions_.get();
+    drawingParts_->RecordCursor = recordCursor_.get();
+    drawingParts_->IncSearch = incSearch_.get();
+    drawingParts_->Mouse = mouse_.get();
+}
+
+TCustomDBGridX::TParts::~TParts() = default;
+
+TCustomDBGridX::TCustomDBGridX(QWidget* owner)
+    : TCustomGridX(owner), parts_(std::make_unique<TParts>(*this)) {
+    connect(parts_->incSearch_.get(), &TDBGridIncSearch::RunningChanged, this,
+            [this](bool running) { parts_->cellEditing_->SetSearchRunning(running); });
+    connect(parts_->mouse_.get(), &TDBGridMouse::Hovered, this,
+            [this](QPoint point) { parts_->hints_->TrackToolTip(point); });
+    parts_->state_->SetLayoutLock(&parts_->layouter_->Lock());
+    connect(parts_->layouter_.get(), &TDBGridLayouter::ColumnsBuilt, this,
+            [this] { parts_->selection_->Columns().Refresh(); });
+    connect(parts_->layouter_.get(), &TDBGridLayouter::LaidOut, this,
+            [this] { parts_->filterRow_->PlaceEditor(false); });
     // The link needs its host, which the members hold after the link.
-    dataLink_ = std::make_unique<TGridDataLinkX>(links_->DataLink);
-    columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(&links_->Columns);
-    columns_ = MakeColumnCollection();
+    parts_->dataLink_ = std::make_unique<TGridDataLinkX>(parts_->links_->DataLink);
+    connect(parts_->dataLink_.get(), &TGridDataLinkX::FieldsRemade, this,
+            [this] { parts_->columns_->ForgetFields(); });
+    connect(parts_->dataLink_.get(), &TGridDataLinkX::LayoutReported, this,
+            [this] { parts_->layouter_->LayoutChangedByLink(); });
+    connect(parts_->dataLink_.get(), &TGridDataLinkX::EditingSwitched, this,
+            [this] { parts_->painter_->InvalidateIndicator(); });
+    parts_->columns_ = MakeColumnCollection();
+    parts_->columnDefValues_ = std::make_unique<TDBGridXColumnDefValuesX>(parts_->columns_.get());
+    ConnectColumns();
+    parts_->state_->SetData(parts_->dataLink_.get(), parts_->columns_.get(),
+                            parts_->visibleColumns_.get());
     SetStyle(nullptr);
     TCustomGridX::SetOptions(goFixedVertLine | goFixedHorzLine | goVertLine | goHorzLine |
                              goColSizing | goColMoving | goEditing | goTabs);
@@ -77,52 +133,73 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
 TCustomDBGridX::~TCustomDBGridX() {
     destroying_ = true;
     // The application hears nothing more from a grid that is going.
-    footer_->StopReporting();
-    dataLink_->SetDataSource(nullptr);
-    if (style_)
-        style_->UnregisterGrid(this);
-    layouter_->GridDestroying();
-    filterRow_->DetachEditor();
+    parts_->footer_->StopReporting();
+    parts_->dataLink_->SetDataSource(nullptr);
+    if (parts_->state_->Style())
+        parts_->state_->Style()->UnregisterGrid(this);
+    parts_->layouter_->GridDestroying();
+    parts_->filterRow_->DetachEditor();
     // Columns go first: their footers leave the sum list.
-    columns_.reset();
+    parts_->state_->SetColumns(nullptr);
+    parts_->columns_.reset();
 }
 
 std::unique_ptr<TDBGridColumnsX> TCustomDBGridX::MakeColumnCollection() {
-    return std::make_unique<TDBGridColumnsX>(&links_->Columns, [](TDBGridColumnsX* columns) {
-        return std::make_unique<TDBGridColumnX>(columns);
-    });
+    return std::make_unique<TDBGridColumnsX>(
+        &parts_->links_->Columns, this,
+        [](TDBGridColumnsX* columns) { return std::make_unique<TDBGridColumnX>(columns); });
+}
+
+void TCustomDBGridX::ConnectColumns() {
+    TDBGridColumnsX* columns = parts_->columns_.get();
+    connect(columns, &TDBGridColumnsX::UpdateStarted, this,
+            [this] { parts_->layouter_->BeginLayoutUpdate(); });
+    connect(columns, &TDBGridColumnsX::UpdateFinished, this,
+            [this] { parts_->layouter_->EndLayoutUpdate(); });
+    connect(columns, &TDBGridColumnsX::ColumnChanged, this,
+            [this](TColumnX* column) { ColumnChanged(column); });
+    connect(columns, &TDBGridColumnsX::ColumnMoving, this,
+            [this](int fromIndex, int toIndex) { ColumnIndexChanging(fromIndex, toIndex); });
+    connect(columns, &TDBGridColumnsX::LayoutNeeded, this, [this] { LayoutChanged(); });
+    connect(columns, &TDBGridColumnsX::RepaintNeeded, this, [this] { InvalidateGrid(); });
+    connect(columns, &TDBGridColumnsX::FootersChanged, this,
+            [this] { parts_->footer_->Invalidate(); });
+    connect(columns, &TDBGridColumnsX::FilterChanged, this,
+            [this] { parts_->filterRow_->ColumnFilterChanged(); });
+    connect(columns, &TDBGridColumnsX::FitWidthRequested, this,
+            [this](TColumnX* column) { parts_->fitting_->Fit({column}); });
 }
 
 // ---- Data source, sum list and style -----------------------------------
 
 db::TDataSource* TCustomDBGridX::GetDataSource() const {
-    return dataLink_->DataSource();
+    return parts_->dataLink_->DataSource();
 }
 
 void TCustomDBGridX::SetDataSource(db::TDataSource* source) {
-    if (source == dataLink_->DataSource())
+    if (source == parts_->dataLink_->DataSource())
         return;
-    dataLink_->SetDataSource(source);
-    LinkActive(dataLink_->Active());
+    parts_->dataLink_->SetDataSource(source);
+    LinkActive(parts_->dataLink_->Active());
     SumList()->SetDataSet(source ? source->DataSet() : nullptr);
 }
 
 void TCustomDBGridX::SetStyle(TDBGridXStyle* style) {
     if (!style)
         style = DefaultGridStyle();
-    if (style == style_)
+    if (style == parts_->state_->Style())
         return;
-    if (style_)
-        style_->UnregisterGrid(this);
-    style_ = style;
-    if (style_)
-        style_->RegisterGrid(this);
+    if (parts_->state_->Style())
+        parts_->state_->Style()->UnregisterGrid(this);
+    parts_->state_->SetStyle(style);
+    if (style)
+        style->RegisterGrid(this);
     else
         LayoutChanged();
 }
 
 void TCustomDBGridX::DropStyle() {
-    style_ = nullptr;
+    parts_->state_->SetStyle(nullptr);
     InvalidateGrid();
 }
 
@@ -131,7 +208,7 @@ void TCustomDBGridX::DropStyle() {
 bool TCustomDBGridX::event(QEvent* event) {
     if (event->type() == TDBGridLayoutLock::DeferredLayoutEvent()) {
         try {
-            layouter_->DeferredLayoutArrived();
+            parts_->layouter_->DeferredLayoutArrived();
         } catch (...) {
             ui::HandleCurrentException();
         }
@@ -148,14 +225,14 @@ int TCustomDBGridX::CurrentDataColumn() const {
 
 db::TField* TCustomDBGridX::CurrentField() const {
     const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns_->Count())
+    if (dataCol < 0 || dataCol >= parts_->columns_->Count())
         return nullptr;
-    return columns_->GetColumn(dataCol)->Field();
+    return parts_->columns_->GetColumn(dataCol)->Field();
 }
 
 void TCustomDBGridX::SelectColumnOfField(const db::TField* field) {
-    for (int i = 0; i < columns_->Count(); ++i) {
-        TColumnX* column = columns_->GetColumn(i);
+    for (int i = 0; i < parts_->columns_->Count(); ++i) {
+        TColumnX* column = parts_->columns_->GetColumn(i);
         if (column->Visible() && column->Field() == field) {
             MoveToColumn(i);
             return;
@@ -178,7 +255,8 @@ bool TCustomDBGridX::AcquireFocus() {
     // that activates it must still land on its row. The grid hands the
     // focus on to its filter editor.
     const QWidget* focused = window()->focusWidget();
-    return IsGridOrEditor(focused) || (filterRow_->Editor() && focused == filterRow_->Editor());
+    return IsGridOrEditor(focused) ||
+           (parts_->filterRow_->Editor() && focused == parts_->filterRow_->Editor());
 }
 
 bool TCustomDBGridX::GridOrEditorFocused() const {
@@ -192,46 +270,81 @@ bool TCustomDBGridX::IsGridOrEditor(const QWidget* widget) const {
 
 // ---- Properties --------------------------------------------------------
 
+TDBGridOptions TCustomDBGridX::Options() const {
+    return parts_->state_->Options();
+}
+
+TDBGridOptionsX TCustomDBGridX::OptionsX() const {
+    return parts_->state_->OptionsX();
+}
+
+TDBGridAllowedOperations TCustomDBGridX::AllowedOperations() const {
+    return parts_->state_->AllowedOperations();
+}
+
+bool TCustomDBGridX::ReadOnly() const {
+    return parts_->state_->ReadOnly();
+}
+
+bool TCustomDBGridX::Flat() const {
+    return parts_->state_->Flat();
+}
+
+bool TCustomDBGridX::Loading() const {
+    return parts_->state_->Loading();
+}
+
+const TFieldsDataArray& TCustomDBGridX::FieldsData() const {
+    return parts_->state_->FieldsData();
+}
+
+void TCustomDBGridX::SetFieldsData(const TFieldsDataArray& fieldsData) {
+    parts_->state_->SetFieldsData(fieldsData);
+}
+
+TDBGridXStyle* TCustomDBGridX::Style() const {
+    return parts_->state_->Style();
+}
+
 void TCustomDBGridX::SetOptions(TDBGridOptions options) {
     if (options & dgRowSelect)
         options &= ~(dgEditing | dgAlwaysShowEditor);
-    if (options == options_)
+    if (options == parts_->state_->Options())
         return;
     constexpr TDBGridOptions layoutOptions = dgEditing | dgAlwaysShowEditor | dgTitles |
                                              dgIndicator | dgColLines | dgRowLines | dgRowSelect |
                                              dgAlwaysShowSelection;
-    const bool relayout = ((options ^ options_) & layoutOptions) != 0;
-    options_ = options;
-    layouter_->ApplyOptionsToBase();
+    const bool relayout = ((options ^ parts_->state_->Options()) & layoutOptions) != 0;
+    parts_->state_->SetOptions(options);
+    parts_->layouter_->ApplyOptionsToBase();
     if (relayout)
         LayoutChanged();
     if (EditorMode())
-        cellEditing_->RefreshEditor();
+        parts_->cellEditing_->RefreshEditor();
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
-    if (options == optionsX_)
+    if (options == parts_->state_->OptionsX())
         return;
-    if ((optionsX_ & dghMultiSortMarking) && !(options & dghMultiSortMarking))
-        title_->KeepFirstSortMarker();
-    optionsX_ = options;
+    if ((parts_->state_->OptionsX() & dghMultiSortMarking) && !(options & dghMultiSortMarking))
+        parts_->title_->KeepFirstSortMarker();
+    parts_->state_->SetOptionsX(options);
     LayoutChanged();
 }
 
 void TCustomDBGridX::SetAllowedOperations(TDBGridAllowedOperations operations) {
-    allowedOperations_ = operations;
+    parts_->state_->SetAllowedOperations(operations);
 }
 
 void TCustomDBGridX::SetFlat(bool value) {
-    if (value == flat_)
+    if (value == parts_->state_->Flat())
         return;
-    flat_ = value;
+    parts_->state_->SetFlat(value);
     TCustomGridX::SetFlat(value);
 }
 
 void TCustomDBGridX::FlatChanged() {
-    layouter_->FlatChanged();
-    painter_->ApplyFlatBorder();
+    parts_->painter_->ApplyFlatBorder();
     CreateWnd();
 }
 
@@ -243,10 +356,10 @@ void TCustomDBGridX::FontChanged() {
 // ---- Window creation ---------------------------------------------------
 
 void TCustomDBGridX::CreateWnd() {
-    layouter_->MeasureEditButton();
-    if (layouter_->AutoFitColWidths()) {
+    parts_->layouter_->MeasureEditButton();
+    if (parts_->layouter_->AutoFitColWidths()) {
         LayoutChanged();
-    } else if (layouter_->LayoutLockCount() == 0) {
+    } else if (parts_->layouter_->LayoutLockCount() == 0) {
         UpdateRowCount();
         UpdateCurrentRow();
     }
@@ -255,8 +368,8 @@ void TCustomDBGridX::CreateWnd() {
 
 void TCustomDBGridX::Resized() {
     TCustomGridX::Resized();
-    layouter_->Resized();
-    layouter_->UpdateHorzExtScrollBar();
+    parts_->layouter_->Resized();
+    parts_->layouter_->UpdateHorzExtScrollBar();
 }
 
 void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
@@ -265,16 +378,16 @@ void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int
         int dataCol = 0;
         int dataRow = 0;
         if (cell.X >= 0 && cell.Y >= 0 &&
-            layouter_->CellType(cell.X, cell.Y, dataCol, dataRow) == cakData &&
-            dataCol < columns_->Count()) {
-            if (QMenu* menu = columns_->GetColumn(dataCol)->PopupMenu()) {
+            parts_->layouter_->CellType(cell.X, cell.Y, dataCol, dataRow) == cakData &&
+            dataCol < parts_->columns_->Count()) {
+            if (QMenu* menu = parts_->columns_->GetColumn(dataCol)->PopupMenu()) {
                 CancelMode();
                 menu->popup(mapToGlobal(QPoint(x, y)));
                 return;
             }
         }
     }
-    mouse_->Up(button, shift, x, y);
+    parts_->mouse_->Up(button, shift, x, y);
 }
 
 // ---- Column reactions --------------------------------------------------
@@ -282,7 +395,7 @@ void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int
 void TCustomDBGridX::ColumnMoved(int fromIndex, int toIndex) {
     const int fromData = RawToDataColumn(fromIndex);
     const int toData = RawToDataColumn(toIndex);
-    columns_->GetColumn(fromData)->SetIndex(toData);
+    parts_->columns_->GetColumn(fromData)->SetIndex(toData);
     if (OnColumnMoved)
         OnColumnMoved(this, fromData, toData);
 }
@@ -290,13 +403,13 @@ void TCustomDBGridX::ColumnMoved(int fromIndex, int toIndex) {
 void TCustomDBGridX::ColumnIndexChanging(int, int) {}
 
 void TCustomDBGridX::ColWidthsChanged() {
-    const bool ownLayout =
-        (dataLink_->Active() || columns_->GetState()) && layouter_->AcquireLayoutLock();
+    const bool ownLayout = (parts_->dataLink_->Active() || parts_->columns_->GetState()) &&
+                           parts_->layouter_->AcquireLayoutLock();
     if (ownLayout) {
-        const auto end = qScopeGuard([this] { layouter_->EndLayoutUpdate(); });
+        const auto end = qScopeGuard([this] { parts_->layouter_->EndLayoutUpdate(); });
         TCustomGridX::ColWidthsChanged();
-        for (int i = 0; i < columns_->Count() && DataToRawColumn(i) < FullColCount(); ++i) {
-            TColumnX* column = columns_->GetColumn(i);
+        for (int i = 0; i < parts_->columns_->Count() && DataToRawColumn(i) < FullColCount(); ++i) {
+            TColumnX* column = parts_->columns_->GetColumn(i);
             const int col = DataToRawColumn(i);
             const int gridWidth = GetColWidths(col);
             if (!column->Visible() || gridWidth <= 0)
@@ -305,17 +418,17 @@ void TCustomDBGridX::ColWidthsChanged() {
             if (clamped != gridWidth)
                 SetColWidths(col, clamped);
             const int oldWidth = column->Width();
-            if (!layouter_->AutoFitColWidths()) {
+            if (!parts_->layouter_->AutoFitColWidths()) {
                 column->SetWidth(clamped);
             } else if (clamped != oldWidth) {
-                if (optionsX_ & dghResizeWholeRightPart)
-                    layouter_->SpreadWidthChange(column, oldWidth, clamped);
+                if (parts_->state_->OptionsX() & dghResizeWholeRightPart)
+                    parts_->layouter_->SpreadWidthChange(column, oldWidth, clamped);
                 else if (column->AutoFitColWidth()) {
                     const int oldBase = column->BaseWidth;
                     column->BaseWidth = RescaledBaseWidth(oldBase, clamped, oldWidth);
-                    const int next = visibleColumns_->IndexOf(column) + 1;
-                    if (next > 0 && next < visibleColumns_->Count()) {
-                        TColumnX* right = visibleColumns_->GetColumn(next);
+                    const int next = parts_->visibleColumns_->IndexOf(column) + 1;
+                    if (next > 0 && next < parts_->visibleColumns_->Count()) {
+                        TColumnX* right = parts_->visibleColumns_->GetColumn(next);
                         right->BaseWidth =
                             std::max(0, right->BaseWidth + oldBase - column->BaseWidth);
                     }
@@ -327,18 +440,18 @@ void TCustomDBGridX::ColWidthsChanged() {
     } else {
         TCustomGridX::ColWidthsChanged();
     }
-    cellEditing_->RefreshEditor();
+    parts_->cellEditing_->RefreshEditor();
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
-    layouter_->UpdateHorzExtScrollBar();
+    parts_->layouter_->UpdateHorzExtScrollBar();
 }
 
 void TCustomDBGridX::RowHeightsChanged() {
-    const int firstDataRow = (options_ & dgTitles) ? 1 : 0;
+    const int firstDataRow = (parts_->state_->Options() & dgTitles) ? 1 : 0;
     for (int row = firstDataRow; row < RowCount(); ++row) {
         const int height = GetRowHeights(row);
         if (height != DefaultRowHeight()) {
-            layouter_->RowSized(height);
+            parts_->layouter_->RowSized(height);
             break;
         }
     }
@@ -362,6 +475,131 @@ void TCustomDBGridX::FireGetCellParams(TColumnX* column, QFont& font, ui::TColor
                                        TGridDrawState state) {
     if (OnGetCellParams)
         OnGetCellParams(this, column, font, background, state);
+}
+
+// ---- More properties, the sizing of frozen columns by their title border ---
+// (its geometry is in base/dbgridproperties), and the flat frame.
+
+// ---- Properties --------------------------------------------------------
+
+void TCustomDBGridX::SetReadOnly(bool value) {
+    if (value == parts_->state_->ReadOnly())
+        return;
+    parts_->state_->SetReadOnly(value);
+    InvalidateGrid();
+    if (!parts_->state_->Loading())
+        UpdateColumnTabStops();
+}
+
+void TCustomDBGridX::SetEvenRowColor(ui::TColor color) {
+    parts_->painter_->SetEvenRowColor(color);
+}
+
+ui::TColor TCustomDBGridX::EvenRowColor() const {
+    return parts_->painter_->EvenRowColor();
+}
+
+// ---- Frozen-column sizing ----------------------------------------------
+
+bool TCustomDBGridX::IsFrozenSizingPoint(int x, int y) const {
+    return parts_->mouse_->IsFrozenSizingPoint(x, y);
+}
+
+void TCustomDBGridX::CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state,
+                                     int& index, int& sizingPos, int& sizingOfs) const {
+    TCustomGridX::CalcSizingState(x, y, layout, state, index, sizingPos, sizingOfs);
+    if (state == gsColSizing) {
+        const int first = layout.Horz.FirstGridCell;
+        if (index >= FullColCount() - 1) {
+            index = ColCount() - 1;
+        } else if (ContraColCount() == 0 && first == layout.Horz.LastFullVisibleCell &&
+                   GetColWidths(first) > ClientWidth() - layout.Horz.FixedBoundary &&
+                   index > first) {
+            // One column wider than the room beside the fixed ones is sized
+            // by the client edge.
+            index = first;
+        }
+    } else if (state == gsRowSizing) {
+        int indicatorWidth = 0;
+        for (int col = 0; col < parts_->layouter_->IndicatorOffset(); ++col)
+            indicatorWidth += GetColWidths(col) + GridLineWidth();
+        if (x >= indicatorWidth)
+            state = gsNormal;
+    }
+}
+
+// ---- The grid's parts, as its callers reach them ----------------------------
+
+TGridDataLinkX* TCustomDBGridX::DataLink() const {
+    return parts_->dataLink_.get();
+}
+
+TDBGridColumnsX* TCustomDBGridX::Columns() const {
+    return parts_->columns_.get();
+}
+
+TColumnsXList* TCustomDBGridX::VisibleColumns() const {
+    return parts_->visibleColumns_.get();
+}
+
+TDBGridXColumnDefValuesX* TCustomDBGridX::ColumnDefValues() const {
+    return parts_->columnDefValues_.get();
+}
+
+TDBGridLayouter& TCustomDBGridX::Layout() const {
+    return *parts_->layouter_;
+}
+
+const TDBGridState& TCustomDBGridX::State() const {
+    return *parts_->state_;
+}
+
+TDBGridTitle& TCustomDBGridX::Title() const {
+    return *parts_->title_;
+}
+
+TDBGridFooter& TCustomDBGridX::Footer() const {
+    return *parts_->footer_;
+}
+
+TDBGridCellEditing& TCustomDBGridX::CellEditing() const {
+    return *parts_->cellEditing_;
+}
+
+TDBGridEditActions& TCustomDBGridX::EditActions() const {
+    return *parts_->editActions_;
+}
+
+TDBGridPainter& TCustomDBGridX::Painter() const {
+    return *parts_->painter_;
+}
+
+TDBGridHints& TCustomDBGridX::Hints() const {
+    return *parts_->hints_;
+}
+
+TDBGridFilterRow& TCustomDBGridX::FilterRow() const {
+    return *parts_->filterRow_;
+}
+
+TDBGridMouse& TCustomDBGridX::Mouse() const {
+    return *parts_->mouse_;
+}
+
+TDBGridIncSearch& TCustomDBGridX::IncSearch() const {
+    return *parts_->incSearch_;
+}
+
+TDBGridAutoScroll& TCustomDBGridX::AutoScroll() const {
+    return *parts_->autoScroll_;
+}
+
+TDBGridRecordMover& TCustomDBGridX::RecordMover() const {
+    return *parts_->recordMover_;
+}
+
+TDBGridRecordCursor& TCustomDBGridX::RecordCursor() const {
+    return *parts_->recordCursor_;
 }
 
 } // namespace kx

@@ -1,325 +1,41 @@
 #pragma once
-// The data-aware grid: a TCustomGridX bound through its data link to a data
-// source, with a collection of columns, a title tree, footers over a sum
-// list, selections, a filter row and the base grid's in-place editor.
-//
-// Each concern with state of its own is a collaborator the grid owns (the
-// title, footer, filter row, selection, cell editing, painter, hints, input
-// parts, edit actions and layouter, in the sub-folders), seeing the grid
-// through its own host interface. A link, a nested class of the grid in its
-// own file (*link.h), answers each host, so this header names none of them.
+// The data-aware grid's own parts: its state and cells, the links that
+// answer its collaborators' hosts, and the collaborators it owns, each made
+// after the parts it drives. Only the grid's own files see them; windows see
+// the grid's face (dbgridface.h), which points to them.
 
-#include "core/fieldsdata.h"
-#include "grid/base/customgridx.h"
-#include "grid/controls/inplaceeditholderx.h"
-#include "grid/dbgrid/base/dbgridevents.h"
-#include "grid/dbgrid/base/dbgridoptions.h"
-#include "grid/dbgrid/base/dbgridproperties.h"
-#include "grid/dbgrid/base/dbgridxstyle.h"
-#include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/paint/treesigns.h"
+#include "grid/dbgrid/dbgridface.h"
 
-#include <QByteArray>
-#include <QFont>
-#include <QPoint>
-#include <QString>
-
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace kx {
 
-namespace db {
-class TDataSource;
-class TField;
-} // namespace db
+struct TCustomDBGridX::TParts {
+    explicit TParts(TCustomDBGridX& grid);
+    ~TParts();
+    TParts(const TParts&) = delete;
+    TParts& operator=(const TParts&) = delete;
 
-class TDBGridXSelection;
-class TDBGridEditActions;
-class TDBGridCellEditing;
-class TDBGridFilterRow;
-class TSTDBGridXFilter;
-class TDBGridXColumnDefValuesX;
-class TDBGridXSumList;
-class TDBGridFooter;
-class TDBGridTitle;
-class TDBGridLayouter;
-class TDBGridAutoScroll;
-class TDBGridHints;
-class TDBGridIncSearch;
-class TDBGridRecordMover;
-class TDBGridRecordCursor;
-class TDBGridDataScroll;
-class TDBGridKeyboard;
-class TDBGridMouse;
-class TColumnFitting;
-class TDBGridPainter;
-
-class TCustomDBGridX : public TCustomGridX,
-                       public TDBGridEvents,
-                       public TDBGridXStyleUser,
-                       public IInplaceEditHolderX {
-public:
-    explicit TCustomDBGridX(QWidget* owner = nullptr);
-    ~TCustomDBGridX() override;
-
-    // Object, data link and layout counters (customdbgridx.cpp).
-    db::TDataSource* GetDataSource() const;
-    void SetDataSource(db::TDataSource* source);
-    TGridDataLinkX* DataLink() const { return dataLink_.get(); }
-    TDBGridColumnsX* Columns() const { return columns_.get(); }
-    TColumnsXList* VisibleColumns() const { return visibleColumns_.get(); }
-    TDBGridXColumnDefValuesX* ColumnDefValues() const { return columnDefValues_.get(); }
-    TDBGridXSumList* SumList() const;
-    TDBGridXStyle* Style() const { return style_; }
-    void SetStyle(TDBGridXStyle* style);
-    void DropStyle() override;
-    // The window's field rules, which money cells and footers read.
-    const TFieldsDataArray& FieldsData() const { return fieldsData_; }
-    void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
-
-    void BeginLayout();
-    void EndLayout();
-
-    int RawToDataColumn(int col) const;
-    int DataToRawColumn(int dataCol) const;
-    int CurrentDataColumn() const;
-    db::TField* CurrentField() const;
-    virtual bool AcquireFocus();
-    bool Loading() const { return loading_; }
-    // The edit text of the in-place editor as the grid last received it.
-    const QString& EditText() const;
-    // The current cell moves to the column showing field.
-    void SelectColumnOfField(const db::TField* field);
-    ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
-
-    // Properties.
-    TDBGridOptions Options() const { return options_; }
-    void SetOptions(TDBGridOptions options);
-    TDBGridOptionsX OptionsX() const { return optionsX_; }
-    void SetOptionsX(TDBGridOptionsX options);
-    TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
-    void SetAllowedOperations(TDBGridAllowedOperations operations);
-    const QFont& TitleFont() const;
-    void SetTitleFont(const QFont& font);
-    bool ReadOnly() const { return readOnly_; }
-    void SetReadOnly(bool value);
-    bool Flat() const { return flat_; }
-    void SetFlat(bool value);
-    ui::TColor EvenRowColor() const;
-    void SetEvenRowColor(ui::TColor color);
-
-    // Layout (the layouter, sizing/; the grid's side in dbgridlayout.cpp).
-    TDBGridLayouter& Layout() const { return *layouter_; }
-    int FooterRowCount() const;
-    void SetFooterRowCount(int count);
-    void SetRowLines(int lines);
-    int FrozenCols() const;
-    void SetFrozenCols(int count);
-    bool UseMultiTitle() const;
-    void SetUseMultiTitle(bool value);
-    // Pixels of one character of a field's display width in a column of
-    // that font: the font's digit unless a grid knows better.
-    virtual double CharacterWidth(const QFont& font) const;
-    virtual void UpdateCurrentRow();
-    void LayoutChanged();
-    virtual void UpdateColumnTabStops();
-    virtual void UpdateRowCount();
-    virtual void UpdateScrollBar();
-    // Rows below the last record show as empty ruled lines.
-    bool ShowEmptyRows = false;
-
-    // The collaborators, each its own object in a sub-folder.
-    TDBGridTitle& Title() const { return *title_; }
-    TDBGridFooter& Footer() const { return *footer_; }
-    TDBGridXSelection& Selection() const;
-    TDBGridCellEditing& CellEditing() const { return *cellEditing_; }
-    TDBGridEditActions& EditActions() const { return *editActions_; }
-    TDBGridPainter& Painter() const { return *painter_; }
-    TDBGridHints& Hints() const { return *hints_; }
-    TDBGridFilterRow& FilterRow() const { return *filterRow_; }
-    TDBGridMouse& Mouse() const { return *mouse_; }
-    TDBGridIncSearch& IncSearch() const { return *incSearch_; }
-    TDBGridAutoScroll& AutoScroll() const { return *autoScroll_; }
-    TDBGridRecordMover& RecordMover() const { return *recordMover_; }
-    TDBGridRecordCursor& RecordCursor() const { return *recordCursor_; }
-
-    // Columns and footers (dbgridcolumns.cpp).
-    QString GetFooterText(int footerRow, TColumnX* column) const;
-    // Widens columns so that every total shows whole; whenever the totals
-    // change, and after the columns were laid out.
-    void FitColumnsToFooters();
-    bool FittingFooters() const;
-    bool GridOrEditorFocused() const;
-    TSTDBGridXFilter* STFilter() const;
-
-    // Keys and messages (dbgridkeys.cpp, dbgridmessages.cpp); the keyboard,
-    // the mouse and record moving are input/'s.
-    void MoveToColumn(int dataCol);
-    void KeyDown(int& key, ui::TShiftState shift) override;
-    void KeyPress(QChar& key) override;
-    void KeyUp(int& key, ui::TShiftState shift) override;
-    // Ctrl+Delete deletes records on its own only where this is set; a grid
-    // whose window has delete rules of its own leaves it off.
-    bool KeyDeletesRecords = false;
-    // Closes filter editing first.
-    void ShowEditor();
-    int VisibleDataRowCount() const;
-    virtual bool LocateText(const QString& fieldName, const QString& text, int options,
-                            TLocateTextDirection direction, TLocateTextMatching matching,
-                            int range);
-    int DataRowCount() const;
-    void SaveRowPosition();
-    void RestoreRowPosition();
-    void SetCurrentGridCol(int col);
-    bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
-    bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
-    bool IsFrozenSizingPoint(int x, int y) const;
-    static constexpr int TreeLevelWidth = TreeLevelStep;
-
-    // IInplaceEditHolderX: the filter editor's holder is the grid.
-    bool CanModify(QWidget*) override { return true; }
-    void GetMouseDownInfo(QPoint& screenPoint, qint64& time) override;
-    bool EditorWndProc(QWidget*, QEvent*) override { return false; }
-    void EditorKeyDown(QWidget* editor, int& key, ui::TShiftState shift) override;
-    void EditorKeyPress(QWidget* editor, QChar& key) override;
-    void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
-
-protected:
-    // Factories.
-    virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
-
-    // Data link reactions (dbgriddata.cpp).
-    virtual void LinkActive(bool active);
-    virtual void LinkDataSetChanged();
-    virtual void DataChanged(int distance);
-    virtual void RecordChanged(db::TField* field);
-    virtual void UpdateData();
-    virtual void BuildFieldMap();
-    bool event(QEvent* event) override;
-
-    // Base grid reactions.
-    void CreateWnd();
-    void ColumnMoved(int fromIndex, int toIndex) override;
-    // A column of the collection is about to move from one index to another.
-    virtual void ColumnIndexChanging(int fromIndex, int toIndex);
-    void ColWidthsChanged() override;
-    void RowHeightsChanged() override;
-    void FlatChanged() override;
-    void Resized() override;
-    void FontChanged() override;
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
-    void MouseMove(ui::TShiftState shift, int x, int y) override;
-    // A right-button release over a data cell opens its column's menu.
-    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
-    void CharTyped(QChar ch) override;
-    bool WantSpecialKey(int key) override;
-
-    // Editor hooks; the cell editing answers them.
-    TInplaceEdit* CreateEditor() override;
-    bool CanEditAcceptKey(QChar key) override;
-    bool CanEditShow() const override;
-    bool CanEditModify() override;
-    int GetEditLimit() override;
-    QString GetEditMask(int col, int row) override;
-    QString GetEditText(int col, int row) override;
-    void SetEditText(int col, int row, const QString& value) override;
-    TEditStyle GetEditStyle(int col, int row) override;
-
-    // Event dispatchers.
-    virtual void FireCellClick(TColumnX* column);
-    virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
-                                    TGridDrawState state);
-    virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
-                                   TGridDrawState state);
-
-    // Painting (customdbgridxpaint.cpp; the cells through the painter).
-    void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
-    virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
-    virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
-                                   ui::TColor& background, TGridDrawState& state, int dataCol,
-                                   int dataRow);
-    virtual bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
-                                    bool selected, int areaKind, int areaSubKind);
-    virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
-    virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
-
-    // Record-cursor keys and tool tips.
-    void keyPressEvent(QKeyEvent* event) override;
-    bool viewportEvent(QEvent* event) override;
-    // A drag that must end ends its tracking and its timer.
-    void WMCancelMode() override;
-    void CMCancelMode(QWidget* sender) override;
-    void TimerFired(int id) override;
-    // The vertical bar moves the data set, not the rows.
-    void ScrollAction(int bar, int code, int pos) override;
-    void ThumbToUnsequencedPlace(int pos);
-    void FocusIn(QWidget* from) override;
-    void FocusOut(QWidget* to) override;
-    void wheelEvent(QWheelEvent* event) override;
-    Qt::CursorShape CursorAt(int x, int y) override;
-    unsigned DialogCode() override;
-    void TopLeftChanged() override;
-
-    // Column and row sizing.
-    void CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state, int& index,
-                         int& sizingPos, int& sizingOfs) const override;
-
-private:
-    // The grid itself, its viewport or its in-place editor.
-    bool IsGridOrEditor(const QWidget* widget) const;
-    void ColumnChanged(TColumnX* column);
-    void InvalidateRow(int row);
-
-    // The links: the collaborators' narrow views of the grid, each in its own
-    // file, all made before the collaborators (gridlinks.h).
-    class TSelectionLink;
-    class TFilterRowLink;
-    class TCellEditingLink;
-    class TPainterLink;
-    class TInputLink;
-    class TTitleLink;
-    class TFooterLink;
-    class TLayoutLink;
-    class TEditActionsLink;
-    class TColumnsLink;
-    class TDataLinkReactions;
-    struct TLinks;
+    // What the collaborators read of the grid; made first, before them.
+    std::unique_ptr<TDBGridState> state_;
+    std::unique_ptr<TDBGridCells> cells_;
     std::unique_ptr<TLinks> links_;
-    std::unique_ptr<TDBGridXSelection> selection_;
-    std::unique_ptr<TDBGridFilterRow> filterRow_;
-    std::unique_ptr<TDBGridCellEditing> cellEditing_;
-    std::unique_ptr<TGridDataLinkX> dataLink_;
-    std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
-    std::unique_ptr<TDBGridColumnsX> columns_;
+    // Each part is made after the parts it drives.
     std::unique_ptr<TColumnsXList> visibleColumns_;
     std::unique_ptr<TDBGridTitle> title_;
     std::unique_ptr<TDBGridFooter> footer_;
     std::unique_ptr<TDBGridLayouter> layouter_;
-    TFieldsDataArray fieldsData_;
-    TDBGridXStyle* style_ = nullptr;
-
-    TDBGridOptions options_ = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines |
-                              dgRowLines | dgTabs | dgConfirmDelete | dgCancelOnExit;
-    TDBGridOptionsX optionsX_ = dghFixed3D | dghHighlightFocus | dghClearSelection | dghDialogFind;
-    TDBGridAllowedOperations allowedOperations_ =
-        alopInsertX | alopUpdateX | alopDeleteX | alopAppendX;
-    bool readOnly_ = false;
-    bool flat_ = false;
-
-    bool loading_ = false;
-    bool destroying_ = false;
-    int activeRecordSeen_ = -1;
-    bool takeFocusAllowed_ = true;
-
-    QByteArray savedRowBookmark_;
-    int savedRowOffset_ = 0;
-    bool leftEdgeShown_ = true;
+    std::unique_ptr<TDBGridXSelection> selection_;
+    std::unique_ptr<TDBGridCellEditing> cellEditing_;
+    std::unique_ptr<TDBGridFilterRow> filterRow_;
+    // The input collaborators' wiring to the grid and to each other.
+    std::unique_ptr<TDBGridInputParts> inputParts_;
+    std::unique_ptr<TGridDataLinkX> dataLink_;
+    std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
+    std::unique_ptr<TDBGridColumnsX> columns_;
     std::unique_ptr<TDBGridEditActions> editActions_;
+    // The painter's and tool tips' wiring to the grid and its parts.
+    std::unique_ptr<TDBGridDrawingParts> drawingParts_;
     std::unique_ptr<TDBGridPainter> painter_;
     std::unique_ptr<TDBGridHints> hints_;
     std::unique_ptr<TDBGridIncSearch> incSearch_;
@@ -327,9 +43,8 @@ private:
     std::unique_ptr<TDBGridAutoScroll> autoScroll_;
     std::unique_ptr<TDBGridRecordCursor> recordCursor_;
     std::unique_ptr<TDBGridDataScroll> dataScroll_;
-    std::unique_ptr<TDBGridKeyboard> keyboard_;
     std::unique_ptr<TDBGridMouse> mouse_;
-
+    std::unique_ptr<TDBGridKeyboard> keyboard_;
     std::unique_ptr<TColumnFitting> fitting_;
 };
 

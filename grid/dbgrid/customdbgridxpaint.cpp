@@ -1,11 +1,11 @@
 // The data-aware grid's painting hooks and tool tips, answered by its
 // painter and its hints; what a cell's selection is, for the painter.
 
-#include "grid/dbgrid/painterlink.h"
+#include "grid/dbgrid/gridlinks.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
@@ -15,28 +15,29 @@
 namespace kx {
 
 void TCustomDBGridX::DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) {
-    painter_->DrawCell(Canvas(), col, row, rect, state);
+    parts_->painter_->DrawCell(Canvas(), col, row, rect, state);
 }
 
 void TCustomDBGridX::DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) {
     if (OnDrawDataCell)
         OnDrawDataCell(this, rect, field, state);
-    painter_->DrawAmount(Canvas(), rect, field);
+    parts_->painter_->DrawAmount(Canvas(), rect, field);
 }
 
 bool TCustomDBGridX::Cell3D(int col, int, TCellAreaKind kind) const {
-    return painter_->Cell3D(col, kind);
+    return parts_->painter_->Cell3D(col, kind);
 }
 
 bool TCustomDBGridX::FixedCellHighlight(QFont&, ui::TColor& fontColor, ui::TColor& background,
                                         bool selected, int areaKind, int areaSubKind) {
-    return painter_->FixedCellHighlight(fontColor, background, selected, areaKind, areaSubKind);
+    return parts_->painter_->FixedCellHighlight(fontColor, background, selected, areaKind,
+                                                areaSubKind);
 }
 
 bool TCustomDBGridX::DataCellHighlight(TColumnX*, QFont&, ui::TColor& fontColor,
                                        ui::TColor& background, TGridDrawState& state, int dataCol,
                                        int dataRow) {
-    return painter_->DataCellHighlight(fontColor, background, state, dataCol, dataRow);
+    return parts_->painter_->DataCellHighlight(fontColor, background, state, dataCol, dataRow);
 }
 
 bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
@@ -52,15 +53,15 @@ bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
     // Titles and footers count only as parts of selected columns.
     if (dataRow < 0) {
         return selection.SelectionType() == gstColumns && dataCol >= 0 &&
-               dataCol < columns_->Count() &&
-               selection.Columns().Contains(columns_->GetColumn(dataCol));
+               dataCol < parts_->columns_->Count() &&
+               selection.Columns().Contains(parts_->columns_->GetColumn(dataCol));
     }
-    const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (!dataLink_->Active() || !dataSet || dataRow >= recordCursor_->ReadableRowCount())
+    const db::TDataSet* dataSet = parts_->dataLink_->DataSet();
+    if (!parts_->dataLink_->Active() || !dataSet || dataRow >= parts_->state_->ReadableRowCount())
         return false;
     db::TBookmark bookmark;
     {
-        const TReadRowScope read(*recordCursor_, dataRow);
+        const TRowReadScope read(*parts_->state_, dataRow);
         bookmark = dataSet->ActiveBookmark();
     }
     if (dataCol < 0) {
@@ -71,14 +72,10 @@ bool TCustomDBGridX::IsCellSelected(int, int, int dataCol, int dataRow) const {
     return selection.CellSelected(dataCol, bookmark);
 }
 
-bool TCustomDBGridX::TPainterLink::SumListNumbersRecords() const {
-    return grid_.SumList()->Active() && grid_.SumList()->VirtualRecords();
-}
-
 // ---- Tool tips -------------------------------------------------------------
 
 bool TCustomDBGridX::viewportEvent(QEvent* event) {
-    return hints_->ViewportEvent(event) || TCustomGridX::viewportEvent(event);
+    return parts_->hints_->ViewportEvent(event) || TCustomGridX::viewportEvent(event);
 }
 
 } // namespace kx

@@ -1,12 +1,6 @@
-#include "grid/dbgrid/datalinkreactions.h"
-
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/gridlinks.h"
 
 namespace kx {
-
-void TCustomDBGridX::TDataLinkReactions::LayoutChangedByLink() {
-    grid_.layouter_->LayoutChangedByLink();
-}
 
 void TCustomDBGridX::TDataLinkReactions::FocusField(db::TField* field) {
     grid_.SelectColumnOfField(field);

@@ -1,10 +1,10 @@
 // How the data-aware grid follows changes of its columns.
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,20 +13,21 @@ namespace kx {
 
 void TCustomDBGridX::ColumnChanged(TColumnX* column) {
     if (!column) {
-        title_->RebuildSortMarkedColumns();
+        parts_->title_->RebuildSortMarkedColumns();
         LayoutChanged();
     } else {
         const int col = DataToRawColumn(column->Index());
         if (col >= 0 && col < FullColCount()) {
             InvalidateCol(col);
             const int gridWidth = GetColWidths(col);
-            if (!layouter_->AutoFitColWidths()) {
+            if (!parts_->layouter_->AutoFitColWidths()) {
                 if (gridWidth == column->Width()) {
                     if (UseMultiTitle())
                         LayoutChanged();
                 } else {
-                    SetColWidths(col, column->Visible() ? column->Width()
-                                                        : ((options_ & dgColLines) ? -1 : 0));
+                    SetColWidths(col, column->Visible()
+                                          ? column->Width()
+                                          : ((parts_->state_->Options() & dgColLines) ? -1 : 0));
                 }
             } else if (gridWidth != -1) {
                 const int oldBase = column->BaseWidth;
@@ -34,21 +35,22 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
                     column->BaseWidth = static_cast<int>(
                         std::lround(static_cast<double>(oldBase) * column->Width() / gridWidth));
                 const int next = column->Index() + 1;
-                if (col != FullColCount() - 1 && next < columns_->Count()) {
-                    TColumnX* right = columns_->GetColumn(next);
+                if (col != FullColCount() - 1 && next < parts_->columns_->Count()) {
+                    TColumnX* right = parts_->columns_->GetColumn(next);
                     right->BaseWidth = std::max(0, right->BaseWidth + oldBase - column->BaseWidth);
                 }
                 LayoutChanged();
             }
         }
     }
-    if (columns_->Count() > 0 && visibleColumns_->Count() > 0) {
+    if (parts_->columns_->Count() > 0 && parts_->visibleColumns_->Count() > 0) {
         const int current = CurrentDataColumn();
-        if (current >= 0 && current < columns_->Count() && !columns_->GetColumn(current)->Visible())
-            MoveToColumn(visibleColumns_->GetColumn(0)->Index());
+        if (current >= 0 && current < parts_->columns_->Count() &&
+            !parts_->columns_->GetColumn(current)->Visible())
+            MoveToColumn(parts_->visibleColumns_->GetColumn(0)->Index());
     }
-    if (layouter_->LayoutLockCount() == 0)
-        cellEditing_->RefreshEditor();
+    if (parts_->layouter_->LayoutLockCount() == 0)
+        parts_->cellEditing_->RefreshEditor();
 }
 
 double TCustomDBGridX::CharacterWidth(const QFont& font) const {

@@ -3,16 +3,16 @@
 // going back into the field.
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/input/dbgridselection.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
@@ -28,28 +28,28 @@ void TCustomDBGridX::LinkActive(bool active) {
     Selection().SetLinkActive(active);
     if (!active)
         HideEditor();
-    db::TDataSource* source = dataLink_->DataSource();
+    db::TDataSource* source = parts_->dataLink_->DataSource();
     SumList()->SetDataSet(active && source ? source->DataSet() : nullptr);
-    recordCursor_->CheckDataSet(destroying_);
+    parts_->state_->CheckDataSet(destroying_);
     LayoutChanged();
-    if (active && (options_ & dgAlwaysShowEditor))
+    if (active && (parts_->state_->Options() & dgAlwaysShowEditor))
         ShowEditor();
     UpdateScrollBar();
-    columns_->ForgetFields();
+    parts_->columns_->ForgetFields();
 }
 
 void TCustomDBGridX::LinkDataSetChanged() {
-    if (recordCursor_->HasDatasetCursor()) {
-        recordCursor_->DataChanged();
+    if (parts_->state_->HasDatasetCursor()) {
+        parts_->recordCursor_->DataChanged();
         return;
     }
     UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();
     UpdateScrollBar();
-    if (barShown != verticalScrollBar()->isVisible() && layouter_->AutoFitColWidths())
-        layouter_->PostDeferredLayout();
+    if (barShown != verticalScrollBar()->isVisible() && parts_->layouter_->AutoFitColWidths())
+        parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
-    cellEditing_->RefreshEditor();
+    parts_->cellEditing_->RefreshEditor();
     InvalidateGrid();
 }
 
@@ -64,28 +64,28 @@ void TCustomDBGridX::DataChanged(int distance) {
         rect.Bottom += dy;
         return ui::IntersectRect(rect, within);
     };
-    if (recordCursor_->HasDatasetCursor()) {
-        recordCursor_->DataChanged();
+    if (parts_->state_->HasDatasetCursor()) {
+        parts_->recordCursor_->DataChanged();
         return;
     }
     const int oldRow = Row();
-    const int oldIndicatorRow = painter_->IndicatorRow();
-    if (dataLink_->ActiveRecord() >= RowCount() - layouter_->TitleOffset())
+    const int oldIndicatorRow = parts_->painter_->IndicatorRow();
+    if (parts_->dataLink_->ActiveRecord() >= RowCount() - parts_->layouter_->TitleOffset())
         UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();
     UpdateScrollBar();
-    if (barShown != verticalScrollBar()->isVisible() && layouter_->AutoFitColWidths())
-        layouter_->PostDeferredLayout();
+    if (barShown != verticalScrollBar()->isVisible() && parts_->layouter_->AutoFitColWidths())
+        parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
     if (distance == 0) {
         InvalidateRow(oldRow);
         InvalidateRow(Row());
-        footer_->Invalidate();
+        parts_->footer_->Invalidate();
         return;
     }
     HideEditor();
     const auto showEditor = qScopeGuard([this] {
-        if (options_ & dgAlwaysShowEditor)
+        if (parts_->state_->Options() & dgAlwaysShowEditor)
             ShowEditor();
     });
     if (std::abs(distance) > VisibleDataRowCount()) {
@@ -95,7 +95,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         // into view, the current rows and the indicators are painted anew.
         TGridLayoutX layout;
         CalcDrawInfo(layout);
-        const int lineWidth = (options_ & dgRowLines) ? GridLineWidth() : 0;
+        const int lineWidth = (parts_->state_->Options() & dgRowLines) ? GridLineWidth() : 0;
         const int pitch = DefaultRowHeight() + lineWidth;
         // Only whole rows move: the part row under them would carry its
         // empty pixels up over a record, which nothing paints again.
@@ -107,28 +107,29 @@ void TCustomDBGridX::DataChanged(int distance) {
         InvalidateWindowRect({0, wholeRowsBottom, ClientWidth(), layout.Vert.GridBoundary});
         InvalidateWindowRect(shifted(rowBand(oldRow), dy, dataRows));
         InvalidateWindowRect(rowBand(Row()));
-        if ((options_ & dgIndicator) && oldIndicatorRow >= layouter_->TitleOffset()) {
+        if ((parts_->state_->Options() & dgIndicator) &&
+            oldIndicatorRow >= parts_->layouter_->TitleOffset()) {
             const ui::TRect indicator = CellRect(0, oldIndicatorRow);
             InvalidateWindowRect(shifted(indicator, dy, dataRows));
             InvalidateWindowRect(indicator);
         }
-        painter_->InvalidateIndicator();
-        for (int i = 0; i < columns_->Count(); ++i) {
-            if (columns_->GetColumn(i)->HideDuplicates()) {
+        parts_->painter_->InvalidateIndicator();
+        for (int i = 0; i < parts_->columns_->Count(); ++i) {
+            if (parts_->columns_->GetColumn(i)->HideDuplicates()) {
                 InvalidateRow(TopRow());
                 break;
             }
         }
     }
-    footer_->Invalidate();
-    if (layouter_->LayoutLockCount() == 0)
+    parts_->footer_->Invalidate();
+    if (parts_->layouter_->LayoutLockCount() == 0)
         UpdateWindow();
 }
 
 void TCustomDBGridX::RecordChanged(db::TField* field) {
     if (field) {
-        for (int i = 0; i < columns_->Count(); ++i) {
-            if (columns_->GetColumn(i)->Field() == field)
+        for (int i = 0; i < parts_->columns_->Count(); ++i) {
+            if (parts_->columns_->GetColumn(i)->Field() == field)
                 InvalidateRow(Row());
         }
     } else {
@@ -136,25 +137,25 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
     }
     const db::TField* selected = CurrentField();
     if (selected && (!field || field == selected) && selected->EditText() != EditText()) {
-        cellEditing_->RefreshEditor();
+        parts_->cellEditing_->RefreshEditor();
         if (InplaceEditor())
             InplaceEditor()->selectAll();
     }
 }
 
 void TCustomDBGridX::UpdateCurrentRow() {
-    if (!dataLink_->Active() || loading_)
+    if (!parts_->dataLink_->Active() || parts_->state_->Loading())
         return;
-    if (recordCursor_->HasDatasetCursor()) {
-        recordCursor_->FollowCurrentRecord(false);
+    if (parts_->state_->HasDatasetCursor()) {
+        parts_->recordCursor_->FollowCurrentRecord(false);
         return;
     }
-    const int row = dataLink_->ActiveRecord() + layouter_->TitleOffset();
+    const int row = parts_->dataLink_->ActiveRecord() + parts_->layouter_->TitleOffset();
     if (row >= 0 && row != Row() && row < RowCount()) {
-        if (!(options_ & dgAlwaysShowEditor))
+        if (!(parts_->state_->Options() & dgAlwaysShowEditor))
             HideEditor();
         FocusCell(Col(), row, false, false);
-        cellEditing_->RefreshEditor();
+        parts_->cellEditing_->RefreshEditor();
     }
 }
 

@@ -9,7 +9,7 @@
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <algorithm>
@@ -23,35 +23,35 @@ constexpr int EmptyRowsRowCount = 100;
 } // namespace
 
 void TCustomDBGridX::LayoutChanged() {
-    if (layouter_->AcquireLayoutLock())
-        layouter_->EndLayoutUpdate();
+    if (parts_->layouter_->AcquireLayoutLock())
+        parts_->layouter_->EndLayoutUpdate();
 }
 
 void TCustomDBGridX::BuildFieldMap() {
-    const bool byNames = columns_->GetState();
-    dataLink_->SetByColumnNames(byNames);
+    const bool byNames = parts_->columns_->GetState();
+    parts_->dataLink_->SetByColumnNames(byNames);
     if (byNames) {
-        for (int i = 0; i < columns_->Count(); ++i)
-            dataLink_->AddMapping(columns_->GetColumn(i)->FieldName());
+        for (int i = 0; i < parts_->columns_->Count(); ++i)
+            parts_->dataLink_->AddMapping(parts_->columns_->GetColumn(i)->FieldName());
         return;
     }
-    const db::TDataSet* dataSet = dataLink_->DataSet();
+    const db::TDataSet* dataSet = parts_->dataLink_->DataSet();
     for (int i = 0; i < dataSet->FieldCount(); ++i) {
         const db::TField* field = dataSet->Fields()[i];
         if (field->Visible())
-            dataLink_->AddMapping(field->FieldName());
+            parts_->dataLink_->AddMapping(field->FieldName());
     }
 }
 
 void TCustomDBGridX::UpdateColumnTabStops() {
-    if (layouter_->IndicatorOffset() > 0 && FullColCount() > 0)
+    if (parts_->layouter_->IndicatorOffset() > 0 && FullColCount() > 0)
         SetColWidths(0, TDBGridLayouter::IndicatorWidth);
-    const bool active = dataLink_->Active();
-    for (int i = 0; i < columns_->Count(); ++i) {
+    const bool active = parts_->dataLink_->Active();
+    for (int i = 0; i < parts_->columns_->Count(); ++i) {
         const int col = DataToRawColumn(i);
         if (col >= FullColCount())
             break;
-        const TColumnX* column = columns_->GetColumn(i);
+        const TColumnX* column = parts_->columns_->GetColumn(i);
         const db::TField* field = column->Field();
         bool writable = field && !field->Calculated() && !field->ReadOnly();
         if (writable && field->Lookup()) {
@@ -61,37 +61,38 @@ void TCustomDBGridX::UpdateColumnTabStops() {
         }
         if (col < ColCount())
             SetTabStops(col, column->Visible() && !column->ReadOnly() && active && writable);
-        SetColWidths(col, column->Visible() ? column->Width() : ((options_ & dgColLines) ? -1 : 0));
+        SetColWidths(col, column->Visible() ? column->Width()
+                                            : ((parts_->state_->Options() & dgColLines) ? -1 : 0));
     }
 }
 
 void TCustomDBGridX::UpdateRowCount() {
-    const int titleOffset = layouter_->TitleOffset();
+    const int titleOffset = parts_->layouter_->TitleOffset();
     if (titleOffset >= RowCount())
         SetRowCount(titleOffset + 1);
     SetFixedRows(titleOffset);
-    const int lineWidth = (options_ & dgRowLines) ? GridLineWidth() : 0;
+    const int lineWidth = (parts_->state_->Options() & dgRowLines) ? GridLineWidth() : 0;
     const int pitch = DefaultRowHeight() + lineWidth;
     const int footerRows = FooterRowCount();
     int fixedHeight = footerRows * pitch + (footerRows > 0 ? lineWidth : 0);
-    if (options_ & dgTitles)
+    if (parts_->state_->Options() & dgTitles)
         fixedHeight += GetRowHeights(0) + lineWidth;
     if (STFilter()->Visible())
         fixedHeight += pitch;
-    const int titleHeight = (options_ & dgTitles) ? GetRowHeights(0) : 0;
+    const int titleHeight = (parts_->state_->Options() & dgTitles) ? GetRowHeights(0) : 0;
     SetDefaultRowHeight(DefaultRowHeight());
-    if (options_ & dgTitles)
+    if (parts_->state_->Options() & dgTitles)
         SetRowHeights(0, titleHeight);
     const int oldRowCount = RowCount();
     const auto setRows = [this](int count) {
         SetRowCount(ShowEmptyRows ? std::max(count, EmptyRowsRowCount) : count);
     };
-    const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (recordCursor_->HasDatasetCursor()) {
-        recordCursor_->UpdateRowCount();
-    } else if (dataLink_->Active() && dataSet && !dataSet->IsEmpty()) {
-        dataLink_->SetBufferCount(std::max(1, (ClientHeight() - fixedHeight) / pitch));
-        setRows(dataLink_->RecordCount() + titleOffset);
+    const db::TDataSet* dataSet = parts_->dataLink_->DataSet();
+    if (parts_->state_->HasDatasetCursor()) {
+        parts_->recordCursor_->UpdateRowCount();
+    } else if (parts_->dataLink_->Active() && dataSet && !dataSet->IsEmpty()) {
+        parts_->dataLink_->SetBufferCount(std::max(1, (ClientHeight() - fixedHeight) / pitch));
+        setRows(parts_->dataLink_->RecordCount() + titleOffset);
         if (FooterRowCount() > 0)
             SetContraRowCount(FooterRowCount());
         UpdateCurrentRow();
@@ -104,33 +105,31 @@ void TCustomDBGridX::UpdateRowCount() {
 }
 
 void TCustomDBGridX::UpdateScrollBar() {
-    if (recordCursor_->HasDatasetCursor()) {
-        recordCursor_->UpdateScrollBar();
+    if (parts_->state_->HasDatasetCursor()) {
+        parts_->recordCursor_->UpdateScrollBar();
         return;
     }
     int min = 0;
     int max = 1;
     int page = 2;
     int pos = 0;
-    const db::TDataSet* dataSet = dataLink_->DataSet();
-    if (dataLink_->Active() && dataSet && SumList()->HasRecordNumbers()) {
+    const db::TDataSet* dataSet = parts_->dataLink_->DataSet();
+    if (parts_->dataLink_->Active() && dataSet && SumList()->HasRecordNumbers()) {
         min = 1;
         page = std::max(0, VisibleDataRowCount());
         max = SumList()->RecordTotal() + page - 1;
-        pos = dataSet->State() >= db::dsInsert ? layouter_->VertScrollPos()
+        pos = dataSet->State() >= db::dsInsert ? parts_->layouter_->VertScrollPos()
                                                : SumList()->RecordNumber();
-    } else if (dataLink_->Active() && dataSet) {
+    } else if (parts_->dataLink_->Active() && dataSet) {
         page = 0;
         max = 4;
         pos = dataSet->Bof() ? 0 : (dataSet->Eof() ? 4 : 2);
     }
-    layouter_->ApplyVertScrollBarValues(min, max, page, pos);
+    parts_->layouter_->ApplyVertScrollBarValues(min, max, page, pos);
 }
 
 int TCustomDBGridX::VisibleDataRowCount() const {
-    TGridLayoutX layout;
-    CalcDrawInfo(layout);
-    return std::max(0, layout.Vert.LastFullVisibleCell - TopRow() + 1);
+    return parts_->state_->VisibleDataRowCount();
 }
 
 } // namespace kx

@@ -3,10 +3,10 @@
 // data set.
 
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
@@ -15,8 +15,8 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/input/dbgridselection.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>
@@ -31,13 +31,13 @@ namespace kx {
 // ---- Small answers -----------------------------------------------------
 
 int TCustomDBGridX::DataRowCount() const {
-    return RowCount() - layouter_->TitleOffset();
+    return RowCount() - parts_->layouter_->TitleOffset();
 }
 
 void TCustomDBGridX::SetCurrentGridCol(int col) {
     if (col == Col())
         return;
-    if (col < layouter_->IndicatorOffset() || col >= FixedCols())
+    if (col < parts_->layouter_->IndicatorOffset() || col >= FixedCols())
         SetCol(col);
     else
         FocusCell(col, Row(), false, false);
@@ -49,10 +49,10 @@ void TCustomDBGridX::SetCurrentGridCol(int col) {
 // back to them shows the same page with the same current record, wherever
 // a walk left the data set.
 void TCustomDBGridX::SaveRowPosition() {
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    if (!dataLink_->Active() || !dataSet)
+    db::TDataSet* dataSet = parts_->dataLink_->DataSet();
+    if (!parts_->dataLink_->Active() || !dataSet)
         return;
-    const int active = dataLink_->ActiveRecord();
+    const int active = parts_->dataLink_->ActiveRecord();
     const int moved = dataSet->MoveBy(-active);
     savedRowBookmark_ = dataSet->Bookmark();
     savedRowOffset_ = -moved;
@@ -60,13 +60,13 @@ void TCustomDBGridX::SaveRowPosition() {
 }
 
 void TCustomDBGridX::RestoreRowPosition() {
-    db::TDataSet* dataSet = dataLink_->DataSet();
-    if (!dataLink_->Active() || !dataSet || savedRowBookmark_.isEmpty())
+    db::TDataSet* dataSet = parts_->dataLink_->DataSet();
+    if (!parts_->dataLink_->Active() || !dataSet || savedRowBookmark_.isEmpty())
         return;
     dataSet->GotoBookmark(savedRowBookmark_);
     // Reaching the last row of the page from its first puts the first on
     // top, whichever side the data set came from.
-    const int moved = dataSet->MoveBy(std::max(0, dataLink_->BufferCount() - 1));
+    const int moved = dataSet->MoveBy(std::max(0, parts_->dataLink_->BufferCount() - 1));
     dataSet->MoveBy(savedRowOffset_ - moved);
 }
 
@@ -74,39 +74,39 @@ void TCustomDBGridX::RestoreRowPosition() {
 
 void TCustomDBGridX::ScrollAction(int bar, int code, int pos) {
     if (bar == ui::SB_HORZ) {
-        if (code == ui::SB_THUMBTRACK && layouter_->HorzScrollBar()->Tracking)
+        if (code == ui::SB_THUMBTRACK && parts_->layouter_->HorzScrollBar()->Tracking)
             code = ui::SB_THUMBPOSITION;
         TCustomGridX::ScrollAction(bar, code, pos);
-        layouter_->UpdateHorzExtScrollBar();
+        parts_->layouter_->UpdateHorzExtScrollBar();
         return;
     }
     if (!AcquireFocus())
         return;
-    if (recordCursor_->HasDatasetCursor()) {
-        recordCursor_->Scroll(code, pos);
+    if (parts_->state_->HasDatasetCursor()) {
+        parts_->recordCursor_->Scroll(code, pos);
         return;
     }
-    dataScroll_->Scroll(code, pos);
+    parts_->dataScroll_->Scroll(code, pos);
 }
 
 void TCustomDBGridX::ThumbToUnsequencedPlace(int pos) {
-    dataScroll_->ThumbToUnsequencedPlace(pos);
+    parts_->dataScroll_->ThumbToUnsequencedPlace(pos);
 }
 
 // Each notch of the wheel moves the current record by one.
 bool TCustomDBGridX::DoMouseWheelDown(ui::TShiftState shift, QPoint) {
-    if (recordCursor_->HasDatasetCursor() && dataLink_->Active())
-        recordCursor_->Wheel(shift, 1);
-    else if (dataLink_->Active())
-        dataLink_->DataSet()->MoveBy(1);
+    if (parts_->state_->HasDatasetCursor() && parts_->dataLink_->Active())
+        parts_->recordCursor_->Wheel(shift, 1);
+    else if (parts_->dataLink_->Active())
+        parts_->dataLink_->DataSet()->MoveBy(1);
     return true;
 }
 
 bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
-    if (recordCursor_->HasDatasetCursor() && dataLink_->Active())
-        recordCursor_->Wheel(shift, -1);
-    else if (dataLink_->Active())
-        dataLink_->DataSet()->MoveBy(-1);
+    if (parts_->state_->HasDatasetCursor() && parts_->dataLink_->Active())
+        parts_->recordCursor_->Wheel(shift, -1);
+    else if (parts_->dataLink_->Active())
+        parts_->dataLink_->DataSet()->MoveBy(-1);
     return true;
 }
 
@@ -114,7 +114,7 @@ bool TCustomDBGridX::DoMouseWheelUp(ui::TShiftState shift, QPoint) {
 // editor's open list and leaves the records where they are.
 void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
     if (FilterRow().EditorActive()) {
-        QCoreApplication::sendEvent(filterRow_->Editor(), event);
+        QCoreApplication::sendEvent(parts_->filterRow_->Editor(), event);
         event->accept();
         return;
     }
@@ -125,20 +125,20 @@ void TCustomDBGridX::TopLeftChanged() {
     const bool leftEdge = LeftCol() == FixedCols();
     if (leftEdge != leftEdgeShown_) {
         // The titles' left border follows whether the first column shows.
-        for (int row = 0; row < layouter_->TitleOffset(); ++row)
+        for (int row = 0; row < parts_->layouter_->TitleOffset(); ++row)
             InvalidateRow(row);
         leftEdgeShown_ = leftEdge;
     }
     TCustomGridX::TopLeftChanged();
-    layouter_->UpdateHorzExtScrollBar();
-    recordCursor_->FetchRecords();
-    filterRow_->PlaceEditor(false);
+    parts_->layouter_->UpdateHorzExtScrollBar();
+    parts_->recordCursor_->FetchRecords();
+    parts_->filterRow_->PlaceEditor(false);
 }
 
 // ---- Cursor and typed characters ---------------------------------------
 
 Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
-    if (mouse_->FrozenSizingCursorAt(x, y, GridState() != gsNormal))
+    if (parts_->mouse_->FrozenSizingCursorAt(x, y, GridState() != gsNormal))
         return Qt::SplitHCursor;
     return TCustomGridX::CursorAt(x, y);
 }
@@ -148,7 +148,7 @@ Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
 // Typed characters feed the incremental search.
 unsigned TCustomDBGridX::DialogCode() {
     const unsigned code = TCustomGridX::DialogCode();
-    return (optionsX_ & dghPreferIncSearch) ? code | ui::DLGC_WANTCHARS : code;
+    return (parts_->state_->OptionsX() & dghPreferIncSearch) ? code | ui::DLGC_WANTCHARS : code;
 }
 
 // ---- Focus -------------------------------------------------------------
@@ -156,20 +156,20 @@ unsigned TCustomDBGridX::DialogCode() {
 // A selected row shows whether the grid has the focus; while the filter
 // row is edited the focus belongs to its editor.
 void TCustomDBGridX::FocusIn(QWidget* from) {
-    if (options_ & dgRowSelect)
+    if (parts_->state_->Options() & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
-    if (FilterRow().EditorActive() && from != filterRow_->Editor())
-        filterRow_->Editor()->setFocus(Qt::OtherFocusReason);
+    if (FilterRow().EditorActive() && from != parts_->filterRow_->Editor())
+        parts_->filterRow_->Editor()->setFocus(Qt::OtherFocusReason);
 }
 
 void TCustomDBGridX::FocusOut(QWidget* to) {
     const bool toEditor = to && to == InplaceEditor();
-    if (title_->MultiSortPending() && !toEditor) {
-        title_->SetMultiSortPending(false);
-        title_->SortMarkingChanged();
+    if (parts_->title_->MultiSortPending() && !toEditor) {
+        parts_->title_->SetMultiSortPending(false);
+        parts_->title_->SortMarkingChanged();
     }
-    if (options_ & dgRowSelect)
+    if (parts_->state_->Options() & dgRowSelect)
         InvalidateRow(Row());
     TCustomGridX::FocusOut(to);
 }
@@ -178,21 +178,21 @@ void TCustomDBGridX::FocusOut(QWidget* to) {
 
 void TCustomDBGridX::TimerFired(int id) {
     if (id == TDBGridIncSearch::TimerId)
-        incSearch_->Stop();
-    else if (id == TDBGridAutoScroll::TimerId && autoScroll_->Running())
-        autoScroll_->Step();
+        parts_->incSearch_->Stop();
+    else if (id == TDBGridAutoScroll::TimerId && parts_->autoScroll_->Running())
+        parts_->autoScroll_->Step();
     else
         TCustomGridX::TimerFired(id);
 }
 
 void TCustomDBGridX::WMCancelMode() {
     TCustomGridX::WMCancelMode();
-    mouse_->Cancel();
+    parts_->mouse_->Cancel();
 }
 
 void TCustomDBGridX::CMCancelMode(QWidget* sender) {
     TCustomGridX::CMCancelMode(sender);
-    mouse_->Cancel();
+    parts_->mouse_->Cancel();
 }
 
 } // namespace kx

@@ -2,7 +2,7 @@
 // The data-aware grid as forms place it: TCustomDBGridX with nothing added,
 // the class the program's own grids derive from.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 
 namespace kx {
 

@@ -1,24 +1,16 @@
-#include "grid/dbgrid/footerlink.h"
+#include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 namespace kx {
 
-db::TDataSet* TCustomDBGridX::TFooterLink::DataSet() const {
-    return grid_.dataLink_->DataSet();
-}
-
-bool TCustomDBGridX::TFooterLink::DataActive() const {
-    return grid_.dataLink_->Active();
-}
-
 double TCustomDBGridX::TFooterLink::CharacterWidth(const QFont& font) const {
     return grid_.CharacterWidth(font);
 }
 
 void TCustomDBGridX::TFooterLink::RowCountChanged() {
-    grid_.recordCursor_->CheckDataSet(grid_.destroying_);
+    grid_.parts_->state_->CheckDataSet(grid_.destroying_);
     grid_.LayoutChanged();
 }
 
@@ -43,27 +35,27 @@ void TCustomDBGridX::TFooterLink::RecalcAllDone(TDBSumListProducer* sumList) {
 // ---- The grid's footer, as its callers know it ------------------------------
 
 TDBGridXSumList* TCustomDBGridX::SumList() const {
-    return footer_->SumList();
+    return parts_->footer_->SumList();
 }
 
 int TCustomDBGridX::FooterRowCount() const {
-    return footer_->RowCount();
+    return parts_->footer_->RowCount();
 }
 
 void TCustomDBGridX::SetFooterRowCount(int count) {
-    footer_->SetRowCount(count);
+    parts_->footer_->SetRowCount(count);
 }
 
 QString TCustomDBGridX::GetFooterText(int footerRow, TColumnX* column) const {
-    return footer_->Text(footerRow, column);
+    return parts_->footer_->Text(footerRow, column);
 }
 
 void TCustomDBGridX::FitColumnsToFooters() {
-    footer_->FitColumns();
+    parts_->footer_->FitColumns();
 }
 
 bool TCustomDBGridX::FittingFooters() const {
-    return footer_->Fitting();
+    return parts_->footer_->Fitting();
 }
 
 } // namespace kx

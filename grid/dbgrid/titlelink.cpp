@@ -1,26 +1,14 @@
-#include "grid/dbgrid/titlelink.h"
+// The grid's side of its title row: where its titles lie, its sort marking
+// and the events of a title button, the title row as the grid's callers know
+// it, the text search through the data service and the sorting.
 
 #include "grid/dbgrid/gridlinks.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
+#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/state/dbgridstate.h"
+
 namespace kx {
-
-int TCustomDBGridX::TTitleLink::TitleColAt(int x, int y) const {
-    const QWidget* cells = grid_.viewport();
-    if (x < 0 || y < 0 || x >= cells->width() || y >= cells->height())
-        return -1;
-    const TGridCoord cell = grid_.MouseCoord(x, y);
-    return cell.Y >= 0 && cell.Y < grid_.layouter_->TitleOffset() ? cell.X : -1;
-}
-
-// The title and the mouse find a column under a grid column alike.
-TColumnX* TCustomDBGridX::TTitleLink::ColumnAtGridCol(int col) const {
-    return grid_.links_->Input.ColumnAtGridCol(col);
-}
-
-void TCustomDBGridX::TTitleLink::InvalidateTitles() {
-    for (int row = 0; row < grid_.layouter_->TitleOffset(); ++row)
-        grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
-}
 
 void TCustomDBGridX::TTitleLink::FireTitleButtonClick(TColumnX* column) {
     if (grid_.OnTitleBtnClick)
@@ -38,19 +26,46 @@ void TCustomDBGridX::TTitleLink::ApplySorting() {
 // ---- The grid's title row, as its callers know it ---------------------------
 
 const QFont& TCustomDBGridX::TitleFont() const {
-    return title_->Font();
+    return parts_->title_->Font();
 }
 
 void TCustomDBGridX::SetTitleFont(const QFont& font) {
-    title_->SetFont(font);
+    parts_->title_->SetFont(font);
 }
 
 bool TCustomDBGridX::UseMultiTitle() const {
-    return title_->MultiTitle();
+    return parts_->title_->MultiTitle();
 }
 
 void TCustomDBGridX::SetUseMultiTitle(bool value) {
-    title_->SetMultiTitle(value);
+    parts_->title_->SetMultiTitle(value);
+}
+
+// ---- The text search through the data service, and the sorting that waits
+// for Ctrl's release after several columns were marked.
+
+namespace {
+
+constexpr int CtrlKey = Qt::Key_Control;
+
+} // namespace
+
+bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, int options,
+                                TLocateTextDirection direction, TLocateTextMatching matching,
+                                int range) {
+    TDBGridXDataService* service = GridDataService();
+    return service &&
+           service->LocateText(this, fieldName, text, options, direction, matching, range);
+}
+
+// Several columns were marked with Ctrl held: the sorting applies once Ctrl
+// is let go.
+void TCustomDBGridX::KeyUp(int& key, ui::TShiftState shift) {
+    if (parts_->title_->MultiSortPending() && key == CtrlKey) {
+        parts_->title_->SetMultiSortPending(false);
+        parts_->title_->SortMarkingChanged();
+    }
+    TCustomGridX::KeyUp(key, shift);
 }
 
 } // namespace kx

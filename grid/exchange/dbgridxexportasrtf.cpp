@@ -1,9 +1,9 @@
 #include "grid/exchange/dbgridxexportasrtf.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 
 #include <QScopeGuard>
 

@@ -1,9 +1,9 @@
 #include "grid/exchange/gridclipboard.h"
 
 #include "grid/base/drawingshims.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/dbgridface.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "grid/exchange/dbgridximport.h"
 #include "platform/db/datasets/dataset.h"

@@ -4,7 +4,7 @@
 #include "grid/controls/dbcomboboxx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
 

@@ -1,11 +1,11 @@
 #include "grid/lookup/dblookupgridx.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 
 #include "grid/controls/fieldnamelists.h"

@@ -12,7 +12,7 @@
 // Layout: the special row shares the grid's first fixed row with the
 // titles, below them; that row is there whenever either shows.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/dropdowns/extrarowx.h"
 #include "grid/lookup/lookupgridmath.h"
 #include "platform/db/datasets/datalink.h"

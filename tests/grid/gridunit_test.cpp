@@ -4,8 +4,8 @@
 
 #include "grid/dbgrid/base/dbgridproperties.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/editing/dbgridinplaceedit.h"
 
 #include <QWidget>

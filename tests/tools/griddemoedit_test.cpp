@@ -10,7 +10,7 @@
 #include "tools/griddemo/editgrid.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 // calculator, check box), a lookup grid on the record's fund account, a
 // second grid to paste copied cells into, and export to each format.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"

@@ -4,7 +4,7 @@
 // "(Not empty)", "(All)" and "(Clear filter)"; Enter filters the rows.
 
 #include "grid/base/filterexpressionparser.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "platform/db/datasets/datasource.h"
 #include "tools/griddemo/memtreedataset.h"
 

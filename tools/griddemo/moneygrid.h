@@ -4,7 +4,7 @@
 // that add up the amounts and count the records.
 
 #include "frame/data/kxquery.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "platform/db/database/database.h"
 #include "platform/db/datasets/datasource.h"
 

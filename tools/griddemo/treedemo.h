@@ -4,7 +4,7 @@
 // moving the current record, drag a record by its indicator to another
 // place and level; cut texts show whole in tool tips.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "platform/db/datasets/datasource.h"
 #include "tools/griddemo/memtreedataset.h"
 

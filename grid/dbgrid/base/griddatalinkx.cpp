@@ -62,7 +62,7 @@ void TGridDataLinkX::ActiveChanged() {
 void TGridDataLinkX::DataEvent(db::TDataEvent event, db::TField* field) {
     db::TDataLink::DataEvent(event, field);
     if (event == db::deFieldListChange)
-        host_.FieldsReplaced();
+        emit FieldsRemade();
 }
 
 void TGridDataLinkX::DataSetChanged() {
@@ -75,7 +75,7 @@ void TGridDataLinkX::DataSetScrolled(int distance) {
 }
 
 void TGridDataLinkX::LayoutChanged() {
-    host_.LayoutChangedByLink();
+    emit LayoutReported();
     db::TDataLink::LayoutChanged();
 }
 
@@ -85,7 +85,7 @@ void TGridDataLinkX::FocusControl(db::TField* field) {
 }
 
 void TGridDataLinkX::EditingChanged() {
-    host_.EditingChanged();
+    emit EditingSwitched();
 }
 
 void TGridDataLinkX::RecordChanged(db::TField* field) {

@@ -3,10 +3,12 @@
 // column position into a field of the data set, and every notice of the
 // data set passed on to the grid. It also knows whether the in-place editor
 // holds text not yet written to the field. The link sees its grid only
-// through TGridDataLinkHost.
+// through TGridDataLinkHost; the news other parts of the grid follow go out
+// as its signals.
 
 #include "platform/db/datasets/datalink.h"
 
+#include <QObject>
 #include <QString>
 
 #include <vector>
@@ -19,13 +21,8 @@ public:
     virtual void LinkActive(bool active) = 0;
     virtual void LinkDataSetChanged() = 0;
     virtual void DataSetScrolled(int distance) = 0;
-    // The data set made its fields anew: the columns bind again.
-    virtual void FieldsReplaced() = 0;
-    // The data set's layout changed: the grid lays itself out, knowing why.
-    virtual void LayoutChangedByLink() = 0;
     // A field asked for the focus.
     virtual void FocusField(db::TField* field) = 0;
-    virtual void EditingChanged() = 0;
     virtual void RecordChanged(db::TField* field) = 0;
     // The editor's text goes to its field.
     virtual void UpdateData() = 0;
@@ -34,7 +31,8 @@ protected:
     ~TGridDataLinkHost() = default;
 };
 
-class TGridDataLinkX : public db::TDataLink {
+class TGridDataLinkX : public QObject, public db::TDataLink {
+    Q_OBJECT
 public:
     explicit TGridDataLinkX(TGridDataLinkHost& host) : host_(host) {}
     ~TGridDataLinkX() override { ClearFieldMap(); }
@@ -57,6 +55,14 @@ public:
     void Reset();
 
     static constexpr int MaxMapCount = 268435455;
+
+signals:
+    // The data set made its fields anew: the columns bind again.
+    void FieldsRemade();
+    // The data set's layout changed: the grid lays itself out, knowing why.
+    void LayoutReported();
+    // The data set began or ended an edit.
+    void EditingSwitched();
 
 protected:
     void ActiveChanged() override;

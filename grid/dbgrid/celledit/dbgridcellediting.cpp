@@ -11,39 +11,36 @@
 namespace kx {
 
 TColumnX* TDBGridCellEditing::CurrentColumn() const {
-    const int dataCol = host_.CurrentDataColumn();
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const int dataCol = state_.CurrentDataColumn();
+    const TDBGridColumnsX& columns = *state_.Columns();
     return dataCol >= 0 && dataCol < columns.Count() ? columns.GetColumn(dataCol) : nullptr;
 }
 
 bool TDBGridCellEditing::EditorShown() const {
-    const TCustomGridX& grid = host_.GridCells();
-    return grid.EditorMode() && grid.InplaceEditor();
+    return state_.EditorMode() && state_.InplaceEditor();
 }
 
 void TDBGridCellEditing::RefreshEditor() {
-    TCustomGridX& grid = host_.GridCells();
-    if (grid.EditorMode())
-        grid.UpdateText();
+    cells_.RefreshEditor();
 }
 
 void TDBGridCellEditing::SetDrawMemoText(bool value) {
     drawMemoText_ = value;
-    host_.GridCells().InvalidateGrid();
+    cells_.InvalidateGrid();
 }
 
 bool TDBGridCellEditing::AcceptsKey(QChar key) const {
-    const db::TField* field = host_.CurrentField();
-    if (!host_.DataLink()->Active() || !field)
+    const db::TField* field = state_.CurrentField();
+    if (!state_.DataLink()->Active() || !field)
         return false;
-    if (!host_.Columns()->GetColumn(host_.CurrentDataColumn())->KeyList().isEmpty())
+    if (!state_.Columns()->GetColumn(state_.CurrentDataColumn())->KeyList().isEmpty())
         return true;
     return field->IsValidChar(key);
 }
 
 bool TDBGridCellEditing::BeginEdit() {
-    TGridDataLinkX& link = *host_.DataLink();
-    if (host_.ReadOnly() || !link.Active() || link.ReadOnly())
+    TGridDataLinkX& link = *state_.DataLink();
+    if (state_.ReadOnly() || !link.Active() || link.ReadOnly())
         return false;
     const TColumnX* column = CurrentColumn();
     if (!column || column->ReadOnly() || !column->Field() || !column->CellEditable(false))
@@ -60,27 +57,26 @@ bool TDBGridCellEditing::CanModify() {
         return false;
     // The cell-parameter events may have made the editor read-only for this
     // cell.
-    if (const TInplaceEdit* editor = host_.GridCells().InplaceEditor();
-        editor && editor->CellMadeReadOnly())
+    if (const TInplaceEdit* editor = state_.InplaceEditor(); editor && editor->CellMadeReadOnly())
         return false;
-    return column->ReadCellKind() != cellCheckBox && !host_.IncSearchActive() && BeginEdit();
+    return column->ReadCellKind() != cellCheckBox && !searchRunning_ && BeginEdit();
 }
 
 bool TDBGridCellEditing::CanShow() const {
-    if (host_.LayoutLocked() || !host_.GridCanEditShow())
+    if (state_.LayoutLocked() || !host_.GridCanEditShow())
         return false;
     const TColumnX* column = CurrentColumn();
     if (!column)
         return false;
     const TColumnCellKind kind = column->ReadCellKind();
-    return kind != cellImages && kind != cellCheckBox && !host_.IncSearchActive();
+    return kind != cellImages && kind != cellCheckBox && !searchRunning_;
 }
 
 bool TDBGridCellEditing::ColumnEditable(int dataCol) const {
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const TDBGridColumnsX& columns = *state_.Columns();
     if (dataCol < 0 || dataCol >= columns.Count())
         return false;
-    return columns.GetColumn(dataCol)->CellEditable(false) && (host_.Options() & dgEditing);
+    return columns.GetColumn(dataCol)->CellEditable(false) && (state_.Options() & dgEditing);
 }
 
 int TDBGridCellEditing::MaxLength() const {
@@ -94,9 +90,9 @@ int TDBGridCellEditing::MaxLength() const {
 }
 
 QString TDBGridCellEditing::Mask(int col) const {
-    const int dataCol = host_.RawToDataColumn(col);
-    const TDBGridColumnsX& columns = *host_.Columns();
-    if (!host_.DataLink()->Active() || dataCol < 0 || dataCol >= columns.Count())
+    const int dataCol = state_.RawToDataColumn(col);
+    const TDBGridColumnsX& columns = *state_.Columns();
+    if (!state_.DataLink()->Active() || dataCol < 0 || dataCol >= columns.Count())
         return {};
     const TColumnX* column = columns.GetColumn(dataCol);
     if (!column->EditMask().isEmpty())
@@ -108,8 +104,8 @@ QString TDBGridCellEditing::Mask(int col) const {
 }
 
 TEditStyle TDBGridCellEditing::Style(int col) const {
-    const int dataCol = host_.RawToDataColumn(col);
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const int dataCol = state_.RawToDataColumn(col);
+    const TDBGridColumnsX& columns = *state_.Columns();
     if (dataCol < 0 || dataCol >= columns.Count())
         return TEditStyle::esSimple;
     const TColumnX* column = columns.GetColumn(dataCol);
@@ -143,9 +139,9 @@ QString TDBGridCellEditing::CellText(const TColumnX& column) const {
 }
 
 void TDBGridCellEditing::CellParams(int col, TColCellParamsX& params, bool gridEvent) {
-    const int dataCol = host_.RawToDataColumn(col);
-    const TDBGridColumnsX& columns = *host_.Columns();
-    if (!host_.DataLink()->Active() || dataCol < 0 || dataCol >= columns.Count()) {
+    const int dataCol = state_.RawToDataColumn(col);
+    const TDBGridColumnsX& columns = *state_.Columns();
+    if (!state_.DataLink()->Active() || dataCol < 0 || dataCol >= columns.Count()) {
         pendingText_.clear();
         return;
     }
@@ -174,7 +170,7 @@ void TDBGridCellEditing::StartPendingKey(const QVariant& key) {
 void TDBGridCellEditing::SetPendingKey(const QVariant& key) {
     pendingKey_ = key;
     pendingKeySet_ = true;
-    host_.DataLink()->MarkEditorChanged();
+    state_.DataLink()->MarkEditorChanged();
 }
 
 // ---- Writing back ------------------------------------------------------

@@ -3,9 +3,12 @@
 // cell change, what the editor starts with (text, mask, length, the cell's
 // parameters), the edit style it shows, and the text and lookup key the
 // editor leaves pending until they are written back to the record. It keeps
-// its own state and sees the grid through TDBGridCellEditingHost.
+// its own state, reads the grid's and tells the grid through
+// TDBGridCellEditingHost.
 
 #include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QString>
 #include <QVariant>
@@ -25,7 +28,8 @@ inline TDBGridEditorFactory DBGridEditorFactory;
 
 class TDBGridCellEditing {
 public:
-    explicit TDBGridCellEditing(TDBGridCellEditingHost& host) : host_(host) {}
+    TDBGridCellEditing(const TDBGridState& state, TDBGridCells& cells, TDBGridCellEditingHost& host)
+        : state_(state), cells_(cells), host_(host) {}
 
     // The in-place editor is up over the current cell.
     bool EditorShown() const;
@@ -34,6 +38,8 @@ public:
     // Memo fields show and edit their text in the cell instead of a marker.
     bool DrawMemoText() const { return drawMemoText_; }
     void SetDrawMemoText(bool value);
+    // An incremental search is typing: the editor stays down.
+    void SetSearchRunning(bool running) { searchRunning_ = running; }
 
     // A typed character may start editing the current cell.
     bool AcceptsKey(QChar key) const;
@@ -72,12 +78,15 @@ private:
     void WriteKeyToPick(TColumnX& column);
     void WritePickList(TColumnX& column);
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridCellEditingHost& host_;
     QString pendingText_;
     QVariant pendingKey_;
     // The editor chose a lookup key that the write-back stores.
     bool pendingKeySet_ = false;
     bool drawMemoText_ = false;
+    bool searchRunning_ = false;
 };
 
 } // namespace kx

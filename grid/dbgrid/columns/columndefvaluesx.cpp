@@ -4,10 +4,19 @@
 
 namespace kx {
 
+namespace {
+
+const TDBGridColumnsHost* HostOf(const TDBGridColumnsX* columns) {
+    return columns ? columns->Host() : nullptr;
+}
+
+} // namespace
+
 db::TAlignment TColumnTitleDefValuesX::Alignment() const {
     if (alignmentAssigned_)
         return alignment_;
-    return host_ && host_->UseMultiTitle() ? db::taCenter : db::taLeftJustify;
+    const TDBGridColumnsHost* host = HostOf(columns_);
+    return host && host->Defaults().UseMultiTitle ? db::taCenter : db::taLeftJustify;
 }
 
 void TColumnTitleDefValuesX::SetAlignment(db::TAlignment value) {
@@ -15,14 +24,15 @@ void TColumnTitleDefValuesX::SetAlignment(db::TAlignment value) {
         return;
     alignment_ = value;
     alignmentAssigned_ = true;
-    if (host_)
-        host_->LayoutChanged();
+    if (columns_)
+        emit columns_->LayoutNeeded();
 }
 
 ui::TColor TColumnTitleDefValuesX::Color() const {
     if (colorAssigned_)
         return color_;
-    return host_ ? host_->FixedColor() : ui::clBtnFace;
+    const TDBGridColumnsHost* host = HostOf(columns_);
+    return host ? host->Defaults().FixedColor : ui::clBtnFace;
 }
 
 void TColumnTitleDefValuesX::SetColor(ui::TColor value) {
@@ -30,24 +40,24 @@ void TColumnTitleDefValuesX::SetColor(ui::TColor value) {
         return;
     color_ = value;
     colorAssigned_ = true;
-    if (host_)
-        host_->InvalidateGrid();
+    if (columns_)
+        emit columns_->RepaintNeeded();
 }
 
 void TColumnTitleDefValuesX::SetEndEllipsis(bool value) {
     if (value == endEllipsis_)
         return;
     endEllipsis_ = value;
-    if (host_)
-        host_->InvalidateGrid();
+    if (columns_)
+        emit columns_->RepaintNeeded();
 }
 
 void TColumnTitleDefValuesX::SetOrientation(TTextOrientationX value) {
     if (value == orientation_)
         return;
     orientation_ = value;
-    if (host_)
-        host_->LayoutChanged();
+    if (columns_)
+        emit columns_->LayoutNeeded();
 }
 
 void TColumnTitleDefValuesX::Assign(const TColumnTitleDefValuesX& source) {
@@ -65,8 +75,8 @@ void TColumnDefValuesX::ChangeAndRepaint(bool& member, bool value) {
     if (member == value)
         return;
     member = value;
-    if (host_)
-        host_->InvalidateGrid();
+    if (columns_)
+        emit columns_->RepaintNeeded();
 }
 
 void TColumnDefValuesX::SetAlwaysShowEditButton(bool value) {
@@ -85,8 +95,8 @@ void TColumnDefValuesX::SetLayout(TTextLayout value) {
     if (value == layout_)
         return;
     layout_ = value;
-    if (host_)
-        host_->InvalidateGrid();
+    if (columns_)
+        emit columns_->RepaintNeeded();
 }
 
 void TColumnDefValuesX::Assign(const TColumnDefValuesX& source) {

@@ -8,7 +8,9 @@ namespace kx {
 
 class TColumnTitleDefValuesX {
 public:
-    explicit TColumnTitleDefValuesX(TDBGridColumnsHost* host) : host_(host) {}
+    // columns: the grid's columns, whose signals carry a change; none for
+    // values outside a grid.
+    explicit TColumnTitleDefValuesX(TDBGridColumnsX* columns) : columns_(columns) {}
     void Assign(const TColumnTitleDefValuesX& source);
 
     // Centred under multi-level titles, else left.
@@ -26,7 +28,7 @@ public:
     bool ToolTips = false;
 
 private:
-    TDBGridColumnsHost* host_;
+    TDBGridColumnsX* columns_;
     db::TAlignment alignment_ = db::taLeftJustify;
     bool alignmentAssigned_ = false;
     ui::TColor color_ = ui::clBtnFace;
@@ -41,7 +43,7 @@ struct TColumnFooterDefValuesX {
 
 class TColumnDefValuesX {
 public:
-    explicit TColumnDefValuesX(TDBGridColumnsHost* host) : host_(host), title_(host) {}
+    explicit TColumnDefValuesX(TDBGridColumnsX* columns) : columns_(columns), title_(columns) {}
     virtual ~TColumnDefValuesX() = default;
     void Assign(const TColumnDefValuesX& source);
 
@@ -66,7 +68,7 @@ public:
 private:
     void ChangeAndRepaint(bool& member, bool value);
 
-    TDBGridColumnsHost* host_;
+    TDBGridColumnsX* columns_;
     bool alwaysShowEditButton_ = false;
     bool endEllipsis_ = false;
     bool highlightRequired_ = false;

@@ -164,8 +164,8 @@ void TSTColumnFilterX::SetExpressionText(const QString& text) {
 
 void TSTColumnFilterX::ChangeExpressionText(const QString& text) {
     SetExpressionText(text);
-    if (TDBGridColumnsHost* host = column_->Host())
-        host->ColumnFilterChanged();
+    if (TDBGridColumnsX* columns = column_->Collection())
+        emit columns->FilterChanged();
 }
 
 void TSTColumnFilterX::Clear() {

@@ -11,8 +11,8 @@ namespace kx {
 TColumnFooterX::TColumnFooterX(TColumnX* column) : column_(column), font_(DefaultFont()) {}
 
 TColumnFooterX::~TColumnFooterX() {
-    if (TDBGridColumnsHost* host = Host())
-        host->InvalidateFooter();
+    if (TDBGridColumnsX* columns = column_->Collection())
+        emit columns->FootersChanged();
     FreeSumEntry();
 }
 
@@ -78,7 +78,7 @@ ui::TColor TColumnFooterX::Color() const {
     if (IsAssigned(fvColor))
         return color_;
     const TDBGridColumnsHost* host = Host();
-    return host ? host->FooterColor() : ui::clWindow;
+    return host ? host->Defaults().FooterColor : ui::clWindow;
 }
 
 void TColumnFooterX::SetColor(ui::TColor value) {
@@ -91,7 +91,7 @@ void TColumnFooterX::SetColor(ui::TColor value) {
 
 QFont TColumnFooterX::DefaultFont() const {
     const TDBGridColumnsHost* host = Host();
-    return host ? host->FooterFont() : column_->Font();
+    return host ? host->Defaults().FooterFont : column_->Font();
 }
 
 QFont TColumnFooterX::Font() const {
@@ -187,8 +187,8 @@ void TColumnFooterX::ResetToDefaults() {
 
 TColumnFooterX* TColumnFootersX::Add() {
     items_.push_back(std::make_unique<TColumnFooterX>(column_));
-    if (TDBGridColumnsHost* host = column_->Host())
-        host->InvalidateFooter();
+    if (TDBGridColumnsX* columns = column_->Collection())
+        emit columns->FootersChanged();
     return items_.back().get();
 }
 

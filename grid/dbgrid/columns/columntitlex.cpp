@@ -79,7 +79,7 @@ void TColumnTitleX::SetColor(ui::TColor value) {
 
 QFont TColumnTitleX::DefaultFont() const {
     const TDBGridColumnsHost* host = column_->Host();
-    return host ? host->TitleFont() : column_->Font();
+    return host ? host->Defaults().TitleFont : column_->Font();
 }
 
 QFont TColumnTitleX::Font() const {
@@ -151,8 +151,8 @@ void TColumnTitleX::SetToolTips(bool value) {
 
 void TColumnTitleX::SetImageIndex(int value) {
     imageIndex_ = value;
-    if (TDBGridColumnsHost* host = column_->Host())
-        host->LayoutChanged();
+    if (TDBGridColumnsX* columns = column_->Collection())
+        emit columns->LayoutNeeded();
 }
 
 void TColumnTitleX::Assign(const TColumnTitleX& source) {
@@ -189,7 +189,7 @@ void TColumnTitleX::ResetToDefaults() {
 
 bool TColumnTitleX::MultiSortMarking() const {
     const TDBGridColumnsHost* host = column_->Host();
-    return host && host->MultiSortMarking();
+    return host && host->Defaults().MultiSortMarking;
 }
 
 bool TColumnTitleX::InColumnsUpdate() const {
@@ -217,7 +217,7 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX marker) {
     // grid's to keep.
     if (InColumnsUpdate() || !host)
         return;
-    TColumnsXList* marked = host->SortMarkedColumns();
+    TColumnsXList* marked = column_->Collection()->SortMarked();
     if (MultiSortMarking()) {
         if (marker != smNoneX && sortIndex_ == 0) {
             int count = 0;
@@ -262,7 +262,7 @@ void TColumnTitleX::SetSortIndex(int index) {
         TColumnTitleX* other = columns->GetColumn(i)->Title();
         if (other == this || other->sortIndex_ != index)
             continue;
-        TColumnsXList* marked = host->SortMarkedColumns();
+        TColumnsXList* marked = column_->Collection()->SortMarked();
         const int mine = marked->IndexOf(column_);
         const int theirs = marked->IndexOf(other->column_);
         if (mine >= 0 && theirs >= 0)
@@ -294,7 +294,7 @@ int TColumnTitleX::SortMarkerWidth() const {
     if (sortIndex_ == 0)
         return 0;
     const TDBGridColumnsHost* host = column_->Host();
-    const int markedCount = host ? host->SortMarkedColumns()->Count() : 1;
+    const int markedCount = host ? column_->Collection()->SortMarked()->Count() : 1;
     int textWidth = 0;
     if (markedCount > 1) {
         const TGridUnitResources* resources = GridUnitResources();

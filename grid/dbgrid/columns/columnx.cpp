@@ -9,7 +9,6 @@
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
-#include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
 
@@ -40,8 +39,8 @@ TColumnX::TColumnX(TDBGridColumnsX* collection)
 }
 
 TColumnX::~TColumnX() {
-    if (TDBGridColumnsHost* host = Host())
-        host->SortMarkedColumns()->Remove(this);
+    if (collection_)
+        collection_->SortMarked()->Remove(this);
     // Footers leave the sum list before the grid forgets the column.
     footer_.reset();
     footers_.reset();
@@ -75,7 +74,7 @@ bool TColumnX::GridLinkActive() const {
 
 bool TColumnX::GridLoading() const {
     const TDBGridColumnsHost* host = Host();
-    return host && host->Loading();
+    return host && host->Defaults().Loading;
 }
 
 void TColumnX::SetAssigned(TColumnValue value, bool on) {
@@ -149,6 +148,13 @@ int DigitWidth(const QFont& font) {
     return std::max(1, QFontMetrics(font).horizontalAdvance(u'0'));
 }
 
+int ClampColumnWidth(int width, int minWidth, int maxWidth) {
+    int clamped = maxWidth > 0 && maxWidth < width ? maxWidth : width;
+    if (minWidth > 0 && clamped < minWidth)
+        clamped = minWidth;
+    return clamped;
+}
+
 int ColumnWidthForDisplayWidth(double characterWidth, int characters) {
     return static_cast<int>(std::lround(characterWidth * characters)) + 4;
 }
@@ -163,7 +169,7 @@ int TColumnX::NaturalWidth() const {
         return 64;
     if (const db::TField* field = Field())
         return ColumnWidthForDisplayWidth(host->CharacterWidth(Font()), field->DisplayWidth());
-    return host->DefaultColWidth();
+    return host->Defaults().DefaultColWidth;
 }
 
 int TColumnX::Width() const {
@@ -181,7 +187,7 @@ void TColumnX::SetWidth(int value) {
     if (IsDefaultColumn() && host && Field()) {
         if (value > 0)
             WriteFieldDisplayWidth(value);
-        if (host->LayoutFromLink() && !IsAssigned(cvWidth))
+        if (host->Defaults().LayoutFromLink && !IsAssigned(cvWidth))
             return;
     }
     if ((IsAssigned(cvWidth) || value != NaturalWidth()) && value != -1) {
@@ -212,14 +218,17 @@ void TColumnX::SetAutoFitColWidth(bool value) {
         return;
     autoFitColWidth_ = value;
     const TDBGridColumnsHost* host = Host();
-    if (host && host->AutoFitColWidths() && !host->Loading())
-        SetWidth(BaseWidth);
+    if (host) {
+        const TColumnGridDefaults defaults = host->Defaults();
+        if (defaults.AutoFitColWidths && !defaults.Loading)
+            SetWidth(BaseWidth);
+    }
     NotifyChanged();
 }
 
 void TColumnX::OptimizeWidth() {
-    if (TDBGridColumnsHost* host = Host())
-        host->OptimizeColumnWidth(this);
+    if (collection_)
+        emit collection_->FitWidthRequested(this);
 }
 
 // ---- Settings that follow a default ------------------------------------
@@ -228,7 +237,7 @@ ui::TColor TColumnX::Color() const {
     if (IsAssigned(cvColor))
         return own_.Color;
     const TDBGridColumnsHost* host = Host();
-    return host ? host->Color() : ui::clWindow;
+    return host ? host->Defaults().Color : ui::clWindow;
 }
 
 void TColumnX::SetColor(ui::TColor value) {
@@ -237,7 +246,7 @@ void TColumnX::SetColor(ui::TColor value) {
 
 QFont TColumnX::DefaultFont() const {
     const TDBGridColumnsHost* host = Host();
-    return host ? host->Font() : own_.Font;
+    return host ? host->Defaults().Font : own_.Font;
 }
 
 QFont TColumnX::Font() const {
@@ -271,7 +280,7 @@ bool TColumnX::ReadOnly() const {
         return own_.ReadOnly;
     const TDBGridColumnsHost* host = Host();
     const db::TField* field = Field();
-    return (host && host->ReadOnly()) || (field && field->ReadOnly());
+    return (host && host->Defaults().ReadOnly) || (field && field->ReadOnly());
 }
 
 void TColumnX::SetReadOnly(bool value) {
@@ -532,8 +541,8 @@ void TColumnX::SetNotInKeyListIndex(int value) {
     if (value == notInKeyListIndex_)
         return;
     notInKeyListIndex_ = value;
-    if (TDBGridColumnsHost* host = Host())
-        host->InvalidateGrid();
+    if (collection_)
+        emit collection_->RepaintNeeded();
 }
 
 void TColumnX::SetPickList(const QStringList& list) {
@@ -542,14 +551,14 @@ void TColumnX::SetPickList(const QStringList& list) {
 
 void TColumnX::SetKeyList(const QStringList& list) {
     keyList_ = list;
-    if (TDBGridColumnsHost* host = Host())
-        host->InvalidateGrid();
+    if (collection_)
+        emit collection_->RepaintNeeded();
 }
 
 void TColumnX::SetImageList(TGridPictureList* list) {
     imageList_ = list;
-    if (TDBGridColumnsHost* host = Host())
-        host->InvalidateGrid();
+    if (collection_)
+        emit collection_->RepaintNeeded();
 }
 
 // ---- Footers -----------------------------------------------------------
@@ -654,12 +663,10 @@ void TColumnX::SpecRowChanged() {
 
 // ---- The collection ----------------------------------------------------
 
-TDBGridColumnsX::TDBGridColumnsX(TDBGridColumnsHost* host, TColumnFactory factory)
-    : host_(host), factory_(std::move(factory)) {}
-
-TCustomDBGridX* TDBGridColumnsX::Grid() const {
-    return host_ ? host_->Grid() : nullptr;
-}
+TDBGridColumnsX::TDBGridColumnsX(TDBGridColumnsHost* host, TCustomDBGridX* grid,
+                                 TColumnFactory factory)
+    : host_(host), grid_(grid), factory_(std::move(factory)),
+      sortMarked_(std::make_unique<TColumnsXList>()) {}
 
 TDBGridColumnsX::~TDBGridColumnsX() {
     ++updateCount_; // nothing to lay out while the columns go
@@ -678,13 +685,11 @@ TColumnX* TDBGridColumnsX::Insert(std::unique_ptr<TColumnX> column) {
 }
 
 TColumnX* TDBGridColumnsX::Add() {
-    if (host_)
-        host_->BeginLayoutUpdate();
+    emit UpdateStarted();
     BeginUpdate();
     const auto endUpdate = qScopeGuard([this] {
         EndUpdate();
-        if (host_)
-            host_->EndLayoutUpdate();
+        emit UpdateFinished();
     });
     return Insert(factory_ ? factory_(this) : std::make_unique<TDBGridColumnX>(this));
 }
@@ -761,8 +766,8 @@ void TDBGridColumnsX::Changed(TColumnX* column) {
 }
 
 void TDBGridColumnsX::ApplyColumnChange(TColumnX* column) {
-    if (host_ && !host_->Loading())
-        host_->ColumnChanged(column);
+    if (host_ && !host_->Defaults().Loading)
+        emit ColumnChanged(column);
 }
 
 void TColumnX::SetIndex(int index) {
@@ -775,8 +780,8 @@ void TColumnX::SetIndex(int index) {
         return;
     const int from = Index();
     const int to = std::clamp(index, 0, collection_->Count() - 1);
-    if (host && to != from)
-        host->ColumnIndexChanging(from, to);
+    if (to != from)
+        emit collection_->ColumnMoving(from, to);
     collection_->Move(from, to);
 }
 

@@ -34,6 +34,7 @@ class TColumnFooterX;
 class TColumnFootersX;
 class TColumnDropDownBoxX;
 class TDBGridColumnsX;
+class TColumnsXList;
 class IMemTableDataFieldValueListX;
 class TEditButtonsX;
 class TGridPictureList;
@@ -122,6 +123,10 @@ int DigitWidth(const QFont& font);
 // it came from, so widths kept in pixels never creep.
 int ColumnWidthForDisplayWidth(double characterWidth, int characters);
 int DisplayWidthForColumnWidth(double characterWidth, int pixels);
+
+// A column's width: MaxWidth when positive and smaller, but MinWidth when
+// positive and larger.
+int ClampColumnWidth(int width, int minWidth, int maxWidth);
 
 class TColumnX : public QObject {
     Q_OBJECT
@@ -408,12 +413,13 @@ class TDBGridColumnsX : public QObject {
 public:
     using TColumnFactory = std::function<std::unique_ptr<TColumnX>(TDBGridColumnsX*)>;
 
-    // host: the grid's view for its columns; none for a free collection.
-    TDBGridColumnsX(TDBGridColumnsHost* host, TColumnFactory factory);
+    // host: the grid's view for its columns, grid: the grid that owns them;
+    // neither for a free collection.
+    TDBGridColumnsX(TDBGridColumnsHost* host, TCustomDBGridX* grid, TColumnFactory factory);
     ~TDBGridColumnsX() override;
 
     TDBGridColumnsHost* Host() const { return host_; }
-    TCustomDBGridX* Grid() const;
+    TCustomDBGridX* Grid() const { return grid_; }
     int Count() const { return static_cast<int>(items_.size()); }
     TColumnX* GetColumn(int index) const {
         return items_.at(static_cast<std::size_t>(index)).get();
@@ -437,6 +443,26 @@ public:
     void ForgetFields();
     // A column changed (nullptr: the whole layout).
     void ApplyColumnChange(TColumnX* column);
+    // The columns marked for sorting, in the order of their marking.
+    TColumnsXList* SortMarked() const { return sortMarked_.get(); }
+
+signals:
+    // What the columns announce; the parts above them that care listen.
+    // Columns came or went: a batch of layout opens and closes around it.
+    void UpdateStarted();
+    void UpdateFinished();
+    // A column changed (nullptr: the whole layout).
+    void ColumnChanged(TColumnX* column);
+    // A column moves from one place to another.
+    void ColumnMoving(int fromIndex, int toIndex);
+    // A setting that changes sizes: the grid lays itself out again.
+    void LayoutNeeded();
+    // A setting that changes only the look of the cells.
+    void RepaintNeeded();
+    void FootersChanged();
+    void FilterChanged();
+    // A column asks to be as wide as what it shows.
+    void FitWidthRequested(TColumnX* column);
 
 private:
     friend class TColumnX;
@@ -444,8 +470,10 @@ private:
     TColumnX* Insert(std::unique_ptr<TColumnX> column);
 
     TDBGridColumnsHost* host_;
+    TCustomDBGridX* grid_;
     TColumnFactory factory_;
     std::vector<std::unique_ptr<TColumnX>> items_;
+    std::unique_ptr<TColumnsXList> sortMarked_;
     int updateCount_ = 0;
     bool changedWhileUpdating_ = false;
 };

@@ -13,7 +13,7 @@ int TColumnXPropertyInterceptor::GetWidth() const {
     if (!column)
         return 0;
     const TDBGridColumnsHost* host = column->Host();
-    return host && host->AutoFitColWidths() ? column->BaseWidth : column->Width();
+    return host && host->Defaults().AutoFitColWidths ? column->BaseWidth : column->Width();
 }
 
 void TColumnXPropertyInterceptor::SetWidth(int value) {
@@ -21,7 +21,7 @@ void TColumnXPropertyInterceptor::SetWidth(int value) {
     if (!column)
         return;
     const TDBGridColumnsHost* host = column->Host();
-    if (host && host->AutoFitColWidths())
+    if (host && host->Defaults().AutoFitColWidths)
         column->BaseWidth = value;
     else
         column->SetWidth(value);

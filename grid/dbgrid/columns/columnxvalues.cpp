@@ -63,7 +63,7 @@ QString TColumnX::ShownText() const {
     if (!keyList_.isEmpty())
         return KeyToPickText(field->EditText(), keyList_, pickList_, notInKeyListIndex_);
     const TDBGridColumnsHost* host = Host();
-    if (host && host->DrawMemoText() && field->DataType() == db::ftMemo)
+    if (host && host->Defaults().DrawMemoText && field->DataType() == db::ftMemo)
         return field->AsString();
     if (ReadCellKind() == cellLookupField && specRow_->Visible()) {
         if (KeyFieldValues(field->DataSet()->GetFieldList(field->KeyFields())) ==
@@ -119,7 +119,8 @@ bool TColumnX::EditableField(const db::TField* field, bool memoAllowed) const {
     }
     if (!field->CanModify())
         return false;
-    const bool memoShown = memoAllowed && host->DrawMemoText() && field->DataType() == db::ftMemo;
+    const bool memoShown =
+        memoAllowed && host->Defaults().DrawMemoText && field->DataType() == db::ftMemo;
     if (field->IsBlob() && !field->OnSetText && !memoShown)
         return false;
     return host->CanModifyRecord();
@@ -135,8 +136,8 @@ bool TColumnX::StartEditThroughGrid() const {
 
 bool TColumnX::CellEditable(bool tryEdit) const {
     const TDBGridColumnsHost* host = Host();
-    if (!host || host->ReadOnly() || !host->DataLink()->Active() || host->DataLink()->ReadOnly() ||
-        ReadOnly())
+    if (!host || host->Defaults().ReadOnly || !host->DataLink()->Active() ||
+        host->DataLink()->ReadOnly() || ReadOnly())
         return false;
     const db::TField* field = Field();
     if (!field || !EditableField(field, true))
@@ -146,8 +147,8 @@ bool TColumnX::CellEditable(bool tryEdit) const {
 
 void TColumnX::StepCellValue(double step) {
     TDBGridColumnsHost* host = Host();
-    if (!host || host->ReadOnly() || !host->DataLink()->Active() || host->DataLink()->ReadOnly() ||
-        ReadOnly())
+    if (!host || host->Defaults().ReadOnly || !host->DataLink()->Active() ||
+        host->DataLink()->ReadOnly() || ReadOnly())
         return;
     const db::TField* field = Field();
     if (!field || !EditableField(field, false) || !StartEditThroughGrid())
@@ -254,7 +255,7 @@ void TColumnX::WriteCellValue(QString text, QVariant value, bool useText) {
     if (handled || !field)
         return;
     if (useText) {
-        if (host->DrawMemoText() && field->DataType() == db::ftMemo)
+        if (host->Defaults().DrawMemoText && field->DataType() == db::ftMemo)
             field->SetAsString(text);
         else
             field->SetEditText(text);
@@ -287,7 +288,7 @@ void TColumnX::FireGetCellParams(bool editMode, TColCellParamsX& params) {
 
 int TColumnX::EditButtonsWidth() const {
     const TDBGridColumnsHost* host = Host();
-    const bool flat = host && host->Flat();
+    const bool flat = host && host->Defaults().Flat;
     const int buttonWidth =
         flat ? FlatButtonWidth() : QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     int width = 0;

@@ -1,4 +1,10 @@
 #include "grid/dbgrid/drawing/dbgridhints.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
@@ -46,20 +52,20 @@ QString TDBGridHints::CellHintText(const TColumnX* column) {
 // Rows past the last record (the empty ruled rows) have no data cell to
 // show, so they get neither a tip nor its pause.
 int TDBGridHints::HintShowPause(QPoint point) const {
-    const TGridCoord cell = host_.BaseGrid().MouseCoord(point.x(), point.y());
-    const int dataCol = cell.X - host_.IndicatorOffset();
-    if (cell.X < host_.IndicatorOffset() || cell.Y < 0 || dataCol >= host_.Columns()->Count())
+    const TGridCoord cell = state_.MouseCoord(point.x(), point.y());
+    const int dataCol = cell.X - state_.IndicatorOffset();
+    if (cell.X < state_.IndicatorOffset() || cell.Y < 0 || dataCol >= state_.Columns()->Count())
         return NormalHintPause();
-    const TColumnX* column = host_.Columns()->GetColumn(dataCol);
+    const TColumnX* column = state_.Columns()->GetColumn(dataCol);
     const int row = cell.Y;
-    if (row >= host_.BaseGrid().RowCount() && host_.FooterRowCount() > 0) {
-        const TColumnFooterX* footer = column->FooterForRow(row - host_.BaseGrid().RowCount());
+    if (row >= state_.RowCount() && parts_.Footer->RowCount() > 0) {
+        const TColumnFooterX* footer = column->FooterForRow(row - state_.RowCount());
         return footer && footer->ToolTips() ? 0 : NormalHintPause();
     }
-    if (row >= host_.TitleOffset() && row < host_.ReadableRowCount() + host_.TitleOffset() &&
-        host_.DataLink()->Active())
+    if (row >= state_.TitleOffset() && row < state_.ReadableRowCount() + state_.TitleOffset() &&
+        state_.DataLink()->Active())
         return column->ToolTips() ? 0 : NormalHintPause();
-    if ((host_.Options() & dgTitles) && row == 0)
+    if ((state_.Options() & dgTitles) && row == 0)
         return column->Title()->ToolTips() && column->Title()->Hint.isEmpty() ? 0
                                                                               : NormalHintPause();
     return NormalHintPause();
@@ -67,33 +73,33 @@ int TDBGridHints::HintShowPause(QPoint point) const {
 
 bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
     info = TCellHintInfo();
-    const TGridCoord cell = host_.BaseGrid().MouseCoord(point.x(), point.y());
-    const int dataCol = cell.X - host_.IndicatorOffset();
-    if (cell.X < host_.IndicatorOffset() || cell.Y < 0 || dataCol >= host_.Columns()->Count())
+    const TGridCoord cell = state_.MouseCoord(point.x(), point.y());
+    const int dataCol = cell.X - state_.IndicatorOffset();
+    if (cell.X < state_.IndicatorOffset() || cell.Y < 0 || dataCol >= state_.Columns()->Count())
         return false;
-    TColumnX* column = host_.Columns()->GetColumn(dataCol);
+    TColumnX* column = state_.Columns()->GetColumn(dataCol);
     const int row = cell.Y;
-    const bool titleCell = (host_.Options() & dgTitles) && row == 0;
+    const bool titleCell = (state_.Options() & dgTitles) && row == 0;
     if (titleCell && !column->Title()->Hint.isEmpty()) {
         info.Text = column->Title()->Hint.section(u'|', 0, 0);
-        info.CursorRect = host_.BaseGrid().CellRect(cell.X, row);
+        info.CursorRect = state_.CellRect(cell.X, row);
         return !info.Text.isEmpty();
     }
-    const bool dataCell = row >= host_.TitleOffset() &&
-                          row < host_.ReadableRowCount() + host_.TitleOffset() &&
-                          host_.DataLink()->Active();
-    const bool footerCell = row >= host_.BaseGrid().RowCount() && host_.FooterRowCount() >= 1;
+    const bool dataCell = row >= state_.TitleOffset() &&
+                          row < state_.ReadableRowCount() + state_.TitleOffset() &&
+                          state_.DataLink()->Active();
+    const bool footerCell = row >= state_.RowCount() && parts_.Footer->RowCount() >= 1;
     const bool wanted = (titleCell && column->Title()->ToolTips()) ||
                         (dataCell && column->ToolTips()) ||
-                        (footerCell && column->FooterForRow(row - host_.BaseGrid().RowCount()) &&
-                         column->FooterForRow(row - host_.BaseGrid().RowCount())->ToolTips());
-    const bool captured = host_.MouseTracking() || QWidget::mouseGrabber() != nullptr;
+                        (footerCell && column->FooterForRow(row - state_.RowCount()) &&
+                         column->FooterForRow(row - state_.RowCount())->ToolTips());
+    const bool captured = parts_.Mouse->State().Tracking || QWidget::mouseGrabber() != nullptr;
     if (!wanted || captured || (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
         return false;
 
-    ui::TRect r = host_.BaseGrid().CellRect(cell.X, row);
+    ui::TRect r = state_.CellRect(cell.X, row);
     int x = point.x();
-    const int clientWidth = host_.BaseGrid().ClientWidth();
+    const int clientWidth = state_.ClientWidth();
     const bool rightToLeft = column->RightToLeftAlignment();
     if (rightToLeft) {
         r = {clientWidth - r.Right, r.Top, clientWidth - r.Left, r.Bottom};
@@ -112,7 +118,7 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
             r.Right -= markerWidth - 2;
             e -= markerWidth - 2;
         }
-        const THeadTreeNode* leaf = host_.TitleLeaf(column);
+        const THeadTreeNode* leaf = parts_.Title->LeafOf(column);
         if (leaf) {
             text = leaf->Caption;
             r.Top = r.Bottom - leaf->CellHeight + 1;
@@ -121,7 +127,8 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
         } else {
             text = title->Caption();
         }
-        wrap = host_.UseMultiTitle() || host_.TitleHeight() != 0 || host_.TitleLines() != 0;
+        wrap =
+            parts_.Title->MultiTitle() || parts_.Title->Height() != 0 || parts_.Title->Lines() != 0;
         alignment = title->Alignment();
         font = title->Font();
         if (title->Orientation() == tohVertical) {
@@ -129,7 +136,7 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
             r = {r.Left, r.Top, r.Left + r.Height(), r.Top + r.Width()};
         }
     } else if (dataCell) {
-        const THostRowScope read(host_, row - host_.TitleOffset());
+        const TRowReadScope read(state_, row - state_.TitleOffset());
         text = CellHintText(column);
         if (column->AlwaysShowEditButton()) {
             e = r.Left + column->Width() - column->EditButtonsWidth();
@@ -137,8 +144,8 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
             if (r.Right < x)
                 text.clear();
         }
-        if (host_.IsFirstVisibleColumn(column))
-            r.Left += host_.TreeIndent();
+        if (parts_.RecordCursor->IsFirstVisibleColumn(column))
+            r.Left += parts_.RecordCursor->TreeIndent();
         if (column->ImageList() && column->ShowImageAndText())
             r.Left += column->ImageList()->Width() + 5;
         if (x < r.Left)
@@ -146,7 +153,7 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
         const TColumnCellKind kind = column->ReadCellKind();
         alwaysWanted = kind == cellImages || kind == cellCheckBox;
         alignment = alwaysWanted ? db::taLeftJustify : column->Alignment();
-        wrap = column->WordWrap() && host_.WrapAllowed();
+        wrap = column->WordWrap() && parts_.Layouter->WrapAllowed();
         font = column->Font();
         TColCellParamsX params;
         column->FillCellParams(params);
@@ -163,11 +170,11 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
         alignment = params.CellAlignment;
         font = params.CellFont;
     } else if (footerCell) {
-        const TColumnFooterX* footer = column->FooterForRow(row - host_.BaseGrid().RowCount());
+        const TColumnFooterX* footer = column->FooterForRow(row - state_.RowCount());
         font = footer->Font();
         wrap = footer->WordWrap();
         alignment = footer->Alignment();
-        text = host_.GetFooterText(row - host_.BaseGrid().RowCount(), column);
+        text = parts_.Footer->Text(row - state_.RowCount(), column);
     } else {
         return false;
     }
@@ -178,12 +185,12 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
     tip.Rect = r;
     tip.TextEnd = e;
     tip.Alignment = alignment;
-    tip.Flat = host_.Flat();
+    tip.Flat = state_.Flat();
     tip.RightToLeft = rightToLeft;
     tip.ClientWidth = clientWidth;
     int textHeight = 0;
-    const bool overflows = HintTextOverflows(font, wrap ? 2 : 0, wrap, r, text, host_.TextPadding(),
-                                             tip.TextWidth, textHeight);
+    const bool overflows = HintTextOverflows(
+        font, wrap ? 2 : 0, wrap, r, text, parts_.State->TextPadding(), tip.TextWidth, textHeight);
     tip.Fits = !alwaysWanted && !overflows;
     QPoint position;
     if (!PlaceCellToolTip(tip, position))
@@ -204,10 +211,10 @@ bool TDBGridHints::ToolTipShown() const {
 
 void TDBGridHints::ShowToolTip(const TCellHintInfo& info) {
     if (!toolTipWindow_)
-        toolTipWindow_ = new TToolTipsWindow(&host_.BaseGrid());
+        toolTipWindow_ = new TToolTipsWindow(state_.Widget());
     toolTipRect_ = info.CursorRect;
-    toolTipWindow_->ShowAt(host_.BaseGrid().viewport()->mapToGlobal(info.Position), info.MaxWidth,
-                           info.Text, info.Font);
+    toolTipWindow_->ShowAt(state_.Viewport()->mapToGlobal(info.Position), info.MaxWidth, info.Text,
+                           info.Font);
 }
 
 void TDBGridHints::HideToolTip() {
@@ -240,8 +247,8 @@ bool TDBGridHints::ViewportEvent(QEvent* event) {
         if (found && info.ToolTip)
             ShowToolTip(info);
         else if (found)
-            QToolTip::showText(host_.BaseGrid().viewport()->mapToGlobal(point), info.Text,
-                               host_.BaseGrid().viewport(), info.CursorRect.ToQRect());
+            QToolTip::showText(state_.Viewport()->mapToGlobal(point), info.Text, state_.Viewport(),
+                               info.CursorRect.ToQRect());
         else
             QToolTip::hideText();
         return true;

@@ -3,6 +3,7 @@
 // cell's font and alignment, at once, for data cells, titles and footers
 // that ask for it; a title's hint after the usual pause.
 
+#include "grid/dbgrid/drawing/dbgriddrawingparts.h"
 #include "grid/dbgrid/drawing/tooltipplacement.h"
 #include "platform/ui/canvas.h"
 
@@ -19,7 +20,8 @@ class TToolTipsWindow;
 
 class TDBGridHints {
 public:
-    explicit TDBGridHints(TDBGridPainterHost& host) : host_(host) {}
+    explicit TDBGridHints(const TDBGridDrawingParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     // What a data cell's hint shows: its text, or a picture's or check
     // box's name from the pick list.
@@ -38,7 +40,10 @@ private:
     void ShowToolTip(const TCellHintInfo& info);
     void HideToolTip();
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridPainterHost& host_;
+    const TDBGridDrawingParts& parts_;
     TToolTipsWindow* toolTipWindow_ = nullptr;
     ui::TRect toolTipRect_;
 };

@@ -4,17 +4,25 @@
 // rows below the last record, footers, and amounts in ledger digit cells.
 
 #include "grid/dbgrid/drawing/dbgridpainter.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/drawing/dbgridpainterhost.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include "grid/buttons/editbuttonx.h"
 #include "grid/data/footertext.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/base/moneycells.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/paint/cellbuttons.h"
@@ -85,24 +93,24 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
     // A failing cell leaves the rest of the grid to paint: the error is
     // reported, never thrown out of the paint.
     try {
-        if (host_.Loading()) {
-            canvas.SetBrushColor(host_.BaseGrid().Color());
+        if (state_.Loading()) {
+            canvas.SetBrushColor(state_.Color());
             canvas.FillRect(rect);
             return;
         }
         int dataCol = 0;
         int dataRow = 0;
-        const TCellAreaKind kind = host_.GetCellType(col, row, dataCol, dataRow);
+        const TCellAreaKind kind = parts_.Layouter->CellType(col, row, dataCol, dataRow);
         TPaintedCell& cell = cell_;
         cell = {col, row, state, rect, host_.Cell3D(col, row, kind), ThemedFixedCells()};
         cell.DX = cell.Raised ? 1 : 2;
-        cell.DY = host_.Flat() ? cell.DX - 1 : cell.DX;
+        cell.DY = state_.Flat() ? cell.DX - 1 : cell.DX;
         ui::TRect area = rect;
         if (cell.Raised)
             area = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
         TColumnX* column =
-            col >= host_.IndicatorOffset() && dataCol >= 0 && dataCol < host_.Columns()->Count()
-                ? host_.Columns()->GetColumn(dataCol)
+            col >= state_.IndicatorOffset() && dataCol >= 0 && dataCol < state_.Columns()->Count()
+                ? state_.Columns()->GetColumn(dataCol)
                 : nullptr;
         switch (kind) {
         case cakIndicator:
@@ -118,7 +126,7 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
             break;
         case cakFilter:
             if (column)
-                host_.DrawFilterCell(area, column);
+                DrawFilterCell(canvas, area, column);
             break;
         case cakFooter:
             if (column)
@@ -127,7 +135,7 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
                 DrawIndicatorCell(canvas, area, -1);
             break;
         default:
-            canvas.SetBrushColor(host_.BaseGrid().FixedColor());
+            canvas.SetBrushColor(state_.FixedColor());
             canvas.FillRect(area);
             break;
         }
@@ -141,25 +149,25 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
 }
 
 bool TDBGridPainter::Cell3D(int col, TCellAreaKind kind) const {
-    const bool fixedCol = col < host_.BaseGrid().FixedCols();
+    const bool fixedCol = col < state_.FixedCols();
     switch (kind) {
     case cakIndicator:
     case cakTitle:
-        return (host_.OptionsX() & dghFixed3D) != 0;
+        return (state_.OptionsX() & dghFixed3D) != 0;
     case cakFooter:
-        return (host_.OptionsX() & dghFooter3D) && host_.FooterRowCount() > 0;
+        return (state_.OptionsX() & dghFooter3D) && parts_.Footer->RowCount() > 0;
     case cakData:
-        if (fixedCol && col >= host_.IndicatorOffset())
-            return (host_.OptionsX() & dghFrozen3D) != 0;
-        return (host_.OptionsX() & dghData3D) != 0;
+        if (fixedCol && col >= state_.IndicatorOffset())
+            return (state_.OptionsX() & dghFrozen3D) != 0;
+        return (state_.OptionsX() & dghData3D) != 0;
     default:
         return false;
     }
 }
 
 bool TDBGridPainter::ThemedFixedCells() const {
-    return !host_.Flat() && ButtonThemesEnabled() && (host_.OptionsX() & dghFixed3D) &&
-           (host_.Options() & dgColLines) && (host_.Options() & dgRowLines);
+    return !state_.Flat() && ButtonThemesEnabled() && (state_.OptionsX() & dghFixed3D) &&
+           (state_.Options() & dgColLines) && (state_.Options() & dgRowLines);
 }
 
 void TDBGridPainter::DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, bool down) {
@@ -171,11 +179,10 @@ void TDBGridPainter::DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, b
         return;
     QPainter& painter = canvas.Painter();
     const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatio() : 1;
-    painter.drawImage(
-        rect.Left, rect.Top,
-        themedFrames_.Face(host_.BaseGrid(), QSize(rect.Width(), rect.Height()), down,
-                           ui::ToQColor(canvas.BrushColor(), host_.BaseGrid().palette()),
-                           pixelRatio));
+    painter.drawImage(rect.Left, rect.Top,
+                      themedFrames_.Face(*state_.Widget(), QSize(rect.Width(), rect.Height()), down,
+                                         ui::ToQColor(canvas.BrushColor(), state_.Palette()),
+                                         pixelRatio));
 }
 
 // ---- Highlight -----------------------------------------------------------
@@ -184,10 +191,9 @@ bool TDBGridPainter::FixedCellHighlight(ui::TColor& fontColor, ui::TColor& backg
                                         bool selected, int areaKind, int areaSubKind) const {
     TCellColors colors{background, fontColor};
     bool highlighted = false;
-    if (host_.Style()) {
-        highlighted =
-            host_.Style()->AreaCellHighlight(host_.GridOrEditorFocused(), selected, areaKind,
-                                             areaSubKind, colors, host_.BaseGrid().palette());
+    if (state_.Style()) {
+        highlighted = state_.Style()->AreaCellHighlight(
+            host_.GridOrEditorFocused(), selected, areaKind, areaSubKind, colors, state_.Palette());
     } else if (selected) {
         highlighted = true;
         if (areaKind == faIndicator || areaSubKind == farTitle || areaSubKind == farFilter) {
@@ -207,26 +213,26 @@ bool TDBGridPainter::DataCellHighlight(ui::TColor& fontColor, ui::TColor& backgr
                                        TGridDrawState& state, int dataCol, int dataRow) const {
     TDataCellHighlightQuery query;
     query.InSelection =
-        host_.DataLink()->Active() && host_.IsCellSelected(cell_.Col, cell_.Row, dataCol, dataRow);
+        state_.DataLink()->Active() && host_.IsCellSelected(cell_.Col, cell_.Row, dataCol, dataRow);
     query.Selected = (state & gdSelected) != 0;
     query.Focused = host_.GridOrEditorFocused();
-    query.CurrentRow = dataRow + host_.TitleOffset() == host_.BaseGrid().Row();
-    query.CurrentColumn = cell_.Col == host_.BaseGrid().Col();
+    query.CurrentRow = dataRow + state_.TitleOffset() == state_.Row();
+    query.CurrentColumn = cell_.Col == state_.Col();
     query.SelectionEmpty = !query.InSelection;
-    query.UpdateHeld = host_.LayoutUpdateHeld();
-    query.Options = host_.Options();
-    query.OptionsX = host_.OptionsX();
-    if ((host_.OptionsX() & dghRowHighlight) && query.CurrentRow && query.SelectionEmpty &&
+    query.UpdateHeld = state_.LayoutUpdateHeld();
+    query.Options = state_.Options();
+    query.OptionsX = state_.OptionsX();
+    if ((state_.OptionsX() & dghRowHighlight) && query.CurrentRow && query.SelectionEmpty &&
         !query.CurrentColumn)
         state |= gdSelected;
     TCellColors colors{background, fontColor};
     bool highlighted = false;
-    if (host_.Style()) {
-        highlighted = host_.Style()->DataCellHighlight(query, colors, host_.BaseGrid().palette());
+    if (state_.Style()) {
+        highlighted = state_.Style()->DataCellHighlight(query, colors, state_.Palette());
     } else {
-        const bool focusHighlight = query.Focused && (host_.OptionsX() & dghHighlightFocus);
-        const bool rowSelect = host_.Options() & dgRowSelect;
-        const bool alwaysShow = host_.Options() & dgAlwaysShowSelection;
+        const bool focusHighlight = query.Focused && (state_.OptionsX() & dghHighlightFocus);
+        const bool rowSelect = state_.Options() & dgRowSelect;
+        const bool alwaysShow = state_.Options() & dgAlwaysShowSelection;
         highlighted = ((state & gdSelected) || (query.CurrentRow && rowSelect)) &&
                       (alwaysShow || focusHighlight);
         if (query.UpdateHeld)
@@ -260,15 +266,15 @@ void TDBGridPainter::WriteCellText(const TColumnX* column, ui::TCanvas& canvas,
                     layout, alignment, text, dy, dx);
         return;
     }
-    const int width = host_.BaseGrid().ClientWidth();
+    const int width = state_.ClientWidth();
     const ui::TRect turned{width - rect.Right, rect.Top, width - rect.Left, rect.Bottom};
     if (alignment == db::taLeftJustify)
         alignment = db::taRightJustify;
     else if (alignment == db::taRightJustify)
         alignment = db::taLeftJustify;
-    MirrorCanvasForRightToLeft(canvas, true, width, host_.BaseGrid().ClientHeight());
+    MirrorCanvasForRightToLeft(canvas, true, width, state_.ClientHeight());
     const auto plain = qScopeGuard(
-        [&] { MirrorCanvasForRightToLeft(canvas, false, width, host_.BaseGrid().ClientHeight()); });
+        [&] { MirrorCanvasForRightToLeft(canvas, false, width, state_.ClientHeight()); });
     WriteTextEx(canvas, turned, fill, column->RightToLeftReading(), leftMargin, rightMargin,
                 endEllipsis, wordWrap, layout, alignment, text, dy, dx);
 }
@@ -278,10 +284,10 @@ void TDBGridPainter::WriteCellText(const TColumnX* column, ui::TCanvas& canvas,
 void TDBGridPainter::DrawIndicatorCell(ui::TCanvas& canvas, const ui::TRect& rect, int row) {
     QFont font = canvas.Font();
     ui::TColor fontColor = ui::clBtnText;
-    ui::TColor background = host_.BaseGrid().FixedColor();
-    const int dataRow = row - host_.TitleOffset();
-    const bool recordRow = host_.DataLink()->Active() && row >= host_.TitleOffset() &&
-                           dataRow < host_.ReadableRowCount() && dataRow >= 0;
+    ui::TColor background = state_.FixedColor();
+    const int dataRow = row - state_.TitleOffset();
+    const bool recordRow = state_.DataLink()->Active() && row >= state_.TitleOffset() &&
+                           dataRow < state_.ReadableRowCount() && dataRow >= 0;
     const bool selected = recordRow && host_.IsCellSelected(cell_.Col, row, -1, dataRow);
     if (selected)
         host_.FixedCellHighlight(font, fontColor, background, true, faIndicator, farData);
@@ -289,16 +295,16 @@ void TDBGridPainter::DrawIndicatorCell(ui::TCanvas& canvas, const ui::TRect& rec
     DrawCellFrame(canvas, rect, selected);
     if (!recordRow)
         return;
-    const bool current = dataRow == host_.CurrentRecordRow();
+    const bool current = dataRow == state_.CurrentRecordRow();
     const TGridUnitResources* resources = GridUnitResources();
-    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    const db::TDataSet* dataSet = state_.DataLink()->DataSet();
     if (!current || !dataSet || !resources || !resources->IndicatorImages)
         return;
     indicatorRow_ = row;
     int picture = ipCurrentRecord;
     if (dataSet->State() == db::dsBrowse)
         picture = selected ? ipCurrentRecordFilled
-                           : (host_.IncSearchActive() ? ipSearching : ipCurrentRecord);
+                           : (parts_.IncSearch->Active() ? ipSearching : ipCurrentRecord);
     else if (dataSet->State() == db::dsEdit)
         picture = ipEditing;
     else if (dataSet->State() == db::dsInsert)
@@ -318,8 +324,8 @@ void TDBGridPainter::DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, T
     const TColumnTitleX* title = column->Title();
     const TPaintedCell cell = cell_;
     const bool pressed =
-        host_.PressedTitleColumn() >= 0 && host_.PressedTitleColumn() == column->Index();
-    THeadTreeNode* leaf = host_.TitleLeaf(column);
+        parts_.Title->PressedColumn() >= 0 && parts_.Title->PressedColumn() == column->Index();
+    THeadTreeNode* leaf = parts_.Title->LeafOf(column);
     ui::TRect textRect = rect;
     QString caption = title->Caption();
     if (leaf) {
@@ -335,9 +341,10 @@ void TDBGridPainter::DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, T
         host_.FireGetBtnParams(column, font, background, marker, pressed);
     }
     canvas.SetFont(font);
-    const int shift = !pressed                                                               ? 0
-                      : (host_.UseMultiTitle() || host_.TitleHeight() || host_.TitleLines()) ? 2
-                                                                                             : 1;
+    const int shift =
+        !pressed                                                                          ? 0
+        : (parts_.Title->MultiTitle() || parts_.Title->Height() || parts_.Title->Lines()) ? 2
+                                                                                          : 1;
     textRect = {textRect.Left + shift, textRect.Top + shift, textRect.Right + shift,
                 textRect.Bottom};
     const TGridUnitResources* resources = GridUnitResources();
@@ -347,7 +354,7 @@ void TDBGridPainter::DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, T
     int indexWidth = 0;
     if (marker != smNoneX) {
         textRect.Right -= SortMarkerSpace;
-        if (host_.SortMarkedColumns()->Count() > 1) {
+        if (parts_.Title->SortMarkedColumns()->Count() > 1) {
             indexText = QString::number(title->SortIndex());
             indexWidth = QFontMetrics(resources ? resources->SortIndexFont : font)
                              .horizontalAdvance(indexText);
@@ -373,7 +380,7 @@ void TDBGridPainter::DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, T
     } else if (leaf) {
         WriteCellText(column, canvas, textRect, fill, cell.DX, cell.DY, caption, db::taCenter,
                       tlCenter, true, false, 0, 0);
-    } else if (host_.TitleHeight() || host_.TitleLines()) {
+    } else if (parts_.Title->Height() || parts_.Title->Lines()) {
         WriteCellText(column, canvas, textRect, fill, cell.DX, cell.DY, caption, title->Alignment(),
                       tlCenter, true, false, 0, 0);
     } else {
@@ -403,23 +410,23 @@ void TDBGridPainter::DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, T
 
 void TDBGridPainter::DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
                                       int recordRow, TGridDrawState state) {
-    if (!host_.DataLink()->Active()) {
+    if (!state_.DataLink()->Active()) {
         canvas.SetBrushColor(column->Color());
         canvas.FillRect(rect);
         return;
     }
-    if (recordRow >= host_.ReadableRowCount()) {
+    if (recordRow >= state_.ReadableRowCount()) {
         DrawEmptyRowCell(canvas, rect, column);
         return;
     }
     const TPaintedCell cell = cell_;
     const int dataCol = column->Index();
-    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    const int recordNumber = dataSet && !host_.HasDatasetCursor()
-                                 ? dataSet->RecNo() - host_.DataLink()->ActiveRecord() + recordRow
+    const db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    const int recordNumber = dataSet && !state_.HasDatasetCursor()
+                                 ? dataSet->RecNo() - state_.DataLink()->ActiveRecord() + recordRow
                                  : recordRow + 1;
-    const bool currentRecord = recordRow == host_.CurrentRecordRow();
-    const THostRowScope read(host_, recordRow);
+    const bool currentRecord = recordRow == state_.CurrentRecordRow();
+    const TRowReadScope read(state_, recordRow);
     TColCellParamsX& params = params_;
     column->FillCellParams(params);
     params.CellCol = cell.Col;
@@ -435,28 +442,27 @@ void TDBGridPainter::DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect
     canvas.SetFont(params.CellFont);
     canvas.SetFontColor(fontColor);
     ui::TRect textRect = rect;
-    if (host_.TreeViewShown() && host_.IsFirstVisibleColumn(column))
+    if (state_.TreeViewShown() && parts_.RecordCursor->IsFirstVisibleColumn(column))
         DrawTreePart(canvas, textRect, cell.Raised);
     if (column->AlwaysShowEditButton())
         textRect.Right = std::max(textRect.Left, textRect.Right - column->EditButtonsWidth());
     const bool duplicate = column->HideDuplicates() && IsHiddenDuplicate(column, recordRow);
-    if (host_.DefaultDrawing())
+    if (state_.DefaultDrawing())
         DrawCellContent(canvas, textRect, column, duplicate);
     if (column->AlwaysShowEditButton())
         DrawCellEditButtons(canvas, {textRect.Right, rect.Top, rect.Right, rect.Bottom}, column);
     DrawRequiredMark(canvas, rect, column, currentRecord);
-    if (!host_.Columns()->GetState())
+    if (!state_.Columns()->GetState())
         host_.DrawDataCell(rect, column->Field(), state);
     host_.FireDrawColumnCell(rect, dataCol, column, state);
-    if (host_.IncSearchActive() && highlighted && cell.Col == host_.BaseGrid().Col() &&
-        currentRecord &&
-        (host_.GridOrEditorFocused() || (host_.Options() & dgAlwaysShowSelection)) &&
-        !host_.LayoutUpdateHeld())
+    if (parts_.IncSearch->Active() && highlighted && cell.Col == state_.Col() && currentRecord &&
+        (host_.GridOrEditorFocused() || (state_.Options() & dgAlwaysShowSelection)) &&
+        !state_.LayoutUpdateHeld())
         DrawIncSearchText(canvas, textRect, params.CellText);
-    if (duplicate && (host_.Options() & dgRowLines)) {
+    if (duplicate && (state_.Options() & dgRowLines)) {
         canvas.SetBrushColor(column->Color());
-        canvas.FillRect({rect.Left, cell.Bounds.Top - host_.BaseGrid().GridLineWidth(), rect.Right,
-                         cell.Bounds.Top});
+        canvas.FillRect(
+            {rect.Left, cell.Bounds.Top - state_.GridLineWidth(), rect.Right, cell.Bounds.Top});
     }
 }
 
@@ -469,7 +475,7 @@ void TDBGridPainter::DrawEmptyRowCell(ui::TCanvas& canvas, const ui::TRect& rect
     host_.FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farData);
     canvas.SetBrushColor(background);
     canvas.FillRect(rect);
-    const int minDigits = MoneyDigitsOfColumn(host_.FieldsData(), column->FieldName());
+    const int minDigits = MoneyDigitsOfColumn(state_.FieldsData(), column->FieldName());
     if (minDigits != DigitCellsNone) {
         canvas.SetFont(font);
         DrawMoneyCells(canvas, rect, {}, minDigits, column->Width());
@@ -477,10 +483,9 @@ void TDBGridPainter::DrawEmptyRowCell(ui::TCanvas& canvas, const ui::TRect& rect
 }
 
 ui::TColor TDBGridPainter::RecordRowColor(const TColumnX* column, int recordNumber) const {
-    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    const db::TDataSet* dataSet = state_.DataLink()->DataSet();
     const bool sequenced = dataSet && dataSet->IsSequenced();
-    if (column->Color() != host_.BaseGrid().Color() ||
-        !(sequenced || host_.SumListNumbersRecords()))
+    if (column->Color() != state_.Color() || !(sequenced || parts_.Footer->SumListNumbersRecords()))
         return column->Color();
     if (recordNumber % 2 == 1)
         return OddRowColor();
@@ -488,13 +493,12 @@ ui::TColor TDBGridPainter::RecordRowColor(const TColumnX* column, int recordNumb
 }
 
 void TDBGridPainter::InvalidateIndicator() {
-    TCustomGridX& grid = host_.BaseGrid();
-    if (host_.Options() & dgIndicator)
-        grid.InvalidateCell(0, grid.Row());
+    if (state_.Options() & dgIndicator)
+        cells_.InvalidateCell(0, state_.Row());
 }
 
 ui::TColor TDBGridPainter::OddRowColor() const {
-    return oddRowColorSet_ ? oddRowColor_ : host_.BaseGrid().Color();
+    return oddRowColorSet_ ? oddRowColor_ : state_.Color();
 }
 
 void TDBGridPainter::SetOddRowColor(ui::TColor color) {
@@ -502,11 +506,11 @@ void TDBGridPainter::SetOddRowColor(ui::TColor color) {
     if (color == oddRowColor_)
         return;
     oddRowColor_ = color;
-    host_.BaseGrid().InvalidateGrid();
+    cells_.InvalidateGrid();
 }
 
 ui::TColor TDBGridPainter::EvenRowColor() const {
-    return evenRowColorSet_ ? evenRowColor_ : host_.BaseGrid().Color();
+    return evenRowColorSet_ ? evenRowColor_ : state_.Color();
 }
 
 void TDBGridPainter::SetEvenRowColor(ui::TColor color) {
@@ -514,22 +518,21 @@ void TDBGridPainter::SetEvenRowColor(ui::TColor color) {
     if (color == evenRowColor_)
         return;
     evenRowColor_ = color;
-    host_.BaseGrid().InvalidateGrid();
+    cells_.InvalidateGrid();
 }
 
 int TDBGridPainter::FlatBorderWidth() const {
-    return host_.Flat() && host_.BaseGrid().BorderStyle() == ui::TBorderStyle::bsSingle ? 1 : 0;
+    return state_.Flat() && state_.BorderStyle() == ui::TBorderStyle::bsSingle ? 1 : 0;
 }
 
 void TDBGridPainter::ApplyFlatBorder() {
-    TCustomGridX& grid = host_.BaseGrid();
     if (FlatBorderWidth() > 0) {
-        grid.setFrameStyle(QFrame::Box | QFrame::Plain);
-        grid.setLineWidth(1);
+        cells_.SetFrameStyle(QFrame::Box | QFrame::Plain);
+        cells_.SetFrameLineWidth(1);
     } else {
-        grid.setFrameStyle(grid.BorderStyle() == ui::TBorderStyle::bsSingle
-                               ? (QFrame::StyledPanel | QFrame::Sunken)
-                               : QFrame::NoFrame);
+        cells_.SetFrameStyle(state_.BorderStyle() == ui::TBorderStyle::bsSingle
+                                 ? (QFrame::StyledPanel | QFrame::Sunken)
+                                 : QFrame::NoFrame);
     }
 }
 
@@ -566,12 +569,12 @@ void TDBGridPainter::DrawCellContent(ui::TCanvas& canvas, const ui::TRect& rect,
     case cellCheckBox:
         canvas.FillRect(rect);
         PaintCellButton(canvas, FitCheckBoxRect(rect, 2, 1), canvas.BrushColor(), cpsCheckboxX,
-                        bppNone, host_.Flat(), false, true, params.CellCheckState);
+                        bppNone, state_.Flat(), false, true, params.CellCheckState);
         return;
     default:
         WriteCellText(column, canvas, textRect, true, cell.DX, cell.DY,
                       duplicate ? QString() : params.CellText, params.CellAlignment,
-                      column->Layout(), host_.WrapAllowed() && column->WordWrap(),
+                      column->Layout(), parts_.Layouter->WrapAllowed() && column->WordWrap(),
                       column->EndEllipsis(), 0, 0);
         return;
     }
@@ -581,44 +584,47 @@ void TDBGridPainter::DrawCellEditButtons(ui::TCanvas& canvas, const ui::TRect& a
                                          TColumnX* column) {
     int left = area.Left;
     const auto place = [&](int width) {
-        const ui::TRect button{left, area.Top, std::min(area.Right, left + width),
-                               std::min(area.Bottom, area.Top + host_.EditButtonHeight())};
-        left += width + (host_.Flat() ? 1 : 0);
+        const ui::TRect button{
+            left, area.Top, std::min(area.Right, left + width),
+            std::min(area.Bottom, area.Top + parts_.Layouter->EditButtonHeight())};
+        left += width + (state_.Flat() ? 1 : 0);
         return button;
     };
     const TColumnButtonStyleX style = column->ButtonStyle();
     if (style == cbsEllipsis || style == cbsDropDown ||
         (style == cbsAuto && column->ReadCellKind() != cellPlain))
-        DrawEditButton(canvas, place(host_.EditButtonWidth()), column, host_.DataLink()->Active());
+        DrawEditButton(canvas, place(parts_.Layouter->EditButtonWidth()), column,
+                       state_.DataLink()->Active());
     for (int i = 0; i < column->EditButtons()->Count(); ++i) {
         const TEditButtonX* button = column->EditButtons()->ButtonAt(i);
         if (!button->Visible())
             continue;
         const ui::TRect face =
-            place(button->Width() > 0 ? button->Width() : host_.EditButtonWidth());
+            place(button->Width() > 0 ? button->Width() : parts_.Layouter->EditButtonWidth());
         const QPixmap glyph =
             button->Glyph().isNull()
                 ? QPixmap()
                 : button->Glyph().copy(0, 0,
                                        button->Glyph().width() / std::max(1, button->NumGlyphs()),
                                        button->Glyph().height());
-        PaintEditButtonFace(canvas, face, button->Style(), glyph, host_.Flat(),
-                            host_.DataLink()->Active());
+        PaintEditButtonFace(canvas, face, button->Style(), glyph, state_.Flat(),
+                            state_.DataLink()->Active());
     }
-    if (host_.EditButtonHeight() < area.Height())
-        canvas.FillRect({area.Left, area.Top + host_.EditButtonHeight(), area.Right, area.Bottom});
+    if (parts_.Layouter->EditButtonHeight() < area.Height())
+        canvas.FillRect(
+            {area.Left, area.Top + parts_.Layouter->EditButtonHeight(), area.Right, area.Bottom});
 }
 
 void TDBGridPainter::DrawEditButton(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
                                     bool active) {
     const TEditButtonStyleX style =
         column->ButtonStyle() == cbsEllipsis ? ebsEllipsisX : ebsDropDownX;
-    PaintEditButtonFace(canvas, rect, style, QPixmap(), host_.Flat(), active);
+    PaintEditButtonFace(canvas, rect, style, QPixmap(), state_.Flat(), active);
 }
 
 void TDBGridPainter::DrawRequiredMark(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column,
                                       bool currentRecord) {
-    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    const db::TDataSet* dataSet = state_.DataLink()->DataSet();
     if (!column->HighlightRequired() || !currentRecord || !dataSet ||
         (dataSet->State() != db::dsEdit && dataSet->State() != db::dsInsert))
         return;
@@ -642,10 +648,10 @@ bool TDBGridPainter::IsHiddenDuplicate(TColumnX* column, int recordRow) {
     if (recordRow <= 0)
         return false;
     const QString text = params_.CellText;
-    const THostRowScope above(host_, recordRow - 1);
+    const TRowReadScope above(state_, recordRow - 1);
     TColCellParamsX params;
     column->FillCellParams(params);
-    params.CellRow = host_.BaseGrid().TopRow() + host_.TitleOffset() - 1;
+    params.CellRow = state_.TopRow() + state_.TitleOffset() - 1;
     params.CellCol = cell_.Col;
     host_.FireGetCellParams(column, params.CellFont, params.CellColor, cell_.State);
     column->FireGetCellParams(false, params);
@@ -654,7 +660,7 @@ bool TDBGridPainter::IsHiddenDuplicate(TColumnX* column, int recordRow) {
 
 void TDBGridPainter::DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rect,
                                        const QString& cellText) {
-    const QString searched = cellText.left(host_.IncSearchText().size());
+    const QString searched = cellText.left(parts_.IncSearch->Text().size());
     if (searched.isEmpty())
         return;
     ui::TRect area{rect.Left + cell_.DX, rect.Top + cell_.DY, rect.Right, rect.Bottom};
@@ -674,7 +680,7 @@ void TDBGridPainter::DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect,
                                 const db::TField* field) const {
     if (!field)
         return;
-    const int minDigits = MoneyDigitsOfColumn(host_.FieldsData(), field->FieldName());
+    const int minDigits = MoneyDigitsOfColumn(state_.FieldsData(), field->FieldName());
     if (minDigits == DigitCellsNone)
         return;
     const bool blank = field->IsNull() || field->DisplayText().isEmpty();
@@ -686,20 +692,18 @@ void TDBGridPainter::DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect,
 // rect's left edge past it.
 // The slots take the cell's background as the caller set it in the brush.
 void TDBGridPainter::DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool widen) {
-    const int level = host_.MemTable()->ReadNodeLevel();
+    const int level = state_.MemTable()->ReadNodeLevel();
     if (level <= 0)
         return;
     const ui::TColor background = canvas.BrushColor();
     ui::TRect area = rect;
     if (widen)
         area = {rect.Left - 1, rect.Top - 1, rect.Right, rect.Bottom + 1};
-    const bool rowLines = host_.Options() & dgRowLines;
-    const int nextLevel = host_.MemTable()->ReadNextNodeLevel();
-    const int dotPhase =
-        (host_.BaseGrid().DefaultRowHeight() % 2 == 1 && host_.BaseGrid().TopRow() % 2 == 1) ? 1
-                                                                                             : 0;
-    const bool rightToLeft = host_.BaseGrid().isRightToLeft();
-    const ui::TColor lineColor = host_.BaseGrid().Color();
+    const bool rowLines = state_.Options() & dgRowLines;
+    const int nextLevel = state_.MemTable()->ReadNextNodeLevel();
+    const int dotPhase = (state_.DefaultRowHeight() % 2 == 1 && state_.TopRow() % 2 == 1) ? 1 : 0;
+    const bool rightToLeft = state_.RightToLeft();
+    const ui::TColor lineColor = state_.Color();
     int left = rect.Left;
     bool lowerFill = false;
     for (int slotLevel = 1; slotLevel <= level; ++slotLevel) {
@@ -707,12 +711,12 @@ void TDBGridPainter::DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool wid
                              area.Bottom + (lowerFill ? 1 : 0)};
         canvas.SetBrushColor(background);
         canvas.FillRect(slot);
-        const bool continues = host_.MemTable()->ReadLevelContinues(slotLevel);
+        const bool continues = state_.MemTable()->ReadLevelContinues(slotLevel);
         int kind = -1;
         if (slotLevel < level)
             kind = continues ? 9 : -1;
-        else if (host_.MemTable()->ReadNodeHasChildren())
-            kind = 3 * (host_.MemTable()->ReadNodeExpanded() ? 0 : 1) + (continues ? 0 : 1);
+        else if (state_.MemTable()->ReadNodeHasChildren())
+            kind = 3 * (state_.MemTable()->ReadNodeExpanded() ? 0 : 1) + (continues ? 0 : 1);
         else
             kind = 6 + (continues ? 0 : 1);
         if (kind >= 0)
@@ -722,8 +726,8 @@ void TDBGridPainter::DrawTreePart(ui::TCanvas& canvas, ui::TRect& rect, bool wid
         // The row line under a slot goes where the tree line runs on.
         if (rowLines && (slotLevel == 1 || nextLevel < 0 || nextLevel > slotLevel)) {
             canvas.SetBrushColor(lineColor);
-            canvas.FillRect({slot.Left, rect.Bottom, slot.Right,
-                             rect.Bottom + host_.BaseGrid().GridLineWidth()});
+            canvas.FillRect(
+                {slot.Left, rect.Bottom, slot.Right, rect.Bottom + state_.GridLineWidth()});
             lowerFill = true;
         }
         left += TreeLevelStep;
@@ -749,14 +753,14 @@ void TDBGridPainter::DrawFooterCell(ui::TCanvas& canvas, const ui::TRect& rect, 
     ui::TColor background = footer->Color();
     canvas.SetFont(font);
     canvas.SetBrushColor(background);
-    if (!host_.DataLink()->Active()) {
+    if (!state_.DataLink()->Active()) {
         canvas.SetBrushColor(column->Color());
         canvas.FillRect(rect);
         return;
     }
-    if (host_.DefaultDrawing()) {
+    if (state_.DefaultDrawing()) {
         int alignment = footer->Alignment();
-        QString text = host_.GetFooterText(footerRow, column);
+        QString text = parts_.Footer->Text(footerRow, column);
         host_.FireGetFooterParams(dataCol, footerRow, column, font, background, alignment,
                                   cell.State, text);
         ui::TColor fontColor = ui::clWindowText;
@@ -765,8 +769,8 @@ void TDBGridPainter::DrawFooterCell(ui::TCanvas& canvas, const ui::TRect& rect, 
         canvas.SetBrushColor(background);
         canvas.SetFont(font);
         canvas.SetFontColor(fontColor);
-        text = RoundedFooterText(host_.FieldsData(), column->FieldName(), text);
-        const int minDigits = MoneyDigitsOfColumn(host_.FieldsData(), column->FieldName());
+        text = RoundedFooterText(state_.FieldsData(), column->FieldName(), text);
+        const int minDigits = MoneyDigitsOfColumn(state_.FieldsData(), column->FieldName());
         // Digit cells mark their own overflow; plain text keeps its left
         // offset and the room right of it.
         if (minDigits == DigitCellsNone)
@@ -776,12 +780,12 @@ void TDBGridPainter::DrawFooterCell(ui::TCanvas& canvas, const ui::TRect& rect, 
             DrawCellFrame(canvas, rect, selected);
         const bool fill = !(cell.Raised && cell.Themed && background == ui::clBtnFace);
         WriteCellText(column, canvas, rect, fill, cell.DX, cell.DY, text, alignment,
-                      column->Layout(), host_.WrapAllowed() && footer->WordWrap(),
+                      column->Layout(), parts_.Layouter->WrapAllowed() && footer->WordWrap(),
                       footer->EndEllipsis(), 0, 0);
         if (minDigits != DigitCellsNone)
             DrawMoneyCells(canvas, rect, MoneyDigitsOf(FooterMoneyText(text)), minDigits,
                            column->Width());
-        else if (FooterLeftEmpty(host_.FieldsData(), column->FieldName()))
+        else if (FooterLeftEmpty(state_.FieldsData(), column->FieldName()))
             canvas.FillRect(rect);
     }
     host_.FireDrawFooterCell(dataCol, footerRow, column, rect, cell.State);
@@ -791,9 +795,9 @@ void TDBGridPainter::DrawFooterCell(ui::TCanvas& canvas, const ui::TRect& rect, 
 
 void TDBGridPainter::DrawTitleGroup(ui::TCanvas& canvas, THeadTreeNode* node, TColumnX* column) {
     const ui::TRect cellRect = cell_.Bounds;
-    const int lineWidth = (host_.Options() & dgColLines) ? host_.BaseGrid().GridLineWidth() : 0;
+    const int lineWidth = (state_.Options() & dgColLines) ? state_.GridLineWidth() : 0;
     const auto span = [&](int dataCol) {
-        const int width = host_.BaseGrid().GetColWidths(dataCol + host_.IndicatorOffset());
+        const int width = state_.ColWidth(dataCol + state_.IndicatorOffset());
         return width > 0 ? width + lineWidth : 0;
     };
     const int first = EdgeLeaf(node, false)->OwnerColumn->Index();
@@ -817,9 +821,9 @@ void TDBGridPainter::DrawTitleGroup(ui::TCanvas& canvas, THeadTreeNode* node, TC
         return;
     const ui::TClip saved = canvas.Clip();
     canvas.IntersectClipRect(band);
-    QFont font = host_.TitleFont();
+    QFont font = parts_.Title->Font();
     ui::TColor fontColor = ui::clBtnText;
-    ui::TColor background = host_.BaseGrid().FixedColor();
+    ui::TColor background = state_.FixedColor();
     host_.FixedCellHighlight(font, fontColor, background, false, faDataColumn, farTitle);
     canvas.SetFont(font);
     canvas.SetFontColor(fontColor);
@@ -831,14 +835,50 @@ void TDBGridPainter::DrawTitleGroup(ui::TCanvas& canvas, THeadTreeNode* node, TC
     WriteTextEx(canvas, group, false, false, 0, 0, false, true, tlCenter, db::taCenter,
                 node->Caption, 1, 1);
     node->Painted = true;
-    if ((host_.OptionsX() & dghFixed3D) && !cell_.Themed)
+    if ((state_.OptionsX() & dghFixed3D) && !cell_.Themed)
         host_.DrawRaisedEdge(canvas, group);
     canvas.SetClip(saved);
-    if ((host_.Options() & dgRowLines) && !cell_.Themed) {
-        canvas.SetPenColor(host_.Flat() ? ui::clGray : ui::clBlack);
+    if ((state_.Options() & dgRowLines) && !cell_.Themed) {
+        canvas.SetPenColor(state_.Flat() ? ui::clGray : ui::clBlack);
         canvas.MoveTo(band.Left, group.Bottom);
         canvas.LineTo(band.Right + lineWidth, group.Bottom);
     }
+}
+
+void TDBGridPainter::DrawFilterCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column) {
+    QFont font = state_.Font();
+    ui::TColor fontColor = ui::clBlue;
+    ui::TColor background = FilterCellColor(state_.FixedColor(), state_.Palette());
+    const bool selected = host_.IsCellSelected(cell_.Col, cell_.Row, column->Index(), -1);
+    host_.FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFilter);
+    const bool dropDown = parts_.FilterRow->HasDropDown(column);
+    const bool flat = state_.Flat();
+    const int buttonWidth = flat
+                                ? FlatButtonWidth()
+                                : state_.Widget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ui::TRect textRect = rect;
+    if (dropDown)
+        textRect.Right = std::max(rect.Left, rect.Right - buttonWidth - (flat ? 1 : 0));
+    canvas.SetBrushColor(background);
+    canvas.SetFont(font);
+    canvas.SetFontColor(fontColor);
+    const QString text =
+        column->FieldName().isEmpty() ? QString() : column->STFilter()->ExpressionText();
+    WriteCellText(column, canvas, textRect, true, 2, 2, text, db::taLeftJustify, tlCenter, false,
+                  false, 0, 0);
+    if (!dropDown)
+        return;
+    canvas.FillRect({textRect.Right, rect.Top, rect.Right, rect.Bottom});
+    if (flat) {
+        canvas.SetPenColor(ui::clBtnShadow);
+        canvas.MoveTo(textRect.Right, rect.Top);
+        canvas.LineTo(textRect.Right, rect.Bottom);
+    }
+    const int right = rect.Right - (flat ? 1 : 0);
+    const int buttonHeight = parts_.Layouter->EditButtonHeight();
+    const int height = std::min(rect.Height(), buttonHeight > 0 ? buttonHeight : rect.Height());
+    PaintCellButton(canvas, {right - buttonWidth, rect.Top, right, rect.Top + height}, background,
+                    cpsDropDownX, 0, flat, false, true, cbUnchecked);
 }
 
 } // namespace kx

@@ -5,6 +5,7 @@
 // rows below the last record, footers, and amounts in ledger digit cells.
 
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/drawing/dbgriddrawingparts.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/paint/themedcellframes.h"
 #include "platform/ui/canvas.h"
@@ -27,7 +28,8 @@ struct TPaintedCell {
 
 class TDBGridPainter {
 public:
-    explicit TDBGridPainter(TDBGridPainterHost& host) : host_(host) {}
+    explicit TDBGridPainter(const TDBGridDrawingParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     void DrawCell(ui::TCanvas& canvas, int col, int row, const ui::TRect& rect,
                   TGridDrawState state);
@@ -75,6 +77,7 @@ private:
     void DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, bool down);
     void DrawIndicatorCell(ui::TCanvas& canvas, const ui::TRect& rect, int row);
     void DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column);
+    void DrawFilterCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column);
     void DrawTitleGroup(ui::TCanvas& canvas, THeadTreeNode* node, TColumnX* column);
     // Draws the indentation of the read record at the left of rect and
     // moves rect's left edge past it.
@@ -94,7 +97,10 @@ private:
     void DrawFooterCell(ui::TCanvas& canvas, const ui::TRect& rect, TColumnX* column, int dataCol,
                         int footerRow);
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridPainterHost& host_;
+    const TDBGridDrawingParts& parts_;
     TPaintedCell cell_;
     TColCellParamsX params_;
     TThemedCellFrames themedFrames_;

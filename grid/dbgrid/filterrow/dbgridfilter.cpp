@@ -1,6 +1,7 @@
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 
 #include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 
 namespace kx {
 
@@ -9,7 +10,7 @@ void TSTDBGridXFilter::SetVisible(bool value) {
         return;
     visible_ = value;
     host_.LayoutChanged();
-    host_.RefreshEditor();
+    cells_.RefreshEditor();
 }
 
 void TSTDBGridXFilter::Assign(const TSTDBGridXFilter& source) {

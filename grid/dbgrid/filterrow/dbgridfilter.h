@@ -4,11 +4,13 @@
 
 namespace kx {
 
+class TDBGridCells;
 class TDBGridFilterRowHost;
 
 class TSTDBGridXFilter {
 public:
-    explicit TSTDBGridXFilter(TDBGridFilterRowHost& host) : host_(host) {}
+    TSTDBGridXFilter(TDBGridCells& cells, TDBGridFilterRowHost& host)
+        : cells_(cells), host_(host) {}
 
     bool Local() const { return local_; }
     void SetLocal(bool value) { local_ = value; }
@@ -21,6 +23,7 @@ public:
     void Assign(const TSTDBGridXFilter& source);
 
 private:
+    TDBGridCells& cells_;
     TDBGridFilterRowHost& host_;
     bool local_ = false;
     bool visible_ = false;

@@ -6,13 +6,18 @@
 
 #include "grid/base/customgridx.h"
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfilterx.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/filterrow/filterrowlist.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/variants.h"
 
@@ -54,15 +59,23 @@ ui::TColor FilterCellColor(ui::TColor fixedColor, const QPalette& palette) {
     return ui::RGBColor(pale(rgb & 0xFF), pale((rgb >> 8) & 0xFF), pale((rgb >> 16) & 0xFF));
 }
 
-TDBGridFilterRow::TDBGridFilterRow(TDBGridFilterRowHost& host)
-    : host_(host), stFilter_(std::make_unique<TSTDBGridXFilter>(host)) {}
+TDBGridFilterRow::TDBGridFilterRow(const TDBGridState& state, TDBGridCells& cells,
+                                   TDBGridFilterRowHost& host, TDBGridXSelection& selection,
+                                   TDBGridLayouter& layouter, TDBGridTitle& title,
+                                   TDBGridFooter& footer)
+    : state_(state), cells_(cells), host_(host), selection_(selection), layouter_(layouter),
+      title_(title), footer_(footer), stFilter_(std::make_unique<TSTDBGridXFilter>(cells, host)) {}
 
 TDBGridFilterRow::~TDBGridFilterRow() = default;
 
 // ---- State ---------------------------------------------------------------
 
+bool TDBGridFilterRow::Editing() const {
+    return editMode_ && selection_.SelectionType() == gstNon;
+}
+
 bool TDBGridFilterRow::HasFilterCell(int dataCol) const {
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const TDBGridColumnsX& columns = *state_.Columns();
     if (!stFilter_->Visible() || dataCol < 0 || dataCol >= columns.Count())
         return false;
     const TColumnX* column = columns.GetColumn(dataCol);
@@ -78,7 +91,7 @@ bool TDBGridFilterRow::EditorActive() const {
 }
 
 void TDBGridFilterRow::ColumnFilterChanged() {
-    host_.GridCells().InvalidateGrid();
+    cells_.InvalidateGrid();
     if (EditorActive())
         PlaceEditor(false);
 }
@@ -86,13 +99,12 @@ void TDBGridFilterRow::ColumnFilterChanged() {
 // The editor in the grid's looks: no border, the grid's font in blue on the
 // filter cells' pale colour; Enter applies the filter.
 void TDBGridFilterRow::SetUpEditor() {
-    TCustomGridX& grid = host_.GridCells();
-    editor_ = new TInplaceFilterEditX(grid.viewport());
+    editor_ = new TInplaceFilterEditX(state_.Viewport());
     editor_->hide();
-    editor_->SetInplaceEditHolder(&grid);
+    editor_->SetInplaceEditHolder(host_.EditorHolder());
     editor_->SetBorderStyle(ui::TBorderStyle::bsNone);
-    editor_->SetFont(grid.font());
-    editor_->SetColor(FilterCellColor(grid.FixedColor(), grid.palette()));
+    editor_->SetFont(state_.Font());
+    editor_->SetColor(FilterCellColor(state_.FixedColor(), state_.Palette()));
     QPalette colors = editor_->palette();
     colors.setColor(QPalette::Text, Qt::blue);
     editor_->setPalette(colors);
@@ -103,7 +115,7 @@ void TDBGridFilterRow::SetUpEditor() {
         Apply();
     });
     editor_->SetOnExit([](QObject*) {});
-    editor_->SetFlat(host_.Flat());
+    editor_->SetFlat(state_.Flat());
 }
 
 void TDBGridFilterRow::DetachEditor() {
@@ -122,22 +134,21 @@ void TDBGridFilterRow::DetachEditor() {
 void TDBGridFilterRow::ShowEditor(int dataCol) {
     if (!HasFilterCell(dataCol))
         return;
-    TGridDataLinkX& link = *host_.DataLink();
+    TGridDataLinkX& link = *state_.DataLink();
     db::TDataSet* dataSet = link.DataSet();
     if (link.Active() && dataSet)
         dataSet->CheckBrowseMode();
     if (!editor_)
         SetUpEditor();
-    TCustomGridX& grid = host_.GridCells();
-    const int filterRow = host_.TitleOffset() - 1;
+    const int filterRow = state_.TitleOffset() - 1;
     if (editor_->isVisible() && column_ >= 0 && column_ != dataCol) {
         const int old = column_;
         HideEditorBox();
-        grid.InvalidateCell(host_.DataToRawColumn(old), filterRow);
+        cells_.InvalidateCell(state_.DataToRawColumn(old), filterRow);
     }
     column_ = dataCol;
     editMode_ = true;
-    grid.HideEditor();
+    cells_.HideEditor();
     BringIntoView(dataCol);
     PlaceEditor(true);
 }
@@ -145,24 +156,23 @@ void TDBGridFilterRow::ShowEditor(int dataCol) {
 // With row select the grid scrolls until the column shows; else the column
 // becomes current.
 void TDBGridFilterRow::BringIntoView(int dataCol) {
-    TCustomGridX& grid = host_.GridCells();
-    host_.BeginLayout();
-    grid.LockGrid();
-    const auto unlock = qScopeGuard([this, &grid] {
-        grid.UnlockGrid();
-        host_.EndLayout();
+    layouter_.BeginLayout();
+    cells_.LockGrid();
+    const auto unlock = qScopeGuard([this] {
+        cells_.UnlockGrid();
+        layouter_.EndLayout();
     });
-    const int col = host_.DataToRawColumn(dataCol);
-    if (host_.Options() & dgRowSelect) {
-        if (col < grid.LeftCol())
-            grid.SetLeftCol(col);
-        while (col >= grid.LeftCol() + grid.VisibleColCount() &&
-               grid.LeftCol() < grid.ColCount() - 1)
-            grid.SetLeftCol(grid.LeftCol() + 1);
+    const int col = state_.DataToRawColumn(dataCol);
+    if (state_.Options() & dgRowSelect) {
+        if (col < state_.LeftCol())
+            cells_.SetLeftCol(col);
+        while (col >= state_.LeftCol() + state_.VisibleColCount() &&
+               state_.LeftCol() < state_.ColCount() - 1)
+            cells_.SetLeftCol(state_.LeftCol() + 1);
     } else {
-        host_.MoveToColumn(dataCol);
+        cells_.MoveToColumn(dataCol);
     }
-    grid.InvalidateCell(col, host_.TitleOffset() - 1);
+    cells_.InvalidateCell(col, state_.TitleOffset() - 1);
 }
 
 void TDBGridFilterRow::PlaceEditor(bool reload) {
@@ -175,7 +185,7 @@ void TDBGridFilterRow::PlaceEditor(bool reload) {
         return;
     }
     const ui::TRect cell =
-        host_.GridCells().CellRect(host_.DataToRawColumn(column_), host_.TitleOffset() - 1);
+        state_.CellRect(state_.DataToRawColumn(column_), state_.TitleOffset() - 1);
     if (!Editing() || cell.IsEmpty()) {
         HideEditorBox();
         return;
@@ -194,12 +204,11 @@ void TDBGridFilterRow::PlaceEditor(bool reload) {
 void TDBGridFilterRow::HideEditorBox() {
     if (!editor_ || !editor_->isVisible())
         return;
-    TCustomGridX& grid = host_.GridCells();
-    if (editor_->hasFocus() && grid.isVisible() && grid.focusPolicy() != Qt::NoFocus)
-        grid.setFocus();
+    if (editor_->hasFocus())
+        cells_.TakeFocus();
     editor_->hide();
     EditorToColumnFilter(column_);
-    grid.InvalidateCell(host_.DataToRawColumn(column_), host_.TitleOffset() - 1);
+    cells_.InvalidateCell(state_.DataToRawColumn(column_), state_.TitleOffset() - 1);
 }
 
 void TDBGridFilterRow::HideEditor() {
@@ -207,27 +216,26 @@ void TDBGridFilterRow::HideEditor() {
         return;
     HideEditorBox();
     editMode_ = false;
-    if (host_.Options() & dgAlwaysShowEditor)
-        host_.GridCells().ShowEditor();
+    if (state_.Options() & dgAlwaysShowEditor)
+        cells_.ShowEditor();
     else
-        host_.GridCells().HideEditor();
+        cells_.HideEditor();
 }
 
 void TDBGridFilterRow::Enter() {
-    if (!(host_.Options() & dgRowSelect)) {
-        ShowEditor(host_.CurrentDataColumn());
+    if (!(state_.Options() & dgRowSelect)) {
+        ShowEditor(state_.CurrentDataColumn());
         return;
     }
-    const TCustomGridX& grid = host_.GridCells();
-    const int lastCol = host_.DataToRawColumn(column_);
+    const int lastCol = state_.DataToRawColumn(column_);
     // A column scrolled out of view does not get the editor.
-    if (HasFilterCell(column_) && lastCol >= grid.LeftCol() &&
-        lastCol < grid.LeftCol() + grid.VisibleColCount()) {
+    if (HasFilterCell(column_) && lastCol >= state_.LeftCol() &&
+        lastCol < state_.LeftCol() + state_.VisibleColCount()) {
         ShowEditor(column_);
         return;
     }
-    for (int dataCol = host_.RawToDataColumn(grid.LeftCol()); dataCol < host_.Columns()->Count();
-         ++dataCol) {
+    for (int dataCol = state_.RawToDataColumn(state_.LeftCol());
+         dataCol < state_.Columns()->Count(); ++dataCol) {
         if (HasFilterCell(dataCol)) {
             ShowEditor(dataCol);
             return;
@@ -238,9 +246,9 @@ void TDBGridFilterRow::Enter() {
 // ---- Between the editor and the column filter ---------------------------------
 
 void TDBGridFilterRow::ColumnFilterToEditor(int dataCol) {
-    if (dataCol < 0 || dataCol >= host_.Columns()->Count())
+    if (dataCol < 0 || dataCol >= state_.Columns()->Count())
         return;
-    const TColumnX* column = host_.Columns()->GetColumn(dataCol);
+    const TColumnX* column = state_.Columns()->GetColumn(dataCol);
     const TSTColumnFilterX* filter = column->STFilter();
     TInplaceFilterEditX& editor = *editor_;
     editor.SetEntries({});
@@ -270,9 +278,9 @@ void TDBGridFilterRow::ColumnFilterToEditor(int dataCol) {
 }
 
 void TDBGridFilterRow::EditorToColumnFilter(int dataCol) {
-    if (!editor_ || dataCol < 0 || dataCol >= host_.Columns()->Count())
+    if (!editor_ || dataCol < 0 || dataCol >= state_.Columns()->Count())
         return;
-    TColumnX* column = host_.Columns()->GetColumn(dataCol);
+    TColumnX* column = state_.Columns()->GetColumn(dataCol);
     if (!column->FieldName().isEmpty())
         column->STFilter()->ChangeExpressionText(editor_->Text());
 }
@@ -282,14 +290,14 @@ void TDBGridFilterRow::EditorToColumnFilter(int dataCol) {
 void TDBGridFilterRow::Apply() {
     if (EditorActive())
         EditorToColumnFilter(column_);
-    TCustomGridX& grid = host_.GridCells();
-    const int left = grid.LeftCol();
-    const auto restore = [this, &grid, left] {
-        if (left >= grid.FixedCols() && left < grid.ColCount())
-            grid.SetLeftCol(left);
+    const int left = state_.LeftCol();
+    const auto restore = [this, left] {
+        if (left >= state_.FixedCols() && left < state_.ColCount())
+            cells_.SetLeftCol(left);
         PlaceEditor(true);
-        host_.RecountFilteredSums();
-        grid.InvalidateGrid();
+        if (footer_.SumList()->Active())
+            footer_.SumList()->RecalculateSums();
+        cells_.InvalidateGrid();
     };
     try {
         host_.FireApplyFilter();
@@ -302,10 +310,10 @@ void TDBGridFilterRow::Apply() {
 
 void TDBGridFilterRow::Clear() {
     HideEditor();
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const TDBGridColumnsX& columns = *state_.Columns();
     for (int i = 0; i < columns.Count(); ++i)
         columns.GetColumn(i)->STFilter()->Clear();
-    host_.GridCells().InvalidateGrid();
+    cells_.InvalidateGrid();
 }
 
 // ---- Keys and clicks -----------------------------------------------------------
@@ -327,13 +335,13 @@ bool TDBGridFilterRow::KeyDown(int key, ui::TShiftState shift) {
         return false;
     if (host_.LeaveFilterByCtrlTab(key, shift))
         return true;
-    if (host_.GridCells().isRightToLeft() && (key == Qt::Key_Left || key == Qt::Key_Right))
+    if (state_.RightToLeft() && (key == Qt::Key_Left || key == Qt::Key_Right))
         key = key == Qt::Key_Left ? Qt::Key_Right : Qt::Key_Left;
     const TFilterCaret caret{editor_->CaretPosition(), editor_->SelStart(), editor_->SelLength(),
                              static_cast<int>(editor_->Text().size())};
-    const int count = host_.Columns()->Count();
-    switch (FilterEditorKeyAction(key, shift, caret, host_.Options() & dgTabs,
-                                  host_.DataLink()->Active())) {
+    const int count = state_.Columns()->Count();
+    switch (FilterEditorKeyAction(key, shift, caret, state_.Options() & dgTabs,
+                                  state_.DataLink()->Active())) {
     case fkaPass:
         return false;
     case fkaSwallow:
@@ -363,9 +371,9 @@ bool TDBGridFilterRow::KeyDown(int key, ui::TShiftState shift) {
 // Down into the data: the column becomes current, and without Ctrl the first
 // record in view.
 void TDBGridFilterRow::LeaveToData(ui::TShiftState shift) {
-    host_.MoveToColumn(column_);
+    cells_.MoveToColumn(column_);
     if (!(shift & ui::ssCtrl)) {
-        TGridDataLinkX& link = *host_.DataLink();
+        TGridDataLinkX& link = *state_.DataLink();
         link.DataSet()->MoveBy(-link.ActiveRecord());
     }
     HideEditor();
@@ -374,7 +382,7 @@ void TDBGridFilterRow::LeaveToData(ui::TShiftState shift) {
 // From start the columns are walked by step (wrapping round, unless the walk
 // runs to an edge) to the next one with a filter cell.
 void TDBGridFilterRow::Move(int start, int step, bool toEdge) {
-    const int count = host_.Columns()->Count();
+    const int count = state_.Columns()->Count();
     int dataCol = start;
     for (int walked = 0; walked <= count; ++walked) {
         dataCol += step;
@@ -396,20 +404,19 @@ void TDBGridFilterRow::Move(int start, int step, bool toEdge) {
 bool TDBGridFilterRow::MouseDown(ui::TMouseButton button, int x, int y) {
     if (!stFilter_->Visible())
         return false;
-    TCustomGridX& grid = host_.GridCells();
-    const TGridCoord cell = grid.MouseCoord(x, y);
-    const int dataCol = cell.X - host_.IndicatorOffset();
-    if (cell.Y != host_.TitleOffset() - 1 || cell.X < host_.IndicatorOffset() ||
+    const TGridCoord cell = state_.MouseCoord(x, y);
+    const int dataCol = cell.X - state_.IndicatorOffset();
+    if (cell.Y != state_.TitleOffset() - 1 || cell.X < state_.IndicatorOffset() ||
         !HasFilterCell(dataCol))
         return false;
-    host_.ClearSelection();
+    selection_.Drop();
     ShowEditor(dataCol);
-    const QPoint screen = grid.viewport()->mapToGlobal(QPoint(x, y));
+    const QPoint screen = state_.Viewport()->mapToGlobal(QPoint(x, y));
     pressTime_ = 0;
     if (button == ui::TMouseButton::mbLeft && EditorActive())
         ClickAt(*editor_, screen);
     pressPoint_ = screen;
-    pressTime_ = grid.MessageTime();
+    pressTime_ = state_.MessageTime();
     return true;
 }
 
@@ -422,30 +429,30 @@ void TDBGridFilterRow::GetMouseDownInfo(QPoint& screenPoint, qint64& time) {
 // ---- The list ------------------------------------------------------------------
 
 void TDBGridFilterRow::DropDown() {
-    if (column_ < 0 || column_ >= host_.Columns()->Count())
+    if (column_ < 0 || column_ >= state_.Columns()->Count())
         return;
-    TColumnX* column = host_.Columns()->GetColumn(column_);
+    TColumnX* column = state_.Columns()->GetColumn(column_);
     if (!column->FieldValueList()) {
         std::shared_ptr<IMemTableDataFieldValueListX> list = column->STFilter()->GetValueList();
-        if (!list && host_.MemTable())
-            list = host_.MemTable()->GetFieldValueList(column->FieldName());
+        if (!list && state_.MemTable())
+            list = state_.MemTable()->GetFieldValueList(column->FieldName());
         column->SetFieldValueList(std::move(list));
     }
     const std::shared_ptr<IMemTableDataFieldValueListX>& list = column->FieldValueList();
     const QStringList values = list ? list->DistinctValues() : QStringList();
     const bool sortEntries =
-        (host_.OptionsX() & dghAutoSortMarking) && column->Title()->TitleButton();
+        (state_.OptionsX() & dghAutoSortMarking) && column->Title()->TitleButton();
     editor_->SetEntries(
         BuildFilterList(values, column->KeyList(), column->PickList(), sortEntries));
 }
 
 bool TDBGridFilterRow::ApplyOnCloseUp() const {
-    const TDBGridXStyle* style = host_.Style();
+    const TDBGridXStyle* style = state_.Style();
     return style && style->FilterEditCloseUpApplyFilter;
 }
 
 void TDBGridFilterRow::ClosingUp(int chosenIndex, bool& accept) {
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const TDBGridColumnsX& columns = *state_.Columns();
     if (!accept || column_ < 0 || column_ >= columns.Count())
         return;
     TColumnX* column = columns.GetColumn(column_);
@@ -483,12 +490,12 @@ void TDBGridFilterRow::ClosingUp(int chosenIndex, bool& accept) {
 
 // The column alone carries a sort marker.
 void TDBGridFilterRow::SortByEntry(TColumnX* column, bool ascending) {
-    const TDBGridColumnsX& columns = *host_.Columns();
+    const TDBGridColumnsX& columns = *state_.Columns();
     for (int i = 0; i < columns.Count(); ++i)
         columns.GetColumn(i)->Title()->SetSortMarker(smNoneX);
-    host_.SortMarkedColumns()->Clear();
+    title_.SortMarkedColumns()->Clear();
     column->Title()->SetSortMarker(ascending ? smDownX : smUpX);
-    host_.SortMarkingChanged();
+    title_.SortMarkingChanged();
 }
 
 void TDBGridFilterRow::ClosedUp(bool accept) {

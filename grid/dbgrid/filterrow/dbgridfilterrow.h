@@ -2,11 +2,14 @@
 // The grid's filter row: the switch that shows it, one drop-down edit box
 // over one filter cell at a time, moved between the cells by keys, filled
 // with the column's values and the special entries, and the filter applied
-// through the grid. It keeps its own state and sees the grid through
-// TDBGridFilterRowHost.
+// through the grid. It keeps its own state, reads the grid's, drives the
+// selection, layout and sort markers it touches, and tells the grid the rest
+// through TDBGridFilterRowHost.
 
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/ui/colors.h"
 
 #include <QPoint>
@@ -19,25 +22,30 @@ namespace kx {
 
 class TColumnX;
 class TInplaceFilterEditX;
+class TDBGridFooter;
+class TDBGridLayouter;
+class TDBGridTitle;
+class TDBGridXSelection;
 
 // The filter cells' colour: the fixed colour made paler.
 ui::TColor FilterCellColor(ui::TColor fixedColor, const QPalette& palette);
 
 class TDBGridFilterRow {
 public:
-    explicit TDBGridFilterRow(TDBGridFilterRowHost& host);
+    TDBGridFilterRow(const TDBGridState& state, TDBGridCells& cells, TDBGridFilterRowHost& host,
+                     TDBGridXSelection& selection, TDBGridLayouter& layouter, TDBGridTitle& title,
+                     TDBGridFooter& footer);
     ~TDBGridFilterRow();
     TDBGridFilterRow(const TDBGridFilterRow&) = delete;
     TDBGridFilterRow& operator=(const TDBGridFilterRow&) = delete;
 
-    TDBGridFilterRowHost& Host() const { return host_; }
     TSTDBGridXFilter* STFilter() const { return stFilter_.get(); }
     TInplaceFilterEditX* Editor() const { return editor_; }
     int Column() const { return column_; }
     // The editor is on, whether or not a selection hides it.
     bool EditMode() const { return editMode_; }
     // Filter editing is on and no selection hides the editor.
-    bool Editing() const { return editMode_ && !host_.SelectionShown(); }
+    bool Editing() const;
     // The data column shows a filter cell.
     bool HasFilterCell(int dataCol) const;
     bool HasDropDown(const TColumnX* column) const;
@@ -84,7 +92,13 @@ private:
     void SortByEntry(TColumnX* column, bool ascending);
     bool ApplyOnCloseUp() const;
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridFilterRowHost& host_;
+    TDBGridXSelection& selection_;
+    TDBGridLayouter& layouter_;
+    TDBGridTitle& title_;
+    TDBGridFooter& footer_;
     std::unique_ptr<TSTDBGridXFilter> stFilter_;
     TInplaceFilterEditX* editor_ = nullptr;
     int column_ = -1;

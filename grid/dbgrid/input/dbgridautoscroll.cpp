@@ -3,7 +3,15 @@
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridkeyboard.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCursor>
@@ -50,15 +58,14 @@ int ColumnAutoScrollInterval(int distance) {
 }
 
 ui::TRect TDBGridAutoScroll::DataCellsBox() const {
-    const TCustomGridX& grid = host_.BaseGrid();
-    return grid.BoxRect(host_.IndicatorOffset(), host_.TitleOffset(), grid.ColCount() - 1,
-                        grid.RowCount() - 1);
+    return state_.BoxRect(state_.IndicatorOffset(), state_.TitleOffset(), state_.ColCount() - 1,
+                          state_.RowCount() - 1);
 }
 
 void TDBGridAutoScroll::Start(int interval) {
     interval = std::max(interval, MinTimerInterval);
     if (!running_ || interval != interval_)
-        host_.BaseGrid().SetTimer(TimerId, interval);
+        cells_.SetTimer(TimerId, interval);
     interval_ = interval;
     running_ = true;
 }
@@ -66,7 +73,7 @@ void TDBGridAutoScroll::Start(int interval) {
 void TDBGridAutoScroll::Stop() {
     if (!running_)
         return;
-    host_.BaseGrid().KillTimer(TimerId);
+    cells_.KillTimer(TimerId);
     running_ = false;
     interval_ = -1;
 }
@@ -74,13 +81,13 @@ void TDBGridAutoScroll::Stop() {
 // Columns follow the pointer where it is now; records and rectangles the
 // last place the grid saw it, with the buttons then held.
 void TDBGridAutoScroll::Step() {
-    if (host_.TrackingMode() == tmSelectingColumns)
-        ScrollColumns(host_.BaseGrid().viewport()->mapFromGlobal(QCursor::pos()));
-    else if (host_.TrackingMode() == tmSelectingRecords ||
-             host_.TrackingMode() == tmSelectingRectangle)
-        ScrollRows(host_.InputState().LastMousePoint);
-    else if (host_.TrackingMode() == tmMovingRecords)
-        host_.TrackRecordMoving(host_.InputState().LastMousePoint);
+    if (parts_.Mouse->State().TrackingMode == tmSelectingColumns)
+        ScrollColumns(state_.Viewport()->mapFromGlobal(QCursor::pos()));
+    else if (parts_.Mouse->State().TrackingMode == tmSelectingRecords ||
+             parts_.Mouse->State().TrackingMode == tmSelectingRectangle)
+        ScrollRows(parts_.Mouse->State().LastMousePoint);
+    else if (parts_.Mouse->State().TrackingMode == tmMovingRecords)
+        parts_.RecordMover->Track(parts_.Mouse->State().LastMousePoint);
     else
         Stop();
 }
@@ -88,73 +95,73 @@ void TDBGridAutoScroll::Step() {
 // Columns selected by a drag over the titles grow by one column a step
 // beyond either side of the data cells.
 void TDBGridAutoScroll::ScrollColumns(QPoint pointer) {
-    TCustomGridX& grid = host_.BaseGrid();
     const ui::TRect box = DataCellsBox();
     int target = 0;
     int distance = 0;
     if (pointer.x() > box.Right) {
         distance = pointer.x() - box.Right;
-        if (grid.VisibleColCount() + grid.LeftCol() < grid.ColCount()) {
-            grid.SetLeftCol(grid.LeftCol() + 1);
-            const int beyond = grid.VisibleColCount() + grid.LeftCol() + grid.FixedCols();
-            target =
-                beyond < grid.ColCount() ? beyond : grid.VisibleColCount() + grid.LeftCol() - 1;
+        if (state_.VisibleColCount() + state_.LeftCol() < state_.ColCount()) {
+            cells_.SetLeftCol(state_.LeftCol() + 1);
+            const int beyond = state_.VisibleColCount() + state_.LeftCol() + state_.FixedCols();
+            target = beyond < state_.ColCount() ? beyond
+                                                : state_.VisibleColCount() + state_.LeftCol() - 1;
         } else {
-            target = grid.VisibleColCount() + grid.LeftCol() - 1;
+            target = state_.VisibleColCount() + state_.LeftCol() - 1;
         }
     } else if (pointer.x() < box.Left) {
         distance = box.Left - pointer.x();
-        if (grid.FixedCols() < grid.LeftCol()) {
-            grid.SetLeftCol(grid.LeftCol() - 1);
-            target = grid.FixedCols() < grid.LeftCol() ? grid.LeftCol() - 1 : grid.LeftCol();
+        if (state_.FixedCols() < state_.LeftCol()) {
+            cells_.SetLeftCol(state_.LeftCol() - 1);
+            target =
+                state_.FixedCols() < state_.LeftCol() ? state_.LeftCol() - 1 : state_.LeftCol();
         } else {
-            target = grid.LeftCol();
+            target = state_.LeftCol();
         }
     } else {
         return;
     }
-    const int dataCol =
-        std::clamp(target, host_.IndicatorOffset(), grid.ColCount() - 1) - host_.IndicatorOffset();
-    if (dataCol >= 0 && dataCol < host_.Columns()->Count())
-        host_.Selection().Columns().ExtendTo(host_.Columns()->GetColumn(dataCol));
+    const int dataCol = std::clamp(target, state_.IndicatorOffset(), state_.ColCount() - 1) -
+                        state_.IndicatorOffset();
+    if (dataCol >= 0 && dataCol < state_.Columns()->Count())
+        parts_.Selection->Columns().ExtendTo(state_.Columns()->GetColumn(dataCol));
     Start(ColumnAutoScrollInterval(distance));
 }
 
 // Records, or a rectangle of cells, follow a pointer held beyond the data
 // cells: more rows a step and sooner the farther it is.
 void TDBGridAutoScroll::ScrollRows(QPoint pointer) {
-    TCustomGridX& grid = host_.BaseGrid();
     const TAutoScrollPlan plan = PlanAutoScroll(DataCellsBox(), pointer);
     if (plan.Stop()) {
         Stop();
         return;
     }
-    const bool rectangle = host_.TrackingMode() == tmSelectingRectangle;
+    const bool rectangle = parts_.Mouse->State().TrackingMode == tmSelectingRectangle;
     {
-        host_.BeginLayout();
-        const auto end = qScopeGuard([this] { host_.EndLayout(); });
+        parts_.Layouter->BeginLayout();
+        const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
         if (plan.VertDirection != 0 && !rectangle)
-            host_.MoveBySelecting(host_.InputState().LastMouseShift & ui::ssLeft,
-                                  plan.VertDirection * plan.Rows, true, false);
-        if (plan.HorzDirection != 0 && host_.InputState().HorzRectangle) {
-            if (plan.HorzDirection < 0 && grid.FixedCols() < grid.LeftCol())
-                grid.SetLeftCol(grid.LeftCol() - 1);
+            parts_.Keyboard->MoveBySelecting(parts_.Mouse->State().LastMouseShift & ui::ssLeft,
+                                             plan.VertDirection * plan.Rows, true, false);
+        if (plan.HorzDirection != 0 && parts_.Mouse->State().HorzRectangle) {
+            if (plan.HorzDirection < 0 && state_.FixedCols() < state_.LeftCol())
+                cells_.SetLeftCol(state_.LeftCol() - 1);
             else if (plan.HorzDirection > 0 &&
-                     grid.VisibleColCount() + grid.LeftCol() < grid.ColCount())
-                grid.SetLeftCol(grid.LeftCol() + 1);
+                     state_.VisibleColCount() + state_.LeftCol() < state_.ColCount())
+                cells_.SetLeftCol(state_.LeftCol() + 1);
         }
-        if (plan.HorzDirection != 0 && host_.TrackingMode() != tmSelectingRecords)
-            host_.MoveToColumn(grid.Col() + plan.HorzDirection, plan.HorzDirection, false);
-        if (rectangle && host_.DataLink()->Active()) {
-            db::TDataSet* dataSet = host_.DataLink()->DataSet();
+        if (plan.HorzDirection != 0 && parts_.Mouse->State().TrackingMode != tmSelectingRecords)
+            parts_.Keyboard->MoveToColumn(state_.Col() + plan.HorzDirection, plan.HorzDirection,
+                                          false);
+        if (rectangle && state_.DataLink()->Active()) {
+            db::TDataSet* dataSet = state_.DataLink()->DataSet();
             dataSet->MoveBy(plan.VertDirection * plan.Rows);
-            const bool toFirst = plan.HorzDirection < 0 && grid.LeftCol() == grid.FixedCols();
-            host_.Selection().Rect().Select(toFirst ? 0 : host_.CurrentDataColumn(),
+            const bool toFirst = plan.HorzDirection < 0 && state_.LeftCol() == state_.FixedCols();
+            parts_.Selection->Rect().Select(toFirst ? 0 : state_.CurrentDataColumn(),
                                             dataSet->Bookmark(), true);
         }
     }
-    if (!host_.LayoutUpdateHeld())
-        grid.UpdateWindow();
+    if (!state_.LayoutUpdateHeld())
+        cells_.UpdateWindow();
     Start(plan.Interval);
 }
 

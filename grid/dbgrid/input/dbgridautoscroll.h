@@ -4,6 +4,7 @@
 // step moves and the sooner the next step comes; and the scrolling itself,
 // a step each time the grid's timer fires.
 
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/rect.h"
 
 #include <QPoint>
@@ -36,7 +37,8 @@ public:
     // The base grid's timer that steps.
     static constexpr int TimerId = 1;
 
-    explicit TDBGridAutoScroll(TDBGridInputHost& host) : host_(host) {}
+    explicit TDBGridAutoScroll(const TDBGridInputParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), parts_(parts) {}
 
     bool Running() const { return running_; }
     int Interval() const { return interval_; }
@@ -54,7 +56,9 @@ private:
     void ScrollColumns(QPoint pointer);
     void ScrollRows(QPoint pointer);
 
-    TDBGridInputHost& host_;
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
+    const TDBGridInputParts& parts_;
     bool running_ = false;
     int interval_ = -1;
 };

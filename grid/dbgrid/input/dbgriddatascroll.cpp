@@ -1,9 +1,10 @@
 #include "grid/dbgrid/input/dbgriddatascroll.h"
 
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/columns/dbgridfooter.h"
-#include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
 
 namespace kx {
@@ -16,7 +17,7 @@ enum TUnsequencedThumb { utFirst, utPageUp, utMiddle, utPageDown, utLast };
 } // namespace
 
 void TDBGridDataScroll::Scroll(int code, int pos) {
-    TGridDataLinkX& dataLink = *host_.DataLink();
+    TGridDataLinkX& dataLink = *state_.DataLink();
     if (!dataLink.Active())
         return;
     db::TDataSet* dataSet = dataLink.DataSet();
@@ -30,15 +31,15 @@ void TDBGridDataScroll::Scroll(int code, int pos) {
         dataSet->MoveBy(dataLink.RecordCount() - dataLink.ActiveRecord());
         break;
     case ui::SB_PAGEUP:
-        dataSet->MoveBy(-host_.VisibleDataRowCount());
+        dataSet->MoveBy(-state_.VisibleDataRowCount());
         break;
     case ui::SB_PAGEDOWN:
-        dataSet->MoveBy(host_.VisibleDataRowCount());
+        dataSet->MoveBy(state_.VisibleDataRowCount());
         break;
     case ui::SB_THUMBTRACK:
         // Without record numbers the bar has five positions, not records:
         // only the released thumb means something.
-        if (host_.VertScrollBarTracking() && sequenced) {
+        if (layouter_.VertScrollBar()->Tracking && sequenced) {
             dataSet->MoveBy(pos - sumList.RecordNumber());
             thumbTracked_ = true;
         }
@@ -63,7 +64,7 @@ void TDBGridDataScroll::Scroll(int code, int pos) {
 }
 
 void TDBGridDataScroll::ThumbToRecordNumber(int pos) {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
     TDBGridXSumList& sumList = *footer_.SumList();
     if (pos <= 1)
         dataSet->First();
@@ -74,16 +75,16 @@ void TDBGridDataScroll::ThumbToRecordNumber(int pos) {
 }
 
 void TDBGridDataScroll::ThumbToUnsequencedPlace(int pos) {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
     switch (pos) {
     case utFirst:
         dataSet->First();
         break;
     case utPageUp:
-        dataSet->MoveBy(-host_.VisibleDataRowCount());
+        dataSet->MoveBy(-state_.VisibleDataRowCount());
         break;
     case utPageDown:
-        dataSet->MoveBy(host_.VisibleDataRowCount());
+        dataSet->MoveBy(state_.VisibleDataRowCount());
         break;
     case utLast:
         dataSet->Last();

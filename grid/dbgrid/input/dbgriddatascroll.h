@@ -5,13 +5,14 @@
 
 namespace kx {
 
-class TDBGridInputHost;
 class TDBGridFooter;
+class TDBGridLayouter;
+class TDBGridState;
 
 class TDBGridDataScroll {
 public:
-    TDBGridDataScroll(TDBGridInputHost& host, const TDBGridFooter& footer)
-        : host_(host), footer_(footer) {}
+    TDBGridDataScroll(const TDBGridState& state, TDBGridFooter& footer, TDBGridLayouter& layouter)
+        : state_(state), footer_(footer), layouter_(layouter) {}
 
     // A scroll bar code and its thumb position.
     void Scroll(int code, int pos);
@@ -20,9 +21,9 @@ public:
 private:
     void ThumbToRecordNumber(int pos);
 
-    TDBGridInputHost& host_;
-    // Its sum list counts the records.
-    const TDBGridFooter& footer_;
+    const TDBGridState& state_;
+    TDBGridFooter& footer_;
+    TDBGridLayouter& layouter_;
     // A dragged thumb already moved the record; its release moves nothing.
     bool thumbTracked_ = false;
 };

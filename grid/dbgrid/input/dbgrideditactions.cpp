@@ -4,7 +4,8 @@
 #include "grid/dbgrid/input/dbgrideditactions.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QAction>
@@ -36,29 +37,29 @@ const TClipboardCommand* ClipboardCommand(TGridEditActionsX kind) {
 } // namespace
 
 bool TDBGridEditActions::CanModifyRecord() const {
-    const TGridDataLinkX* link = host_.DataLink();
+    const TGridDataLinkX* link = state_.DataLink();
     const db::TDataSet* dataSet = link->DataSet();
     if (!link->Active() || !dataSet)
         return false;
-    const TDBGridAllowedOperations allowed = host_.AllowedOperations();
+    const TDBGridAllowedOperations allowed = state_.AllowedOperations();
     const bool inserting = dataSet->State() == db::dsInsert;
     return ((allowed & alopUpdateX) || inserting) &&
            (!dataSet->IsEmpty() || (allowed & (alopInsertX | alopAppendX)));
 }
 
 bool TDBGridEditActions::CanPasteSelection() const {
-    const TGridDataLinkX* link = host_.DataLink();
+    const TGridDataLinkX* link = state_.DataLink();
     const db::TDataSet* dataSet = link->DataSet();
-    if (!link->Active() || host_.ReadOnly() || !dataSet || !dataSet->CanModify())
+    if (!link->Active() || state_.ReadOnly() || !dataSet || !dataSet->CanModify())
         return false;
     const QMimeData* data = QApplication::clipboard()->mimeData();
     if (!data || !(data->hasFormat(QString::fromLatin1(GridClipboardMimeType)) || data->hasText()))
         return false;
-    return dataSet->State() == db::dsInsert || (host_.AllowedOperations() & alopUpdateX);
+    return dataSet->State() == db::dsInsert || (state_.AllowedOperations() & alopUpdateX);
 }
 
 bool TDBGridEditActions::CanCopySelection() const {
-    return host_.DataLink()->Active() && host_.Selection().SelectionType() != gstNon;
+    return state_.DataLink()->Active() && selection_.SelectionType() != gstNon;
 }
 
 bool TDBGridEditActions::CanCutSelection() const {
@@ -68,28 +69,28 @@ bool TDBGridEditActions::CanCutSelection() const {
 // Deleting records needs deletes allowed; deleting cells clears their
 // values and needs updates allowed.
 bool TDBGridEditActions::CanDeleteSelection() const {
-    const TGridDataLinkX* link = host_.DataLink();
+    const TGridDataLinkX* link = state_.DataLink();
     const db::TDataSet* dataSet = link->DataSet();
-    if (!link->Active() || host_.ReadOnly() || !dataSet || dataSet->IsEmpty() ||
+    if (!link->Active() || state_.ReadOnly() || !dataSet || dataSet->IsEmpty() ||
         !dataSet->CanModify())
         return false;
-    switch (host_.Selection().SelectionType()) {
+    switch (selection_.SelectionType()) {
     case gstRecordBookmarks:
     case gstAll:
-        return (host_.AllowedOperations() & alopDeleteX) != 0;
+        return (state_.AllowedOperations() & alopDeleteX) != 0;
     case gstRectangle:
     case gstColumns:
-        return (host_.AllowedOperations() & alopUpdateX) != 0;
+        return (state_.AllowedOperations() & alopUpdateX) != 0;
     default:
         return false;
     }
 }
 
 bool TDBGridEditActions::CanSelectAll() const {
-    const TGridDataLinkX* link = host_.DataLink();
+    const TGridDataLinkX* link = state_.DataLink();
     const db::TDataSet* dataSet = link->DataSet();
     return link->Active() && dataSet && !dataSet->IsEmpty() &&
-           (host_.Selection().AllowedKinds() & SelectionTypeBit(gstAll));
+           (selection_.AllowedKinds() & SelectionTypeBit(gstAll));
 }
 
 // A clipboard action whose command the program lacks is never offered.
@@ -118,7 +119,7 @@ bool TDBGridEditActions::Execute(QAction* action) {
     if (!host_.GridOrEditorFocused() || !(kind & offered_) || !Possible(kind))
         return false;
     if (kind == geaSelectAllX)
-        host_.Selection().SelectAll();
+        selection_.SelectAll();
     else
         host_.RunClipboardCommand(*ClipboardCommand(kind));
     return true;
@@ -154,7 +155,7 @@ void TDBGridEditActions::RunByKey(TGridEditActionsX kind) {
         return;
     case geaSelectAllX:
         if (CanSelectAll())
-            host_.Selection().SelectAll();
+            selection_.SelectAll();
         return;
     default:
         return;
@@ -162,7 +163,7 @@ void TDBGridEditActions::RunByKey(TGridEditActionsX kind) {
 }
 
 bool TDBGridEditActions::DeleteByKey() {
-    const TDBGridXSelection& selection = host_.Selection();
+    const TDBGridXSelection& selection = selection_;
     if (!(offered_ & geaDeleteX) ||
         (selection.SelectionType() == gstNon && selection.GetRows().BookmarkCount() == 0))
         return false;

@@ -11,9 +11,14 @@ class QAction;
 
 namespace kx {
 
+class TDBGridState;
+class TDBGridXSelection;
+
 class TDBGridEditActions {
 public:
-    explicit TDBGridEditActions(TDBGridEditActionsHost& host) : host_(host) {}
+    TDBGridEditActions(const TDBGridState& state, TDBGridEditActionsHost& host,
+                       TDBGridXSelection& selection)
+        : state_(state), host_(host), selection_(selection) {}
 
     // The actions the grid offers; none until the window sets them.
     TGridEditActionsX Offered() const { return offered_; }
@@ -39,7 +44,9 @@ public:
 private:
     bool Possible(TGridEditActionsX kind) const;
 
+    const TDBGridState& state_;
     TDBGridEditActionsHost& host_;
+    TDBGridXSelection& selection_;
     TGridEditActionsX offered_ = 0;
 };
 

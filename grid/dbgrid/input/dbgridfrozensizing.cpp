@@ -1,27 +1,30 @@
 #include "grid/dbgrid/input/dbgridfrozensizing.h"
 
 #include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 namespace kx {
 
 TFrozenSizingHit TDBGridFrozenSizing::HitAt(int x, int y) const {
-    const TCustomGridX& grid = host_.BaseGrid();
-    if (!(grid.Options() & goColSizing))
+    if (!(state_.BaseOptions() & goColSizing))
         return {};
-    if (grid.layoutDirection() == Qt::RightToLeft)
-        x = grid.ClientWidth() - x;
+    if (state_.LayoutDirection() == Qt::RightToLeft)
+        x = state_.ClientWidth() - x;
     TFrozenSizingGeometry geometry;
-    geometry.ClientWidth = grid.ClientWidth();
-    geometry.DrawnWidth = grid.GetGridWidth();
-    geometry.LineWidth = grid.GridLineWidth();
-    for (int row = 0; row < host_.TitleOffset(); ++row)
-        geometry.TitleBottom += grid.GetRowHeights(row) + geometry.LineWidth;
-    for (int col = 0; col < host_.IndicatorOffset(); ++col)
-        geometry.IndicatorWidth += grid.GetColWidths(col) + geometry.LineWidth;
-    geometry.FirstFrozen = host_.IndicatorOffset();
-    for (int col = host_.IndicatorOffset(); col < grid.FixedCols(); ++col)
-        geometry.FrozenWidths.push_back(grid.GetColWidths(col));
+    geometry.ClientWidth = state_.ClientWidth();
+    geometry.DrawnWidth = state_.GridWidth();
+    geometry.LineWidth = state_.GridLineWidth();
+    for (int row = 0; row < state_.TitleOffset(); ++row)
+        geometry.TitleBottom += state_.RowHeight(row) + geometry.LineWidth;
+    for (int col = 0; col < state_.IndicatorOffset(); ++col)
+        geometry.IndicatorWidth += state_.ColWidth(col) + geometry.LineWidth;
+    geometry.FirstFrozen = state_.IndicatorOffset();
+    for (int col = state_.IndicatorOffset(); col < state_.FixedCols(); ++col)
+        geometry.FrozenWidths.push_back(state_.ColWidth(col));
     return CalcFrozenSizing(geometry, x, y);
 }
 
@@ -29,19 +32,19 @@ bool TDBGridFrozenSizing::Start(int x, int y) {
     const TFrozenSizingHit hit = HitAt(x, y);
     if (!hit.Sizing || hit.Index < 0)
         return false;
-    host_.SetTrackingMode(tmSizingFrozenColumn);
+    parts_.Mouse->SetTrackingMode(tmSizingFrozenColumn);
     index_ = hit.Index;
     pos_ = hit.SizingPos;
     ofs_ = hit.SizingOfs;
-    host_.BaseGrid().SetMouseCapture(true);
-    if (!(host_.OptionsX() & dghTraceColSizing))
+    cells_.SetMouseCapture(true);
+    if (!(state_.OptionsX() & dghTraceColSizing))
         ToggleLine();
     return true;
 }
 
 void TDBGridFrozenSizing::Drag(int x) {
     const int position = x + ofs_;
-    if (!(host_.OptionsX() & dghTraceColSizing)) {
+    if (!(state_.OptionsX() & dghTraceColSizing)) {
         ToggleLine();
         pos_ = position;
         ToggleLine();
@@ -51,7 +54,7 @@ void TDBGridFrozenSizing::Drag(int x) {
     if (width < 1)
         return;
     pos_ = position;
-    host_.BaseGrid().SetColWidths(index_, width);
+    cells_.SetColWidth(index_, width);
     host_.ColWidthsChanged();
 }
 
@@ -60,29 +63,27 @@ void TDBGridFrozenSizing::End() {
         ToggleLine();
     const int width = pos_ - WidthBefore(index_);
     const int col = index_;
-    const bool traced = (host_.OptionsX() & dghTraceColSizing) != 0;
-    host_.StopTracking();
+    const bool traced = (state_.OptionsX() & dghTraceColSizing) != 0;
+    parts_.Mouse->StopTracking();
     index_ = -1;
-    if (!traced && width > 1 && col >= 0 && col < host_.BaseGrid().ColCount()) {
-        host_.BaseGrid().SetColWidths(col, width);
+    if (!traced && width > 1 && col >= 0 && col < state_.ColCount()) {
+        cells_.SetColWidth(col, width);
         host_.ColWidthsChanged();
     }
 }
 
 int TDBGridFrozenSizing::WidthBefore(int col) const {
-    const TCustomGridX& grid = host_.BaseGrid();
     int width = 0;
-    for (int i = 0; i < col && i < grid.FullColCount(); ++i) {
-        const int extent = grid.GetColWidths(i);
+    for (int i = 0; i < col && i < state_.FullColCount(); ++i) {
+        const int extent = state_.ColWidth(i);
         if (extent > 0)
-            width += extent + grid.GridLineWidth();
+            width += extent + state_.GridLineWidth();
     }
     return width;
 }
 
 void TDBGridFrozenSizing::ToggleLine() {
-    TCustomGridX& grid = host_.BaseGrid();
-    grid.ToggleFeedbackBand(ui::TRect{pos_, 0, pos_ + 1, grid.ClientHeight()}, true);
+    cells_.ToggleFeedbackBand(ui::TRect{pos_, 0, pos_ + 1, state_.ClientHeight()}, true);
     lineShown_ = !lineShown_;
 }
 

@@ -4,6 +4,7 @@
 // the border goes until the button is let go.
 
 #include "grid/dbgrid/base/dbgridproperties.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 
 namespace kx {
 
@@ -11,7 +12,8 @@ class TDBGridInputHost;
 
 class TDBGridFrozenSizing {
 public:
-    explicit TDBGridFrozenSizing(TDBGridInputHost& host) : host_(host) {}
+    explicit TDBGridFrozenSizing(const TDBGridInputParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     // The border of a frozen column lies under the point.
     bool IsSizingPoint(int x, int y) const { return HitAt(x, y).Sizing; }
@@ -27,7 +29,10 @@ private:
     // Drawing the line again removes it.
     void ToggleLine();
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridInputHost& host_;
+    const TDBGridInputParts& parts_;
     int index_ = -1;
     int pos_ = 0;
     int ofs_ = 0;

@@ -1,11 +1,19 @@
 #include "grid/dbgrid/input/dbgridincsearch.h"
 
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -15,23 +23,26 @@ using ui::ssCtrl;
 using ui::ssShift;
 
 void TDBGridIncSearch::AddText(const QString& text, int timeOut, TLocateTextDirection direction) {
-    if (!host_.DataLink()->Active())
+    if (!state_.DataLink()->Active())
         return;
     QString searched = text_ + text;
     bool found = false;
     if (!searched.isEmpty()) {
         found = host_.LocateText(QString(), searched, ltoCaseInsensitive, direction,
                                  ltmFromBeginning, 0);
-        const int dataCol = host_.CurrentDataColumn();
+        const int dataCol = state_.CurrentDataColumn();
         // The search text takes the letter case of the data it found.
-        if (found && dataCol >= 0 && dataCol < host_.Columns()->Count())
-            searched = host_.Columns()->GetColumn(dataCol)->ShownText().left(searched.size());
+        if (found && dataCol >= 0 && dataCol < state_.Columns()->Count())
+            searched = state_.Columns()->GetColumn(dataCol)->ShownText().left(searched.size());
     }
-    host_.BaseGrid().HideEditor();
-    active_ = true;
+    cells_.HideEditor();
+    if (!active_) {
+        active_ = true;
+        emit RunningChanged(true);
+    }
     if (found)
         text_ = searched;
-    host_.InvalidateRow(host_.BaseGrid().Row());
+    cells_.InvalidateRow(state_.Row());
     interval_ = timeOut;
     StartTimer();
 }
@@ -42,10 +53,14 @@ void TDBGridIncSearch::Type(QChar ch) {
 
 void TDBGridIncSearch::Stop() {
     StopTimer();
-    active_ = false;
+    if (active_) {
+        active_ = false;
+        emit RunningChanged(false);
+    }
     text_.clear();
-    host_.InvalidateRow(host_.BaseGrid().Row());
-    if ((host_.Options() & dgAlwaysShowEditor) && host_.EditorAlwaysShown())
+    cells_.InvalidateRow(state_.Row());
+    if ((state_.Options() & dgAlwaysShowEditor) &&
+        ((state_.Options() & dgAlwaysShowEditor) && !parts_.FilterRow->EditMode()))
         host_.ShowEditor();
 }
 
@@ -57,7 +72,7 @@ bool TDBGridIncSearch::KeyDown(int key, ui::TShiftState modifiers) {
     }
     if (modifiers == 0 && key == Qt::Key_Backspace) {
         text_.chop(1);
-        host_.InvalidateRow(host_.BaseGrid().Row());
+        cells_.InvalidateRow(state_.Row());
         StartTimer();
         return true;
     }
@@ -70,15 +85,15 @@ bool TDBGridIncSearch::KeyDown(int key, ui::TShiftState modifiers) {
 
 bool TDBGridIncSearch::Wanted() const {
     return active_ ||
-           ((host_.OptionsX() & dghIncSearch) &&
-            !host_.ColumnEditable(host_.CurrentDataColumn())) ||
-           ((host_.OptionsX() & dghPreferIncSearch) && !(host_.Options() & dgAlwaysShowEditor) &&
-            !host_.EditorShown());
+           ((state_.OptionsX() & dghIncSearch) &&
+            !parts_.CellEditing->ColumnEditable(state_.CurrentDataColumn())) ||
+           ((state_.OptionsX() & dghPreferIncSearch) && !(state_.Options() & dgAlwaysShowEditor) &&
+            !parts_.CellEditing->EditorShown());
 }
 
 bool TDBGridIncSearch::Takes(QChar ch) const {
-    const db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    return Wanted() && host_.DataLink()->Active() && dataSet && dataSet->State() == db::dsBrowse &&
+    const db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    return Wanted() && state_.DataLink()->Active() && dataSet && dataSet->State() == db::dsBrowse &&
            (ch == QChar(8) || ch.unicode() >= 32);
 }
 
@@ -86,15 +101,22 @@ void TDBGridIncSearch::StartTimer() {
     if (timerRunning_)
         StopTimer();
     if (interval_ >= 0) {
-        host_.BaseGrid().SetTimer(TimerId, std::max(interval_, MinTimerInterval));
+        cells_.SetTimer(TimerId, std::max(interval_, MinTimerInterval));
         timerRunning_ = true;
     }
 }
 
 void TDBGridIncSearch::StopTimer() {
     if (timerRunning_)
-        host_.BaseGrid().KillTimer(TimerId);
+        cells_.KillTimer(TimerId);
     timerRunning_ = false;
+}
+
+bool TDBGridIncSearch::PasteClipboard() {
+    if (!Active())
+        return false;
+    AddText(QGuiApplication::clipboard()->text(), Interval(), ltdAll);
+    return true;
 }
 
 } // namespace kx

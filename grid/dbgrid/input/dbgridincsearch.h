@@ -4,20 +4,24 @@
 // or F2, or when the current column changes.
 
 #include "grid/dbgrid/base/textsearch.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/customcontrol.h"
 
+#include <QObject>
 #include <QString>
 
 namespace kx {
 
 class TDBGridInputHost;
 
-class TDBGridIncSearch {
+class TDBGridIncSearch : public QObject {
+    Q_OBJECT
 public:
     // The base grid's timer that ends a search after its pause.
     static constexpr int TimerId = 2;
 
-    explicit TDBGridIncSearch(TDBGridInputHost& host) : host_(host) {}
+    explicit TDBGridIncSearch(const TDBGridInputParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     bool Active() const { return active_; }
     const QString& Text() const { return text_; }
@@ -30,18 +34,28 @@ public:
     // pause or the typing one.
     void Type(QChar ch);
     void Stop();
+    // A running search takes the clipboard's text as typed; true when one
+    // runs.
+    bool PasteClipboard();
     // Keys that steer a running search; true when the key was the search's
     // alone.
     bool KeyDown(int key, ui::TShiftState modifiers);
     // The search takes ch rather than the editor.
     bool Takes(QChar ch) const;
 
+signals:
+    // A search began or ended.
+    void RunningChanged(bool running);
+
 private:
     bool Wanted() const;
     void StartTimer();
     void StopTimer();
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridInputHost& host_;
+    const TDBGridInputParts& parts_;
     bool active_ = false;
     QString text_;
     int interval_ = -1;

@@ -3,7 +3,7 @@
 // beside the selection they start and extend.
 
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 
 #include <QPoint>
 

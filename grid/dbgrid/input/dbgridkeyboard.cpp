@@ -3,9 +3,17 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
@@ -18,9 +26,9 @@ using ui::ssAlt;
 using ui::ssShift;
 
 void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
-    TGridDataLinkX* link = host_.DataLink();
+    TGridDataLinkX* link = state_.DataLink();
     db::TDataSet* dataSet = link->DataSet();
-    const bool extend = (shift & ssShift) && (host_.Options() & dgMultiSelect);
+    const bool extend = (shift & ssShift) && (state_.Options() & dgMultiSelect);
     switch (key) {
     case Qt::Key_Up:
     case Qt::Key_PageUp:
@@ -33,7 +41,7 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
             MoveBySelecting(true, distance, false, false);
         } else {
             if (!(shift & ssShift))
-                host_.ClearSelection();
+                peers_.Selection->Drop();
             dataSet->MoveBy(distance);
         }
         return;
@@ -44,32 +52,32 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
             MoveBySelecting(true, key == Qt::Key_Home ? -1 : 1, false, true);
         } else {
             if (!(shift & ssShift))
-                host_.ClearSelection();
+                peers_.Selection->Drop();
             key == Qt::Key_Home ? dataSet->First() : dataSet->Last();
         }
         return;
     case Qt::Key_Left:
-        host_.MoveToColumn(host_.IndicatorOffset(), 1, false);
+        MoveToColumn(state_.IndicatorOffset(), 1, false);
         return;
     case Qt::Key_Right:
-        host_.MoveToColumn(host_.BaseGrid().ColCount() - 1, -1, false);
+        MoveToColumn(state_.ColCount() - 1, -1, false);
         return;
     case Qt::Key_Insert:
     case Qt::Key_C:
-        host_.RunEditAction(geaCopyX);
+        peers_.EditActions->RunByKey(geaCopyX);
         return;
     case Qt::Key_X:
-        host_.RunEditAction(geaCutX);
+        peers_.EditActions->RunByKey(geaCutX);
         return;
     case Qt::Key_V:
-        if (!host_.PasteIntoIncSearch())
-            host_.RunEditAction(geaPasteX);
+        if (!peers_.IncSearch->PasteClipboard())
+            peers_.EditActions->RunByKey(geaPasteX);
         return;
     case Qt::Key_A:
-        host_.RunEditAction(geaSelectAllX);
+        peers_.EditActions->RunByKey(geaSelectAllX);
         return;
     case Qt::Key_Delete:
-        if (!host_.DeleteSelectionByKey())
+        if (!peers_.EditActions->DeleteByKey())
             DeleteRecords();
         return;
     default:
@@ -78,11 +86,10 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
 }
 
 void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
-    TCustomGridX& grid = host_.BaseGrid();
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    const bool extend = (shift & ssShift) && (host_.Options() & dgMultiSelect);
-    const bool rowSelect = host_.Options() & dgRowSelect;
-    const int first = host_.IndicatorOffset();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    const bool extend = (shift & ssShift) && (state_.Options() & dgMultiSelect);
+    const bool rowSelect = state_.Options() & dgRowSelect;
+    const int first = state_.IndicatorOffset();
     switch (key) {
     case Qt::Key_Tab:
         if (!(shift & ssAlt))
@@ -90,15 +97,16 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (host_.OptionsX() & dghEnterAsTab)
+        if (state_.OptionsX() & dghEnterAsTab)
             TabMove(!(shift & ssShift));
         return;
     case Qt::Key_Escape:
-        host_.DataLink()->Reset();
-        host_.ClearSelection();
-        if (!(host_.Options() & dgAlwaysShowEditor))
-            grid.HideEditor();
-        host_.CancelTracking();
+        state_.DataLink()->Reset();
+        peers_.Selection->Drop();
+        if (!(state_.Options() & dgAlwaysShowEditor))
+            cells_.HideEditor();
+        peers_.Mouse->StopTracking();
+        host_.CancelMode();
         return;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -107,12 +115,12 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
     case Qt::Key_Home:
     case Qt::Key_End: {
         const bool home = key == Qt::Key_Home;
-        if (grid.ColCount() - first > 1 && !rowSelect) {
-            host_.MoveToColumn(home ? first : grid.ColCount() - 1, home ? 1 : -1, extend);
+        if (state_.ColCount() - first > 1 && !rowSelect) {
+            MoveToColumn(home ? first : state_.ColCount() - 1, home ? 1 : -1, extend);
         } else if (extend) {
             MoveBySelecting(true, home ? -1 : 1, false, true);
         } else {
-            host_.ClearSelection();
+            peers_.Selection->Drop();
             home ? dataSet->First() : dataSet->Last();
         }
         return;
@@ -121,14 +129,14 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
     case Qt::Key_Right: {
         const int step = key == Qt::Key_Left ? -1 : 1;
         if (rowSelect) {
-            if (step < 0 && grid.LeftCol() > grid.FixedCols())
-                grid.SetLeftCol(grid.LeftCol() - 1);
-            else if (step > 0 && grid.VisibleColCount() + grid.LeftCol() < grid.ColCount())
-                grid.SetLeftCol(grid.LeftCol() + 1);
+            if (step < 0 && state_.LeftCol() > state_.FixedCols())
+                cells_.SetLeftCol(state_.LeftCol() - 1);
+            else if (step > 0 && state_.VisibleColCount() + state_.LeftCol() < state_.ColCount())
+                cells_.SetLeftCol(state_.LeftCol() + 1);
         } else {
             if (!extend)
-                host_.ClearSelection();
-            host_.MoveToColumn(grid.Col() + step, step, extend);
+                peers_.Selection->Drop();
+            MoveToColumn(state_.Col() + step, step, extend);
         }
         return;
     }
@@ -141,15 +149,15 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
     case Qt::Key_Insert:
         if (!(shift & ssShift))
             InsertRecord();
-        else if (!host_.PasteIntoIncSearch())
-            host_.RunEditAction(geaPasteX);
+        else if (!peers_.IncSearch->PasteClipboard())
+            peers_.EditActions->RunByKey(geaPasteX);
         return;
     case Qt::Key_Delete:
         if (shift & ssShift)
-            host_.RunEditAction(geaCutX);
+            peers_.EditActions->RunByKey(geaCutX);
         return;
     case Qt::Key_F2:
-        grid.SetEditorMode(true);
+        cells_.SetEditorMode(true);
         return;
     default:
         return;
@@ -157,45 +165,45 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
 }
 
 void TDBGridKeyboard::PageMove(int key, bool extend) {
-    const TCustomGridX& grid = host_.BaseGrid();
-    IMemTableX* memTable = host_.MemTable();
+    IMemTableX* memTable = state_.MemTable();
     if (memTable && key == Qt::Key_PageDown) {
-        const int missing = grid.TopRow() + 2 * grid.VisibleRowCount() - grid.RowCount();
+        const int missing = state_.TopRow() + 2 * state_.VisibleRowCount() - state_.RowCount();
         if (missing > 0)
             memTable->FetchMore(missing);
     }
-    const int page = host_.VisibleDataRowCount();
+    const int page = state_.VisibleDataRowCount();
     const int rows = key == Qt::Key_PageUp ? -page : page;
     if (extend) {
-        MoveBySelecting(true, rows, !(host_.AllowedSelections() & SelectionTypeBit(gstRectangle)),
+        MoveBySelecting(true, rows,
+                        !(peers_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)),
                         false);
     } else {
-        host_.ClearSelection();
-        host_.DataLink()->DataSet()->MoveBy(rows);
+        peers_.Selection->Drop();
+        state_.DataLink()->DataSet()->MoveBy(rows);
     }
 }
 
 void TDBGridKeyboard::InsertRecord() {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    if (!dataSet->CanModify() || host_.ReadOnly() || !(host_.Options() & dgEditing))
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    if (!dataSet->CanModify() || state_.ReadOnly() || !(state_.Options() & dgEditing))
         return;
-    if (host_.AllowedOperations() & alopInsertX) {
-        host_.ClearSelection();
+    if (state_.AllowedOperations() & alopInsertX) {
+        peers_.Selection->Drop();
         dataSet->Insert();
-    } else if (host_.AllowedOperations() & alopAppendX) {
-        host_.ClearSelection();
+    } else if (state_.AllowedOperations() & alopAppendX) {
+        peers_.Selection->Drop();
         dataSet->Append();
     }
 }
 
 bool TDBGridKeyboard::InsertingUntouched() const {
-    const TGridDataLinkX* link = host_.DataLink();
+    const TGridDataLinkX* link = state_.DataLink();
     const db::TDataSet* dataSet = link->DataSet();
     return dataSet->State() == db::dsInsert && !dataSet->Modified() && !link->EditorChanged();
 }
 
 void TDBGridKeyboard::DownMove(ui::TShiftState shift) {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
     if (InsertingUntouched()) {
         // An empty new record at the end stays; one in the middle goes.
         if (dataSet->RecNo() < dataSet->RecordCount())
@@ -203,104 +211,103 @@ void TDBGridKeyboard::DownMove(ui::TShiftState shift) {
         return;
     }
     if (shift & ssShift)
-        MoveBySelecting(true, 1, !(host_.AllowedSelections() & SelectionTypeBit(gstRectangle)),
-                        false);
+        MoveBySelecting(
+            true, 1, !(peers_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
     else
         MoveBySelecting(false, 1, true, false);
-    if (dataSet->Eof() && dataSet->CanModify() && !host_.ReadOnly() &&
-        (host_.Options() & dgEditing) && (host_.AllowedOperations() & alopAppendX))
+    if (dataSet->Eof() && dataSet->CanModify() && !state_.ReadOnly() &&
+        (state_.Options() & dgEditing) && (state_.AllowedOperations() & alopAppendX))
         dataSet->Append();
 }
 
 void TDBGridKeyboard::UpMove(ui::TShiftState shift) {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
     if (InsertingUntouched() && dataSet->RecNo() >= dataSet->RecordCount()) {
         dataSet->Cancel();
         return;
     }
     if (shift & ssShift)
-        MoveBySelecting(true, -1, !(host_.AllowedSelections() & SelectionTypeBit(gstRectangle)),
-                        false);
+        MoveBySelecting(
+            true, -1, !(peers_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
     else
         MoveBySelecting(false, -1, true, false);
 }
 
 void TDBGridKeyboard::TabMove(bool forward) {
-    const TCustomGridX& grid = host_.BaseGrid();
-    host_.ClearSelection();
-    host_.BeginLayout();
-    const auto end = qScopeGuard([this] { host_.EndLayout(); });
-    const int first = host_.IndicatorOffset();
-    const int start = grid.Col();
+    peers_.Selection->Drop();
+    peers_.Layouter->BeginLayout();
+    const auto end = qScopeGuard([this] { peers_.Layouter->EndLayout(); });
+    const int first = state_.IndicatorOffset();
+    const int start = state_.Col();
     int col = start;
-    for (int steps = 0; steps <= 2 * grid.ColCount(); ++steps) {
-        if (forward && ++col >= grid.ColCount()) {
+    for (int steps = 0; steps <= 2 * state_.ColCount(); ++steps) {
+        if (forward && ++col >= state_.ColCount()) {
             DownMove(0);
             col = first;
         } else if (!forward && --col < first) {
             UpMove(0);
-            col = grid.ColCount() - 1;
+            col = state_.ColCount() - 1;
         }
         if (col == start)
             return;
-        if (grid.GetTabStops(col)) {
-            host_.MoveToColumn(col, 0, false);
+        if (state_.TabStop(col)) {
+            MoveToColumn(col, 0, false);
             return;
         }
     }
 }
 
 void TDBGridKeyboard::MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    host_.BeginLayout();
-    const auto end = qScopeGuard([this] { host_.EndLayout(); });
-    if (rowWise || (host_.Options() & dgRowSelect)) {
-        MoveRowWise(select && host_.SelectionKindAllowed(gstRecordBookmarks), distance, toEdge);
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    peers_.Layouter->BeginLayout();
+    const auto end = qScopeGuard([this] { peers_.Layouter->EndLayout(); });
+    if (rowWise || (state_.Options() & dgRowSelect)) {
+        MoveRowWise(select && peers_.Selection->KindAllowed(gstRecordBookmarks), distance, toEdge);
         return;
     }
-    const bool rectangle = select && host_.SelectionKindAllowed(gstRectangle);
-    TDBGridXSelection& selection = host_.Selection();
+    const bool rectangle = select && peers_.Selection->KindAllowed(gstRectangle);
+    TDBGridXSelection& selection = *peers_.Selection;
     TDBGridXSelectionRect& rect = selection.Rect();
     if (rectangle && selection.SelectionType() != gstRectangle)
-        rect.Select(host_.CurrentDataColumn(), dataSet->Bookmark(), false);
+        rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), false);
     if (toEdge)
         distance == 1 ? dataSet->Last() : dataSet->First();
     else
         dataSet->MoveBy(distance);
     if (rectangle)
-        rect.Select(host_.CurrentDataColumn(), dataSet->Bookmark(), true);
+        rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), true);
 }
 
 void TDBGridKeyboard::MoveRowWise(bool select, int distance, bool toEdge) {
-    TGridDataLinkX* link = host_.DataLink();
+    TGridDataLinkX* link = state_.DataLink();
     db::TDataSet* dataSet = link->DataSet();
-    const bool multi = (host_.Options() & dgMultiSelect) && link->Active();
+    const bool multi = (state_.Options() & dgMultiSelect) && link->Active();
     const int direction = distance < 0 ? -1 : 1;
     for (int remaining = distance; toEdge || remaining != 0;) {
         if (multi && !select)
-            host_.ClearSelection();
+            peers_.Selection->Drop();
         else if (multi)
-            host_.Selection().BeforeExtensionStep(direction);
+            peers_.Selection->BeforeExtensionStep(direction);
         if (dataSet->MoveBy(direction) == 0)
             return;
         if (!toEdge)
             remaining -= direction;
         if (multi && select)
-            host_.Selection().AfterExtensionStep(direction);
+            peers_.Selection->AfterExtensionStep(direction);
     }
 }
 
 void TDBGridKeyboard::DeleteRecords() {
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    if (!host_.KeyDeletesRecords() || host_.ReadOnly() || dataSet->IsEmpty() ||
-        !dataSet->CanModify() || !(host_.AllowedOperations() & alopDeleteX))
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    if (!host_.KeyDeletesRecords() || state_.ReadOnly() || dataSet->IsEmpty() ||
+        !dataSet->CanModify() || !(state_.AllowedOperations() & alopDeleteX))
         return;
-    TBookmarkListX& marked = host_.SelectedRows();
+    TBookmarkListX& marked = peers_.Selection->GetRows();
     const int count = marked.BookmarkCount();
-    if (host_.Options() & dgConfirmDelete) {
+    if (state_.Options() & dgConfirmDelete) {
         const QString text = count < 2 ? QStringLiteral("Delete record?")
                                        : QStringLiteral("Delete all selected records?");
-        if (!ui::ShowMessageDialog(&host_.BaseGrid(), QStringLiteral("Confirm"), text,
+        if (!ui::ShowMessageDialog(state_.Widget(), QStringLiteral("Confirm"), text,
                                    ui::MessageIcon::Question, ui::MessageButtons::YesNo))
             return;
     }
@@ -311,22 +318,22 @@ void TDBGridKeyboard::DeleteRecords() {
 }
 
 void TDBGridKeyboard::ClearCheckCell() {
-    const TDBGridColumnsX* columns = host_.Columns();
-    const int dataCol = host_.CurrentDataColumn();
+    const TDBGridColumnsX* columns = state_.Columns();
+    const int dataCol = state_.CurrentDataColumn();
     if (dataCol < 0 || dataCol >= columns->Count())
         return;
     TColumnX* column = columns->GetColumn(dataCol);
     const TColumnCellKind kind = column->ReadCellKind();
     db::TField* field = column->Field();
     if ((kind == cellCheckBox || kind == cellImages) && field && !field->Required() &&
-        host_.BeginCellEdit())
+        peers_.CellEditing->BeginEdit())
         field->Clear();
 }
 
 void TDBGridKeyboard::CopyFromPreviousRecord() {
-    TGridDataLinkX* link = host_.DataLink();
+    TGridDataLinkX* link = state_.DataLink();
     const int active = link->ActiveRecord();
-    db::TField* field = host_.CurrentField();
+    db::TField* field = state_.CurrentField();
     if (!link->Active() || active == 0 || !field)
         return;
     const bool lookup = field->FieldKind() == db::fkLookup;
@@ -340,14 +347,62 @@ void TDBGridKeyboard::CopyFromPreviousRecord() {
         for (const db::TField* target : targets)
             values.append(target->Value());
     }
-    if (!host_.BeginCellEdit())
+    if (!peers_.CellEditing->BeginEdit())
         return;
-    host_.ClearSelection();
+    peers_.Selection->Drop();
     for (int i = 0; i < targets.size(); ++i)
         targets[i]->SetValue(values[i]);
     host_.ShowEditor();
-    if (host_.EditorShown())
-        host_.BaseGrid().InplaceEditor()->selectAll();
+    if (peers_.CellEditing->EditorShown())
+        cells_.SelectEditorText();
+}
+
+void TDBGridKeyboard::MoveToColumn(int col, int step, bool extendRect) {
+    TDBGridXSelection& selection = *peers_.Selection;
+    const bool rectangle =
+        extendRect && !(state_.Options() & dgRowSelect) && selection.KindAllowed(gstRectangle);
+    TGridDataLinkX& link = *state_.DataLink();
+    db::TDataSet* dataSet = link.DataSet();
+    if (rectangle && dataSet && selection.SelectionType() != gstRectangle)
+        selection.Rect().Select(state_.CurrentDataColumn(), dataSet->Bookmark(), false);
+    if (link.EditorChanged())
+        link.UpdateRecord();
+    const int firstCol = state_.IndicatorOffset();
+    col = std::clamp(col, firstCol, state_.ColCount() - 1);
+    while (step != 0 && state_.ColWidth(col) < 1) {
+        col += step;
+        if (col < firstCol || col >= state_.ColCount())
+            return;
+    }
+    if (col != state_.Col()) {
+        TDBGridXInput& input = peers_.Mouse->State();
+        if (!input.InColExit) {
+            input.InColExit = true;
+            const auto leaving = qScopeGuard([&input] { input.InColExit = false; });
+            const int before = state_.Col();
+            host_.ColExit();
+            if (state_.Col() != before)
+                return;
+        }
+        if (!(state_.Options() & dgAlwaysShowEditor))
+            cells_.HideEditor();
+        if (!(state_.Options() & dgRowSelect)) {
+            if (col < state_.FixedCols())
+                cells_.FocusCell(col, state_.Row(), true, true);
+            else
+                cells_.SetCol(col);
+        }
+        const TColumnX* column = state_.ColumnAtGridCol(col);
+        const TColumnCellKind kind = column ? column->ReadCellKind() : cellPlain;
+        if (kind != cellCheckBox && kind != cellImages && (state_.Options() & dgAlwaysShowEditor) &&
+            !peers_.FilterRow->EditMode())
+            cells_.ShowEditor();
+        host_.ColEnter();
+    }
+    if (rectangle && dataSet)
+        selection.Rect().Select(state_.CurrentDataColumn(), dataSet->Bookmark(), true);
+    if (peers_.IncSearch->Active())
+        peers_.IncSearch->Stop();
 }
 
 } // namespace kx

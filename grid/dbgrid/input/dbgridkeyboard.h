@@ -8,11 +8,34 @@
 
 namespace kx {
 
+class TDBGridCellEditing;
+class TDBGridCells;
+class TDBGridEditActions;
+class TDBGridFilterRow;
+class TDBGridIncSearch;
 class TDBGridInputHost;
+class TDBGridLayouter;
+class TDBGridMouse;
+class TDBGridState;
+class TDBGridXSelection;
+
+// The parts a key drives beside the grid's state and cells.
+struct TDBGridKeyboardPeers {
+    TDBGridXSelection* Selection = nullptr;
+    TDBGridCellEditing* CellEditing = nullptr;
+    TDBGridFilterRow* FilterRow = nullptr;
+    TDBGridIncSearch* IncSearch = nullptr;
+    TDBGridEditActions* EditActions = nullptr;
+    TDBGridLayouter* Layouter = nullptr;
+    // A key ends the mouse's tracking.
+    TDBGridMouse* Mouse = nullptr;
+};
 
 class TDBGridKeyboard {
 public:
-    explicit TDBGridKeyboard(TDBGridInputHost& host) : host_(host) {}
+    TDBGridKeyboard(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
+                    const TDBGridKeyboardPeers& peers)
+        : state_(state), cells_(cells), host_(host), peers_(peers) {}
 
     // A key with Ctrl held, and one without.
     void CtrlKeyDown(int key, ui::TShiftState shift);
@@ -23,6 +46,9 @@ public:
     // A record move that extends the selection; toEdge runs to the first or
     // last record.
     void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
+    // Grid column col becomes current, skipping hidden columns by step;
+    // extendRect carries a rectangle selection along.
+    void MoveToColumn(int col, int step, bool extendRect);
 
 private:
     bool InsertingUntouched() const;
@@ -34,7 +60,10 @@ private:
     void InsertRecord();
     void DeleteRecords();
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridInputHost& host_;
+    const TDBGridKeyboardPeers peers_;
 };
 
 } // namespace kx

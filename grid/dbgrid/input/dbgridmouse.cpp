@@ -1,13 +1,19 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/layout/columnfitting.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -30,14 +36,13 @@ double StepOf(ui::TShiftState shift) {
 
 } // namespace
 
-TDBGridMouse::TDBGridMouse(TDBGridInputHost& host, TDBGridTitle& title,
-                           TDBGridAutoScroll& autoScroll, TDBGridRecordCursor& recordCursor)
-    : host_(host), title_(title), autoScroll_(autoScroll), recordCursor_(recordCursor),
-      frozenSizing_(host), selection_(host) {}
+TDBGridMouse::TDBGridMouse(const TDBGridInputParts& parts, TDBGridTitle& title)
+    : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts), title_(title),
+      frozenSizing_(parts), selection_(parts) {}
 
 void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y) {
-    state_.CheckBoxCell = {-1, -1};
-    state_.MouseDownPoint = QPoint(x, y);
+    input_.CheckBoxCell = {-1, -1};
+    input_.MouseDownPoint = QPoint(x, y);
     if (!host_.AcquireFocus())
         return;
     if (button == TMouseButton::mbLeft && (shift & ui::ssDouble)) {
@@ -46,20 +51,20 @@ void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y
     }
     if (button == TMouseButton::mbLeft && frozenSizing_.Start(x, y))
         return;
-    TGridDataLinkX& dataLink = *host_.DataLink();
+    TGridDataLinkX& dataLink = *state_.DataLink();
     if (host_.IsSizingPoint(x, y)) {
         if (dataLink.EditorChanged())
             dataLink.UpdateRecord();
         host_.BaseMouseDown(button, shift, x, y);
         return;
     }
-    const TGridCoord cell = host_.BaseGrid().MouseCoord(x, y);
+    const TGridCoord cell = state_.MouseCoord(x, y);
     if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) &&
-        host_.FilterRowMouseDown(button, x, y))
+        parts_.FilterRow->MouseDown(button, x, y))
         return;
-    const int titleOffset = host_.TitleOffset();
-    if (host_.FilterEditMode() && cell.Y >= titleOffset)
-        host_.HideFilterEditor();
+    const int titleOffset = state_.TitleOffset();
+    if (parts_.FilterRow->Editing() && cell.Y >= titleOffset)
+        parts_.FilterRow->HideEditor();
     if (button == TMouseButton::mbLeft && selection_.IsColumnSelectPoint(x, y)) {
         selection_.ColumnSelectDown(shift, cell);
         host_.ControlMouseDown(button, shift, x, y);
@@ -70,15 +75,16 @@ void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y
         return;
     }
     const auto onDataRow = [&] {
-        return cell.Y >= titleOffset && cell.Y < host_.BaseGrid().RowCount() && dataLink.Active();
+        return cell.Y >= titleOffset && cell.Y < state_.RowCount() && dataLink.Active();
     };
     if (button == TMouseButton::mbLeft && onDataRow() &&
-        (host_.StartRecordMoving(x, y, shift) || recordCursor_.TreeNodeClick(x, y, false)))
+        (parts_.RecordMover->Start(x, y, shift, false) ||
+         parts_.RecordCursor->TreeNodeClick(x, y, false)))
         return;
     if (onDataRow() && cell.X >= 0) {
         selection_.DataRowDown(button, shift, cell);
-        if (button == TMouseButton::mbLeft && (host_.Options() & dgAlwaysShowEditor) &&
-            !host_.FilterEditMode())
+        if (button == TMouseButton::mbLeft && (state_.Options() & dgAlwaysShowEditor) &&
+            !parts_.FilterRow->Editing())
             host_.ShowEditor();
     }
     host_.ControlMouseDown(button, shift, x, y);
@@ -86,13 +92,13 @@ void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y
 
 void TDBGridMouse::OptimizeColWidth(TColumnX* column) {
     std::vector<TColumnX*> fitted;
-    TDBGridXSelection& selection = host_.Selection();
+    TDBGridXSelection& selection = *parts_.Selection;
     switch (selection.SelectionType()) {
     case gstColumns:
         fitted.assign(selection.Columns().begin(), selection.Columns().end());
         break;
     case gstAll: {
-        const TDBGridColumnsX& columns = *host_.Columns();
+        const TDBGridColumnsX& columns = *state_.Columns();
         for (int i = 0; i < columns.Count(); ++i)
             fitted.push_back(columns.GetColumn(i));
         break;
@@ -102,39 +108,39 @@ void TDBGridMouse::OptimizeColWidth(TColumnX* column) {
     }
     if (std::find(fitted.begin(), fitted.end(), column) == fitted.end())
         fitted.push_back(column);
-    host_.FitColumns(fitted);
+    parts_.Fitting->Fit(fitted);
 }
 
 // A double click on a column's sizing line fits the column; elsewhere it is
 // the grid's double click.
 void TDBGridMouse::DoubleClickDown(ui::TShiftState shift, int x, int y) {
     const int sizedCol = host_.ColumnSizingAt(x, y);
-    TColumnX* sized = sizedCol >= 0 ? host_.ColumnAtGridCol(sizedCol) : nullptr;
-    if (sized && (host_.OptionsX() & dghDblClickOptimizeColWidth)) {
+    TColumnX* sized = sizedCol >= 0 ? state_.ColumnAtGridCol(sizedCol) : nullptr;
+    if (sized && (state_.OptionsX() & dghDblClickOptimizeColWidth)) {
         OptimizeColWidth(sized);
     } else {
-        const TGridCoord cell = host_.BaseGrid().MouseCoord(x, y);
-        TColumnX* column = host_.ColumnAtGridCol(cell.X);
-        if (column && cell.Y >= host_.TitleOffset() && host_.DataLink()->Active() &&
+        const TGridCoord cell = state_.MouseCoord(x, y);
+        TColumnX* column = state_.ColumnAtGridCol(cell.X);
+        if (column && cell.Y >= state_.TitleOffset() && state_.DataLink()->Active() &&
             SteppedByClick(column) && column->DblClickNextVal())
             column->StepCellValue(StepOf(shift));
-        host_.BaseGrid().DblClick();
+        cells_.DblClick();
     }
     host_.ControlMouseDown(TMouseButton::mbLeft, shift, x, y);
 }
 
 void TDBGridMouse::TitleDown(TMouseButton button, ui::TShiftState shift, int x, int y,
                              TGridCoord cell) {
-    TColumnX* column = host_.ColumnAtGridCol(cell.X);
-    const bool columnResize = host_.Options() & dgColumnResize;
-    state_.RightAsLeft = false;
+    TColumnX* column = state_.ColumnAtGridCol(cell.X);
+    const bool columnResize = state_.Options() & dgColumnResize;
+    input_.RightAsLeft = false;
     if (column && button == TMouseButton::mbRight && columnResize) {
         button = TMouseButton::mbLeft;
-        state_.RightAsLeft = true;
+        input_.RightAsLeft = true;
     }
     if (column && button == TMouseButton::mbLeft && column->Title()->TitleButton()) {
-        state_.Tracking = true;
-        host_.BaseGrid().SetMouseCapture(true);
+        input_.Tracking = true;
+        cells_.SetMouseCapture(true);
         title_.PressButton(cell.X, x, y);
         return;
     }
@@ -142,119 +148,118 @@ void TDBGridMouse::TitleDown(TMouseButton button, ui::TShiftState shift, int x, 
         host_.ControlMouseDown(button, shift, x, y);
         return;
     }
-    if (cell.X < host_.IndicatorOffset() && (host_.Options() & dgMultiSelect) &&
-        host_.SelectionKindAllowed(gstAll)) {
-        if (host_.Selection().SelectionType() != gstNon)
-            host_.Selection().Clear();
+    if (cell.X < state_.IndicatorOffset() && (state_.Options() & dgMultiSelect) &&
+        parts_.Selection->KindAllowed(gstAll)) {
+        if (parts_.Selection->SelectionType() != gstNon)
+            parts_.Selection->Clear();
         else
-            host_.Selection().SelectAll();
+            parts_.Selection->SelectAll();
     }
-    if (host_.DataLink()->EditorChanged())
-        host_.DataLink()->UpdateRecord();
+    if (state_.DataLink()->EditorChanged())
+        state_.DataLink()->UpdateRecord();
     host_.BaseMouseDown(button, shift, x, y);
 }
 
 void TDBGridMouse::Move(ui::TShiftState shift, int x, int y) {
-    state_.LastMousePoint = QPoint(x, y);
-    state_.LastMouseShift = shift;
-    if (!state_.Tracking) {
+    input_.LastMousePoint = QPoint(x, y);
+    input_.LastMouseShift = shift;
+    if (!input_.Tracking) {
         selection_.ShowCursor(x, y);
-        host_.TrackToolTip(QPoint(x, y));
+        emit Hovered(QPoint(x, y));
     }
-    const int mode = state_.TrackingMode;
-    if (state_.Tracking && title_.ButtonHeld()) {
+    const int mode = input_.TrackingMode;
+    if (input_.Tracking && title_.ButtonHeld()) {
         title_.TrackButton(x, y);
-        if (std::abs(x - state_.MouseDownPoint.x()) > kTitleDragThreshold &&
-            (host_.Options() & dgColumnResize)) {
-            const QPoint pressed = state_.MouseDownPoint;
+        if (std::abs(x - input_.MouseDownPoint.x()) > kTitleDragThreshold &&
+            (state_.Options() & dgColumnResize)) {
+            const QPoint pressed = input_.MouseDownPoint;
             StopTracking();
-            host_.BaseGrid().SetMouseCapture(true);
+            cells_.SetMouseCapture(true);
             host_.BaseMouseDown(TMouseButton::mbLeft, shift & ~ui::ssDouble, pressed.x(),
                                 pressed.y());
         }
     } else if ((mode == tmSelectingRecords || mode == tmSelectingRectangle) &&
                (shift & ui::ssLeft)) {
         selection_.SelectionDrag(x, y);
-        autoScroll_.StartBeyondCells(QPoint(x, y), TDBGridMouseSelection::TimerInterval);
+        parts_.AutoScroll->StartBeyondCells(QPoint(x, y), TDBGridMouseSelection::TimerInterval);
     } else if (mode == tmSelectingColumns) {
         selection_.ColumnSelectDrag(x);
     } else if (mode == tmSizingFrozenColumn) {
         frozenSizing_.Drag(x);
     } else if (mode == tmMovingRecords) {
-        host_.TrackRecordMoving(QPoint(x, y));
+        parts_.RecordMover->Track(QPoint(x, y));
     }
     host_.BaseMouseMove(shift, x, y);
 }
 
 void TDBGridMouse::Up(TMouseButton button, ui::TShiftState shift, int x, int y) {
-    if (state_.TrackingMode == tmSizingFrozenColumn) {
+    if (input_.TrackingMode == tmSizingFrozenColumn) {
         frozenSizing_.End();
         return;
     }
-    if (state_.TrackingMode == tmMovingRecords) {
-        host_.StopRecordMoving(true);
+    if (input_.TrackingMode == tmMovingRecords) {
+        parts_.RecordMover->Stop(true);
         StopTracking();
         return;
     }
-    state_.TrackingMode = tmNone;
-    host_.Selection().StopExtending();
-    if (state_.Tracking && title_.ButtonHeld()) {
+    input_.TrackingMode = tmNone;
+    parts_.Selection->StopExtending();
+    if (input_.Tracking && title_.ButtonHeld()) {
         TColumnX* column = title_.ReleaseButton(x, y);
         StopTracking();
         if (column)
             title_.ButtonClicked(column, shift & ssCtrl);
-        if (state_.RightAsLeft)
+        if (input_.RightAsLeft)
             button = TMouseButton::mbLeft;
     }
     StopTracking();
-    const TGridStateX baseState = host_.BaseGrid().GridState();
+    const TGridStateX baseState = state_.GridState();
     host_.BaseMouseUp(button, shift, x, y);
     if (baseState != gsColSizing && baseState != gsRowSizing && button == TMouseButton::mbLeft)
         Clicked(shift, x, y);
 }
 
 void TDBGridMouse::Clicked(ui::TShiftState shift, int x, int y) {
-    const TGridCoord cell = host_.BaseGrid().MouseCoord(x, y);
-    TColumnX* column = host_.ColumnAtGridCol(cell.X);
+    const TGridCoord cell = state_.MouseCoord(x, y);
+    TColumnX* column = state_.ColumnAtGridCol(cell.X);
     if (!column)
         return;
-    const TGridCoord checkCell = state_.CheckBoxCell;
-    state_.CheckBoxCell = {-1, -1};
+    const TGridCoord checkCell = input_.CheckBoxCell;
+    input_.CheckBoxCell = {-1, -1};
     // A click on a check box steps it, unless a double click does so.
     if (cell == checkCell && SteppedByClick(column) && !column->DblClickNextVal() &&
         !(shift & ui::ssDouble))
         column->StepCellValue(StepOf(shift));
-    const int titleOffset = host_.TitleOffset();
+    const int titleOffset = state_.TitleOffset();
     if (cell.Y >= 0 && cell.Y < titleOffset)
         host_.TitleClicked(column);
-    else if (cell.Y >= titleOffset &&
-             cell.Y < host_.BaseGrid().TopRow() + host_.VisibleDataRowCount())
+    else if (cell.Y >= titleOffset && cell.Y < state_.TopRow() + state_.VisibleDataRowCount())
         host_.CellClicked(column);
 }
 
 void TDBGridMouse::StopTracking() {
-    if (!state_.Tracking)
+    if (!input_.Tracking)
         return;
-    host_.StopRecordMoving(false);
-    autoScroll_.Stop();
+    parts_.RecordMover->Stop(false);
+    parts_.AutoScroll->Stop();
     title_.CancelButton();
-    state_.Tracking = false;
-    host_.BaseGrid().SetMouseCapture(false);
-    state_.HorzRectangle = false;
-    state_.TrackingMode = tmNone;
+    input_.Tracking = false;
+    cells_.SetMouseCapture(false);
+    input_.HorzRectangle = false;
+    input_.TrackingMode = tmNone;
 }
 
 void TDBGridMouse::Cancel() {
-    const int mode = state_.TrackingMode;
+    const int mode = input_.TrackingMode;
     StopTracking();
     if (mode != tmNone && mode != tmSizingFrozenColumn)
-        autoScroll_.Stop();
-    state_.TrackingMode = tmNone;
+        parts_.AutoScroll->Stop();
+    input_.TrackingMode = tmNone;
 }
 
 bool TDBGridMouse::FrozenSizingCursorAt(int x, int y, bool baseGridBusy) const {
-    if (baseGridBusy || state_.TrackingMode != tmNone)
-        return state_.TrackingMode == tmSizingFrozenColumn;
+    if (baseGridBusy || input_.TrackingMode != tmNone)
+        return input_.TrackingMode == tmSizingFrozenColumn;
     return frozenSizing_.IsSizingPoint(x, y);
 }
 

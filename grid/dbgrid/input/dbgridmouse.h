@@ -6,8 +6,11 @@
 // (input/dbgridinputstate.h) and the parts that only the mouse drives.
 
 #include "grid/dbgrid/input/dbgridfrozensizing.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridmouseselection.h"
+
+#include <QObject>
 
 namespace kx {
 
@@ -17,13 +20,20 @@ class TDBGridInputHost;
 class TDBGridRecordCursor;
 class TDBGridTitle;
 
-class TDBGridMouse {
+class TDBGridMouse : public QObject {
+    Q_OBJECT
 public:
-    TDBGridMouse(TDBGridInputHost& host, TDBGridTitle& title, TDBGridAutoScroll& autoScroll,
-                 TDBGridRecordCursor& recordCursor);
+    TDBGridMouse(const TDBGridInputParts& parts, TDBGridTitle& title);
 
-    TDBGridXInput& State() { return state_; }
-    const TDBGridXInput& State() const { return state_; }
+    TDBGridXInput& State() { return input_; }
+    const TDBGridXInput& State() const { return input_; }
+    // What a held button does now (a TDBGridTrackingMode); any mode but
+    // none holds the mouse.
+    void SetTrackingMode(int mode) {
+        input_.TrackingMode = mode;
+        if (mode != tmNone)
+            input_.Tracking = true;
+    }
 
     void Down(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
     void Move(ui::TShiftState shift, int x, int y);
@@ -40,6 +50,10 @@ public:
     // everything, together with them.
     void OptimizeColWidth(TColumnX* column);
 
+signals:
+    // The pointer moved with no button held: the cell's tool tip follows it.
+    void Hovered(QPoint point);
+
 private:
     void DoubleClickDown(ui::TShiftState shift, int x, int y);
     void TitleDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y, TGridCoord cell);
@@ -47,11 +61,12 @@ private:
     // the cell reports the click.
     void Clicked(ui::TShiftState shift, int x, int y);
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridInputHost& host_;
+    const TDBGridInputParts& parts_;
     TDBGridTitle& title_;
-    TDBGridAutoScroll& autoScroll_;
-    TDBGridRecordCursor& recordCursor_;
-    TDBGridXInput state_;
+    TDBGridXInput input_;
     TDBGridFrozenSizing frozenSizing_;
     TDBGridMouseSelection selection_;
 };

@@ -2,8 +2,16 @@
 
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/input/dbgridinputstate.h"
+#include "grid/dbgrid/input/dbgridkeyboard.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
 
@@ -31,15 +39,14 @@ bool SteppedByClick(const TColumnX* column) {
 
 // Just above a data column's title edge a press selects columns.
 bool TDBGridMouseSelection::IsColumnSelectPoint(int x, int y) const {
-    const TDBGridOptions options = host_.Options();
-    if (!host_.DataLink()->Active() || !(options & dgMultiSelect) || (options & dgRowSelect) ||
-        !host_.SelectionKindAllowed(gstColumns) || host_.IsSizingPoint(x, y))
+    const TDBGridOptions options = state_.Options();
+    if (!state_.DataLink()->Active() || !(options & dgMultiSelect) || (options & dgRowSelect) ||
+        !parts_.Selection->KindAllowed(gstColumns) || host_.IsSizingPoint(x, y))
         return false;
-    const TCustomGridX& grid = host_.BaseGrid();
-    const TGridCoord cell = grid.MouseCoord(x, y);
-    if (cell.Y < 0 || cell.Y >= host_.TitleOffset() || !host_.ColumnAtGridCol(cell.X))
+    const TGridCoord cell = state_.MouseCoord(x, y);
+    if (cell.Y < 0 || cell.Y >= state_.TitleOffset() || !state_.ColumnAtGridCol(cell.X))
         return false;
-    const ui::TRect title = grid.CellRect(cell.X, cell.Y);
+    const ui::TRect title = state_.CellRect(cell.X, cell.Y);
     const int top =
         title.Bottom - title.Top < kColumnSelectBand ? title.Top : title.Bottom - kColumnSelectBand;
     return y >= top && y <= title.Bottom;
@@ -47,37 +54,35 @@ bool TDBGridMouseSelection::IsColumnSelectPoint(int x, int y) const {
 
 // The indicator beside a record selects records.
 bool TDBGridMouseSelection::IsRecordSelectPoint(int x, int y) const {
-    const TGridDataLinkX* link = host_.DataLink();
-    if (!link->Active() || !(host_.Options() & dgMultiSelect) || link->DataSet()->IsEmpty() ||
-        !host_.SelectionKindAllowed(gstRecordBookmarks) || host_.IsSizingPoint(x, y))
+    const TGridDataLinkX* link = state_.DataLink();
+    if (!link->Active() || !(state_.Options() & dgMultiSelect) || link->DataSet()->IsEmpty() ||
+        !parts_.Selection->KindAllowed(gstRecordBookmarks) || host_.IsSizingPoint(x, y))
         return false;
-    const TGridCoord cell = host_.BaseGrid().MouseCoord(x, y);
-    return cell.X >= 0 && cell.X < host_.IndicatorOffset() && cell.Y >= host_.TitleOffset();
+    const TGridCoord cell = state_.MouseCoord(x, y);
+    return cell.X >= 0 && cell.X < state_.IndicatorOffset() && cell.Y >= state_.TitleOffset();
 }
 
 void TDBGridMouseSelection::ShowCursor(int x, int y) {
     const TGridUnitResources* resources = GridUnitResources();
     if (!resources)
         return;
-    TCustomGridX& grid = host_.BaseGrid();
     if (IsRecordSelectPoint(x, y))
-        grid.viewport()->setCursor(grid.layoutDirection() == Qt::RightToLeft
-                                       ? resources->LeftCursor
-                                       : resources->RightCursor);
+        state_.Viewport()->setCursor(state_.LayoutDirection() == Qt::RightToLeft
+                                         ? resources->LeftCursor
+                                         : resources->RightCursor);
     else if (IsColumnSelectPoint(x, y))
-        grid.viewport()->setCursor(resources->DownCursor);
+        state_.Viewport()->setCursor(resources->DownCursor);
 }
 
 void TDBGridMouseSelection::ColumnSelectDown(ui::TShiftState shift, TGridCoord cell) {
-    TDBGridXInput& input = host_.Input();
-    TColumnX* column = host_.ColumnAtGridCol(cell.X);
-    TCustomGridX& grid = host_.BaseGrid();
-    grid.InvalidateCol(cell.X);
+    TDBGridXInput& input = parts_.Mouse->State();
+    TColumnX* column = state_.ColumnAtGridCol(cell.X);
+    cells_.InvalidateCol(cell.X);
     input.TrackingMode = tmSelectingColumns;
     input.Tracking = true;
-    grid.SetMouseCapture(true);
-    host_.StartTimer(TimerInterval);
-    TDBGridXSelectionCols& columns = host_.Selection().Columns();
+    cells_.SetMouseCapture(true);
+    parts_.AutoScroll->Start(TimerInterval);
+    TDBGridXSelectionCols& columns = parts_.Selection->Columns();
     if (shift & ssShift)
         columns.ExtendTo(column);
     else if (shift & ssCtrl)
@@ -90,56 +95,54 @@ void TDBGridMouseSelection::ColumnSelectDown(ui::TShiftState shift, TGridCoord c
 // pointer; to either side of them the timer, running since the press,
 // scrolls and carries the selection on.
 void TDBGridMouseSelection::ColumnSelectDrag(int x) {
-    const ui::TRect box = host_.DataCellsBoxRect();
+    const ui::TRect box = parts_.AutoScroll->DataCellsBox();
     if (x < box.Left || x >= box.Right)
         return;
-    const TCustomGridX& grid = host_.BaseGrid();
     TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
-    const TGridCoord cell = grid.CalcCoordFromPoint(x, std::max(0, box.Top), layout);
-    if (TColumnX* column = host_.ColumnAtGridCol(cell.X))
-        host_.Selection().Columns().ExtendTo(column);
+    state_.CalcDrawInfo(layout);
+    const TGridCoord cell = state_.CalcCoordFromPoint(x, std::max(0, box.Top), layout);
+    if (TColumnX* column = state_.ColumnAtGridCol(cell.X))
+        parts_.Selection->Columns().ExtendTo(column);
 }
 
 void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shift,
                                         TGridCoord cell) {
-    TCustomGridX& grid = host_.BaseGrid();
-    TGridDataLinkX* link = host_.DataLink();
-    const TDBGridOptions options = host_.Options();
-    const TDBGridOptionsX optionsX = host_.OptionsX();
-    TDBGridXSelection& selection = host_.Selection();
-    TDBGridXInput& input = host_.Input();
+    TGridDataLinkX* link = state_.DataLink();
+    const TDBGridOptions options = state_.Options();
+    const TDBGridOptionsX optionsX = state_.OptionsX();
+    TDBGridXSelection& selection = *parts_.Selection;
+    TDBGridXInput& input = parts_.Mouse->State();
     db::TDataSet* dataSet = link->DataSet();
-    host_.BeginLayout();
-    const auto end = qScopeGuard([this] { host_.EndLayout(); });
+    parts_.Layouter->BeginLayout();
+    const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
     if (link->EditorChanged())
         link->UpdateRecord();
-    grid.HideEditor();
-    const TGridCoord old{grid.Col(), grid.Row()};
+    cells_.HideEditor();
+    const TGridCoord old{state_.Col(), state_.Row()};
     const db::TBookmark oldBookmark = dataSet->Bookmark();
     const bool multi = options & dgMultiSelect;
-    const bool onIndicator = cell.X < host_.IndicatorOffset();
+    const bool onIndicator = cell.X < state_.IndicatorOffset();
     const bool extendRecords =
         (shift & ssShift) && multi && ((options & dgRowSelect) || onIndicator);
     if (!extendRecords)
-        dataSet->MoveBy(cell.Y - grid.Row());
+        dataSet->MoveBy(cell.Y - state_.Row());
     if (!onIndicator)
-        host_.MoveToColumn(cell.X, 0, false);
+        parts_.Keyboard->MoveToColumn(cell.X, 0, false);
     const bool left = button == TMouseButton::mbLeft;
-    const int dataCol = host_.RawToDataColumn(cell.X);
-    const bool rectangleAllowed = host_.SelectionKindAllowed(gstRectangle);
+    const int dataCol = state_.RawToDataColumn(cell.X);
+    const bool rectangleAllowed = parts_.Selection->KindAllowed(gstRectangle);
     if (!onIndicator && (!multi || !(options & dgRowSelect))) {
         input.Tracking = true;
         input.HorzRectangle = true;
         const bool pressedSelected = selection.CellSelected(dataCol, dataSet->Bookmark());
         if (!(shift & (ssShift | ssCtrl)) && (optionsX & dghClearSelection) &&
             (left || !pressedSelected))
-            host_.ClearSelection();
+            parts_.Selection->Drop();
         if (left && rectangleAllowed && !dataSet->IsEmpty()) {
             TDBGridXSelectionRect& rect = selection.Rect();
             if (shift & ssShift) {
                 if (selection.SelectionType() != gstRectangle)
-                    rect.Select(host_.RawToDataColumn(old.X), oldBookmark, false);
+                    rect.Select(state_.RawToDataColumn(old.X), oldBookmark, false);
                 rect.Select(dataCol, dataSet->Bookmark(), true);
             } else {
                 rect.Select(dataCol, dataSet->Bookmark(), false);
@@ -147,27 +150,27 @@ void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shi
             input.TrackingMode = tmSelectingRectangle;
         }
     }
-    if (host_.SelectionKindAllowed(gstRecordBookmarks) &&
+    if (parts_.Selection->KindAllowed(gstRecordBookmarks) &&
         ((options & dgRowSelect) || onIndicator || !rectangleAllowed)) {
-        TBookmarkListX& rows = host_.SelectedRows();
-        if (extendRecords && cell.Y != grid.Row()) {
+        TBookmarkListX& rows = parts_.Selection->GetRows();
+        if (extendRecords && cell.Y != state_.Row()) {
             selection.StopExtending();
             selection.SetToggling((shift & ssCtrl) || !(optionsX & dghClearSelection));
-            host_.MoveBySelecting(true, cell.Y - grid.Row(), true, false);
+            parts_.Keyboard->MoveBySelecting(true, cell.Y - state_.Row(), true, false);
         } else if (left && ((shift & ssCtrl) || !(optionsX & dghClearSelection))) {
             rows.MarkCurrentRow(!rows.IsCurrentRowMarked());
         } else if (left) {
-            host_.ClearSelection();
+            parts_.Selection->Drop();
             rows.MarkCurrentRow(true);
         }
         selection.AnchorExtension();
         input.Tracking = true;
         input.TrackingMode = tmSelectingRecords;
     }
-    TColumnX* column = host_.ColumnAtGridCol(cell.X);
+    TColumnX* column = state_.ColumnAtGridCol(cell.X);
     if (left && column && SteppedByClick(column))
-        input.CheckBoxCell = {grid.Col(), grid.Row()};
-    else if (left && old == TGridCoord{grid.Col(), grid.Row()} && !onIndicator &&
+        input.CheckBoxCell = {state_.Col(), state_.Row()};
+    else if (left && old == TGridCoord{state_.Col(), state_.Row()} && !onIndicator &&
              (options & dgEditing))
         host_.ShowEditor();
 }
@@ -175,27 +178,26 @@ void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shi
 // A held button over other rows (and columns, for a rectangle) carries the
 // selection along.
 void TDBGridMouseSelection::SelectionDrag(int x, int y) {
-    TCustomGridX& grid = host_.BaseGrid();
-    TDBGridXInput& input = host_.Input();
+    TDBGridXInput& input = parts_.Mouse->State();
     TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
-    const TGridCoord cell = grid.CalcCoordFromPoint(
+    state_.CalcDrawInfo(layout);
+    const TGridCoord cell = state_.CalcCoordFromPoint(
         std::clamp(x, 0, std::max(0, layout.Horz.GridBoundary - 1)),
         std::clamp(y, 0, std::max(0, layout.Vert.GridBoundary - 1)), layout);
     // Beyond the cells the auto-scroll moves, not the pointer.
-    const ui::TRect box = host_.DataCellsBoxRect();
+    const ui::TRect box = parts_.AutoScroll->DataCellsBox();
     const bool overRows = y >= box.Top && y < box.Bottom;
     const bool overColumns = x >= box.Left && x < box.Right;
-    if (overRows && cell.Y >= host_.TitleOffset() && cell.Y < grid.RowCount() &&
-        cell.Y != grid.Row())
-        host_.MoveBySelecting(true, cell.Y - grid.Row(), input.TrackingMode != tmSelectingRectangle,
-                              false);
-    if (input.HorzRectangle && overColumns && cell.X >= host_.IndicatorOffset() &&
-        cell.X < grid.ColCount() && cell.X != grid.Col()) {
-        host_.MoveToColumn(cell.X, cell.X < grid.Col() ? -1 : 1, false);
+    if (overRows && cell.Y >= state_.TitleOffset() && cell.Y < state_.RowCount() &&
+        cell.Y != state_.Row())
+        parts_.Keyboard->MoveBySelecting(true, cell.Y - state_.Row(),
+                                         input.TrackingMode != tmSelectingRectangle, false);
+    if (input.HorzRectangle && overColumns && cell.X >= state_.IndicatorOffset() &&
+        cell.X < state_.ColCount() && cell.X != state_.Col()) {
+        parts_.Keyboard->MoveToColumn(cell.X, cell.X < state_.Col() ? -1 : 1, false);
         if (input.TrackingMode == tmSelectingRectangle)
-            host_.Selection().Rect().Select(host_.CurrentDataColumn(),
-                                            host_.DataLink()->DataSet()->Bookmark(), true);
+            parts_.Selection->Rect().Select(state_.CurrentDataColumn(),
+                                            state_.DataLink()->DataSet()->Bookmark(), true);
     }
 }
 

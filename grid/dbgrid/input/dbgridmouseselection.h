@@ -5,6 +5,7 @@
 // either along; the cursor shows where a press would select.
 
 #include "grid/base/customgridx.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
 
 namespace kx {
 
@@ -20,7 +21,8 @@ public:
     // step makes it faster the farther the pointer goes.
     static constexpr int TimerInterval = 60;
 
-    explicit TDBGridMouseSelection(TDBGridInputHost& host) : host_(host) {}
+    explicit TDBGridMouseSelection(const TDBGridInputParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     bool IsColumnSelectPoint(int x, int y) const;
     bool IsRecordSelectPoint(int x, int y) const;
@@ -31,7 +33,10 @@ public:
     void SelectionDrag(int x, int y);
 
 private:
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridInputHost& host_;
+    const TDBGridInputParts& parts_;
 };
 
 } // namespace kx

@@ -1,9 +1,14 @@
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 
 #include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridcells.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/paint/treesigns.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/ui/application.h"
@@ -17,193 +22,145 @@ namespace kx {
 
 // ---- The data set's cursor and row access -----------------------------------
 
-void TDBGridRecordCursor::CheckDataSet(bool gridGoing) {
-    TGridDataLinkX& link = *host_.DataLink();
-    db::TDataSet* dataSet = link.DataSet();
-    IMemTableX* found =
-        !gridGoing && link.Active() && dataSet ? dynamic_cast<IMemTableX*>(dataSet) : nullptr;
-    if (found == memTable_)
-        return;
-    memTable_ = found;
-    if (memTable_)
-        link.SetBufferCount(1);
-}
-
-bool TDBGridRecordCursor::TreeViewShown() const {
-    return memTable_ && memTable_->TreeViewMode();
-}
-
-int TDBGridRecordCursor::ReadableRowCount() const {
-    const TGridDataLinkX& link = *host_.DataLink();
-    if (!link.Active())
-        return 0;
-    return memTable_ ? memTable_->ViewRecordCount() : link.RecordCount();
-}
-
-int TDBGridRecordCursor::BeginReadRow(int dataRow) const {
-    if (memTable_) {
-        memTable_->BeginReadRecord(dataRow);
-        return 0;
-    }
-    TGridDataLinkX& link = *host_.DataLink();
-    const int saved = link.ActiveRecord();
-    link.SetActiveRecord(dataRow);
-    return saved;
-}
-
-void TDBGridRecordCursor::EndReadRow(int saved) const {
-    if (memTable_)
-        memTable_->EndReadRecord();
-    else
-        host_.DataLink()->SetActiveRecord(saved);
-}
-
 // The buffer rows are consecutive records and the grid's current row shows
 // the current record.
 int TDBGridRecordCursor::BufferRowRecNo(int bufferRow) const {
-    const TGridDataLinkX& link = *host_.DataLink();
+    const TGridDataLinkX& link = *state_.DataLink();
     if (!link.Active())
         return 0;
-    if (memTable_)
+    if (state_.MemTable())
         return bufferRow + 1;
-    return link.DataSet()->RecNo() - (host_.BaseGrid().Row() - host_.TitleOffset()) + bufferRow;
+    return link.DataSet()->RecNo() - (state_.Row() - state_.TitleOffset()) + bufferRow;
 }
 
 // ---- Rows, scroll bar and fetching -----------------------------------------
 
 void TDBGridRecordCursor::UpdateRowCount() {
-    TCustomGridX& grid = host_.BaseGrid();
-    const int count = host_.DataLink()->Active() ? memTable_->ViewRecordCount() : 0;
-    grid.SetContraRowCount(host_.FooterRowCount());
-    const int rows = std::max(count, 1) + host_.TitleOffset();
-    if (grid.Row() >= rows)
-        grid.FocusCell(grid.Col(), rows - 1, false, false);
-    grid.SetRowCount(rows);
+    const int count = state_.DataLink()->Active() ? state_.MemTable()->ViewRecordCount() : 0;
+    cells_.SetContraRowCount(footer_.RowCount());
+    const int rows = std::max(count, 1) + state_.TitleOffset();
+    if (state_.Row() >= rows)
+        cells_.FocusCell(state_.Col(), rows - 1, false, false);
+    cells_.SetRowCount(rows);
     LimitTopRow();
     FollowCurrentRecord(false);
     FetchRecords();
-    grid.InvalidateGrid();
+    cells_.InvalidateGrid();
 }
 
 int TDBGridRecordCursor::FarthestTopRow() const {
-    const TCustomGridX& grid = host_.BaseGrid();
     TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
-    return std::max(grid.FixedRows(),
-                    grid.CalcMaxTopLeft({grid.ColCount() - 1, grid.RowCount() - 1}, layout).Y);
+    state_.CalcDrawInfo(layout);
+    return std::max(
+        state_.FixedRows(),
+        state_.CalcMaxTopLeft({state_.ColCount() - 1, state_.RowCount() - 1}, layout).Y);
 }
 
 void TDBGridRecordCursor::LimitTopRow() {
     const int farthest = FarthestTopRow();
-    TCustomGridX& grid = host_.BaseGrid();
-    if (grid.TopRow() > farthest)
-        grid.SetTopRow(farthest);
+    if (state_.TopRow() > farthest)
+        cells_.SetTopRow(farthest);
 }
 
 // From a fixed column the current cell passes through the first scrollable
 // one, so the view follows.
 void TDBGridRecordCursor::FollowCurrentRecord(bool byMouse) {
-    if (!host_.DataLink()->Active() || host_.Loading())
+    if (!state_.DataLink()->Active() || state_.Loading())
         return;
-    TCustomGridX& grid = host_.BaseGrid();
-    const int index = memTable_->CurrentRecordIndex();
-    const int row = std::max(index, 0) + host_.TitleOffset();
-    if (row == grid.Row() || row >= grid.RowCount())
+    const int index = state_.MemTable()->CurrentRecordIndex();
+    const int row = std::max(index, 0) + state_.TitleOffset();
+    if (row == state_.Row() || row >= state_.RowCount())
         return;
-    host_.InvalidateRow(grid.Row());
-    const int col = grid.Col();
-    if (col < grid.FixedCols() && grid.FixedCols() < grid.ColCount()) {
-        grid.FocusCell(grid.FixedCols(), row, true, !byMouse);
-        grid.FocusCell(col, row, false, !byMouse);
+    cells_.InvalidateRow(state_.Row());
+    const int col = state_.Col();
+    if (col < state_.FixedCols() && state_.FixedCols() < state_.ColCount()) {
+        cells_.FocusCell(state_.FixedCols(), row, true, !byMouse);
+        cells_.FocusCell(col, row, false, !byMouse);
     } else {
-        grid.FocusCell(col, row, true, !byMouse);
+        cells_.FocusCell(col, row, true, !byMouse);
     }
-    host_.InvalidateRow(row);
+    cells_.InvalidateRow(row);
 }
 
 void TDBGridRecordCursor::DataChanged() {
-    TCustomGridX& grid = host_.BaseGrid();
-    host_.StopIncSearch();
-    const int oldTop = grid.TopRow();
-    const int rows = std::max(memTable_->ViewRecordCount(), 1) + host_.TitleOffset();
-    if (grid.Row() >= rows)
-        grid.FocusCell(grid.Col(), rows - 1, false, false);
-    grid.SetRowCount(rows);
+    incSearch_.Stop();
+    const int oldTop = state_.TopRow();
+    const int rows = std::max(state_.MemTable()->ViewRecordCount(), 1) + state_.TitleOffset();
+    if (state_.Row() >= rows)
+        cells_.FocusCell(state_.Col(), rows - 1, false, false);
+    cells_.SetRowCount(rows);
     LimitTopRow();
-    host_.InvalidateRow(grid.Row());
-    if (host_.DataLink()->Active() && !host_.Loading()) {
-        const int index = memTable_->CurrentRecordIndex();
-        if (std::max(index, 0) + host_.TitleOffset() != grid.Row()) {
-            if (!(host_.Options() & dgAlwaysShowEditor))
-                grid.HideEditor();
+    cells_.InvalidateRow(state_.Row());
+    if (state_.DataLink()->Active() && !state_.Loading()) {
+        const int index = state_.MemTable()->CurrentRecordIndex();
+        if (std::max(index, 0) + state_.TitleOffset() != state_.Row()) {
+            if (!(state_.Options() & dgAlwaysShowEditor))
+                cells_.HideEditor();
             FollowCurrentRecord(moveByMouse_);
-            host_.RefreshEditor();
+            cells_.RefreshEditor();
         }
     }
-    const db::TField* selected = host_.CurrentField();
-    if (host_.EditorShown() && selected && selected->EditText() != host_.EditText())
-        host_.RefreshEditor();
-    if (grid.TopRow() != oldTop)
+    const db::TField* selected = state_.CurrentField();
+    if (cellEditing_.EditorShown() && selected &&
+        selected->EditText() != cellEditing_.PendingText())
+        cells_.RefreshEditor();
+    if (state_.TopRow() != oldTop)
         InvalidateAfterScroll(oldTop);
-    host_.InvalidateFooter();
+    footer_.Invalidate();
     UpdateScrollBar();
 }
 
 void TDBGridRecordCursor::InvalidateAfterScroll(int oldTop) {
-    const TDBGridColumnsX* columns = host_.Columns();
+    const TDBGridColumnsX* columns = state_.Columns();
     for (int i = 0; i < columns->Count(); ++i) {
         if (columns->GetColumn(i)->HideDuplicates()) {
-            host_.InvalidateRow(oldTop);
-            host_.InvalidateRow(host_.BaseGrid().TopRow());
+            cells_.InvalidateRow(oldTop);
+            cells_.InvalidateRow(state_.TopRow());
             return;
         }
     }
 }
 
 void TDBGridRecordCursor::UpdateScrollBar() {
-    const TCustomGridX& grid = host_.BaseGrid();
     TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
-    const int page = layout.Vert.LastFullVisibleCell - grid.TopRow() + 1;
-    host_.ApplyVertScrollBarValues(1, grid.RowCount() - grid.FixedRows(), page,
-                                   grid.TopRow() - grid.FixedRows() + 1);
+    state_.CalcDrawInfo(layout);
+    const int page = layout.Vert.LastFullVisibleCell - state_.TopRow() + 1;
+    layouter_.ApplyVertScrollBarValues(1, state_.RowCount() - state_.FixedRows(), page,
+                                       state_.TopRow() - state_.FixedRows() + 1);
 }
 
 void TDBGridRecordCursor::FetchRecords() {
-    if (!memTable_ || fetching_ || !host_.DataLink()->Active())
+    if (!state_.MemTable() || fetching_ || !state_.DataLink()->Active())
         return;
     fetching_ = true;
     const auto done = qScopeGuard([this] { fetching_ = false; });
-    const TCustomGridX& grid = host_.BaseGrid();
     TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
+    state_.CalcDrawInfo(layout);
     const int cellsBottom = layout.Vert.GridExtent;
     if (layout.Vert.GridBoundary < cellsBottom)
-        memTable_->FetchMore((cellsBottom - layout.Vert.GridBoundary) / grid.DefaultRowHeight() +
-                             1);
-    else if (layout.Vert.LastFullVisibleCell >= grid.RowCount() - 1)
-        memTable_->FetchMore(1);
+        state_.MemTable()->FetchMore(
+            (cellsBottom - layout.Vert.GridBoundary) / state_.DefaultRowHeight() + 1);
+    else if (layout.Vert.LastFullVisibleCell >= state_.RowCount() - 1)
+        state_.MemTable()->FetchMore(1);
 }
 
 void TDBGridRecordCursor::ScrollDataRowsTo(int topRow) {
-    TCustomGridX& grid = host_.BaseGrid();
-    topRow = std::clamp(topRow, grid.FixedRows(), FarthestTopRow());
-    if (topRow == grid.TopRow())
+    topRow = std::clamp(topRow, state_.FixedRows(), FarthestTopRow());
+    if (topRow == state_.TopRow())
         return;
-    const int oldTop = grid.TopRow();
-    grid.SetTopRow(topRow);
+    const int oldTop = state_.TopRow();
+    cells_.SetTopRow(topRow);
     UpdateScrollBar();
     InvalidateAfterScroll(oldTop);
 }
 
 void TDBGridRecordCursor::Scroll(int code, int pos) {
-    if (!host_.DataLink()->Active())
+    if (!state_.DataLink()->Active())
         return;
-    const TCustomGridX& grid = host_.BaseGrid();
     TGridLayoutX layout;
-    grid.CalcDrawInfo(layout);
-    const int fullRows = std::max(1, layout.Vert.LastFullVisibleCell - grid.TopRow() + 1);
-    int target = grid.TopRow();
+    state_.CalcDrawInfo(layout);
+    const int fullRows = std::max(1, layout.Vert.LastFullVisibleCell - state_.TopRow() + 1);
+    int target = state_.TopRow();
     switch (code) {
     case ui::SB_LINEUP:
         --target;
@@ -213,28 +170,28 @@ void TDBGridRecordCursor::Scroll(int code, int pos) {
         break;
     case ui::SB_PAGEUP: {
         // Up by the rows that still fit above the present first row.
-        const int highest = grid.CalcMaxTopLeft({grid.Col(), grid.TopRow()}, layout).Y;
-        target -= std::max(1, grid.TopRow() - std::max(highest, grid.FixedRows()));
+        const int highest = state_.CalcMaxTopLeft({state_.Col(), state_.TopRow()}, layout).Y;
+        target -= std::max(1, state_.TopRow() - std::max(highest, state_.FixedRows()));
         break;
     }
     case ui::SB_PAGEDOWN:
         target += fullRows;
         break;
     case ui::SB_TOP:
-        target = grid.FixedRows();
+        target = state_.FixedRows();
         break;
     case ui::SB_BOTTOM:
-        target = grid.RowCount() - 1;
+        target = state_.RowCount() - 1;
         break;
     case ui::SB_THUMBTRACK:
-        if (!host_.VertScrollBarTracking()) {
+        if (!layouter_.VertScrollBar()->Tracking) {
             UpdateScrollBar();
             return;
         }
-        target = grid.FixedRows() + pos - 1;
+        target = state_.FixedRows() + pos - 1;
         break;
     case ui::SB_THUMBPOSITION:
-        target = grid.FixedRows() + pos - 1;
+        target = state_.FixedRows() + pos - 1;
         break;
     default:
         return;
@@ -243,99 +200,97 @@ void TDBGridRecordCursor::Scroll(int code, int pos) {
 }
 
 void TDBGridRecordCursor::Wheel(ui::TShiftState shift, int direction) {
-    const TCustomGridX& grid = host_.BaseGrid();
     if (shift & ui::ssShift) {
-        host_.DataLink()->DataSet()->MoveBy(
-            (shift & ui::ssCtrl) ? direction * grid.VisibleRowCount() : direction);
+        state_.DataLink()->DataSet()->MoveBy(
+            (shift & ui::ssCtrl) ? direction * state_.VisibleRowCount() : direction);
         return;
     }
     if (!(shift & ui::ssCtrl)) {
-        ScrollDataRowsTo(grid.TopRow() + direction);
+        ScrollDataRowsTo(state_.TopRow() + direction);
         return;
     }
-    const int page = std::max(1, grid.VisibleRowCount());
-    const int below = grid.RowCount() - (grid.TopRow() + page);
+    const int page = std::max(1, state_.VisibleRowCount());
+    const int below = state_.RowCount() - (state_.TopRow() + page);
     if (direction > 0 && below < page)
-        memTable_->FetchMore(page - below);
-    ScrollDataRowsTo(grid.TopRow() + direction * page);
+        state_.MemTable()->FetchMore(page - below);
+    ScrollDataRowsTo(state_.TopRow() + direction * page);
 }
 
 // ---- Tree rows -------------------------------------------------------------
 
 int TDBGridRecordCursor::TreeIndent() const {
-    if (!TreeViewShown())
+    if (!state_.TreeViewShown())
         return 0;
-    return std::max(0, memTable_->ReadNodeLevel() * TreeLevelStep);
+    return std::max(0, state_.MemTable()->ReadNodeLevel() * TreeLevelStep);
 }
 
 bool TDBGridRecordCursor::IsFirstVisibleColumn(const TColumnX* column) const {
-    const TColumnsXList* visible = host_.VisibleColumns();
+    const TColumnsXList* visible = state_.VisibleColumns();
     return visible->Count() > 0 && visible->GetColumn(0) == column;
 }
 
 // Only a point within the indentation of a record's row answers true.
 bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
-    const TColumnsXList* visible = host_.VisibleColumns();
-    if (!TreeViewShown() || !host_.DataLink()->Active() || visible->Count() == 0)
+    const TColumnsXList* visible = state_.VisibleColumns();
+    if (!state_.TreeViewShown() || !state_.DataLink()->Active() || visible->Count() == 0)
         return false;
-    TCustomGridX& grid = host_.BaseGrid();
-    const TGridCoord cell = grid.MouseCoord(x, y);
-    const int dataRow = cell.Y - host_.TitleOffset();
-    if (cell.Y < host_.TitleOffset() || dataRow >= memTable_->ViewRecordCount() ||
-        cell.X != host_.DataToRawColumn(visible->GetColumn(0)->Index()))
+    const TGridCoord cell = state_.MouseCoord(x, y);
+    const int dataRow = cell.Y - state_.TitleOffset();
+    if (cell.Y < state_.TitleOffset() || dataRow >= state_.MemTable()->ViewRecordCount() ||
+        cell.X != state_.DataToRawColumn(visible->GetColumn(0)->Index()))
         return false;
-    const int offset = x - grid.CellRect(cell.X, cell.Y).Left;
+    const int offset = x - state_.CellRect(cell.X, cell.Y).Left;
     int level = 0;
     bool expanded = false;
     {
-        const int saved = BeginReadRow(dataRow);
-        const auto restore = qScopeGuard([this, saved] { EndReadRow(saved); });
-        level = memTable_->ReadNodeLevel();
-        expanded = memTable_->ReadNodeExpanded();
+        const int saved = state_.BeginReadRow(dataRow);
+        const auto restore = qScopeGuard([this, saved] { state_.EndReadRow(saved); });
+        level = state_.MemTable()->ReadNodeLevel();
+        expanded = state_.MemTable()->ReadNodeExpanded();
     }
     if (offset < 0 || offset >= level * TreeLevelStep)
         return false;
     if (checkOnly || offset < (level - 1) * TreeLevelStep)
         return true;
-    db::TDataSet* dataSet = host_.DataLink()->DataSet();
-    const QVariant position = memTable_->SavePosition();
-    const int oldTop = grid.TopRow();
+    db::TDataSet* dataSet = state_.DataLink()->DataSet();
+    const QVariant position = state_.MemTable()->SavePosition();
+    const int oldTop = state_.TopRow();
     moveByMouse_ = true;
     const auto byMouse = qScopeGuard([this] { moveByMouse_ = false; });
     dataSet->DisableControls();
     {
         const auto enable = qScopeGuard([dataSet] { dataSet->EnableControls(); });
-        const int answer = memTable_->SetNodeExpanded(dataRow, !expanded);
-        grid.LockGrid();
-        const auto unlock = qScopeGuard([&grid] { grid.UnlockGrid(); });
+        const int answer = state_.MemTable()->SetNodeExpanded(dataRow, !expanded);
+        cells_.LockGrid();
+        const auto unlock = qScopeGuard([this] { cells_.UnlockGrid(); });
         if (answer <= 0 || answer == dataSet->RecNo())
-            memTable_->RestorePosition(position);
+            state_.MemTable()->RestorePosition(position);
         else
             dataSet->SetRecNo(answer);
     }
     ScrollDataRowsTo(oldTop);
-    grid.InvalidateGrid();
+    cells_.InvalidateGrid();
     UpdateScrollBar();
     return true;
 }
 
 void TDBGridRecordCursor::ExpandCurrentNode(TNodeChange change) {
-    if (!TreeViewShown() || !host_.DataLink()->Active())
+    if (!state_.TreeViewShown() || !state_.DataLink()->Active())
         return;
-    const int index = host_.BaseGrid().Row() - host_.TitleOffset();
+    const int index = state_.Row() - state_.TitleOffset();
     bool expanded = change == ncExpand;
     if (change == ncToggle) {
-        const int saved = BeginReadRow(index);
-        const auto restore = qScopeGuard([this, saved] { EndReadRow(saved); });
-        expanded = !memTable_->ReadNodeExpanded();
+        const int saved = state_.BeginReadRow(index);
+        const auto restore = qScopeGuard([this, saved] { state_.EndReadRow(saved); });
+        expanded = !state_.MemTable()->ReadNodeExpanded();
     }
-    memTable_->SetNodeExpanded(index, expanded);
+    state_.MemTable()->SetNodeExpanded(index, expanded);
 }
 
 // The keys never reach the editor.
 bool TDBGridRecordCursor::NodeKey(QKeyEvent* event) {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (!keypad || !TreeViewShown() || host_.EditorShown())
+    if (!keypad || !state_.TreeViewShown() || cellEditing_.EditorShown())
         return false;
     TNodeChange change = ncToggle;
     switch (event->key()) {

@@ -3,8 +3,8 @@
 // record of the view is a grid row, the vertical bar scrolls rows without
 // moving the current record, more records are fetched as the view grows,
 // and a tree view shows indentation and expand buttons in the first visible
-// column. It holds the data set's cursor and reads a row's record in both
-// modes, with or without one.
+// column. The grid's state holds the data set's cursor and reads a row's
+// record.
 
 #include "platform/ui/customcontrol.h"
 
@@ -14,26 +14,21 @@ namespace kx {
 
 class IMemTableX;
 class TColumnX;
-class TDBGridInputHost;
+class TDBGridCellEditing;
+class TDBGridCells;
+class TDBGridFooter;
+class TDBGridIncSearch;
+class TDBGridLayouter;
+class TDBGridState;
 
 class TDBGridRecordCursor {
 public:
-    explicit TDBGridRecordCursor(TDBGridInputHost& host) : host_(host) {}
+    TDBGridRecordCursor(const TDBGridState& state, TDBGridCells& cells, TDBGridLayouter& layouter,
+                        TDBGridFooter& footer, TDBGridCellEditing& cellEditing,
+                        TDBGridIncSearch& incSearch)
+        : state_(state), cells_(cells), layouter_(layouter), footer_(footer),
+          cellEditing_(cellEditing), incSearch_(incSearch) {}
 
-    // Asks the data set again whether it keeps a record cursor of its own;
-    // the grid lays itself out after. A data set that is not open, or a grid
-    // that is going, offers nothing: the reference never outlives the data set.
-    void CheckDataSet(bool gridGoing);
-    // The data set's record cursor, null without one.
-    IMemTableX* MemTable() const { return memTable_; }
-    bool HasDatasetCursor() const { return memTable_ != nullptr; }
-    bool TreeViewShown() const;
-    // Row access in both modes: the data rows that show a record, and
-    // reading a row's record through the fields (BeginReadRow answers what
-    // EndReadRow takes back).
-    int ReadableRowCount() const;
-    int BeginReadRow(int dataRow) const;
-    void EndReadRow(int saved) const;
     // The record number a buffer row shows.
     int BufferRowRecNo(int bufferRow) const;
 
@@ -70,24 +65,14 @@ private:
     // Rows that hide duplicates show anew when the first visible row moves.
     void InvalidateAfterScroll(int oldTop);
 
-    TDBGridInputHost& host_;
-    IMemTableX* memTable_ = nullptr;
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
+    TDBGridLayouter& layouter_;
+    TDBGridFooter& footer_;
+    TDBGridCellEditing& cellEditing_;
+    TDBGridIncSearch& incSearch_;
     bool fetching_ = false;
     bool moveByMouse_ = false;
-};
-
-// Reads one data row's record through the fields while it lives.
-class TReadRowScope {
-public:
-    TReadRowScope(const TDBGridRecordCursor& cursor, int dataRow)
-        : cursor_(cursor), saved_(cursor.BeginReadRow(dataRow)) {}
-    ~TReadRowScope() { cursor_.EndReadRow(saved_); }
-    TReadRowScope(const TReadRowScope&) = delete;
-    TReadRowScope& operator=(const TReadRowScope&) = delete;
-
-private:
-    const TDBGridRecordCursor& cursor_;
-    int saved_;
 };
 
 } // namespace kx

@@ -3,6 +3,7 @@
 // marker that follows the pointer (scrolling at the edges), and the drop,
 // which the grid hands to its record move.
 
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/ui/customcontrol.h"
 #include "platform/ui/rect.h"
@@ -15,7 +16,8 @@ class TDBGridInputHost;
 
 class TDBGridRecordMover {
 public:
-    explicit TDBGridRecordMover(TDBGridInputHost& host) : host_(host) {}
+    explicit TDBGridRecordMover(const TDBGridInputParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     // Levels are -1 outside tree views.
     bool Start(int x, int y, ui::TShiftState shift, bool checkOnly);
@@ -52,7 +54,10 @@ private:
         bool Shown = false;
     };
 
+    const TDBGridState& state_;
+    TDBGridCells& cells_;
     TDBGridInputHost& host_;
+    const TDBGridInputParts& parts_;
     TRecordMove move_;
 };
 

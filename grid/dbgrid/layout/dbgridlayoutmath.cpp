@@ -1,5 +1,7 @@
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 
+#include "grid/dbgrid/columns/columnx.h"
+
 #include "grid/base/customgridx.h"
 #include "platform/sys/exception.h"
 
@@ -8,13 +10,6 @@
 #include <numeric>
 
 namespace kx {
-
-int ClampColumnWidth(int width, int minWidth, int maxWidth) {
-    int clamped = maxWidth > 0 && maxWidth < width ? maxWidth : width;
-    if (minWidth > 0 && clamped < minWidth)
-        clamped = minWidth;
-    return clamped;
-}
 
 namespace {
 

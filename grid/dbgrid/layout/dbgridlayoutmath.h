@@ -17,9 +17,6 @@ struct TFitColumn {
     int MaxWidth = 0;
 };
 
-// MaxWidth when positive and smaller, but MinWidth when positive and larger.
-int ClampColumnWidth(int width, int minWidth, int maxWidth);
-
 // What the grid takes from the client width before the columns share it.
 struct TFitSpace {
     int ClientWidth = 0;

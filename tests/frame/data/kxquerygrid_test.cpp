@@ -2,11 +2,11 @@
 
 #include "core/exceptionhandler.h"
 #include "grid/base/inplaceedit.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/columns/headtreenode.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/db/datasets/field.h"

@@ -4,7 +4,7 @@
 
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/db/datasets/field.h"

@@ -3,7 +3,7 @@
 // C0..C7 in a fresh data folder; row n holds n * 10 + c in column c.
 
 #include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/datasource.h"

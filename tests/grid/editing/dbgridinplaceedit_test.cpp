@@ -4,8 +4,8 @@
 
 #include "grid/base/wrappedtext.h"
 #include "grid/buttons/editbuttoncontrolx.h"
-#include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/dbgridface.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dropdowns/mrulistboxx.h"
 #include "grid/dropdowns/mrulistx.h"
 #include "grid/dropdowns/popupcalculatorx.h"

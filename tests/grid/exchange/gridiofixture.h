@@ -3,8 +3,8 @@
 // folder, for the tests of export, import and the clipboard commands.
 
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/customdbgridx.h"
-#include "grid/dbgrid/input/dbgridselection.h"
+#include "grid/dbgrid/dbgridface.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/exchange/dbgridxexport.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/query.h"

@@ -1,5 +1,5 @@
 #include "grid/dbgrid/input/dbgridautoscroll.h"
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/lookup/dblookupgridcolumnx.h"
 #include "grid/lookup/dblookupgridx.h"
 #include "grid/lookup/lookupgridmath.h"

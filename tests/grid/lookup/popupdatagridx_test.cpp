@@ -1,4 +1,4 @@
-#include "grid/dbgrid/sizing/dbgridlayouter.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dropdowns/sizegripx.h"
 #include "grid/lookup/popupdatagridx.h"
 #include "tests/grid/lookup/lookupgridfixture.h"

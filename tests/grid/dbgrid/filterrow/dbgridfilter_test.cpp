@@ -1,8 +1,8 @@
 #include "grid/dbgrid/columns/columnfilterx.h"
 
 #include "grid/data/datasetfieldvaluelistx.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/columns/dbgridtitle.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 

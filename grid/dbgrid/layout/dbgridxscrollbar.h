@@ -1,0 +1,81 @@
+#pragma once
+// A scroll bar of the data-aware grid: whether it shows, and an optional
+// scroll bar control elsewhere on the form that takes its place. An
+// external bar serves one grid at a time; its scrolling reaches the grid as
+// the grid's own bar's would.
+
+#include <QMetaObject>
+#include <QPointer>
+#include <QScrollBar>
+#include <QString>
+
+namespace kx {
+
+class TDBGridState;
+
+class TCustomGridX;
+class TDBGridLayouterHost;
+
+enum TScrollBarVisibleModeX : quint8 { sbAlwaysShowX, sbNeverShowX, sbAutoShowX };
+
+struct TScrollInfoX {
+    int Min = 0;
+    int Max = 0;
+    int Page = 0;
+    int Pos = 0;
+};
+
+class TDBGridXScrollBar {
+public:
+    enum TKind : quint8 { sbHorizontal, sbVertical };
+
+    TDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host, TKind kind)
+        : state_(state), host_(host), kind_(kind) {}
+    virtual ~TDBGridXScrollBar();
+    TDBGridXScrollBar(const TDBGridXScrollBar&) = delete;
+    TDBGridXScrollBar& operator=(const TDBGridXScrollBar&) = delete;
+
+    TKind Kind() const { return kind_; }
+    QScrollBar* ExtScrollBar() const { return extScrollBar_; }
+    // Refuses a bar that another grid drives with "Possible <name> already
+    // attached to the other control.".
+    void SetExtScrollBar(QScrollBar* bar);
+    bool Tracking = false;
+    TScrollBarVisibleModeX VisibleMode() const { return visibleMode_; }
+    virtual void SetVisibleMode(TScrollBarVisibleModeX mode);
+    bool Visible() const { return visibleMode_ != sbNeverShowX; }
+    void SetVisible(bool value);
+    // The external bar's own visibility, else whether the grid shows its bar.
+    bool IsVisible() const;
+    void SyncExtVisible();
+    bool ReadScrollInfo(TScrollInfoX& info) const;
+    void Assign(const TDBGridXScrollBar& source);
+    // The grid is going: the external bar stays where it is, untouched.
+    void GridDestroying() { destroying_ = true; }
+
+protected:
+    TDBGridLayouterHost& Host() const { return host_; }
+    void StoreVisibleMode(TScrollBarVisibleModeX mode) { visibleMode_ = mode; }
+
+private:
+    QWidget* Grid() const;
+    void Detach();
+    void ExtBarScrolled(int action);
+
+    const TDBGridState& state_;
+    TDBGridLayouterHost& host_;
+    TKind kind_;
+    QPointer<QScrollBar> extScrollBar_;
+    QMetaObject::Connection extConnection_;
+    TScrollBarVisibleModeX visibleMode_ = sbAutoShowX;
+    bool destroying_ = false;
+};
+
+class TVertDBGridXScrollBar : public TDBGridXScrollBar {
+public:
+    TVertDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host)
+        : TDBGridXScrollBar(state, host, sbVertical) {}
+    void SetVisibleMode(TScrollBarVisibleModeX mode) override;
+};
+
+} // namespace kx

@@ -1,0 +1,73 @@
+#include "grid/dbgrid/state/dbgridstate.h"
+
+#include "grid/data/memtablex.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/columns/columnx.h"
+#include "platform/db/datasets/dataset.h"
+
+#include <algorithm>
+
+namespace kx {
+
+TColumnX* TDBGridState::ColumnAtGridCol(int col) const {
+    const int dataCol = RawToDataColumn(col);
+    return columns_ && dataCol >= 0 && dataCol < columns_->Count() ? columns_->GetColumn(dataCol)
+                                                                   : nullptr;
+}
+
+db::TField* TDBGridState::CurrentField() const {
+    const int dataCol = CurrentDataColumn();
+    if (!columns_ || dataCol < 0 || dataCol >= columns_->Count())
+        return nullptr;
+    return columns_->GetColumn(dataCol)->Field();
+}
+
+int TDBGridState::VisibleDataRowCount() const {
+    TGridLayoutX layout;
+    CalcDrawInfo(layout);
+    return std::max(0, layout.Vert.LastFullVisibleCell - TopRow() + 1);
+}
+
+void TDBGridState::CheckDataSet(bool gridGoing) {
+    db::TDataSet* dataSet = dataLink_->DataSet();
+    IMemTableX* found =
+        !gridGoing && dataLink_->Active() && dataSet ? dynamic_cast<IMemTableX*>(dataSet) : nullptr;
+    if (found == memTable_)
+        return;
+    memTable_ = found;
+    if (memTable_)
+        dataLink_->SetBufferCount(1);
+}
+
+bool TDBGridState::TreeViewShown() const {
+    return memTable_ && memTable_->TreeViewMode();
+}
+
+int TDBGridState::ReadableRowCount() const {
+    if (!dataLink_->Active())
+        return 0;
+    return memTable_ ? memTable_->ViewRecordCount() : dataLink_->RecordCount();
+}
+
+int TDBGridState::CurrentRecordRow() const {
+    return memTable_ ? memTable_->CurrentRecordIndex() : dataLink_->ActiveRecord();
+}
+
+int TDBGridState::BeginReadRow(int dataRow) const {
+    if (memTable_) {
+        memTable_->BeginReadRecord(dataRow);
+        return 0;
+    }
+    const int saved = dataLink_->ActiveRecord();
+    dataLink_->SetActiveRecord(dataRow);
+    return saved;
+}
+
+void TDBGridState::EndReadRow(int saved) const {
+    if (memTable_)
+        memTable_->EndReadRecord();
+    else
+        dataLink_->SetActiveRecord(saved);
+}
+
+} // namespace kx

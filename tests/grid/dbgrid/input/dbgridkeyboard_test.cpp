@@ -1,0 +1,135 @@
+// The keyboard on its own, over a plain grid's state: the column keys and
+// what they do to the selection and the grid's column events.
+
+#include "grid/dbgrid/input/dbgridkeyboard.h"
+
+#include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridinputhost.h"
+#include "grid/dbgrid/input/dbgridinputparts.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/selection/dbgridselection.h"
+#include "tests/grid/dbgrid/stategridfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace kx::test {
+namespace {
+
+// What the keyboard asks of its grid: the column events are counted, and the
+// grid may move the current cell itself as a column is left.
+class FakeInputHost : public TDBGridInputHost {
+public:
+    bool AcquireFocus() override { return true; }
+    void ShowEditor() override {}
+    bool LocateText(const QString&, const QString&, int, TLocateTextDirection, TLocateTextMatching,
+                    int) override {
+        return false;
+    }
+    bool KeyDeletesRecords() const override { return false; }
+    bool MoveRecords(const QList<db::TBookmark>&, int, bool, int) override { return false; }
+    void BaseMouseDown(ui::TMouseButton, ui::TShiftState, int, int) override {}
+    void ControlMouseDown(ui::TMouseButton, ui::TShiftState, int, int) override {}
+    void BaseMouseMove(ui::TShiftState, int, int) override {}
+    void BaseMouseUp(ui::TMouseButton, ui::TShiftState, int, int) override {}
+    void CancelMode() override { ++cancels; }
+    bool IsSizingPoint(int, int) const override { return false; }
+    int ColumnSizingAt(int, int) const override { return -1; }
+    bool EndRowDrag(int&, int&, QPoint) override { return false; }
+    void ColWidthsChanged() override {}
+    void ColExit() override {
+        ++exits;
+        if (onExit)
+            onExit();
+    }
+    void ColEnter() override { ++enters; }
+    void TitleClicked(TColumnX*) override {}
+    void CellClicked(TColumnX*) override {}
+
+    std::function<void()> onExit;
+    int exits = 0;
+    int enters = 0;
+    int cancels = 0;
+};
+
+class NoSelectionHost : public TDBGridSelectionHost {
+public:
+    void SelectionKindChanged() override {}
+    void SelectionCleared() override {}
+    void SelectionChanged() override {}
+};
+
+class KeyboardAlone : public ::testing::Test {
+protected:
+    KeyboardAlone()
+        : grid_(5), selection_(grid_.State(), grid_.GridCells(), selectionHost_),
+          parts_{&grid_.State(), &grid_.GridCells(), &host_,         &selection_, nullptr,
+                 nullptr,        &grid_.Layouter(),  &grid_.Footer()},
+          incSearch_(parts_), mouse_(parts_, grid_.Title()),
+          keyboard_(grid_.State(), grid_.GridCells(), host_,
+                    TDBGridKeyboardPeers{&selection_, nullptr, nullptr, &incSearch_, nullptr,
+                                         &grid_.Layouter(), &mouse_}) {
+        parts_.IncSearch = &incSearch_;
+        parts_.Mouse = &mouse_;
+        parts_.Keyboard = &keyboard_;
+        grid_.State().SetOptions(dgMultiSelect | dgIndicator | dgTitles);
+        grid_.State().SetOptionsX(dghClearSelection);
+        grid_.Cells().FocusCell(2, 1, true, true);
+    }
+
+    StateGridParts grid_;
+    NoSelectionHost selectionHost_;
+    TDBGridXSelection selection_;
+    FakeInputHost host_;
+    TDBGridInputParts parts_;
+    TDBGridIncSearch incSearch_;
+    TDBGridMouse mouse_;
+    TDBGridKeyboard keyboard_;
+};
+
+TEST_F(KeyboardAlone, ColumnKeysSkipHiddenColumnsAndStopAtTheEdges) {
+    // Grid column 3 (data column 2) is hidden: it has no width.
+    grid_.Cells().SetColWidths(3, 0);
+    struct Step {
+        int key;
+        ui::TShiftState shift;
+        int col;
+    };
+    const Step steps[] = {
+        {Qt::Key_Right, 0, 4}, {Qt::Key_Left, 0, 2}, {Qt::Key_End, 0, 5},   {Qt::Key_Right, 0, 5},
+        {Qt::Key_Home, 0, 1},  {Qt::Key_Left, 0, 1}, {Qt::Key_Right, 0, 2}, {Qt::Key_Right, 0, 4},
+    };
+    int moves = 0;
+    for (const Step& step : steps) {
+        const int before = grid_.Cells().Col();
+        keyboard_.PlainKeyDown(step.key, step.shift);
+        EXPECT_EQ(grid_.Cells().Col(), step.col) << "from " << before << " key " << step.key;
+        moves += grid_.Cells().Col() != before ? 1 : 0;
+    }
+    EXPECT_EQ(host_.exits, moves) << "each move leaves a column";
+    EXPECT_EQ(host_.enters, moves) << "and enters one";
+}
+
+TEST_F(KeyboardAlone, AColumnKeyDropsAColumnSelectionAndEscapeEndsTracking) {
+    selection_.Columns().Select(grid_.Column(0), false);
+    ASSERT_EQ(selection_.SelectionType(), gstColumns);
+    keyboard_.PlainKeyDown(Qt::Key_Right, 0);
+    EXPECT_EQ(selection_.SelectionType(), gstNon);
+    EXPECT_EQ(grid_.Cells().Col(), 3);
+
+    selection_.Columns().Select(grid_.Column(0), false);
+    keyboard_.PlainKeyDown(Qt::Key_Escape, 0);
+    EXPECT_EQ(selection_.SelectionType(), gstNon);
+    EXPECT_EQ(host_.cancels, 1);
+}
+
+TEST_F(KeyboardAlone, TheGridMovingTheCellAsAColumnIsLeftStopsTheMove) {
+    host_.onExit = [this] { grid_.Cells().FocusCell(5, 1, true, true); };
+    keyboard_.PlainKeyDown(Qt::Key_Right, 0);
+    EXPECT_EQ(grid_.Cells().Col(), 5) << "where the grid put it";
+    EXPECT_EQ(host_.enters, 0) << "no column entered by the key";
+}
+
+} // namespace
+} // namespace kx::test
