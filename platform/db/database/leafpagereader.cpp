@@ -86,14 +86,22 @@ qint64 LocalPayload(quint64 size, int usable, bool tableLeaf) {
 
 // A write cut off by a power loss stops at a sector's edge.
 constexpr qsizetype kSector = 512;
+// Free space between cells shorter than a free block's header.
+constexpr qint64 kMostFragment = 3;
+
+// The sector from `from` on, up to the page's usable end, holds nothing but
+// zeros.
+bool ZeroSector(const uchar* from, const uchar* usableEnd) {
+    return std::all_of(from, std::min(from + kSector, usableEnd),
+                       [](uchar byte) { return byte == 0; });
+}
 
 // The cell from start to end runs over a sector's edge into a sector of
-// nothing but zeros, up to the page's usable end: a torn write may have cut
-// it there. On a sound page the cells after it fill that sector.
+// nothing but zeros: a torn write may have cut it there. On a sound page
+// the cells after it fill that sector.
 bool MayBeTorn(const uchar* page, const uchar* usableEnd, const uchar* start, const uchar* end) {
     const uchar* sector = page + (end - page - 1) / kSector * kSector;
-    return sector > start && std::all_of(sector, std::min(sector + kSector, usableEnd),
-                                         [](uchar byte) { return byte == 0; });
+    return sector > start && ZeroSector(sector, usableEnd);
 }
 
 } // namespace
@@ -675,31 +683,100 @@ bool TLeafPageReader::ReadCells(const TPageLayout& layout, TReading reading, TTr
     return !interior || addChild(BigEndian(layout.Data + layout.Start + 8, 4), std::nullopt);
 }
 
-// Of a records leaf that does not read whole: the cells that do not read,
-// and those a torn write may have cut; nullopt when the row ids of the
-// others do not rise, as a damaged pointer to another cell leaves them,
-// so that no cell can be told to lie where it belongs.
+// Of a records leaf that does not read whole, the cells to leave out: those
+// that do not read, those a torn write may have cut, and the cell before
+// damage that may have begun in it. Damage such as a torn write, a spoilt
+// cell or a run of spoilt bytes lies in one stretch of the page; the cells
+// before and after it are whole. nullopt, so that nothing of the page is
+// taken, where the cells that do not read lie apart, whole cells overlap,
+// or their row ids do not rise: damage all over the page may have changed
+// the values of cells that still read.
 std::optional<std::vector<bool>> TLeafPageReader::CellsToDrop(const TPageLayout& layout) const {
-    std::vector<bool> dropped(std::size_t(layout.Cells), true);
-    std::optional<qint64> lastKey;
+    struct Placed {
+        int Index = 0;
+        qint64 Start = 0;
+        qint64 End = 0;
+        // The cell's own framing reads: its sizes, its row id.
+        bool Framed = false;
+        bool Whole = false;
+        qint64 RowId = 0;
+    };
+    std::vector<Placed> placed;
     for (int i = 0; i < layout.Cells; ++i) {
         TCell cell;
-        if (!ReadCell(layout, i, cell))
+        Placed at{i, BigEndian(layout.Data + layout.Pointers + 2 * i, 2)};
+        // A spoilt pointer loses its own cell, whose bytes cannot be found.
+        if (at.Start < layout.ContentStart || at.Start >= usable_)
             continue;
-        // A record that spills over is read with its chain, and only its
-        // own row is lost where that does not read.
-        if (!cell.Overflows() &&
-            (!ReadRecord(QByteArrayView(cell.At, cell.Local),
-                         [](TStoredValue::TKind, quint64, QByteArrayView) {}) ||
-             MayBeTorn(layout.Data, layout.Data + usable_, cell.Start, cell.At + cell.Local)))
-            continue;
-        const auto id = static_cast<qint64>(cell.RowId);
-        if (lastKey && id <= *lastKey)
+        at.Framed = ReadCell(layout, i, cell);
+        at.End = at.Framed ? cell.At + cell.Local + (cell.Overflows() ? 4 : 0) - layout.Data
+                           : at.Start + 1;
+        at.RowId = static_cast<qint64>(cell.RowId);
+        // A record that spills over is read with its chain, and only its own
+        // row is lost where that does not read.
+        at.Whole =
+            at.Framed &&
+            (cell.Overflows() ||
+             (ReadRecord(QByteArrayView(cell.At, cell.Local),
+                         [](TStoredValue::TKind, quint64, QByteArrayView) {}) &&
+              !MayBeTorn(layout.Data, layout.Data + usable_, cell.Start, cell.At + cell.Local)));
+        placed.push_back(at);
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.Start < b.Start; });
+    const auto firstBad =
+        std::find_if(placed.begin(), placed.end(), [](const Placed& cell) { return !cell.Whole; });
+    const auto lastBad = std::find_if(placed.rbegin(), placed.rend(),
+                                      [](const Placed& cell) { return !cell.Whole; });
+    if (firstBad != placed.end()) {
+        if (std::any_of(firstBad, lastBad.base(), [](const Placed& cell) { return cell.Whole; }))
             return std::nullopt;
-        lastKey = id;
-        dropped[std::size_t(i)] = false;
+        // Damage that began before the first cell that does not read has
+        // left that cell's framing spoilt, or not ending where the next
+        // cell, or free space, begins; the zeros of a torn write begin at a
+        // sector's edge.
+        const auto next = std::next(firstBad);
+        const qint64 nextStart = next == placed.end() ? usable_ : next->Start;
+        const bool framed =
+            firstBad->Framed && firstBad->End <= nextStart &&
+            (nextStart - firstBad->End <= kMostFragment || FreeBlockAt(layout, firstBad->End));
+        const bool beganInIt =
+            framed || (firstBad->Start % kSector == 0 &&
+                       ZeroSector(layout.Data + firstBad->Start, layout.Data + usable_));
+        if (!beganInIt && firstBad != placed.begin())
+            std::prev(firstBad)->Whole = false;
+    }
+    std::vector<bool> dropped(std::size_t(layout.Cells), true);
+    for (std::size_t i = 0; i + 1 < placed.size(); ++i) {
+        if (placed[i].Whole && placed[i + 1].Whole && placed[i].End > placed[i + 1].Start)
+            return std::nullopt;
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.Index < b.Index; });
+    std::optional<qint64> lastKey;
+    for (const Placed& cell : placed) {
+        if (!cell.Whole)
+            continue;
+        if (lastKey && cell.RowId <= *lastKey)
+            return std::nullopt;
+        lastKey = cell.RowId;
+        dropped[std::size_t(cell.Index)] = false;
     }
     return dropped;
+}
+
+// A block of the page's free space, as the chain of free blocks from its
+// header gives them, begins at offset.
+bool TLeafPageReader::FreeBlockAt(const TPageLayout& layout, qint64 offset) const {
+    quint32 block = BigEndian(layout.Data + layout.Start + 1, 2);
+    // Each block is four bytes at least and comes after the one before.
+    for (quint32 before = 0; block > before && block + 4 <= quint32(usable_);) {
+        if (block == offset)
+            return true;
+        before = block;
+        block = BigEndian(layout.Data + block, 2);
+    }
+    return false;
 }
 
 } // namespace kx::db

@@ -5,8 +5,9 @@
 // table's rows this way where the tree above them is damaged and SQLite
 // cannot reach them. The bytes may be anything: every length, offset and
 // page number is checked before it is used. A page whose header does not
-// read is reported as unreadable; a table leaf keeps the cells that read
-// whole, when their row ids are in order, and tells where the others lay.
+// read is reported as unreadable; a table leaf whose damage lies in one
+// stretch of it keeps the cells that read whole, when their row ids are in
+// order, and tells where the others lay.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -95,9 +96,10 @@ struct TTreePage {
     // does not read whole: only their row ids are known.
     QList<qint64> BrokenRows;
     // Where a table leaf's cells were left out, in row-id order: a cell that
-    // does not read whole, or, on a page with such cells, one that runs over
+    // does not read whole and, on a page with such cells, one that runs over
     // a sector's edge into a sector of nothing but zeros, as a write cut off
-    // by a power loss leaves it. Empty for a page that reads whole.
+    // by a power loss leaves it, or one the damage may have begun in. Empty
+    // for a page that reads whole.
     QList<TCellGap> Gaps;
     // The pages of the overflow chains that read whole.
     QList<quint32> OverflowPages;
@@ -200,6 +202,7 @@ private:
     bool ReadCells(const TPageLayout& layout, TReading reading, TTreePage& result,
                    const std::vector<bool>* dropped);
     std::optional<std::vector<bool>> CellsToDrop(const TPageLayout& layout) const;
+    bool FreeBlockAt(const TPageLayout& layout, qint64 offset) const;
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
     // A twin's own device; declared first, as file_ refers to it.

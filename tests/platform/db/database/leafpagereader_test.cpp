@@ -114,13 +114,14 @@ QList<qint64> IdsOf(const QList<TStoredRow>& rows) {
 // Short rows on the first leaf, each cell of seven bytes: one each for the
 // payload size and the row id (up to 127), then the record's header of
 // three bytes (its size and the two values' types) and a byte to each
-// value (numbers from 2, stored in a byte of their own).
+// value: a text, then a number from 2 on, stored in a byte of its own. The
+// cells lie side by side, the row ids rising towards the page's start.
 class LeafCellsTest : public ::testing::Test {
 protected:
     LeafCellsTest() {
         file_.Exec("CREATE TABLE t (a, b)");
         file_.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
-                   "INSERT INTO t SELECT i + 1, 'x' FROM n");
+                   "INSERT INTO t SELECT 'x', i + 1 FROM n");
         sound_ = file_.Bytes();
         leaf_ = kx::test::PagesOf(file_.Path(), "t", "leaf").at(0);
         other_ = kx::test::PagesOf(file_.Path(), "t", "leaf").at(1);
@@ -189,8 +190,7 @@ TEST_F(LeafCellsTest, ACellThatDoesNotReadIsLeftOutAndTheRowsBesideItRead) {
         {"a reserved serial type", 3, QByteArray(1, '\x0a'), false},
         {"a record header longer than its record", 2, QByteArray(1, '\x7f'), false},
         {"a record body shorter than its types", 4, QByteArray(1, '\x7f'), false},
-        {"text that is no UTF-8", 6, QByteArray(1, '\xff'), false},
-        {"a cell of zeros", 0, QByteArray(7, '\0'), false},
+        {"text that is no UTF-8", 5, QByteArray(1, '\xff'), false},
     };
     const qsizetype last = cells_.size() - 1;
     for (const qsizetype cell : {qsizetype(0), last / 2, last}) {
@@ -218,6 +218,38 @@ TEST_F(LeafCellsTest, ACellThatDoesNotReadIsLeftOutAndTheRowsBesideItRead) {
                 EXPECT_EQ(page->Gaps[0].Before, gap.Before);
             }
         }
+    }
+}
+
+// Damage is taken to lie in one stretch of the page. Where it may have
+// begun in the cell before the first that does not read, the framing of
+// that one spoilt, the cell before is left out too, so that a value changed
+// unseen is not kept. Cells apart that do not read leave nothing of the
+// page taken: damage all over it may have changed values that still read.
+TEST_F(LeafCellsTest, DamageIsTakenToLieInOneStretchOfThePage) {
+    const qsizetype cell = 10;
+    {
+        SCOPED_TRACE("over the end of a cell into the next one's framing");
+        // The number that ends the cell before, and the payload size and
+        // row id that begin this one.
+        OpenBytes bytes(Damaged(cells_[cell] - 1, QByteArray(3, '\x7e')));
+        TLeafPageReader reader(bytes.buffer);
+        const std::optional<TTreePage> page = reader.ReadTreePage(quint32(leaf_));
+        ASSERT_TRUE(page);
+        QList<TStoredRow> expected = onLeaf_;
+        expected.remove(cell, 2);
+        EXPECT_EQ(page->Rows, expected);
+        ASSERT_EQ(page->Gaps.size(), 1);
+        EXPECT_EQ(page->Gaps[0].After, onLeaf_[cell - 1].RowId);
+        EXPECT_EQ(page->Gaps[0].Before, onLeaf_[cell + 2].RowId);
+    }
+    {
+        SCOPED_TRACE("two cells apart");
+        QByteArray damaged = Damaged(cells_[cell] + 5, QByteArray(1, '\xff'));
+        damaged[at_ + cells_[cell + 20] + 5] = '\xff';
+        OpenBytes bytes(damaged);
+        TLeafPageReader reader(bytes.buffer);
+        EXPECT_FALSE(reader.ReadTreePage(quint32(leaf_)));
     }
 }
 
