@@ -1,5 +1,6 @@
 #include "frame/admin/datarepair.h"
 
+#include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/lostrecords.h"
 #include "platform/db/database/database.h"
@@ -28,6 +29,12 @@ QString ReasonOf(const Exception& error) {
     if (const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error))
         return db::CauseText(*engine);
     return error.Message();
+}
+
+// A table rebuilt with rows lost, each named.
+QStringList LostTableLines(const db::TSalvagedTable& table, const TLossNames& names) {
+    return QStringList{table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")}
+           << LostRowsLines(table.Name, table.Rows, names) << kDashes;
 }
 
 bool HasDefinition(db::TDatabase& database, const QString& table) {
@@ -108,6 +115,7 @@ TRepairResult TDataRepair::RepairTables() {
     TRepairResult result;
     lost_.clear();
     tableFailed_ = false;
+    diskFull_ = false;
     const QStringList tables = Tables();
     for (int index = 0; index < tables.size(); ++index) {
         const QString& table = tables[index];
@@ -135,9 +143,32 @@ QStringList TDataRepair::PackedFileFindings() {
     try {
         Steps.Pack();
     } catch (const Exception& error) {
-        return QStringList{ReasonOf(error)} + Steps.CheckFile();
+        // A pack the disk had no room for left the file as it was.
+        return (FilledTheDisk(error) ? QStringList() : QStringList{ReasonOf(error)}) +
+               Steps.CheckFile();
     }
     return Steps.CheckFile();
+}
+
+bool TDataRepair::FilledTheDisk(const Exception& error) {
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    const bool full = engine && db::IsDiskFull(*engine);
+    diskFull_ |= full;
+    return full;
+}
+
+QStringList TDataRepair::DiskFullLines(const QStringList& checks) {
+    QStringList lines;
+    const TLossNames names =
+        lost_.isEmpty() ? TLossNames() : LossNames(database_.FileName(), Known);
+    for (const db::TSalvagedTable& table : std::as_const(lost_))
+        lines << LostTableLines(table, names);
+    // The same words as the start-up repair's, with this repair's way on.
+    const QString folder = QFileInfo(database_.FileName()).absolutePath();
+    return lines << checks << QStringLiteral("数据库修复失败：") + DataDiskFullText(folder)
+                 << QStringLiteral(
+                        "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。")
+                 << kDashes;
 }
 
 void TDataRepair::RepairFile(QStringList& lines) {
@@ -146,11 +177,17 @@ void TDataRepair::RepairFile(QStringList& lines) {
     // gone from the packed file, but the table is not rebuilt.
     const bool damageStoppedATable = tableFailed_ && db::DamageFound(database_.FileName());
     if (findings.isEmpty() && !damageStoppedATable) {
-        lines << RepairCheckLines(lost_, database_.FileName());
+        const QStringList checks = RepairCheckLines(lost_, database_.FileName());
+        if (diskFull_)
+            lines = DiskFullLines(checks);
+        else
+            lines << checks;
         return;
     }
     if (!Steps.RebuildFile) {
-        if (!findings.isEmpty())
+        if (diskFull_)
+            lines = DiskFullLines();
+        else if (!findings.isEmpty())
             lines << QStringLiteral("数据库文件检查未通过：") << findings.mid(0, kFindingsShown)
                   << kDashes;
         return;
@@ -159,12 +196,21 @@ void TDataRepair::RepairFile(QStringList& lines) {
     database_.SetConnected(false);
     QStringList report;
     try {
-        report = Steps.RebuildFile(file);
+        report = Steps.RebuildFile(file, Known);
     } catch (const EAbort&) {
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。")
               << kDashes;
         return;
     } catch (const Exception& error) {
+        // The rebuild takes about as much room as the file: a disk with less
+        // than that is the one at fault. It was meant to mend what the tables'
+        // failures left, so they go unsaid.
+        const QString folder = QFileInfo(file).absolutePath();
+        if (FilledTheDisk(error) ||
+            DataFolderWriteFault(folder, QFileInfo(file).size()) == DataDiskFullText(folder)) {
+            lines = DiskFullLines();
+            return;
+        }
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件失败！") << ReasonOf(error)
               << kDashes;
         return;
@@ -188,14 +234,21 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
         if (reasons.isEmpty() && RowsMissing(rebuilt.Rows))
             rebuilt.FirstRowsBack = Steps.RestoreShipped(table);
     } catch (const Exception& error) {
+        // Told once, in place of the tables it stopped; rows a rebuild that
+        // went through lost are told all the same.
+        if (FilledTheDisk(error)) {
+            tableFailed_ = true;
+            if (RowsMissing(rebuilt.Rows))
+                lost_.append(rebuilt);
+            return;
+        }
         reasons = {ReasonOf(error)};
     }
     if (!reasons.isEmpty()) {
         lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kDashes;
         tableFailed_ = true;
     } else if (RowsMissing(rebuilt.Rows)) {
-        lines << table + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")
-              << LostRowsLines(table, rebuilt.Rows) << kDashes;
+        lines << LostTableLines(rebuilt, LossNames(database_.FileName(), Known));
         lost_.append(rebuilt);
     }
 }

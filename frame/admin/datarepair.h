@@ -4,7 +4,9 @@
 // that the message window lists for the tables that could not be repaired
 // and for the rows that could not be read.
 
+#include "frame/admin/lostrecords.h"
 #include "platform/db/database/databasesalvage.h"
+#include "platform/sys/exception.h"
 
 #include <QDateTime>
 #include <QString>
@@ -62,10 +64,11 @@ struct TRepairSteps {
     // empty when it passes its check.
     std::function<QStringList()> CheckFile;
     // Rebuilds the whole file, closed, from its readable rows into a fresh
-    // one, as the start-up repair does, and gives the lines of its report;
-    // raises when it could not, leaving the file as it was (EAbort when the
-    // user stopped it). Empty where no such rebuild is at hand.
-    std::function<QStringList(const QString& databaseFile)> RebuildFile;
+    // one, as the start-up repair does, and gives the lines of its report,
+    // naming lost rows with the names given; raises when it could not,
+    // leaving the file as it was (EAbort when the user stopped it). Empty
+    // where no such rebuild is at hand.
+    std::function<QStringList(const QString& databaseFile, const TLossNames& known)> RebuildFile;
 };
 
 struct TRepairResult {
@@ -82,6 +85,9 @@ public:
     TRepairSteps Steps;
     // After each table, with its index in the list.
     std::function<void(int index)> OnTableDone;
+    // What the running program knows of the names the lost rows keep codes
+    // of, where the books lost them.
+    TLossNames Known;
 
     // The tables in name order.
     QStringList Tables() const;
@@ -92,8 +98,9 @@ public:
     // of a table. The lines name the rows lost as the
     // start-up repair does, and what the user must check because of them.
     // No line is added only when the file passes its check and nothing was
-    // lost. Refused with engine error 10243 while a data set of the
-    // database is open.
+    // lost. A disk that fills is told in one message, in place of the
+    // failures it caused. Refused with engine error 10243 while a data set
+    // of the database is open.
     TRepairResult RepairTables();
 
 private:
@@ -101,6 +108,12 @@ private:
     // The lines for the whole file once the tables are done; they replace
     // the tables' lines when the whole file was rebuilt.
     void RepairFile(QStringList& lines);
+    // The error is the disk being full: noted, so that the report says so.
+    bool FilledTheDisk(const Exception& error);
+    // The report of a repair that the disk's filling up broke off: the rows
+    // lost by the tables that were rebuilt, what to check because of them
+    // (checks), and the full disk.
+    QStringList DiskFullLines(const QStringList& checks = {});
     // The file packed, then SQLite's findings about it; a pack stopped by
     // damage is one of them.
     QStringList PackedFileFindings();
@@ -112,6 +125,8 @@ private:
     QList<db::TSalvagedTable> lost_;
     // Some table's rebuild failed.
     bool tableFailed_ = false;
+    // Some step failed because the data folder's disk was full.
+    bool diskFull_ = false;
     std::unique_ptr<QTemporaryDir> shipped_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/ledgeragreement.h"
 #include "platform/db/database/databasesalvage.h"
+#include "platform/db/sql/dberrors.h"
 
 #include <optional>
 
@@ -10,12 +11,15 @@ namespace {
 
 const QString kSettingsTable = QStringLiteral("SYS_ID_TABLE");
 const QString kCompanyTable = QStringLiteral("SYS_COMPANY_TABLE");
+const QString kUsersTable = QStringLiteral("SYS_USER_TABLE");
 const QString kRecordsTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
 const QString kDayLedgerTable = QStringLiteral("KX_MONEY_DAY_TABLE");
 const QString kMonthLedgerTable = QStringLiteral("KX_MONEY_MONTH_TABLE");
+// The company's own row; the other rows of its table are departments.
+const QString kCompanyRow = QStringLiteral("G001");
 const QString kChecksEnd = QString(51, u'-');
 
-// The column a user knows a table's rows by, with its caption.
+// The column a user knows the rows of a table by, with its caption.
 struct NamingColumn {
     const char* Table;
     const char* Column;
@@ -23,16 +27,9 @@ struct NamingColumn {
 };
 
 constexpr NamingColumn kNamingColumns[] = {
-    {"KX_INTO_OUT_MONEY_TABLE", "MONEY_ID", "记录编号"},
     {"KX_EMPLOYEE_TABLE", "EMPLOYEE_ID", "员工编号"},
     {"SYS_ID_TABLE", "NAME_ID", "设置"},
-    {"SYS_USER_TABLE", "USE_ID", "用户编号"},
-};
-
-// The record's date and account, when an index keeps them.
-constexpr NamingColumn kRecordDetails[] = {
-    {"KX_INTO_OUT_MONEY_TABLE", "MONEY_DATE", ""},
-    {"KX_INTO_OUT_MONEY_TABLE", "MONEY_ACCOUNT_ID", "资金账号 "},
+    {"KX_MONEY_ACCOUNT_TABLE", "MONEY_ACCOUNT_ID", "资金账号"},
 };
 
 QString ValueText(const db::TStoredValue& value) {
@@ -52,12 +49,67 @@ QString ValueText(const db::TStoredValue& value) {
     return QString();
 }
 
-const NamingColumn* NamingColumnOf(const QString& table) {
-    for (const NamingColumn& naming : kNamingColumns) {
-        if (table.compare(QLatin1String(naming.Table), Qt::CaseInsensitive) == 0)
-            return &naming;
-    }
-    return nullptr;
+bool Is(const QString& table, const QString& name) {
+    return table.compare(name, Qt::CaseInsensitive) == 0;
+}
+
+// The value an index kept of the row's column; empty when none did.
+QString Kept(const db::TLostRow& row, const char* column) {
+    return ValueText(row.Values.value(QLatin1String(column)));
+}
+
+// "（a，b）" of the details that are there.
+QString Details(QStringList details) {
+    details.removeAll(QString());
+    return details.isEmpty() ? QString() : u'（' + details.join(QStringLiteral("，")) + u'）';
+}
+
+QString WithCaption(const QString& caption, const QString& value) {
+    return value.isEmpty() ? QString() : caption + u' ' + value;
+}
+
+// The head of a row's line: its name, else its record number.
+QString Head(const QString& name, const db::TLostRow& row) {
+    return name.isEmpty() ? QStringLiteral("记录号 %1").arg(row.RowId) : name;
+}
+
+// A record by its 记录编号, its date and its fund account's code, as the
+// records list shows them.
+QString RecordText(const db::TLostRow& row) {
+    return Head(WithCaption(QStringLiteral("记录编号"), Kept(row, "MONEY_ID")), row) +
+           Details({Kept(row, "MONEY_DATE"),
+                    WithCaption(QStringLiteral("资金账号"), Kept(row, "MONEY_ACCOUNT_ID"))});
+}
+
+// A ledger row by its day or month and its fund account, named as the
+// ledger window names it, or by its code where no name is known.
+QString LedgerText(const db::TLostRow& row, bool day, const TLossNames& names) {
+    const QString account = Kept(row, "MONEY_ACCOUNT_ID");
+    const QString period = Kept(row, day ? "MONEY_DAY_DATE" : "MONEY_MONTH");
+    if (account.isEmpty() && period.isEmpty())
+        return Head({}, row);
+    return (day ? QStringLiteral("日台账") : QStringLiteral("月台账")) +
+           Details({period, WithCaption(QStringLiteral("资金账号"),
+                                        names.Accounts.value(account, account))});
+}
+
+// The company by its name, where known; a department by its code and the
+// unit it belongs to.
+QString CompanyText(const db::TLostRow& row, const TLossNames& names) {
+    const QString id = Kept(row, "COMPANY_ID");
+    if (id.isEmpty())
+        return Head({}, row);
+    if (id == kCompanyRow)
+        return QStringLiteral("单位资料") + Details({names.Companies.value(id)});
+    const QString above = Kept(row, "PRIOR_ID");
+    return QStringLiteral("部门 ") + id +
+           Details({WithCaption(QStringLiteral("上级"), names.Companies.value(above, above))});
+}
+
+QString UserText(const db::TLostRow& row, const TLossNames& names) {
+    const QString id = Kept(row, "USE_ID");
+    return Head(WithCaption(QStringLiteral("用户编号"), id), row) +
+           Details({id.isEmpty() ? QString() : names.Users.value(id)});
 }
 
 const db::TSalvagedTable* Table(const QList<db::TSalvagedTable>& tables, const QString& name) {
@@ -91,45 +143,47 @@ std::optional<TAccountDays> LostAccountDays(const QList<db::TSalvagedTable>& tab
     return days;
 }
 
-// What an index kept of a lost row beside the name it is known by: the
-// record's date and account in the words of its window and, for a row
-// known only by its position, any other column by the column's name.
-QStringList RecordDetails(const QString& table, const db::TLostRow& row, bool named) {
-    QStringList details;
-    QStringList captioned;
-    for (const NamingColumn& detail : kRecordDetails) {
-        if (table.compare(QLatin1String(detail.Table), Qt::CaseInsensitive) != 0)
-            continue;
-        captioned << QString::fromLatin1(detail.Column);
-        const auto value = row.Values.constFind(captioned.last());
-        if (value != row.Values.cend() && !ValueText(*value).isEmpty())
-            details << QString::fromUtf8(detail.Caption) + ValueText(*value);
-    }
-    for (auto value = row.Values.cbegin(); value != row.Values.cend(); ++value) {
-        if (!named && !captioned.contains(value.key()) && !ValueText(*value).isEmpty())
-            details << value.key() + QStringLiteral("：") + ValueText(*value);
-    }
-    return details;
-}
-
 } // namespace
 
-QString LostRowText(const QString& table, const db::TLostRow& row) {
-    const NamingColumn* naming = NamingColumnOf(table);
-    const QString column = naming ? QString::fromLatin1(naming->Column) : QString();
-    const auto name = row.Values.constFind(column);
-    const bool named = naming && name != row.Values.cend() && !ValueText(*name).isEmpty();
-    const QStringList details = RecordDetails(table, row, named);
-    const QString head = named ? QString::fromUtf8(naming->Caption) + u' ' + ValueText(*name)
-                               : QStringLiteral("记录号 %1").arg(row.RowId);
-    return head +
-           (details.isEmpty() ? QString() : u'（' + details.join(QStringLiteral("，")) + u'）');
+TLossNames LossNames(const QString& file, TLossNames known) {
+    const auto read = [&](const QString& sql, QHash<QString, QString>& names) {
+        try {
+            for (const QVariantList& row : db::FileRows(file, sql)) {
+                if (!row.value(1).toString().isEmpty())
+                    names.insert(row.value(0).toString(), row.value(1).toString());
+            }
+        } catch (const db::EDBEngineError&) {
+            // A table that does not read names nothing: its codes stand.
+        }
+    };
+    read(QStringLiteral("SELECT MONEY_ACCOUNT_ID, MONEY_ACCOUNT_NAME FROM KX_MONEY_ACCOUNT_TABLE"),
+         known.Accounts);
+    read(QStringLiteral("SELECT COMPANY_ID, COMPANY_NAME FROM SYS_COMPANY_TABLE"), known.Companies);
+    return known;
 }
 
-QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows) {
+QString LostRowText(const QString& table, const db::TLostRow& row, const TLossNames& names) {
+    if (Is(table, kRecordsTable))
+        return RecordText(row);
+    if (Is(table, kDayLedgerTable) || Is(table, kMonthLedgerTable))
+        return LedgerText(row, Is(table, kDayLedgerTable), names);
+    if (Is(table, kCompanyTable))
+        return CompanyText(row, names);
+    if (Is(table, kUsersTable))
+        return UserText(row, names);
+    for (const NamingColumn& naming : kNamingColumns) {
+        if (Is(table, QLatin1String(naming.Table)))
+            return Head(WithCaption(QString::fromUtf8(naming.Caption), Kept(row, naming.Column)),
+                        row);
+    }
+    return Head({}, row);
+}
+
+QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows,
+                          const TLossNames& names) {
     QStringList lines;
     for (const db::TLostRow& row : rows.Named)
-        lines << LostRowText(table, row);
+        lines << LostRowText(table, row, names);
     if (!rows.Named.isEmpty() && !rows.Lost.isEmpty())
         lines << QStringLiteral("以下范围内可能还有不能读出的记录：");
     for (const db::TUnreadableRows& stretch : rows.Lost)
@@ -146,7 +200,7 @@ QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool comp
     for (const db::TSalvagedTable& table : tables) {
         if (!RowsMissing(table.Rows))
             continue;
-        if (table.Name.compare(kSettingsTable, Qt::CaseInsensitive) == 0) {
+        if (Is(table.Name, kSettingsTable)) {
             QStringList names;
             for (const db::TLostRow& row : table.Rows.Named)
                 names << ValueText(row.Values.value(QStringLiteral("NAME_ID")));
@@ -159,7 +213,7 @@ QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool comp
                   << QStringLiteral("请在“系统管理”菜单的“编号方式设置修改”中检查编号方式，")
                   << QStringLiteral("在“资金账号台账录入编辑”中检查台帐年月日期设置。");
         }
-        if (table.Name.compare(kCompanyTable, Qt::CaseInsensitive) == 0 && !companyRowKept)
+        if (Is(table.Name, kCompanyTable) && !companyRowKept)
             lines << QStringLiteral("单位资料没有能读出，单位名称已不在窗口标题上：")
                   << QStringLiteral("请在“单位部门资料录入编辑”中重新填写单位的注册资料。");
     }

@@ -1,9 +1,11 @@
 #pragma once
 // How the repair's report names what it could not read: a row by what the
-// user knows it by (a record's 记录编号, an employee's 员工编号) where an
-// index still tells it, else by where the rows lay; and what the user must
-// check where settings or the company's row were lost.
+// user knows it by (a record's 记录编号, a ledger's account and day, a
+// user's 用户编号) where an index still tells it, else by where the rows
+// lay; and what the user must check where settings or the company's row
+// were lost.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -16,16 +18,35 @@ struct TSalvagedRows;
 struct TSalvagedTable;
 } // namespace db
 
+// The names that the codes a lost row keeps stand for, each by its code.
+struct TLossNames {
+    QHash<QString, QString> Accounts;
+    // The company's ("G001") and its departments'.
+    QHash<QString, QString> Companies;
+    QHash<QString, QString> Users;
+};
+
+// The names the books at file still hold (the fund accounts', the
+// company's and its departments'), over those known, which name what the
+// books lost: the running program knows its company and its user. A table
+// that does not read names nothing, and its codes stand.
+TLossNames LossNames(const QString& file, TLossNames known = {});
+
 // Where rows that could not be read lay, by record number.
 QString UnreadableText(const db::TUnreadableRows& rows);
 
-// "记录编号 201503000017（2015-03-05，资金账号 001）" for a record; a row of
-// another table by its record number and the values its indexes keep.
-QString LostRowText(const QString& table, const db::TLostRow& row);
+// A lost row as its window shows it, by the values its indexes keep and
+// the names they stand for: "记录编号 201503000017（2015-03-05，资金账号 001）"
+// for a record, "日台账（2015-03-05，资金账号 现金）" and "月台账（2015年03月，
+// 资金账号 现金）" for the ledgers, "单位资料（…）" and "部门 C001（上级 …）"
+// for the company and its departments, "用户编号 U01（…）" for a user; a
+// row whose index values say nothing to the user by its record number.
+QString LostRowText(const QString& table, const db::TLostRow& row, const TLossNames& names = {});
 
 // One line per lost row an index names, then one per stretch of record
 // numbers they do not account for.
-QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows);
+QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows,
+                          const TLossNames& names = {});
 
 // The table lost rows, or whether it had any cannot be told.
 bool RowsMissing(const db::TSalvagedRows& rows);

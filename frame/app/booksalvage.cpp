@@ -68,7 +68,7 @@ void WriteAside(const QString& path, const QList<db::TUnplacedRows>& unplaced) {
 }
 
 QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage& books,
-                        const QStringList& checks) {
+                        const QStringList& checks, const TLossNames& names) {
     QStringList lines;
     for (const db::TSalvagedTable& table : salvage.Tables) {
         if (table.Rows.Kept > 0)
@@ -79,7 +79,7 @@ QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage
         if (table.Rows.Lost.isEmpty() && table.Rows.Named.isEmpty())
             continue;
         lines << table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")
-              << LostRowsLines(table.Name, table.Rows) << kDashes;
+              << LostRowsLines(table.Name, table.Rows, names) << kDashes;
     }
     lines << checks;
     QStringList notFound;
@@ -153,7 +153,8 @@ QString KeptFileName(const QString& databaseFile, const QDateTime& time, int cop
 }
 
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
-                           const QDateTime& time, const std::function<void()>& step) {
+                           const QDateTime& time, const std::function<void()>& step,
+                           const TLossNames& known) {
     QTemporaryFile fresh(FreshFileTemplate(databaseFile));
     if (!fresh.open())
         db::DatabaseError(
@@ -165,6 +166,7 @@ TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir
         db::DatabaseError(error);
     const db::TDatabaseSalvage salvage = db::SalvageDatabase(databaseFile, freshFile, step);
     const QStringList checks = RepairCheckLines(salvage.Tables, freshFile);
+    const TLossNames names = LossNames(freshFile, known);
 
     TBooksSalvage books;
     books.KeptFile = FreeKeptName(databaseFile, time);
@@ -181,7 +183,7 @@ TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir
     }
     for (const db::TSalvagedTable& table : salvage.Tables)
         books.UsersKept |= table.Name == kUsersTable && table.Rows.Kept > 0;
-    books.Lines = ReportLines(salvage, books, checks);
+    books.Lines = ReportLines(salvage, books, checks, names);
     return books;
 }
 

@@ -35,7 +35,10 @@ QString KeptFileName(const QString& databaseFile, const QDateTime& time, int cop
 // the fresh one in its place. step runs between pages of the work; an
 // exception it raises stops the work. On any failure the damaged file is
 // where it was, untouched, nothing new is left, and the error is raised.
+// The lines name lost rows by the names the fresh books hold, and by those
+// known where the books lost them.
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
-                           const QDateTime& time, const std::function<void()>& step);
+                           const QDateTime& time, const std::function<void()>& step,
+                           const TLossNames& known = {});
 
 } // namespace kx

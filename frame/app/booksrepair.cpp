@@ -33,13 +33,13 @@ private:
 
 } // namespace
 
-TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile) {
+TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known) {
     TKXThread busy;
     busy.SetCaption(QStringLiteral("正在修复数据库......"));
     busy.Start();
     const auto stop = qScopeGuard([&] { busy.Stop(); });
-    return SalvageBooks(databaseFile, kBuiltInSchema, QDateTime::currentDateTime(),
-                        BusySteps(busy));
+    return SalvageBooks(databaseFile, kBuiltInSchema, QDateTime::currentDateTime(), BusySteps(busy),
+                        known);
 }
 
 QStringList SalvageReport(const TBooksSalvage& books) {

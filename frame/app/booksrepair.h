@@ -13,7 +13,7 @@ namespace kx {
 
 // SalvageBooks of the database file from the built-in schema while the busy
 // window shows; its "停止" raises EAbort, leaving the file as it was.
-TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile);
+TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known = {});
 
 // 数据修复's report of a whole-file rebuild after its table-by-table pass:
 // where each file is, the report's lines, and what to do when no user could

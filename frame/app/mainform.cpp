@@ -620,8 +620,12 @@ void TMainForm::N15Click() {
         return;
     }
     TDataRebuildForm repair(*DM->MainDatabase, this);
-    repair.Repair.Steps.RebuildFile = [](const QString& file) {
-        return SalvageReport(SalvageBooksWhileBusy(file));
+    // The company's name as the title shows it and the user logged on are
+    // named even where the books lost their rows.
+    repair.Repair.Known.Companies.insert(QStringLiteral("G001"), AppCompanyName);
+    repair.Repair.Known.Users.insert(AppUserId, AppUserName);
+    repair.Repair.Steps.RebuildFile = [](const QString& file, const TLossNames& known) {
+        return SalvageReport(SalvageBooksWhileBusy(file, known));
     };
     ui::ExecModal(repair);
 }

@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace kx::test {
 namespace {
 
@@ -30,6 +32,21 @@ TFileLayout ReadLayout(const QString& databaseFile, const QString& name) {
     }
     sqlite3_close(db);
     return layout;
+}
+
+// A variable-length integer of the file's format at `at`, which moves past
+// it.
+qint64 Varint(const QByteArray& bytes, qsizetype& at) {
+    quint64 value = 0;
+    for (int i = 0; i < 9; ++i) {
+        const auto byte = quint8(bytes[at++]);
+        if (i == 8)
+            return qint64(value << 8 | byte);
+        value = value << 7 | (byte & 0x7f);
+        if (!(byte & 0x80))
+            break;
+    }
+    return qint64(value);
 }
 
 int BigEndian(const QByteArray& bytes, qsizetype at, int size) {
@@ -88,6 +105,58 @@ bool OverwritePage(const QString& databaseFile, int page, qsizetype from, const 
     return pageSize > 0 && page > 0 && from + written.size() <= pageSize &&
            file.open(QIODevice::ReadWrite) && file.seek(qint64(page - 1) * pageSize + from) &&
            file.write(written) == written.size();
+}
+
+namespace {
+
+QByteArray ReadPage(const QString& databaseFile, int page) {
+    const int pageSize = PageSize(databaseFile);
+    QFile file(databaseFile);
+    if (pageSize == 0 || !file.open(QIODevice::ReadOnly) || !file.seek(qint64(page - 1) * pageSize))
+        return {};
+    return file.read(pageSize);
+}
+
+// Where each cell of a table leaf begins, in the order of its pointers.
+QList<int> CellOffsets(const QByteArray& leaf) {
+    QList<int> offsets;
+    for (int i = 0; i < BigEndian(leaf, 3, 2); ++i)
+        offsets.append(BigEndian(leaf, 8 + 2 * i, 2));
+    return offsets;
+}
+
+} // namespace
+
+QList<qint64> TearLeafPage(const QString& databaseFile, int page) {
+    const QByteArray leaf = ReadPage(databaseFile, page);
+    if (leaf.isEmpty())
+        return {};
+    const QList<int> cells = CellOffsets(leaf);
+    QList<int> starts = cells;
+    std::sort(starts.begin(), starts.end());
+    const qsizetype half = leaf.size() / 2;
+    QList<qint64> cut;
+    for (const int cell : cells) {
+        const auto next = std::upper_bound(starts.cbegin(), starts.cend(), cell);
+        qsizetype at = cell;
+        Varint(leaf, at);
+        const qint64 id = Varint(leaf, at);
+        if ((next == starts.cend() ? leaf.size() : *next) > half)
+            cut.append(id);
+    }
+    if (!OverwritePage(databaseFile, page, half, QByteArray(leaf.size() - half, '\0')))
+        return {};
+    return cut;
+}
+
+qint64 SpoilCellHeader(const QString& databaseFile, int page, int cell) {
+    const QByteArray leaf = ReadPage(databaseFile, page);
+    qsizetype at = CellOffsets(leaf).value(cell);
+    Varint(leaf, at);
+    const qint64 id = Varint(leaf, at);
+    // The record's header: its size, then the first value's serial type.
+    Varint(leaf, at);
+    return OverwritePage(databaseFile, page, at, QByteArray(1, '\x0a')) ? id : 0;
 }
 
 bool DamageLeafPage(const QString& databaseFile, const QString& name) {

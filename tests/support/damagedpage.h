@@ -31,4 +31,16 @@ int PageSize(const QString& databaseFile);
 bool OverwritePage(const QString& databaseFile, int page, qsizetype from,
                    const QByteArray& bytes = {});
 
+// Zeros a table leaf from the middle of its page on, as a write cut off by
+// a power loss leaves it, and gives the row ids of the cells that did not
+// lie whole in its first half: the cells lie side by side up to the page's
+// end, as rows added in order leave them. No connection may hold the file
+// open.
+QList<qint64> TearLeafPage(const QString& databaseFile, int page);
+
+// Gives the record of the cell that pointer `cell` of a table leaf points
+// to a serial type that does not exist, and gives the cell's row id. No
+// connection may hold the file open.
+qint64 SpoilCellHeader(const QString& databaseFile, int page, int cell);
+
 } // namespace kx::test

@@ -84,6 +84,26 @@ qint64 LocalPayload(quint64 size, int usable, bool tableLeaf) {
     return kept <= most ? kept : least;
 }
 
+// A write cut off by a power loss stops at a sector's edge.
+constexpr qsizetype kSector = 512;
+// Free space between cells shorter than a free block's header.
+constexpr qint64 kMostFragment = 3;
+
+// The sector from `from` on, up to the page's usable end, holds nothing but
+// zeros.
+bool ZeroSector(const uchar* from, const uchar* usableEnd) {
+    return std::all_of(from, std::min(from + kSector, usableEnd),
+                       [](uchar byte) { return byte == 0; });
+}
+
+// The cell from start to end runs over a sector's edge into a sector of
+// nothing but zeros: a torn write may have cut it there. On a sound page
+// the cells after it fill that sector.
+bool MayBeTorn(const uchar* page, const uchar* usableEnd, const uchar* start, const uchar* end) {
+    const uchar* sector = page + (end - page - 1) / kSector * kSector;
+    return sector > start && ZeroSector(sector, usableEnd);
+}
+
 } // namespace
 
 qint64 StoredInteger(quint32 type, const uchar* bytes) {
@@ -169,8 +189,8 @@ bool TLeafPageReader::ReadHeader() {
     return true;
 }
 
-// The page size under which the most bytes of the file read as b-tree
-// pages; a larger size that reads as well only skips pages, so the smallest
+// The page size under which the most bytes of the file read whole as
+// b-tree pages; a larger size that reads as well only skips pages, so the smallest
 // of those that come close wins.
 void TLeafPageReader::GuessPageSize() {
     const qint64 fileSize = file_.size();
@@ -185,8 +205,10 @@ void TLeafPageReader::GuessPageSize() {
         pageCount_ = quint32(std::min<qint64>(fileSize / size, 0xffffffffLL));
         const quint32 last = quint32(std::min<qint64>(pageCount_, kGuessFromBytes / size));
         qint64 readable = 0;
-        for (quint32 page = 2; page <= last; ++page)
-            readable += ReadTreePage(page, TReading::Kinds) ? 1 : 0;
+        for (quint32 page = 2; page <= last; ++page) {
+            const std::optional<TTreePage> read = ReadTreePage(page, TReading::Kinds);
+            readable += read && read->Gaps.isEmpty() ? 1 : 0;
+        }
         readings.append({size, readable * size});
         best = std::max(best, readable * size);
     }
@@ -468,30 +490,90 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
 
 std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading,
                                                        QByteArray& bytes) {
-    const bool entries = reading == TReading::Entries;
     if (!ReadPage(page, bytes))
         return std::nullopt;
-    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-    const uchar* usableEnd = data + usable_;
-    const int start = page == 1 ? kFileHeaderSize : 0;
-    if (start + 12 > usable_)
-        return std::nullopt;
-    const quint8 type = data[start];
-    const bool interior = type == kIndexInteriorType || type == kTableInteriorType;
-    if (!interior && type != kIndexLeafType && type != kTableLeafType)
+    const std::optional<TPageLayout> layout = LayoutOf(page, bytes);
+    if (!layout)
         return std::nullopt;
     TTreePage result;
-    result.Kind = type == kTableInteriorType ? TPageKind::TableInterior
-                  : type == kTableLeafType   ? TPageKind::TableLeaf
-                  : type == kIndexLeafType   ? TPageKind::IndexLeaf
-                                             : TPageKind::IndexInterior;
-    const int cells = int(BigEndian(data + start + 3, 2));
-    const quint32 storedStart = BigEndian(data + start + 5, 2);
-    const qint64 contentStart = storedStart == 0 ? kLargestPage : storedStart;
-    const int pointers = start + (interior ? 12 : 8);
-    if (pointers + 2 * cells > usable_ || contentStart < pointers + 2 * cells ||
-        contentStart > usable_)
+    result.Kind = layout->Type == kTableInteriorType ? TPageKind::TableInterior
+                  : layout->Type == kTableLeafType   ? TPageKind::TableLeaf
+                  : layout->Type == kIndexLeafType   ? TPageKind::IndexLeaf
+                                                     : TPageKind::IndexInterior;
+    if (ReadCells(*layout, reading, result, nullptr))
+        return result;
+    if (layout->Type != kTableLeafType)
         return std::nullopt;
+    // A records leaf keeps the rows whose cells read whole: a damaged cell,
+    // or a write cut off part way, costs only the rows it held.
+    const std::optional<std::vector<bool>> dropped = CellsToDrop(*layout);
+    if (!dropped || std::all_of(dropped->cbegin(), dropped->cend(), [](bool drop) { return drop; }))
+        return std::nullopt;
+    Recycle(result.Rows);
+    result = TTreePage();
+    if (!ReadCells(*layout, reading, result, &*dropped))
+        return std::nullopt;
+    return result;
+}
+
+std::optional<TLeafPageReader::TPageLayout>
+TLeafPageReader::LayoutOf(quint32 page, const QByteArray& bytes) const {
+    TPageLayout layout;
+    layout.Page = page;
+    layout.Data = reinterpret_cast<const uchar*>(bytes.constData());
+    layout.Start = page == 1 ? kFileHeaderSize : 0;
+    if (layout.Start + 12 > usable_)
+        return std::nullopt;
+    layout.Type = layout.Data[layout.Start];
+    const bool interior = layout.Type == kIndexInteriorType || layout.Type == kTableInteriorType;
+    if (!interior && layout.Type != kIndexLeafType && layout.Type != kTableLeafType)
+        return std::nullopt;
+    layout.Cells = int(BigEndian(layout.Data + layout.Start + 3, 2));
+    const quint32 storedStart = BigEndian(layout.Data + layout.Start + 5, 2);
+    layout.ContentStart = storedStart == 0 ? kLargestPage : storedStart;
+    layout.Pointers = layout.Start + (interior ? 12 : 8);
+    if (layout.Pointers + 2 * layout.Cells > usable_ ||
+        layout.ContentStart < layout.Pointers + 2 * layout.Cells || layout.ContentStart > usable_)
+        return std::nullopt;
+    return layout;
+}
+
+bool TLeafPageReader::ReadCell(const TPageLayout& layout, int index, TCell& cell) const {
+    const uchar* usableEnd = layout.Data + usable_;
+    const quint32 offset = BigEndian(layout.Data + layout.Pointers + 2 * index, 2);
+    if (offset < layout.ContentStart || offset >= quint32(usable_))
+        return false;
+    const uchar* at = layout.Data + offset;
+    cell.Start = at;
+    if (layout.Type == kIndexInteriorType || layout.Type == kTableInteriorType) {
+        if (usableEnd - at < 4)
+            return false;
+        cell.Child = BigEndian(at, 4);
+        at += 4;
+    }
+    if (!ReadVarint(at, usableEnd, cell.Size))
+        return false;
+    // A table's interior cell holds a key, no payload.
+    if (layout.Type == kTableInteriorType)
+        return true;
+    if (layout.Type == kTableLeafType && !ReadVarint(at, usableEnd, cell.RowId))
+        return false;
+    cell.At = at;
+    if (cell.Size > kLongestPayload || cell.Size > quint64(pageCount_) * quint64(usable_))
+        return false;
+    cell.Local = LocalPayload(cell.Size, usable_, layout.Type == kTableLeafType);
+    const bool overflows = cell.Overflows();
+    if (usableEnd - at < cell.Local + (overflows ? 4 : 0))
+        return false;
+    cell.FirstOverflow = overflows ? BigEndian(at + cell.Local, 4) : 0;
+    return true;
+}
+
+bool TLeafPageReader::ReadCells(const TPageLayout& layout, TReading reading, TTreePage& result,
+                                const std::vector<bool>* dropped) {
+    const bool entries = reading == TReading::Entries;
+    const quint8 type = layout.Type;
+    const quint32 page = layout.Page;
     QSet<quint32> children;
     const auto addChild = [&](quint32 child, std::optional<qint64> upTo) {
         // A child in the part of the file that was cut off is a page that
@@ -504,51 +586,38 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         return true;
     };
     if (type == kTableLeafType)
-        result.Rows.reserve(cells);
+        result.Rows.reserve(layout.Cells);
     std::optional<qint64> lastKey;
-    for (int i = 0; i < cells; ++i) {
-        const quint32 offset = BigEndian(data + pointers + 2 * i, 2);
-        if (offset < contentStart || offset >= quint32(usable_))
-            return std::nullopt;
-        const uchar* at = data + offset;
-        quint32 child = 0;
-        if (interior) {
-            if (usableEnd - at < 4)
-                return std::nullopt;
-            child = BigEndian(at, 4);
-            at += 4;
+    for (int i = 0; i < layout.Cells; ++i) {
+        if (dropped && (*dropped)[std::size_t(i)]) {
+            // A gap is open until a cell is read after it.
+            if (result.Gaps.isEmpty() || result.Gaps.last().Before)
+                result.Gaps.append({lastKey, std::nullopt});
+            continue;
         }
-        quint64 size = 0;
-        if (!ReadVarint(at, usableEnd, size))
-            return std::nullopt;
+        TCell cell;
+        if (!ReadCell(layout, i, cell))
+            return false;
         if (type == kTableInteriorType) {
-            // A table's interior cell holds a key, no payload.
-            const auto key = static_cast<qint64>(size);
-            if ((lastKey && key <= *lastKey) || !addChild(child, key))
-                return std::nullopt;
+            const auto key = static_cast<qint64>(cell.Size);
+            if ((lastKey && key <= *lastKey) || !addChild(cell.Child, key))
+                return false;
             lastKey = key;
             continue;
         }
-        quint64 rowId = 0;
-        if (type == kTableLeafType && !ReadVarint(at, usableEnd, rowId))
-            return std::nullopt;
-        if (size > kLongestPayload || size > quint64(pageCount_) * quint64(usable_))
-            return std::nullopt;
-        const qint64 local = LocalPayload(size, usable_, type == kTableLeafType);
-        const bool overflows = quint64(local) < size;
-        if (usableEnd - at < local + (overflows ? 4 : 0))
-            return std::nullopt;
-        if (type == kIndexInteriorType && !addChild(child, std::nullopt))
-            return std::nullopt;
-        const quint32 firstOverflow = overflows ? BigEndian(at + local, 4) : 0;
+        const uchar* at = cell.At;
+        const qint64 local = cell.Local;
+        const bool overflows = cell.Overflows();
+        if (type == kIndexInteriorType && !addChild(cell.Child, std::nullopt))
+            return false;
         if (type != kTableLeafType) {
             QByteArray entry;
             if (entries)
                 entry = QByteArray(reinterpret_cast<const char*>(at), local);
             bool whole = true;
             if (overflows) {
-                const auto chain =
-                    OverflowChain(firstOverflow, qint64(size) - local, entries ? &entry : nullptr);
+                const auto chain = OverflowChain(cell.FirstOverflow, qint64(cell.Size) - local,
+                                                 entries ? &entry : nullptr);
                 whole = chain.has_value();
                 if (chain)
                     result.OverflowPages += *chain;
@@ -559,10 +628,12 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
             }
             continue;
         }
-        const auto id = static_cast<qint64>(rowId);
+        const auto id = static_cast<qint64>(cell.RowId);
         if (lastKey && id <= *lastKey)
-            return std::nullopt;
+            return false;
         lastKey = id;
+        if (!result.Gaps.isEmpty() && !result.Gaps.last().Before)
+            result.Gaps.last().Before = id;
         // Values are read from the row's own copy of its payload, which
         // they point into; kinds alone, and fields, where the payload lies
         // on the page, unless it spills over.
@@ -572,7 +643,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         if (reading == TReading::Fields && !overflows) {
             row.Storage = QByteArray::fromRawData(reinterpret_cast<const char*>(at), local);
             if (!DecodeFields(row.Storage, row.Fields))
-                return std::nullopt;
+                return false;
             row.Values.clear();
             result.Rows.append(std::move(row));
             continue;
@@ -585,7 +656,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         if (overflows || keep) {
             storage.append(payload);
             if (overflows) {
-                chain = OverflowChain(firstOverflow, qint64(size) - local, &storage);
+                chain = OverflowChain(cell.FirstOverflow, qint64(cell.Size) - local, &storage);
                 if (!chain) {
                     result.BrokenRows.append(id);
                     continue;
@@ -596,7 +667,7 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         if (!DecodeRow(reading, payload, row)) {
             // A record that spills over may be damaged in its chain alone.
             if (!overflows)
-                return std::nullopt;
+                return false;
             result.BrokenRows.append(id);
             continue;
         }
@@ -608,9 +679,104 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
             result.Shape.Add(rowKinds_);
         result.Rows.append(std::move(row));
     }
-    if (interior && !addChild(BigEndian(data + start + 8, 4), std::nullopt))
-        return std::nullopt;
-    return result;
+    const bool interior = type == kIndexInteriorType || type == kTableInteriorType;
+    return !interior || addChild(BigEndian(layout.Data + layout.Start + 8, 4), std::nullopt);
+}
+
+// Of a records leaf that does not read whole, the cells to leave out: those
+// that do not read, those a torn write may have cut, and the cell before
+// damage that may have begun in it. Damage such as a torn write, a spoilt
+// cell or a run of spoilt bytes lies in one stretch of the page; the cells
+// before and after it are whole. nullopt, so that nothing of the page is
+// taken, where the cells that do not read lie apart, whole cells overlap,
+// or their row ids do not rise: damage all over the page may have changed
+// the values of cells that still read.
+std::optional<std::vector<bool>> TLeafPageReader::CellsToDrop(const TPageLayout& layout) const {
+    struct Placed {
+        int Index = 0;
+        qint64 Start = 0;
+        qint64 End = 0;
+        // The cell's own framing reads: its sizes, its row id.
+        bool Framed = false;
+        bool Whole = false;
+        qint64 RowId = 0;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < layout.Cells; ++i) {
+        TCell cell;
+        Placed at{i, BigEndian(layout.Data + layout.Pointers + 2 * i, 2)};
+        // A spoilt pointer loses its own cell, whose bytes cannot be found.
+        if (at.Start < layout.ContentStart || at.Start >= usable_)
+            continue;
+        at.Framed = ReadCell(layout, i, cell);
+        at.End = at.Framed ? cell.At + cell.Local + (cell.Overflows() ? 4 : 0) - layout.Data
+                           : at.Start + 1;
+        at.RowId = static_cast<qint64>(cell.RowId);
+        // A record that spills over is read with its chain, and only its own
+        // row is lost where that does not read.
+        at.Whole =
+            at.Framed &&
+            (cell.Overflows() ||
+             (ReadRecord(QByteArrayView(cell.At, cell.Local),
+                         [](TStoredValue::TKind, quint64, QByteArrayView) {}) &&
+              !MayBeTorn(layout.Data, layout.Data + usable_, cell.Start, cell.At + cell.Local)));
+        placed.push_back(at);
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.Start < b.Start; });
+    const auto firstBad =
+        std::find_if(placed.begin(), placed.end(), [](const Placed& cell) { return !cell.Whole; });
+    const auto lastBad = std::find_if(placed.rbegin(), placed.rend(),
+                                      [](const Placed& cell) { return !cell.Whole; });
+    if (firstBad != placed.end()) {
+        if (std::any_of(firstBad, lastBad.base(), [](const Placed& cell) { return cell.Whole; }))
+            return std::nullopt;
+        // Damage that began before the first cell that does not read has
+        // left that cell's framing spoilt, or not ending where the next
+        // cell, or free space, begins; the zeros of a torn write begin at a
+        // sector's edge.
+        const auto next = std::next(firstBad);
+        const qint64 nextStart = next == placed.end() ? usable_ : next->Start;
+        const bool framed =
+            firstBad->Framed && firstBad->End <= nextStart &&
+            (nextStart - firstBad->End <= kMostFragment || FreeBlockAt(layout, firstBad->End));
+        const bool beganInIt =
+            framed || (firstBad->Start % kSector == 0 &&
+                       ZeroSector(layout.Data + firstBad->Start, layout.Data + usable_));
+        if (!beganInIt && firstBad != placed.begin())
+            std::prev(firstBad)->Whole = false;
+    }
+    std::vector<bool> dropped(std::size_t(layout.Cells), true);
+    for (std::size_t i = 0; i + 1 < placed.size(); ++i) {
+        if (placed[i].Whole && placed[i + 1].Whole && placed[i].End > placed[i + 1].Start)
+            return std::nullopt;
+    }
+    std::sort(placed.begin(), placed.end(),
+              [](const Placed& a, const Placed& b) { return a.Index < b.Index; });
+    std::optional<qint64> lastKey;
+    for (const Placed& cell : placed) {
+        if (!cell.Whole)
+            continue;
+        if (lastKey && cell.RowId <= *lastKey)
+            return std::nullopt;
+        lastKey = cell.RowId;
+        dropped[std::size_t(cell.Index)] = false;
+    }
+    return dropped;
+}
+
+// A block of the page's free space, as the chain of free blocks from its
+// header gives them, begins at offset.
+bool TLeafPageReader::FreeBlockAt(const TPageLayout& layout, qint64 offset) const {
+    quint32 block = BigEndian(layout.Data + layout.Start + 1, 2);
+    // Each block is four bytes at least and comes after the one before.
+    for (quint32 before = 0; block > before && block + 4 <= quint32(usable_);) {
+        if (block == offset)
+            return true;
+        before = block;
+        block = BigEndian(layout.Data + block, 2);
+    }
+    return false;
 }
 
 } // namespace kx::db

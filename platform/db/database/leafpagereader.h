@@ -4,8 +4,10 @@
 // pages with their overflow chains, the free-page list. The repair reads a
 // table's rows this way where the tree above them is damaged and SQLite
 // cannot reach them. The bytes may be anything: every length, offset and
-// page number is checked before it is used, and a page that does not read
-// whole is reported as unreadable.
+// page number is checked before it is used. A page whose header does not
+// read is reported as unreadable; a table leaf whose damage lies in one
+// stretch of it keeps the cells that read whole, when their row ids are in
+// order, and tells where the others lay.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -75,6 +77,14 @@ struct TChildPage {
     std::optional<qint64> UpTo;
 };
 
+// Cells of a table leaf, next to each other, that were left out: the row
+// ids they held lie above After and below Before, the ids of the cells
+// read around them, where there are such cells.
+struct TCellGap {
+    std::optional<qint64> After;
+    std::optional<qint64> Before;
+};
+
 struct TTreePage {
     TPageKind Kind = TPageKind::TableLeaf;
     QList<TChildPage> Children;
@@ -85,6 +95,12 @@ struct TTreePage {
     // Rows of a table leaf whose payload goes on in an overflow chain that
     // does not read whole: only their row ids are known.
     QList<qint64> BrokenRows;
+    // Where a table leaf's cells were left out, in row-id order: a cell that
+    // does not read whole and, on a page with such cells, one that runs over
+    // a sector's edge into a sector of nothing but zeros, as a write cut off
+    // by a power loss leaves it, or one the damage may have begun in. Empty
+    // for a page that reads whole.
+    QList<TCellGap> Gaps;
     // The pages of the overflow chains that read whole.
     QList<quint32> OverflowPages;
     // An index page's entries that read, each the indexed values and then
@@ -129,7 +145,8 @@ public:
     // own encoding.
     enum class TReading { Values, Kinds, Entries, Fields };
 
-    // nullopt when the page is not a b-tree page that reads whole.
+    // nullopt when the page is not a b-tree page that reads whole, or a
+    // table leaf none of whose cells read.
     std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading = TReading::Values);
     // The same, the page's bytes read into bytes, where rows read as fields
     // that lie whole on the page point: they last as long as bytes is
@@ -140,6 +157,30 @@ public:
     void Recycle(QList<TStoredRow>& rows);
 
 private:
+    // A b-tree page's header, as far as the cells need it.
+    struct TPageLayout {
+        quint32 Page = 0;
+        const uchar* Data = nullptr;
+        quint8 Type = 0;
+        int Start = 0;
+        int Cells = 0;
+        int Pointers = 0;
+        qint64 ContentStart = 0;
+    };
+    // A cell as its page gives it, its payload not yet read.
+    struct TCell {
+        const uchar* Start = nullptr;
+        // The payload's first byte.
+        const uchar* At = nullptr;
+        quint32 Child = 0;
+        // The payload's size, or a table interior cell's key.
+        quint64 Size = 0;
+        quint64 RowId = 0;
+        qint64 Local = 0;
+        quint32 FirstOverflow = 0;
+        bool Overflows() const { return quint64(Local) < Size; }
+    };
+
     TLeafPageReader(std::unique_ptr<QIODevice> file, const TLeafPageReader& layout);
     // Reads a page into `into`: false when it does not read whole.
     bool ReadPage(quint32 page, QByteArray& into);
@@ -154,6 +195,14 @@ private:
     bool DecodeRow(TReading reading, QByteArrayView payload, TStoredRow& row);
     TStoredRow SpareRow();
     bool ReadKinds(QByteArrayView payload);
+    std::optional<TPageLayout> LayoutOf(quint32 page, const QByteArray& bytes) const;
+    bool ReadCell(const TPageLayout& layout, int index, TCell& cell) const;
+    // The page's cells into result, those dropped (when given) left out:
+    // false when a cell does not read whole.
+    bool ReadCells(const TPageLayout& layout, TReading reading, TTreePage& result,
+                   const std::vector<bool>* dropped);
+    std::optional<std::vector<bool>> CellsToDrop(const TPageLayout& layout) const;
+    bool FreeBlockAt(const TPageLayout& layout, qint64 offset) const;
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 
     // A twin's own device; declared first, as file_ refers to it.

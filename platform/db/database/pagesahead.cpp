@@ -1,5 +1,7 @@
 #include "platform/db/database/pagesahead.h"
 
+#include "platform/db/sql/dberrors.h"
+
 #include <chrono>
 
 namespace kx::db {
@@ -12,8 +14,6 @@ constexpr std::size_t kSlots = 64;
 constexpr qsizetype kGoOnWith = kSlots / 2;
 // While the caller waits for a page, its step runs as often.
 constexpr std::chrono::milliseconds kStepEvery{50};
-
-} // namespace
 
 // The rows are kept where they are, none copied.
 void KeepCompleteRows(QList<TStoredRow>& rows, QList<qint64>& lost,
@@ -29,6 +29,21 @@ void KeepCompleteRows(QList<TStoredRow>& rows, QList<qint64>& lost,
         ++kept;
     }
     rows.resize(kept);
+}
+
+} // namespace
+
+void ReadPageAgain(TLeafPageReader& reader, quint32 page, TLeafPageReader::TReading reading,
+                   QByteArray* bytes, QList<TStoredRow>& rows, QList<qint64>& lost,
+                   const std::function<bool(TStoredRow&)>& complete) {
+    std::optional<TTreePage> read =
+        bytes ? reader.ReadTreePage(page, reading, *bytes) : reader.ReadTreePage(page, reading);
+    if (!read)
+        throw EngineError(kErrCannotOpen,
+                          QStringLiteral("Page %1 of the file no longer reads").arg(page));
+    lost += read->BrokenRows;
+    rows = std::move(read->Rows);
+    KeepCompleteRows(rows, lost, complete);
 }
 
 TPagesAhead::TPagesAhead(std::unique_ptr<TLeafPageReader> reader, QList<quint32> pages,
@@ -80,12 +95,7 @@ void TPagesAhead::ReadInto(TSlot& slot, quint32 page) {
     // The rows of the page the slot held before keep their room.
     reader_->Recycle(into.Rows);
     into.Lost.clear();
-    std::optional<TTreePage> read = reader_->ReadTreePage(page, reading_, slot.Bytes);
-    if (!read)
-        return;
-    into.Lost = std::move(read->BrokenRows);
-    into.Rows = std::move(read->Rows);
-    KeepCompleteRows(into.Rows, into.Lost, complete_);
+    ReadPageAgain(*reader_, page, reading_, &slot.Bytes, into.Rows, into.Lost, complete_);
 }
 
 TPagesAhead::TPage* TPagesAhead::Next(const std::function<void()>& step) {

@@ -15,10 +15,14 @@
 
 namespace kx::db {
 
-// Leaves in rows those that complete takes, in their order; the ids of the
-// others go to lost.
-void KeepCompleteRows(QList<TStoredRow>& rows, QList<qint64>& lost,
-                      const std::function<bool(TStoredRow&)>& complete);
+// Reads again a page that read before: into rows, in their order, its rows
+// that complete takes; to lost, the ids of those it refused or that did not
+// read. The page's bytes go to bytes, or, when none are given, stay with the
+// reader. Raises where the page no longer reads, as when the file can no
+// longer be read, rather than lose its rows unseen.
+void ReadPageAgain(TLeafPageReader& reader, quint32 page, TLeafPageReader::TReading reading,
+                   QByteArray* bytes, QList<TStoredRow>& rows, QList<qint64>& lost,
+                   const std::function<bool(TStoredRow&)>& complete);
 
 class TPagesAhead {
 public:
@@ -40,7 +44,8 @@ public:
 
     // The next page, once read: the page given before is done with. nullptr
     // after the last page. step runs while the caller waits; what it raises,
-    // or what stopped the reading, comes out.
+    // or what stopped the reading (a page that no longer reads among it),
+    // comes out.
     TPage* Next(const std::function<void()>& step);
 
 private:

@@ -270,7 +270,7 @@ std::optional<TFileSchema> SchemaFromItsTree(TLeafPageReader& reader,
             return std::nullopt;
         seen.insert(page);
         const std::optional<TTreePage> read = reader.ReadTreePage(page);
-        if (!read || !IsTablePage(*read))
+        if (!read || !IsTablePage(*read) || !read->Gaps.isEmpty())
             return std::nullopt;
         for (auto child = read->Children.crbegin(); child != read->Children.crend(); ++child)
             pending.push_back(child->Page);
@@ -388,6 +388,7 @@ TTableSalvage::Finding TTableSalvage::Find(TLeafPageReader& reader, quint32 page
         finding.Rows =
             Leaf{page, span->first, span->second, read->Rows.size() + read->BrokenRows.size()};
     finding.Kinds = std::move(read->Shape);
+    finding.Gaps = std::move(read->Gaps);
     return finding;
 }
 
@@ -440,6 +441,14 @@ void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& s
             hole();
             continue;
         }
+        // Of a page that lost cells, rows that could not be the table's
+        // tell that what read may be no more than bytes that look like
+        // rows: nothing of it is taken.
+        if (table && !page.Gaps.isEmpty() && !Admits(owner, page.Kinds)) {
+            OwnerOf(visit.Page) = owner;
+            hole();
+            continue;
+        }
         OwnerOf(visit.Page) = table ? owner : kOther;
         MarkOverflow(page.OverflowPages);
         std::optional<qint64> after = visit.After;
@@ -452,6 +461,20 @@ void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& s
                       [&](const Visit& child) { pending.push_back(child); });
         if (table && page.Kind == TPageKind::TableLeaf && page.Rows)
             states_[owner].Leaves.append(*page.Rows);
+        if (table)
+            AddGapHoles(page.Gaps, visit.After, visit.UpTo, states_[owner].Holes);
+    }
+}
+
+// The stretches of row ids that a page's cells left out may have held,
+// inside the stretch from after to upTo that its parent gives it.
+void TTableSalvage::AddGapHoles(const QList<TCellGap>& gaps, std::optional<qint64> after,
+                                std::optional<qint64> upTo, QList<Hole>& holes) {
+    for (const TCellGap& gap : gaps) {
+        // No row id lies below the lowest.
+        if (gap.Before && *gap.Before == std::numeric_limits<qint64>::min())
+            continue;
+        holes.append({gap.After ? gap.After : after, gap.Before ? *gap.Before - 1 : upTo});
     }
 }
 
@@ -538,6 +561,7 @@ TTableSalvage::Group TTableSalvage::GroupFrom(quint32 top) {
         group.Last = group.Leaves.isEmpty() ? leaf.Last : std::max(group.Last, leaf.Last);
         group.Leaves.append(leaf);
         group.Rows.Merge(found->Kinds);
+        AddGapHoles(found->Gaps, visit.After, visit.UpTo, group.Holes);
     }
     return group;
 }
@@ -568,10 +592,20 @@ void TTableSalvage::Place() {
 }
 
 bool TTableSalvage::Fits(int table, const TRowShape& shape, bool strictly) const {
+    const qsizetype columns = tables_[table].DeclaredTypes.size();
+    return shape.Rows > 0 && shape.FewestValues == columns && shape.MostValues == columns &&
+           KindsFit(table, shape, strictly);
+}
+
+// The rows could be the table's: no row has more values than it has
+// columns, and each value is of a kind its column holds.
+bool TTableSalvage::Admits(int table, const TRowShape& shape) const {
+    return shape.MostValues <= tables_[table].DeclaredTypes.size() && KindsFit(table, shape, false);
+}
+
+bool TTableSalvage::KindsFit(int table, const TRowShape& shape, bool strictly) const {
     const QStringList& types = tables_[table].DeclaredTypes;
-    if (shape.Rows == 0 || shape.FewestValues != types.size() || shape.MostValues != types.size())
-        return false;
-    for (int i = 0; i < types.size(); ++i) {
+    for (qsizetype i = 0; i < shape.Kinds.size(); ++i) {
         if (shape.Kinds[i] & ~AllowedKinds(types[i], strictly))
             return false;
     }
@@ -713,13 +747,8 @@ QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
 QList<TStoredRow>* TTableRows::ReadNextPage(const std::function<void()>& step) {
     while (rows_.isEmpty() && nextPage_ < pages_.size()) {
         Call(step);
-        std::optional<TTreePage> read =
-            salvage_.reader_.ReadTreePage(pages_[nextPage_++], reading_);
-        if (!read)
-            continue;
-        lost_ += read->BrokenRows;
-        rows_ = std::move(read->Rows);
-        KeepCompleteRows(rows_, lost_, [this](TStoredRow& row) { return Complete(row); });
+        ReadPageAgain(salvage_.reader_, pages_[nextPage_++], reading_, nullptr, rows_, lost_,
+                      [this](TStoredRow& row) { return Complete(row); });
     }
     return rows_.isEmpty() ? nullptr : &rows_;
 }

@@ -2,11 +2,13 @@
 // Collects the rows of tables from a database file whose trees may be
 // damaged, page by page through TLeafPageReader. Each tree is walked from
 // its root as far as it reads; a damaged page leaves a stretch of row ids
-// (a hole) that the walk cannot reach. The table leaf pages that no
-// readable tree reaches are then given to a table with a hole they fit:
-// their rows have the table's column count and value kinds, their row ids
-// lie inside one of its holes and clash with none of its rows. Pages that
-// fit no such table, or several alike, are kept aside rather than guessed.
+// (a hole) that the walk cannot reach, and a leaf that lost some of its
+// cells keeps the others, leaving holes where the lost ones lay. The table
+// leaf pages that no readable tree reaches are then given to a table with a
+// hole they fit: their rows have the table's column count and value kinds,
+// their row ids lie inside one of its holes and clash with none of its
+// rows. Pages that fit no such table, or several alike, are kept aside
+// rather than guessed.
 
 #include "platform/db/database/leafpagereader.h"
 #include "platform/db/database/tablemaintenance.h"
@@ -183,6 +185,8 @@ private:
         // A table leaf with rows, those that do not read included.
         std::optional<Leaf> Rows;
         TRowShape Kinds;
+        // Where its cells were left out.
+        QList<TCellGap> Gaps;
         // Its row ids, and the bounds of its children, lie above after and
         // up to upTo.
         bool Within(std::optional<qint64> after, std::optional<qint64> upTo) const;
@@ -204,6 +208,10 @@ private:
     QStringList FittingTables(const Group& group) const;
     bool HasRoom(int table, const Group& group) const;
     bool Fits(int table, const TRowShape& shape, bool strictly) const;
+    bool Admits(int table, const TRowShape& shape) const;
+    bool KindsFit(int table, const TRowShape& shape, bool strictly) const;
+    static void AddGapHoles(const QList<TCellGap>& gaps, std::optional<qint64> after,
+                            std::optional<qint64> upTo, QList<Hole>& holes);
     QList<TUnreadableRows> LostRows(int table, QList<qint64> lost,
                                     const std::vector<qint64>& kept) const;
     bool NameLostRows(int table, const std::vector<qint64>& kept, QList<TLostRow>& named,

@@ -5,10 +5,12 @@
 #include "frame/admin/lostrecords.h"
 #include "frame/app/booksrepair.h"
 
+#include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/table.h"
 #include "platform/db/sql/dberrors.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/damagedpage.h"
+#include "tests/support/sqlitediskfull.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,22 @@ namespace {
 
 const QDateTime kTime(QDate(2015, 3, 7), QTime(9, 30));
 const QString kDashes = QString(51, u'-');
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines under a table's heading of lost rows.
+QStringList LostLines(const QStringList& lines, const QString& table) {
+    const qsizetype heading = lines.indexOf(table + " 数据文件已修复，以下记录损坏不能读出：");
+    if (heading < 0)
+        return {};
+    return lines.mid(heading + 1, lines.indexOf(kDashes, heading) - heading - 1);
+}
+
+// A name of the books' own, such as a column's.
+const QRegularExpression kColumnName("[A-Z]+_[A-Z0-9_]+");
 
 class DataRepairTest : public test::ControlsDbTest {
 protected:
@@ -388,6 +406,46 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
     }
 }
 
+// Records leaves torn at their middle, at a fifth, half way and four
+// fifths along the leaf list, and a cell of another leaf whose record
+// header is spoilt: every record whose cell lay whole before a tear, and
+// every record beside the spoilt cell, is kept as it was; the message
+// window names exactly the records lost.
+TEST_F(SalvagedRepairTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
+    Database().SetConnected(false);
+    const QString file = folder_.DatabaseFile();
+    const QString sound = file + ".sound";
+    ASSERT_TRUE(QFile::copy(file, sound));
+    const QList<int> leaves = test::PagesOf(file, kTable, "leaf");
+    const qsizetype n = leaves.size();
+    QList<int> lost;
+    for (const qsizetype at : {n / 5, n / 2, 4 * n / 5}) {
+        const QList<qint64> cut = test::TearLeafPage(file, leaves[at]);
+        ASSERT_FALSE(cut.isEmpty());
+        for (const qint64 id : cut)
+            lost.append(int(id));
+    }
+    lost.append(int(test::SpoilCellHeader(file, leaves[n / 3], 1)));
+    std::sort(lost.begin(), lost.end());
+    ASSERT_GT(lost.last(), 0);
+
+    const TRepairResult result = TDataRepair(Database()).RepairTables();
+    EXPECT_FALSE(result.StoppedBy);
+    EXPECT_EQ(Integrity(), "ok");
+    EXPECT_EQ(Missing(), lost);
+    const QString rows = "SELECT rowid, * FROM KX_INTO_OUT_MONEY_TABLE ORDER BY rowid";
+    QList<QVariantList> kept = db::FileRows(sound, rows);
+    kept.removeIf([&](const QVariantList& row) { return lost.contains(row[0].toInt()); });
+    EXPECT_TRUE(db::FileRows(file, rows) == kept) << "the records kept are as they were";
+    QStringList named;
+    for (const int record : lost)
+        named << QStringLiteral("记录编号 2015%1（%2，资金账号 %3）")
+                     .arg(record, 6, 10, QChar(u'0'))
+                     .arg(QDate(2015, 1, 1).addDays(record % 365).toString(Qt::ISODate))
+                     .arg(record % 3 + 1, 3, 10, QChar(u'0'));
+    EXPECT_EQ(LostLines(result.Lines, kTable), named) << result.Lines.join('\n').toStdString();
+}
+
 // Half the texts deleted without packing leave free pages behind, listed
 // from the file's header; every row is intact, yet no table's own check
 // sees the list.
@@ -401,8 +459,8 @@ protected:
     // The whole file rebuilt as the main window has the repair do it.
     TDataRepair Repair() {
         TDataRepair repair(Database());
-        repair.Steps.RebuildFile = [](const QString& file) {
-            return SalvageReport(SalvageBooksWhileBusy(file));
+        repair.Steps.RebuildFile = [](const QString& file, const TLossNames& known) {
+            return SalvageReport(SalvageBooksWhileBusy(file, known));
         };
         return repair;
     }
@@ -478,18 +536,18 @@ TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
     }();
     const struct {
         const char* what;
-        std::function<QStringList(const QString&)> rebuild;
+        std::function<QStringList(const QString&, const TLossNames&)> rebuild;
         QString first;
     } cases[] = {
         {"no rebuild", nullptr, "数据库文件检查未通过："},
         {"a failing rebuild",
-         [](const QString&) -> QStringList {
-             throw db::EDBEngineError(
-                 {db::TDBError{db::kErrGeneralSql, 51, 3, 13,
-                               "database or disk is full\nINSERT INTO T VALUES (1)", 13}});
+         [](const QString&, const TLossNames&) -> QStringList {
+             throw db::EDBEngineError({db::TDBError{
+                 db::kErrGeneralSql, 51, 3, 10, "disk I/O error\nINSERT INTO T VALUES (1)", 10}});
          },
          "数据库文件检查未通过，重建数据库文件失败！"},
-        {"a stopped rebuild", [](const QString&) -> QStringList { throw EAbort(); },
+        {"a stopped rebuild",
+         [](const QString&, const TLossNames&) -> QStringList { throw EAbort(); },
          "数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。"},
     };
     for (const auto& c : cases) {
@@ -510,6 +568,43 @@ TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
         EXPECT_EQ(Rows(), 1000);
         EXPECT_FALSE(Database().InTransaction());
     }
+}
+
+// The disk fills while the whole file is rebuilt, the free list's damage
+// having stopped the rebuild of every table: one message names the full
+// disk in the start-up repair's words, with nothing of the engine's; the
+// books are as they were, and nothing of the rebuild is left beside them.
+TEST_F(FreeListRepairTest, ADiskFillingDuringTheRebuildIsToldInOneMessage) {
+    // Records long enough that the rebuilt file needs more room than the
+    // disk has left.
+    Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+          "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+          "MONEY_TEXT_NOTE) SELECT 2000 + i, printf('201504%06d', i), 'T', "
+          "hex(randomblob(150)) FROM n",
+          "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid > 500"});
+    Database().SetConnected(false);
+    const int trunk = test::FirstFreeListTrunk(folder_.DatabaseFile());
+    ASSERT_GT(trunk, 1);
+    ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), trunk, 0));
+    const QByteArray damaged = FileBytes(folder_.DatabaseFile());
+    // Room for the fresh file's tables, not for the records.
+    constexpr qsizetype kRoom = 640 * 1024;
+    ASSERT_GT(damaged.size(), 3 * kRoom);
+    TDataRepair repair = Repair();
+    TRepairResult result;
+    {
+        const test::SqliteDiskFull full(kRoom);
+        result = repair.RepairTables();
+    }
+    EXPECT_FALSE(result.StoppedBy);
+    EXPECT_EQ(result.Lines,
+              QStringList({"数据库修复失败：数据文件夹所在的磁盘已满：" + folder_.Path(),
+                           "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。",
+                           kDashes}));
+    Database().SetConnected(false);
+    EXPECT_EQ(FileBytes(folder_.DatabaseFile()), damaged);
+    EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
+              QStringList{"RUReravezDataBase.sqlite"});
 }
 
 // Books of 900 verified records of two accounts over three months, posted
@@ -635,6 +730,74 @@ TEST_F(LossNamingRepairTest, EveryLossIsNamedAsTheStartUpRepairNamesIt) {
         EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE"), shipped_);
         EXPECT_NE(Value("SELECT COUNT(*) FROM KX_MONEY_DAY_TABLE"), "0")
             << "the ledgers are not worked out again";
+    }
+}
+
+// Lost ledger rows, the company's row and the users' are named as their
+// windows show them: a day by its date and its account's name, a month by
+// its 台账年月 and its account's name, the company by the name the running
+// program knows, a user by 用户编号 and, for the user logged on, name; with
+// the accounts lost as well, by the accounts' codes. No line names a
+// column.
+TEST_F(LossNamingRepairTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsShowThem) {
+    Exec({"INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME) VALUES ('ADMIN', '管理员'), "
+          "('U02', '李四')"});
+    Database().SetConnected(false);
+    const QString file = folder_.DatabaseFile();
+    const QString sound = file + ".sound";
+    ASSERT_TRUE(QFile::copy(file, sound));
+    const QList<QVariantList> days = db::FileRows(
+        sound, "SELECT MONEY_DAY_DATE, MONEY_ACCOUNT_ID FROM KX_MONEY_DAY_TABLE ORDER BY rowid");
+    for (const bool accountsLost : {false, true}) {
+        SCOPED_TRACE(accountsLost ? "the accounts lost too" : "the accounts kept");
+        Database().SetConnected(false);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::copy(sound, file));
+        ASSERT_TRUE(test::DamageLeafPage(file, "KX_MONEY_DAY_TABLE"));
+        QStringList roots{"KX_MONEY_MONTH_TABLE", "SYS_COMPANY_TABLE", "SYS_USER_TABLE"};
+        if (accountsLost)
+            roots << "KX_MONEY_ACCOUNT_TABLE";
+        for (const QString& table : roots)
+            ASSERT_TRUE(test::OverwritePage(file, Root(table), 0));
+
+        TDataRepair repair(Database());
+        repair.Known.Companies.insert("G001", "岚衡公司");
+        repair.Known.Users.insert("ADMIN", "管理员");
+        const TRepairResult result = repair.RepairTables();
+        EXPECT_FALSE(result.StoppedBy);
+        const QString report = result.Lines.join('\n');
+        const auto account = [&](const QString& code) {
+            return accountsLost ? code : code == "001" ? QString("现金") : QString("银行");
+        };
+        QStringList lostDays;
+        const QList<QVariantList> kept = db::FileRows(
+            file, "SELECT MONEY_DAY_DATE, MONEY_ACCOUNT_ID FROM KX_MONEY_DAY_TABLE ORDER BY rowid");
+        for (const QVariantList& day : days) {
+            if (!kept.contains(day))
+                lostDays << "日台账（" + day[0].toString() + "，资金账号 " +
+                                account(day[1].toString()) + "）";
+        }
+        ASSERT_FALSE(lostDays.isEmpty());
+        EXPECT_EQ(LostLines(result.Lines, "KX_MONEY_DAY_TABLE"), lostDays) << report.toStdString();
+        QStringList lostMonths;
+        for (const QVariantList& month :
+             db::FileRows(sound, "SELECT MONEY_MONTH, MONEY_ACCOUNT_ID FROM KX_MONEY_MONTH_TABLE "
+                                 "ORDER BY rowid"))
+            lostMonths << "月台账（" + month[0].toString() + "，资金账号 " +
+                              account(month[1].toString()) + "）";
+        EXPECT_EQ(LostLines(result.Lines, "KX_MONEY_MONTH_TABLE"), lostMonths)
+            << report.toStdString();
+        EXPECT_EQ(LostLines(result.Lines, "SYS_COMPANY_TABLE"),
+                  QStringList{"单位资料（岚衡公司）"});
+        EXPECT_EQ(LostLines(result.Lines, "SYS_USER_TABLE"),
+                  QStringList({"用户编号 ADMIN（管理员）", "用户编号 U02"}));
+        if (accountsLost)
+            EXPECT_EQ(LostLines(result.Lines, "KX_MONEY_ACCOUNT_TABLE"),
+                      QStringList({"资金账号 001", "资金账号 002"}));
+        for (const QString& table : roots + QStringList{"KX_MONEY_DAY_TABLE"}) {
+            for (const QString& line : LostLines(result.Lines, table))
+                EXPECT_FALSE(line.contains(kColumnName)) << line.toStdString();
+        }
     }
 }
 
@@ -800,16 +963,25 @@ TEST_F(DataRebuildFormTest, WindowsDrawTheirTextsUnclipped) {
     }
 }
 
-// A lost row is named as its window shows it: by 记录编号 where an index
-// kept the number, else by its position; the date and account it kept
-// follow in the window's words, any other column by its name.
+// A lost row is named as its window shows it, by the values its indexes
+// kept and the names they stand for where these are known: a record by its
+// 记录编号, date and account; a ledger row by its day or month and its
+// account's name, else its code; the company by its name; a department by
+// its code and the unit above it; a user by 用户编号 and name. Where the
+// indexes kept nothing the user knows the row by, its record number; never
+// a column's name.
 TEST(LostRowTextTest, NamesARowInTheWordsOfItsWindow) {
     const auto text = [](const char* value) {
         return db::TStoredValue{db::TStoredValue::TKind::Text, 0, 0, QByteArray(value)};
     };
+    TLossNames names;
+    names.Accounts = {{"001", "现金"}};
+    names.Companies = {{"G001", "岚衡公司"}, {"C001", "财务部"}};
+    names.Users = {{"U01", "张三"}};
     struct Case {
         const char* Table;
         QMap<QString, db::TStoredValue> Values;
+        bool Named;
         const char* Expected;
     };
     const Case cases[] = {
@@ -817,19 +989,59 @@ TEST(LostRowTextTest, NamesARowInTheWordsOfItsWindow) {
          {{"MONEY_ID", text("202401000001")},
           {"MONEY_DATE", text("2024-01-01")},
           {"MONEY_ACCOUNT_ID", text("001")}},
+         true,
          "记录编号 202401000001（2024-01-01，资金账号 001）"},
         {"KX_INTO_OUT_MONEY_TABLE",
          {{"MONEY_DATE", text("2025-12-19")}, {"MONEY_ACCOUNT_ID", text("001")}},
+         true,
          "记录号 2955（2025-12-19，资金账号 001）"},
-        {"KX_INTO_OUT_MONEY_TABLE",
-         {{"MONEY_DATE", text("2025-12-19")}},
-         "记录号 2955（2025-12-19）"},
-        {"KX_INTO_OUT_MONEY_TABLE", {}, "记录号 2955"},
-        {"KX_EMPLOYEE_TABLE", {{"DEPARTMENT_ID", text("01")}}, "记录号 2955（DEPARTMENT_ID：01）"},
+        {"KX_INTO_OUT_MONEY_TABLE", {}, true, "记录号 2955"},
+        {"KX_MONEY_DAY_TABLE",
+         {{"MONEY_ACCOUNT_ID", text("001")}, {"MONEY_DAY_DATE", text("2026-07-03")}},
+         true,
+         "日台账（2026-07-03，资金账号 现金）"},
+        {"KX_MONEY_DAY_TABLE",
+         {{"MONEY_ACCOUNT_ID", text("001")}, {"MONEY_DAY_DATE", text("2026-07-03")}},
+         false,
+         "日台账（2026-07-03，资金账号 001）"},
+        {"KX_MONEY_DAY_TABLE", {}, true, "记录号 2955"},
+        {"KX_MONEY_MONTH_TABLE",
+         {{"MONEY_ACCOUNT_ID", text("002")}, {"MONEY_MONTH", text("2026年07月")}},
+         true,
+         "月台账（2026年07月，资金账号 002）"},
+        {"SYS_COMPANY_TABLE",
+         {{"COMPANY_ID", text("G001")}, {"PRIOR_ID", text("G002")}},
+         true,
+         "单位资料（岚衡公司）"},
+        {"SYS_COMPANY_TABLE",
+         {{"COMPANY_ID", text("G001")}, {"PRIOR_ID", text("G002")}},
+         false,
+         "单位资料"},
+        {"SYS_COMPANY_TABLE",
+         {{"COMPANY_ID", text("C002")}, {"PRIOR_ID", text("C001")}},
+         true,
+         "部门 C002（上级 财务部）"},
+        {"SYS_COMPANY_TABLE",
+         {{"COMPANY_ID", text("C002")}, {"PRIOR_ID", text("C001")}},
+         false,
+         "部门 C002（上级 C001）"},
+        {"SYS_USER_TABLE", {{"USE_ID", text("U01")}}, true, "用户编号 U01（张三）"},
+        {"SYS_USER_TABLE", {{"USE_ID", text("U01")}}, false, "用户编号 U01"},
+        {"KX_EMPLOYEE_TABLE", {{"EMPLOYEE_ID", text("E7")}}, true, "员工编号 E7"},
+        {"KX_EMPLOYEE_TABLE",
+         {{"COMPANY_ID", text("C001")}, {"EMPLOYEE_RECORD_ID", text("9")}},
+         true,
+         "记录号 2955"},
+        {"SYS_MONEY_INTO_OUT_TABLE",
+         {{"USE_ID", text("U01")}, {"FIELD_NAME", text("MONEY_DATE")}},
+         true,
+         "记录号 2955"},
     };
     for (const Case& c : cases) {
         const db::TLostRow row{2955, c.Values};
-        EXPECT_EQ(LostRowText(c.Table, row), QString::fromUtf8(c.Expected)) << c.Expected;
+        EXPECT_EQ(LostRowText(c.Table, row, c.Named ? names : TLossNames()),
+                  QString::fromUtf8(c.Expected))
+            << c.Expected;
     }
 }
 

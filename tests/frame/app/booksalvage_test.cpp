@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -108,8 +109,9 @@ TEST_F(BooksSalvageTest, TwoRepairsInOneSecondKeepBothDamagedFiles) {
 TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
     WriteAll(file_, sound_);
     QByteArray damaged = sound_;
+    // Every cell's pointer spoilt: no cell of the schema's leaves reads.
     for (const int page : test::PagesOf(file_, "sqlite_schema", "leaf"))
-        damaged.replace((page - 1) * 4096 + 8, 8, QByteArray(8, '\xff'));
+        damaged.replace((page - 1) * 4096 + 8, 4096 - 8, QByteArray(4096 - 8, '\xff'));
     damaged.replace(0, 4096, QByteArray(4096, 'x'));
     WriteAll(file_, damaged);
     const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
@@ -280,6 +282,81 @@ TEST_F(LossReportTest, ADamagedLeafNamesItsRecordsAndTheLedgersTheyLeaveWrong) {
     EXPECT_EQ(Values(file_, "SELECT count(*) FROM KX_MONEY_DAY_TABLE"),
               Values(sound_, "SELECT count(*) FROM KX_MONEY_DAY_TABLE"))
         << "the ledgers are not worked out again";
+}
+
+// Records leaves torn at their middle, at a fifth, half way and four
+// fifths along the leaf list, and a cell of another leaf whose record
+// header is spoilt: every record whose cell lay whole before a tear, and
+// every record beside the spoilt cell, is back as it was; the report names
+// exactly the records lost.
+TEST_F(LossReportTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
+    const QList<int> leaves = test::PagesOf(file_, "KX_INTO_OUT_MONEY_TABLE", "leaf");
+    const qsizetype n = leaves.size();
+    QList<qint64> lost;
+    for (const qsizetype at : {n / 5, n / 2, 4 * n / 5}) {
+        const QList<qint64> cut = test::TearLeafPage(file_, leaves[at]);
+        ASSERT_FALSE(cut.isEmpty());
+        lost += cut;
+    }
+    lost.append(test::SpoilCellHeader(file_, leaves[n / 3], 1));
+    std::sort(lost.begin(), lost.end());
+    const QString lostIds = "(" + [&] {
+        QStringList ids;
+        for (const qint64 id : lost)
+            ids << QString::number(id);
+        return ids.join(',');
+    }() + ")";
+    ASSERT_GT(Values(file_, "SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE").value(0).toInt(),
+              int(lost.size()) + 800);
+
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    // Every value of a record, each with its kind, as SQLite stores it.
+    const QString rows = "SELECT rowid || '|' || quote(MONEY_RECORD_ID) || quote(MONEY_ID) || "
+                         "quote(MONEY_ACCOUNT_ID) || quote(MONEY_DATE) || "
+                         "quote(MONEY_INTO_NUMBER) || quote(MONEY_OUT_NUMBER) || quote(STATUS) "
+                         "|| quote(MONEY_TEXT_NOTE) FROM KX_INTO_OUT_MONEY_TABLE ";
+    EXPECT_EQ(Values(file_, rows + "ORDER BY rowid"),
+              Values(sound_, rows + "WHERE rowid NOT IN " + lostIds + " ORDER BY rowid"));
+    QStringList expected;
+    for (const QString& where : Values(sound_, "SELECT '记录编号 ' || MONEY_ID || '（' || "
+                                               "MONEY_DATE || '，资金账号 ' || MONEY_ACCOUNT_ID "
+                                               "|| '）' FROM KX_INTO_OUT_MONEY_TABLE WHERE rowid "
+                                               "IN " +
+                                                   lostIds + " ORDER BY rowid"))
+        expected << where;
+    EXPECT_EQ(LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE"), expected)
+        << books.Lines.join("\n").toStdString();
+}
+
+// Lost ledger rows, the company's row and a user's are named as their
+// windows show them: a day by its date and its account's name, a month by
+// its 台账年月 and its account's name, the company and a user as far as
+// the start knows them, which is no name. No line names a column.
+TEST_F(LossReportTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsShowThem) {
+    ASSERT_TRUE(test::DamageLeafPage(file_, "KX_MONEY_DAY_TABLE"));
+    for (const char* table : {"KX_MONEY_MONTH_TABLE", "SYS_COMPANY_TABLE", "SYS_USER_TABLE"})
+        ASSERT_TRUE(test::OverwritePage(file_, test::PagesOf(file_, table, "root").at(0), 0));
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const QString account = "CASE MONEY_ACCOUNT_ID WHEN '001' THEN '现金' ELSE '银行' END";
+    const QString days = "SELECT '日台账（' || MONEY_DAY_DATE || '，资金账号 ' || " + account +
+                         " || '）' FROM KX_MONEY_DAY_TABLE ORDER BY rowid";
+    QStringList lostDays = Values(sound_, days);
+    for (const QString& kept : Values(file_, days))
+        lostDays.removeOne(kept);
+    ASSERT_FALSE(lostDays.isEmpty());
+    EXPECT_EQ(LostLines(books.Lines, "KX_MONEY_DAY_TABLE"), lostDays)
+        << books.Lines.join("\n").toStdString();
+    EXPECT_EQ(LostLines(books.Lines, "KX_MONEY_MONTH_TABLE"),
+              Values(sound_, "SELECT '月台账（' || MONEY_MONTH || '，资金账号 ' || " + account +
+                                 " || '）' FROM KX_MONEY_MONTH_TABLE ORDER BY rowid"));
+    EXPECT_EQ(LostLines(books.Lines, "SYS_COMPANY_TABLE"), QStringList{"单位资料"});
+    EXPECT_EQ(LostLines(books.Lines, "SYS_USER_TABLE"), QStringList{"用户编号 ADMIN"});
+    static const QRegularExpression column("[A-Z]+_[A-Z0-9_]+");
+    for (const char* table :
+         {"KX_MONEY_DAY_TABLE", "KX_MONEY_MONTH_TABLE", "SYS_COMPANY_TABLE", "SYS_USER_TABLE"}) {
+        for (const QString& line : LostLines(books.Lines, table))
+            EXPECT_FALSE(line.contains(column)) << line.toStdString();
+    }
 }
 
 // With its last pages cut off, the file loses what they held, and the

@@ -420,8 +420,9 @@ TEST_F(DamagedStartupTest, WithoutUsersTheRepairGoesOnToTheSetUp) {
     const int usersRoot = test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "root").at(0);
     QByteArray damaged = sound_;
     damaged.replace(100, 300, QByteArray(300, '\xff'));
+    // Every cell's pointer spoilt: no cell of the users' leaves reads.
     for (const int leaf : test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "leaf"))
-        damaged.replace((leaf - 1) * 4096 + 8, 8, QByteArray(8, '\xff'));
+        damaged.replace((leaf - 1) * 4096 + 8, 4096 - 8, QByteArray(4096 - 8, '\xff'));
     WriteAll(folder_.DatabaseFile(), damaged);
     ASSERT_GT(usersRoot, 1);
     LogonScript logon(Attempts{});
