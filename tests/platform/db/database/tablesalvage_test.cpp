@@ -652,20 +652,22 @@ TEST_F(SpreadOrphansTest, TwoThreadsFindWhatOneFinds) {
 
 // A stop while a second thread reads pages ahead comes out of the survey;
 // the thread is done by then, as the sanitizers would tell of a read after
-// its reader went.
+// its reader went. The survey's first step comes once the second thread has
+// started; a run in which that thread read every page before the caller
+// took one has no step to stop at, and is tried again.
 TEST_F(SpreadOrphansTest, AStopWhileTheSecondThreadReadsComesOut) {
     PageFile file;
     OpenBytes open(Spoilt(file));
-    int steps = 0;
-    SalvageOf(open.buffer, tables_, otherRoots_, [&] { ++steps; });
     struct Stop {};
-    int step = 0;
-    EXPECT_THROW(SalvageOf(open.buffer, tables_, otherRoots_,
-                           [&] {
-                               if (++step == steps / 2)
-                                   throw Stop();
-                           }),
-                 Stop);
+    bool stopped = false;
+    for (int attempt = 0; attempt < 20 && !stopped; ++attempt) {
+        try {
+            SalvageOf(open.buffer, tables_, otherRoots_, [] { throw Stop(); });
+        } catch (const Stop&) {
+            stopped = true;
+        }
+    }
+    EXPECT_TRUE(stopped);
 }
 
 } // namespace
