@@ -90,6 +90,26 @@ bool TFieldEditLink::UpdateOnExit(QWidget* control) {
     }
 }
 
+TEditTypes TFieldEditLink::TypedAs(TEditTypes editType) const {
+    if (editType != etString || !field_)
+        return editType;
+    switch (field_->DataType()) {
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+    case db::ftLargeint:
+    case db::ftAutoInc:
+        return etInteger;
+    case db::ftFloat:
+    case db::ftCurrency:
+    case db::ftBCD:
+    case db::ftFMTBcd:
+        return etFloat;
+    default:
+        return editType;
+    }
+}
+
 void TFieldEditLink::UpdateField() {
     db::TDataSet* dataSet = DataSet();
     field_ =

@@ -4,6 +4,7 @@
 // the box when the value or the editing state changes, and asks the box for
 // its pending text when the record is written.
 
+#include "frame/controls/input/keyfilter.h"
 #include "platform/db/datasets/datalink.h"
 
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
     bool UpdateOnExit(QWidget* control);
     // Shows the field's value again, dropping what was typed.
     void Reset() { RecordChanged(nullptr); }
+    // What a box of that edit type showing the field takes: a text box bound
+    // to a number field is a number box.
+    TEditTypes TypedAs(TEditTypes editType) const;
 
     std::function<void()> OnDataChange;
     std::function<void()> OnEditingChange;

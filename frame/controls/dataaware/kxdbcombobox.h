@@ -42,6 +42,9 @@ public:
     void showPopup() override;
 
 protected:
+    // The caption, else the field's display label.
+    QString RefusalCaption() const override;
+    TEditTypes FilterType() const override { return link_.TypedAs(EditType()); }
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DoExit() override;

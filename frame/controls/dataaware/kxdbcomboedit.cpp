@@ -30,7 +30,7 @@ void TKXDBComboEdit::ShowFieldValue() {
     if (!field) {
         SetAlignment(Qt::AlignLeft);
         SetEditMask(QString());
-        setText(QString());
+        ShowValueText(QString());
         return;
     }
     const Qt::Alignment alignment = field->Alignment() == db::taRightJustify ? Qt::AlignRight
@@ -43,7 +43,11 @@ void TKXDBComboEdit::ShowFieldValue() {
     SetEditMask(field->EditMask());
     if (field->DataType() == db::ftString && MaxLength() == 0)
         SetMaxLength(field->Size());
-    setText(hasFocus_ && link_.CanModify() ? field->EditText() : field->DisplayText());
+    ShowValueText(hasFocus_ && link_.CanModify() ? field->EditText() : field->DisplayText());
+}
+
+QString TKXDBComboEdit::RefusalCaption() const {
+    return Caption().isEmpty() && Field() ? Field()->DisplayLabel() : Caption();
 }
 
 void TKXDBComboEdit::StoreFieldValue() {

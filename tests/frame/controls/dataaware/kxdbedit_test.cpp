@@ -130,6 +130,24 @@ TEST_F(DataBoxesTest, ARefusedValueKeepsTheUserInTheBoxAndSaysWhy) {
     EXPECT_EQ(Stored("EDIT_DATE"), "2008-01-02");
 }
 
+// A text box bound to a number field is a number box: full-width figures
+// are its figures, and any other key is refused by the field's name.
+TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
+    auto* order = new TKXDBEdit(&form_);
+    form_.layout()->addWidget(order);
+    order->SetDataSource(source_);
+    order->SetDataField("ORDER_ID");
+    query_->FieldByName("ORDER_ID")->SetDisplayLabel("序号");
+    query_->Edit();
+    FocusOn(order);
+    order->selectAll();
+    test::TypeText(order, "１a２");
+    EXPECT_EQ(order->text(), "12");
+    EXPECT_EQ(messages_.texts, QStringList{"序号是错误的数据：不能输入“a”"});
+    FocusOn(other_);
+    EXPECT_EQ(Stored("ORDER_ID"), "12");
+}
+
 TEST_F(DataBoxesTest, ReadOnlyFollowsTheDataSetState) {
     EXPECT_TRUE(date_->isReadOnly());
     query_->Edit();
