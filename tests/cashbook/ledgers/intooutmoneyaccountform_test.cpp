@@ -364,13 +364,15 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
 }
 
 // A comma in an amount groups thousands: it never becomes the decimal point,
-// typed or pasted, and the balance counts the amount without it.
+// typed or pasted, and the balance counts the amount without it. A second
+// point is refused by the box's name where it is typed or pasted, and a
+// refused paste leaves the box as it was.
 TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
     struct TCase {
         const char* text;
         bool pasted;
-        const char* shown;
-        double stored; // negative: refused
+        const char* shown; // null: what the box held before
+        double stored;     // negative: refused
     };
     const TCase cases[] = {
         {"1,234.5", false, "1,234.5", 1234.5},
@@ -379,7 +381,7 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
         {",5", false, ",5", 5},
         {"1.2.3", false, "1.23", 1.23},
         {"1,000.5", true, "1,000.5", 1000.5},
-        {"1.2.3", true, "1.2.3", -1},
+        {"1.2.3", true, nullptr, -1},
         // The cap of twelve counts digits and the point, never the commas;
         // what it cannot hold is refused, not cut.
         {"12,345,678.91", false, "12,345,678.91", 12345678.91},
@@ -396,6 +398,8 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
         InEditor<TEditIntoOutMoneyDayForm>(
             window->button_edit, [&](TEditIntoOutMoneyDayForm* editor) {
                 editor->button_edit->click();
+                messages_.Clear();
+                const QString held = editor->KXDBEdit10->text();
                 if (c.pasted) {
                     test::FocusOn(editor->KXDBEdit10);
                     editor->KXDBEdit10->selectAll();
@@ -404,7 +408,16 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                 } else {
                     Type(editor->KXDBEdit10, c.text);
                 }
-                EXPECT_EQ(editor->KXDBEdit10->text(), c.shown);
+                QCoreApplication::processEvents();
+                const bool twoPoints = QString(c.text).count(u'.') > 1;
+                EXPECT_EQ(messages_.Texts(),
+                          twoPoints ? QStringList{"本日借入是错误的数据：只能有一个小数点"}
+                                    : QStringList());
+                EXPECT_EQ(editor->KXDBEdit10->text(), c.shown ? QString(c.shown) : held);
+                if (!c.shown) {
+                    editor->button_cancel->click();
+                    return;
+                }
                 messages_.Clear();
                 editor->button_save->click();
                 QCoreApplication::processEvents();

@@ -376,6 +376,9 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
     typeInto(window->KXDBEdit1, "12,345,678.91");
     typeInto(window->KXDBEdit2, "2026-12-01");
     EXPECT_EQ(window->KXDBEdit2->text(), "20261201") << "hyphens are no part of an amount";
+    EXPECT_EQ(messages_.Texts(), QStringList(2, "期初借方累计是错误的数据：负号只能在最前面"))
+        << "and each is refused by the box's name";
+    messages_.Clear();
     typeInto(window->KXDBEdit4, "-1,234.5");
     window->button_save->click();
     EXPECT_EQ(messages_.Texts(), QStringList());
