@@ -28,6 +28,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/numberentry.h"
 #include "tests/support/printchooserprobe.h"
 
 #include <QAction>
@@ -434,6 +435,43 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                                      MoneyTextToFloat(editor->KXDBEdit1->text()));
             });
         EXPECT_DOUBLE_EQ(Value(stored).toDouble(), c.stored < 0 ? before.toDouble() : c.stored);
+    }
+}
+
+// The in amounts of both entry windows take the full-width figures an input
+// method types, typed or pasted, and refuse any other key or pasted text by
+// their caption where it comes in; what the box shows is what is stored.
+TEST_F(LedgerWindowTest, EntryAmountsTakeFiguresOfEveryWidthAndNameWhatTheyRefuse) {
+    Post("2008-09-10", "001", "100", "0");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    for (const bool day : {true, false}) {
+        SCOPED_TRACE(day ? "day" : "month");
+        (day ? window->RadioButton3 : window->RadioButton4)->click();
+        TKXQuery* list = day ? window->Query : window->QyMonth;
+        const QString stored = day ? "SELECT INTO_DAY_MONEY FROM KX_MONEY_DAY_TABLE"
+                                   : "SELECT INTO_MONTH_MONEY FROM KX_MONEY_MONTH_TABLE";
+        const QString caption = day ? "本日借入" : "本月借入";
+        const auto check = [&](TLedgerEntryForm* editor) {
+            for (const test::NumberEntryCase& c : test::kNumberEntryCases) {
+                SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
+                messages_.Clear();
+                editor->button_edit->click();
+                ASSERT_EQ(list->State(), db::dsEdit);
+                editor->KXDBEdit10->setFocus(Qt::TabFocusReason);
+                test::PutNumber(editor->KXDBEdit10, c);
+                EXPECT_EQ(editor->KXDBEdit10->text(), QString::fromUtf8(c.shown));
+                EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals(caption, c));
+                QTest::keyClick(editor->KXDBEdit10, Qt::Key_F8);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(list->State(), db::dsBrowse);
+                EXPECT_DOUBLE_EQ(Value(stored).toDouble(), c.stored);
+            }
+        };
+        if (day)
+            InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, check);
+        else
+            InEditor<TEditIntoOutMoneyMonthForm>(window->button_edit, check);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/modal.h"
+#include "tests/support/numberentry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -318,4 +319,32 @@ TEST_F(EntryKeyboardTest, EnteredBoxesAreReplacedByTyping) {
 }
 
 } // namespace
+// The amount box takes the full-width figures an input method types as its
+// figures, typed or pasted, and refuses any other key or pasted text by its
+// caption where it comes in: what the box then shows is what is stored.
+TEST_F(EntryKeyboardTest, AmountTakesFiguresOfEveryWidthAndNamesWhatItRefuses) {
+    int n = 0;
+    for (const test::NumberEntryCase& c : test::kNumberEntryCases) {
+        SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
+        const QString moneyId = QStringLiteral("W%1").arg(++n);
+        // The internal number is a stamp of whole seconds.
+        QTest::qWait(1000);
+        messages_.Clear();
+        AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+            FillUpToAmount(form, moneyId);
+            auto* box = qobject_cast<QLineEdit*>(Focused());
+            ASSERT_NE(box, nullptr);
+            test::PutNumber(box, c);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("借入金额", c));
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);
+        });
+        const QString where = " FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + moneyId + "'";
+        EXPECT_EQ(Value("SELECT typeof(MONEY_INTO_NUMBER)" + where), "real");
+        EXPECT_DOUBLE_EQ(Value("SELECT MONEY_INTO_NUMBER" + where).toDouble(), c.stored);
+    }
+}
+
 } // namespace kx::cashbook

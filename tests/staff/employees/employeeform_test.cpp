@@ -29,6 +29,7 @@
 #include "staff/slots/setemployeefieldform.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/numberentry.h"
 #include "tests/support/printchooserprobe.h"
 #include "tests/support/printedpage.h"
 
@@ -384,6 +385,54 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeGroupedAmountsAndRefuseWhatTheyCannotHol
     window_->button_edit->click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(stored(), "12345678.91");
+}
+
+// An employee's amount takes the full-width figures an input method types,
+// typed, pasted or committed by the input method, and refuses any other key
+// or pasted text by its caption where it comes in; what the box shows is
+// what is stored.
+TEST_F(EmployeeFormTest, AmountBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse) {
+    ASSERT_NE(Open(), nullptr);
+    Locate("E02");
+    const auto stored = [this] {
+        return Value("SELECT EMPLOYEE_NUMBER_FIELD1 FROM KX_EMPLOYEE_TABLE WHERE "
+                     "EMPLOYEE_ID = 'E02'");
+    };
+    bool shown = false;
+    OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
+        shown = true;
+        auto* pension = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD1"));
+        ASSERT_NE(pension, nullptr);
+        for (const test::NumberEntryCase& c : test::kNumberEntryCases) {
+            SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
+            messages_.Clear();
+            entry->button_edit->click();
+            ASSERT_EQ(entry->ListQuery->State(), db::dsEdit);
+            pension->setFocus(Qt::TabFocusReason);
+            test::PutNumber(pension, c);
+            EXPECT_EQ(pension->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("养老保险", c));
+            QTest::keyClick(pension, Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+            EXPECT_DOUBLE_EQ(stored().toDouble(), c.stored);
+        }
+        // Text an input method commits is judged the same way.
+        entry->button_edit->click();
+        messages_.Clear();
+        Type(pension, "４５６");
+        EXPECT_EQ(pension->text(), "456");
+        Type(pension, "4元");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pension->text(), "456");
+        EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：不能输入“元”"});
+        entry->button_save->click();
+        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+        entry->button_close->click();
+    });
+    window_->button_edit->click();
+    EXPECT_TRUE(shown);
+    EXPECT_DOUBLE_EQ(stored().toDouble(), 456);
 }
 
 // A double click browses: no row is edited, the pickers stay shut, and
