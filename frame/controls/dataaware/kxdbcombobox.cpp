@@ -92,11 +92,9 @@ void TKXDBComboBox::wheelEvent(QWheelEvent* event) {
         QComboBox::wheelEvent(event);
 }
 
+// A text the field refuses stays as typed until the record is written.
 void TKXDBComboBox::DoExit() {
-    if (!link_.UpdateOnExit(this)) {
-        KeepEntered();
-        return;
-    }
+    link_.UpdateOnExit();
     TKXInput::DoExit();
 }
 

@@ -56,7 +56,7 @@ private:
     void FollowEditingState();
     void MarkModified() { link_.Modified(); }
 
-    TFieldEditLink link_;
+    TFieldEditLink link_{this};
 };
 
 } // namespace kx

@@ -58,7 +58,7 @@ void TKXDBComboEdit::SetHasFocus(bool hasFocus) {
     if (hasFocus == hasFocus_)
         return;
     hasFocus_ = hasFocus;
-    link_.Reset();
+    link_.ResetUnlessPending();
 }
 
 void TKXDBComboEdit::KeyDown(int& key, ui::TShiftState shift) {
@@ -93,14 +93,9 @@ void TKXDBComboEdit::DoEnter() {
     TKXCustomComboEdit::DoEnter();
 }
 
+// A text the field refuses stays as typed until the record is written.
 void TKXDBComboEdit::DoExit() {
-    if (!link_.UpdateOnExit(this)) {
-        // The field refused the text: the user stays in the box.
-        if (DirectInput())
-            selectAll();
-        KeepEntered();
-        return;
-    }
+    link_.UpdateOnExit();
     SetHasFocus(false);
     TKXCustomComboEdit::DoExit();
 }

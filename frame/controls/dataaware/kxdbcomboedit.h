@@ -43,7 +43,7 @@ private:
     void DropFieldSizeCap();
     void SetHasFocus(bool hasFocus);
 
-    TFieldEditLink link_;
+    TFieldEditLink link_{this};
     bool hasFocus_ = false;
 };
 

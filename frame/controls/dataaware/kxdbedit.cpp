@@ -66,18 +66,15 @@ void TKXDBEdit::KeyPress(QChar& key) {
 
 void TKXDBEdit::DoEnter() {
     hasFocus_ = true;
-    link_.Reset();
+    link_.ResetUnlessPending();
     TKXInput::DoEnter();
 }
 
+// A text the field refuses stays as typed until the record is written.
 void TKXDBEdit::DoExit() {
-    if (!link_.UpdateOnExit(this)) {
-        selectAll();
-        KeepEntered();
-        return;
-    }
+    link_.UpdateOnExit();
     hasFocus_ = false;
-    link_.Reset();
+    link_.ResetUnlessPending();
     TKXInput::DoExit();
 }
 

@@ -48,7 +48,7 @@ private:
     void ShowFieldValue();
     void StoreFieldValue();
 
-    TFieldEditLink link_;
+    TFieldEditLink link_{this};
     bool hasFocus_ = false;
 };
 

@@ -73,9 +73,6 @@ protected:
 
     bool HasEditType() const { return hasEditType_; }
     void SetFocusColorChange(bool change) { focusColorChange_ = change; }
-    // A box that refuses to be left stays entered: its next focus-in is no
-    // new entry.
-    void KeepEntered() { entered_ = true; }
 
     // Entry rules: length cap, focus colour, input method, then OnEnter.
     virtual void DoEnter() {

@@ -204,7 +204,7 @@ TEST_F(EntryKeyboardTest, WholeRecordByKeyboardStoresWhatWasTyped) {
 
 // The amount is read the same way whether the save comes from inside the
 // box or after leaving it; a figure the box cannot hold is refused by name
-// and nothing is stored.
+// at each save, not on leaving, and nothing is stored.
 TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
     const struct {
         const char* typed;
@@ -251,18 +251,16 @@ TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
                       c.stored)
                 << c.typed;
         } else {
-            // Leaving the box refuses it once more.
-            const QStringList refusals(c.leaveFirst ? 3 : 2, refusal);
-            EXPECT_EQ(messages_.Texts(), refusals) << c.typed;
+            EXPECT_EQ(messages_.Texts(), QStringList(2, refusal)) << c.typed;
             EXPECT_EQ(Stored(moneyId), QString()) << c.typed;
         }
     }
 }
 
-// A value below the cent is refused by the amount's caption, whether the
-// save comes from inside the box or after leaving it, and nothing is
-// stored; typed over, the box takes an amount to the cent, stored as a
-// number.
+// A value below the cent is refused by the amount's caption once a save,
+// whether the save comes from inside the box or after leaving it, and
+// nothing is stored; typed over, the box takes an amount to the cent,
+// stored as a number.
 TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
     for (const bool leaveFirst : {false, true}) {
         const QString moneyId = leaveFirst ? "C2" : "C1";
@@ -287,8 +285,7 @@ TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
             QCoreApplication::processEvents();
             EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);
         });
-        EXPECT_EQ(messages_.Texts(),
-                  QStringList(leaveFirst ? 2 : 1, "借入金额是错误的数据：最多2位小数"));
+        EXPECT_EQ(messages_.Texts(), QStringList{"借入金额是错误的数据：最多2位小数"});
         EXPECT_EQ(Value("SELECT typeof(MONEY_INTO_NUMBER)||' '||MONEY_INTO_NUMBER FROM "
                         "KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" +
                         moneyId + "'"),

@@ -3,6 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/moneytext.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
@@ -433,6 +434,63 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
     window_->button_edit->click();
     EXPECT_TRUE(shown);
     EXPECT_DOUBLE_EQ(stored().toDouble(), 456);
+}
+
+// A value refused in one amount box takes nothing with it: leaving the box
+// sends the user on to the next one, where what she types stays; the save
+// names the refused box, brings her back to it and stores nothing, and once
+// it holds an amount to the cent both amounts are stored as typed.
+TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
+    ASSERT_NE(Open(), nullptr);
+    Locate("E02");
+    const auto stored = [this] {
+        return Value("SELECT ifnull(EMPLOYEE_NUMBER_FIELD1,'NULL')||'/'||"
+                     "ifnull(EMPLOYEE_NUMBER_FIELD2,'NULL') FROM KX_EMPLOYEE_TABLE WHERE "
+                     "EMPLOYEE_ID = 'E02'");
+    };
+    // Key by key as they come in, each handled before the next.
+    const auto keys = [](const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
+    bool shown = false;
+    OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
+        shown = true;
+        auto* pension = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD1"));
+        auto* medical = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD2"));
+        ASSERT_TRUE(pension && medical);
+        ASSERT_EQ(entry->ListQuery->State(), db::dsEdit);
+        pension->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        keys("1.005");
+        press(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), medical);
+        EXPECT_EQ(messages_.Texts(), QStringList());
+        keys("100.50");
+        EXPECT_EQ(pension->text(), "1.005");
+        EXPECT_EQ(medical->text(), "100.50");
+        press(Qt::Key_F8);
+        EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：最多2位小数"});
+        EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
+        EXPECT_EQ(QApplication::focusWidget(), pension);
+        EXPECT_EQ(pension->selectedText(), "1.005");
+        EXPECT_DOUBLE_EQ(MoneyTextToFloat(medical->text()), 100.5);
+        EXPECT_EQ(stored(), "NULL/NULL");
+        keys("300");
+        press(Qt::Key_F8);
+        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+        entry->button_close->click();
+    });
+    window_->button_edit->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：最多2位小数"});
+    EXPECT_EQ(stored(), "300.0/100.5");
 }
 
 // A double click browses: no row is edited, the pickers stay shut, and
