@@ -24,6 +24,7 @@ TYearForm::TYearForm(QWidget* parent)
     (new QLabel(QStringLiteral("删除年份"), this))->setGeometry(32, 36, 64, 16);
     YearEdit->setObjectName(QStringLiteral("YearEdit"));
     YearEdit->SetEditType(etInteger);
+    YearEdit->SetCaption(QStringLiteral("删除年份"));
     YearEdit->SetMaxLength(4);
     YearEdit->SetColor(AppEditColor);
     YearEdit->SetColorOnFocus(AppFocusColor);

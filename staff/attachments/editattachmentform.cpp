@@ -69,6 +69,7 @@ TEditAttachmentForm::TEditAttachmentForm(QWidget* owner, const TAttachmentKind& 
     // The name comes only from a chosen file: its text is never typed.
     ui::SetTag(KXDBComboEdit1, 2);
     KXDBEdit2->SetEditType(etInteger);
+    KXDBEdit2->SetCaption(QStringLiteral("序号"));
     KXDBEdit2->SetMaxLength(kOrderLength);
     KXDBComboEdit1->SetDataSource(DS);
     KXDBComboEdit1->SetDataField(kind.TitleColumn);

@@ -1,36 +1,11 @@
 #include "frame/controls/dataaware/fieldeditlink.h"
 
 #include "platform/db/datasets/dataset.h"
-#include "platform/sys/exception.h"
-#include "platform/ui/application.h"
 
-#include <QMetaObject>
-#include <QWidget>
-
-#include <exception>
+#include <QComboBox>
+#include <QLineEdit>
 
 namespace kx {
-namespace {
-
-// A box whose value the field refused on leaving: the focus comes back to it
-// and the reason is shown, once the focus change under way has finished.
-void ReturnFocusAndReport(QWidget* control, std::exception_ptr error, bool& reportPending) {
-    reportPending = true;
-    QMetaObject::invokeMethod(
-        control,
-        [control, error, &reportPending] {
-            reportPending = false;
-            control->setFocus(Qt::OtherFocusReason);
-            try {
-                std::rethrow_exception(error);
-            } catch (...) {
-                ui::HandleCurrentException();
-            }
-        },
-        Qt::QueuedConnection);
-}
-
-} // namespace
 
 void TFieldEditLink::SetFieldName(const QString& name) {
     if (name == fieldName_)
@@ -69,24 +44,58 @@ void TFieldEditLink::UpdateData() {
         try {
             OnUpdateData();
         } catch (...) {
-            // Leaving the box on the way to this write already refused the
-            // text, and its report is on the way.
-            if (reportPending_)
-                Abort();
+            if (!leaving_)
+                ReturnToControl();
             throw;
         }
     }
     modified_ = false;
 }
 
-bool TFieldEditLink::UpdateOnExit(QWidget* control) {
+// The record's write stops at a refused text: the user is brought back to
+// its box with the text selected, to type it anew, while the reason goes on
+// to be shown.
+void TFieldEditLink::ReturnToControl() const {
+    if (!control_)
+        return;
+    control_->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(control_))
+        line->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(control_); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+
+// Leaving a box says nothing of a refused text: the record's write does,
+// once, where the user can see which box it names.
+bool TFieldEditLink::UpdateOnExit() {
+    leaving_ = true;
     try {
         UpdateRecord();
-        return true;
     } catch (...) {
-        if (!reportPending_)
-            ReturnFocusAndReport(control, std::current_exception(), reportPending_);
+        leaving_ = false;
         return false;
+    }
+    leaving_ = false;
+    return true;
+}
+
+TEditTypes TFieldEditLink::TypedAs(TEditTypes editType) const {
+    if (editType != etString || !field_)
+        return editType;
+    switch (field_->DataType()) {
+    case db::ftSmallint:
+    case db::ftInteger:
+    case db::ftWord:
+    case db::ftLargeint:
+    case db::ftAutoInc:
+        return etInteger;
+    case db::ftFloat:
+    case db::ftCurrency:
+    case db::ftBCD:
+    case db::ftFMTBcd:
+        return etFloat;
+    default:
+        return editType;
     }
 }
 

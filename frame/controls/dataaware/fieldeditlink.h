@@ -2,8 +2,13 @@
 // The link of a data-aware input box to one field of a data set: it finds
 // the field by name whenever the data set opens or its fields change, tells
 // the box when the value or the editing state changes, and asks the box for
-// its pending text when the record is written.
+// its pending text when the box is left and when the record is written. A
+// text the field refuses stays in its box as typed until the record is
+// written, which says why and brings the user back to the box: leaving the
+// box sends her on where she was going, so that what she types next lands
+// where she meant it, never in the refused box or behind a message.
 
+#include "frame/controls/input/keyfilter.h"
 #include "platform/db/datasets/datalink.h"
 
 #include <QPointer>
@@ -17,6 +22,10 @@ namespace kx {
 
 class TFieldEditLink : public db::TDataLink {
 public:
+    // control: the box the link writes for, which a refused write brings
+    // the user back to.
+    explicit TFieldEditLink(QWidget* control = nullptr) : control_(control) {}
+
     const QString& FieldName() const { return fieldName_; }
     void SetFieldName(const QString& name);
     db::TField* Field() const { return field_; }
@@ -31,14 +40,23 @@ public:
     bool Edit();
     // The box's text differs from the field's value.
     void Modified() { modified_ = true; }
-    // Writes the box's pending text into the record as the box is left; when
-    // the field refuses it, the focus comes back to the box, the reason is
-    // shown, and false is returned. A write that follows before the reason
-    // is shown stops quietly instead of showing it a second time; every
-    // later one says it again.
-    bool UpdateOnExit(QWidget* control);
+    // The box holds text the field has not taken yet.
+    bool IsModified() const { return modified_; }
+    // Writes the box's pending text into the record as the box is left;
+    // false when the field refuses it. The text then stays pending in the
+    // box, and the record's next write refuses it aloud.
+    bool UpdateOnExit();
     // Shows the field's value again, dropping what was typed.
     void Reset() { RecordChanged(nullptr); }
+    // Shows the field's value again unless the box holds text the field has
+    // not taken yet.
+    void ResetUnlessPending() {
+        if (!modified_)
+            Reset();
+    }
+    // What a box of that edit type showing the field takes: a text box bound
+    // to a number field is a number box.
+    TEditTypes TypedAs(TEditTypes editType) const;
 
     std::function<void()> OnDataChange;
     std::function<void()> OnEditingChange;
@@ -55,10 +73,13 @@ protected:
 private:
     void UpdateField();
 
+    void ReturnToControl() const;
+
+    QPointer<QWidget> control_;
     QString fieldName_;
     QPointer<db::TField> field_;
     bool modified_ = false;
-    bool reportPending_ = false;
+    bool leaving_ = false;
 };
 
 } // namespace kx

@@ -17,7 +17,7 @@ TKXDBComboBox::TKXDBComboBox(QWidget* parent)
 void TKXDBComboBox::SetStyle(TComboBoxStyle style) {
     setEditable(style == csDropDown);
     setInsertPolicy(QComboBox::NoInsert);
-    InstallByteLimit();
+    InstallValidator();
     if (QLineEdit* line = lineEdit())
         connect(line, &QLineEdit::textEdited, this, &TKXDBComboBox::MarkModified,
                 Qt::UniqueConnection);
@@ -35,9 +35,13 @@ void TKXDBComboBox::ShowFieldValue() {
     if (field && field->DataType() == db::ftString && MaxLength() == 0)
         SetMaxLength(field->Size());
     if (isEditable())
-        setEditText(text);
+        ShowValueText(text);
     else
         setCurrentIndex(findText(text));
+}
+
+QString TKXDBComboBox::RefusalCaption() const {
+    return Caption().isEmpty() && Field() ? Field()->DisplayLabel() : Caption();
 }
 
 void TKXDBComboBox::showPopup() {
@@ -88,11 +92,9 @@ void TKXDBComboBox::wheelEvent(QWheelEvent* event) {
         QComboBox::wheelEvent(event);
 }
 
+// A text the field refuses stays as typed until the record is written.
 void TKXDBComboBox::DoExit() {
-    if (!link_.UpdateOnExit(this)) {
-        KeepEntered();
-        return;
-    }
+    link_.UpdateOnExit();
     TKXInput::DoExit();
 }
 

@@ -42,6 +42,9 @@ public:
     void showPopup() override;
 
 protected:
+    // The caption, else the field's display label.
+    QString RefusalCaption() const override;
+    TEditTypes FilterType() const override { return link_.TypedAs(EditType()); }
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void DoExit() override;
@@ -53,7 +56,7 @@ private:
     void FollowEditingState();
     void MarkModified() { link_.Modified(); }
 
-    TFieldEditLink link_;
+    TFieldEditLink link_{this};
 };
 
 } // namespace kx

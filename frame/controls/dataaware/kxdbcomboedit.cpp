@@ -30,7 +30,7 @@ void TKXDBComboEdit::ShowFieldValue() {
     if (!field) {
         SetAlignment(Qt::AlignLeft);
         SetEditMask(QString());
-        setText(QString());
+        ShowValueText(QString());
         return;
     }
     const Qt::Alignment alignment = field->Alignment() == db::taRightJustify ? Qt::AlignRight
@@ -43,7 +43,11 @@ void TKXDBComboEdit::ShowFieldValue() {
     SetEditMask(field->EditMask());
     if (field->DataType() == db::ftString && MaxLength() == 0)
         SetMaxLength(field->Size());
-    setText(hasFocus_ && link_.CanModify() ? field->EditText() : field->DisplayText());
+    ShowValueText(hasFocus_ && link_.CanModify() ? field->EditText() : field->DisplayText());
+}
+
+QString TKXDBComboEdit::RefusalCaption() const {
+    return Caption().isEmpty() && Field() ? Field()->DisplayLabel() : Caption();
 }
 
 void TKXDBComboEdit::StoreFieldValue() {
@@ -54,7 +58,7 @@ void TKXDBComboEdit::SetHasFocus(bool hasFocus) {
     if (hasFocus == hasFocus_)
         return;
     hasFocus_ = hasFocus;
-    link_.Reset();
+    link_.ResetUnlessPending();
 }
 
 void TKXDBComboEdit::KeyDown(int& key, ui::TShiftState shift) {
@@ -89,14 +93,9 @@ void TKXDBComboEdit::DoEnter() {
     TKXCustomComboEdit::DoEnter();
 }
 
+// A text the field refuses stays as typed until the record is written.
 void TKXDBComboEdit::DoExit() {
-    if (!link_.UpdateOnExit(this)) {
-        // The field refused the text: the user stays in the box.
-        if (DirectInput())
-            selectAll();
-        KeepEntered();
-        return;
-    }
+    link_.UpdateOnExit();
     SetHasFocus(false);
     TKXCustomComboEdit::DoExit();
 }

@@ -28,6 +28,9 @@ public:
     }
 
 protected:
+    // The caption, else the field's display label.
+    QString RefusalCaption() const override;
+    TEditTypes FilterType() const override { return link_.TypedAs(EditType()); }
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     bool EditCanModify() override { return link_.Edit(); }
@@ -40,7 +43,7 @@ private:
     void DropFieldSizeCap();
     void SetHasFocus(bool hasFocus);
 
-    TFieldEditLink link_;
+    TFieldEditLink link_{this};
     bool hasFocus_ = false;
 };
 

@@ -18,7 +18,7 @@ void TKXDBEdit::ShowFieldValue() {
     db::TField* field = link_.Field();
     if (!field) {
         SetEditMask(QString());
-        setText(QString());
+        ShowValueText(QString());
         return;
     }
     setAlignment(field->Alignment() == db::taRightJustify ? Qt::AlignRight
@@ -27,16 +27,19 @@ void TKXDBEdit::ShowFieldValue() {
     SetEditMask(field->EditMask());
     if (field->DataType() == db::ftString && MaxLength() == 0)
         SetMaxLength(field->Size());
-    setText(hasFocus_ && link_.CanModify() ? field->EditText() : field->DisplayText());
+    ShowValueText(hasFocus_ && link_.CanModify() ? field->EditText() : field->DisplayText());
+}
+
+QString TKXDBEdit::RefusalCaption() const {
+    return Caption().isEmpty() && Field() ? Field()->DisplayLabel() : Caption();
 }
 
 void TKXDBEdit::StoreFieldValue() {
     db::TField* field = link_.Field();
-    const QString refusal = NumberTextRefusal(
-        EditType(), caption_.isEmpty() ? field->DisplayLabel() : caption_, Text(), MaxLength());
+    const QString refusal = NumberTextRefusal(FilterType(), RefusalCaption(), Text(), MaxLength());
     if (!refusal.isEmpty())
         throw EConvertError(refusal);
-    field->SetText(FieldTextOf(EditType(), Text()));
+    field->SetText(FieldTextOf(FilterType(), Text()));
 }
 
 void TKXDBEdit::KeyPress(QChar& key) {
@@ -46,7 +49,7 @@ void TKXDBEdit::KeyPress(QChar& key) {
     TKXInput::KeyPress(key);
     db::TField* field = link_.Field();
     // The box drops the commas of an amount before the field sees them.
-    const bool groupingComma = EditType() == etFloat && key == u',';
+    const bool groupingComma = FilterType() == etFloat && key == u',';
     if (key.unicode() >= 32 && field && !field->IsValidChar(key) && !groupingComma) {
         QApplication::beep();
         key = QChar();
@@ -63,18 +66,15 @@ void TKXDBEdit::KeyPress(QChar& key) {
 
 void TKXDBEdit::DoEnter() {
     hasFocus_ = true;
-    link_.Reset();
+    link_.ResetUnlessPending();
     TKXInput::DoEnter();
 }
 
+// A text the field refuses stays as typed until the record is written.
 void TKXDBEdit::DoExit() {
-    if (!link_.UpdateOnExit(this)) {
-        selectAll();
-        KeepEntered();
-        return;
-    }
+    link_.UpdateOnExit();
     hasFocus_ = false;
-    link_.Reset();
+    link_.ResetUnlessPending();
     TKXInput::DoExit();
 }
 

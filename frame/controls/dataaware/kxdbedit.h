@@ -33,14 +33,12 @@ public:
         return link_.Shows(dataSet, fieldName);
     }
 
-    // The name a refusal of the box's text gives it; the field's display
-    // label when empty.
-    const QString& Caption() const { return caption_; }
-    void SetCaption(const QString& caption) { caption_ = caption; }
-
     std::function<void(QObject* sender, bool& value)> OnSelect;
 
 protected:
+    // The caption, else the field's display label.
+    QString RefusalCaption() const override;
+    TEditTypes FilterType() const override { return link_.TypedAs(EditType()); }
     void KeyPress(QChar& key) override;
     bool EditCanModify() override { return link_.Edit(); }
     void DoEnter() override;
@@ -50,8 +48,7 @@ private:
     void ShowFieldValue();
     void StoreFieldValue();
 
-    TFieldEditLink link_;
-    QString caption_;
+    TFieldEditLink link_{this};
     bool hasFocus_ = false;
 };
 

@@ -5,49 +5,59 @@
 namespace kx {
 namespace {
 
-constexpr QChar kDecimalSeparator = u'.';
 constexpr int kSignedIntegerLength = 11;
 constexpr int kDecimalLength = 16;
 constexpr int kDateLength = 10;
 
-bool InIntegerSet(QChar key) {
-    return key == QChar(8) || key == QChar(13) || key == u'-' || (key >= u'0' && key <= u'9');
-}
-
-bool InSet(TEditTypes type, QChar key) {
-    if (InIntegerSet(key))
+// The ASCII characters a box of the type takes; control characters are the
+// box's commands and never reach the sets.
+bool InSet(TEditTypes type, QChar c) {
+    if ((c >= u'0' && c <= u'9') || c == u'-')
         return true;
     if (type == etFloat)
-        return key == u',' || key == u'.';
-    return type == etDate && key == u'/';
+        return c == u',' || c == u'.';
+    return type == etDate && c == u'/';
 }
 
-QChar FilterInteger(QChar key, const QString& text, int& maxLength) {
-    if ((text.contains(u'-') || key == u'-') && maxLength == 0)
-        maxLength = kSignedIntegerLength;
-    if (!InSet(etInteger, key))
-        return QChar();
-    if (key == u'-' && text.contains(u'-'))
-        return QChar();
-    return key;
+// Full-width forms U+FF01 to U+FF5E stand for the ASCII characters 0x21 to
+// 0x7E.
+constexpr char16_t kFullWidthFirst = 0xFF01;
+constexpr char16_t kFullWidthLast = 0xFF5E;
+constexpr char16_t kFullWidthOffset = 0xFEE0;
+
+QChar NarrowFigure(TEditTypes type, QChar c) {
+    if (c.unicode() < kFullWidthFirst || c.unicode() > kFullWidthLast)
+        return c;
+    const QChar ascii(char16_t(c.unicode() - kFullWidthOffset));
+    return InSet(type, ascii) ? ascii : c;
 }
 
-// The key is judged against the text it makes: a selection it replaces is
-// gone, so a whole selected amount takes only what starts an amount, and a
-// minus sign is taken only in front.
-QChar FilterFloat(QChar key, const QString& text, int selStart, int selLength) {
-    if (!InSet(etFloat, key))
-        return QChar();
-    const QString rest = QString(text).remove(selStart, selLength);
-    if (key == u'-' && (selStart != 0 || rest.contains(u'-')))
-        return QChar();
-    if (key != u'-' && key.isPrint() && selStart == 0 && rest.startsWith(u'-'))
-        return QChar();
-    // A comma only groups thousands and is dropped where the amount is read;
-    // taking it for the decimal point would store 1,234.5 as 1.2345.
-    if (key == kDecimalSeparator && rest.contains(kDecimalSeparator))
-        return QChar();
-    return key;
+QString NotTaken(QStringView character) {
+    if (character == u" ")
+        return QStringLiteral("不能输入空格");
+    return QStringLiteral("不能输入“%1”").arg(character);
+}
+
+// Why the whole text cannot stand in the box; every character is judged
+// first, then where the signs and the point stand.
+QString FormRefusal(TEditTypes type, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (InSet(type, text[i]))
+            continue;
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size();
+        return NotTaken(QStringView(text).mid(i, pair ? 2 : 1));
+    }
+    if (type == etDate)
+        return {};
+    if (text.count(u'-') > 1)
+        return QStringLiteral("只能有一个负号");
+    if (type == etInteger)
+        return {};
+    if (text.contains(u'-') && !text.startsWith(u'-'))
+        return QStringLiteral("负号只能在最前面");
+    if (text.count(u'.') > 1)
+        return QStringLiteral("只能有一个小数点");
+    return {};
 }
 
 } // namespace
@@ -56,20 +66,50 @@ bool IsNumericEditType(TEditTypes type) {
     return type == etInteger || type == etFloat || type == etDate;
 }
 
+QString NarrowFigures(TEditTypes type, const QString& text) {
+    if (!IsNumericEditType(type))
+        return text;
+    QString narrowed = text;
+    for (QChar& c : narrowed)
+        c = NarrowFigure(type, c);
+    return narrowed;
+}
+
+// The key is judged against the text it makes: a selection it replaces is
+// gone, so a whole selected amount takes only what starts an amount, and a
+// minus sign is taken only in front. A comma only groups thousands and is
+// dropped where the amount is read; taking it for the decimal point would
+// store 1,234.5 as 1.2345.
 QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, int selStart, int selLength,
-                    int& maxLength) {
-    // Escape is the form's cancel key, never a typed character.
-    if (!IsNumericEditType(type) || key == QChar(27))
+                    int& maxLength, QString& refusal) {
+    refusal.clear();
+    if (!IsNumericEditType(type))
         return key;
-    if (type == etDate)
-        return InSet(etDate, key) ? key : QChar();
-    if (type == etFloat)
-        return FilterFloat(key, text, selStart, selLength);
-    // With a selection from the first character (the whole text selected on
-    // entry) the key replaces it and passes unfiltered.
-    if (selLength > 0 && selStart == 0)
+    if (type == etInteger && (text.contains(u'-') || key == u'-') && maxLength == 0)
+        maxLength = kSignedIntegerLength;
+    if (!key.isPrint())
         return key;
-    return FilterInteger(key, text, maxLength);
+    key = NarrowFigure(type, key);
+    if (!InSet(type, key)) {
+        refusal = NotTaken(QStringView(&key, 1));
+        return QChar();
+    }
+    const int start = qBound(0, selStart, int(text.size()));
+    const QString rest = QString(text).remove(start, selLength);
+    // A text the program put there is judged by the key alone.
+    if (!FormRefusal(type, rest).isEmpty())
+        return key;
+    refusal = FormRefusal(type, QString(rest).insert(start, key));
+    return refusal.isEmpty() ? key : QChar();
+}
+
+QString PastedTextRefusal(TEditTypes type, const QString& text) {
+    return IsNumericEditType(type) ? FormRefusal(type, NarrowFigures(type, text)) : QString();
+}
+
+QString KeyRefusalMessage(const QString& caption, const QString& refusal) {
+    return (caption.isEmpty() ? QStringLiteral("输入的内容") : caption) +
+           QStringLiteral("是错误的数据：") + refusal;
 }
 
 QString FieldTextOf(TEditTypes type, const QString& text) {

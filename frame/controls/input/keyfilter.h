@@ -1,9 +1,11 @@
 #pragma once
 // The typed key filter of the input boxes: boxes for integers, decimal
-// numbers and dates drop the keys that cannot belong to such a value and cap
-// their length. An amount is read the same way wherever it is typed: its
-// grouping commas count as nothing, and a text that is no amount or does not
-// fit the box is refused whole, never cut.
+// numbers and dates take only what can belong to such a value, in ASCII or in
+// the full-width forms an input method types, and cap their length. Whatever
+// they refuse is refused by name, never dropped without a word. An amount is
+// read the same way wherever it is typed: its grouping commas count as
+// nothing, and a text that is no amount or does not fit the box is refused
+// whole, never cut.
 
 #include <QChar>
 #include <QString>
@@ -15,12 +17,29 @@ enum TEditTypes { etString, etInteger, etFloat, etDate, etTime, etPhone };
 // True for the types typed without an input method and filtered.
 bool IsNumericEditType(TEditTypes type);
 
-// The key as the box takes it, or a null character when refused. text is the
-// box's before the key; selLength characters from selStart are selected, and
-// without a selection selStart is the cursor. maxLength may be raised from 0
-// to 11 by a signed integer.
+// The text with the full-width twins of what a box of that type takes (the
+// digits, and the comma, point, minus and slash) in ASCII; other characters
+// are left as they are. Text types are never changed.
+QString NarrowFigures(TEditTypes type, const QString& text);
+
+// The key as the box takes it, or a null character when refused, with why
+// in refusal (what follows "是错误的数据：" in the box's message). text is
+// the box's before the key; selLength characters from selStart are selected,
+// and without a selection selStart is the cursor; the key replaces the
+// selection. Control characters are commands of the box, not characters of
+// its value, and pass. maxLength may be raised from 0 to 11 by a signed
+// integer.
 QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, int selStart, int selLength,
-                    int& maxLength);
+                    int& maxLength, QString& refusal);
+
+// Why a text put into a box of that type by a paste or an input method
+// cannot stand there, as FilterEditKey says it of a key; empty when it can.
+// The text is judged as NarrowFigures leaves it.
+QString PastedTextRefusal(TEditTypes type, const QString& text);
+
+// The message of a refused key or paste: the box's caption, "是错误的数据："
+// and the reason.
+QString KeyRefusalMessage(const QString& caption, const QString& refusal);
 
 // The text of a box as its field reads it: a decimal box's commas only group
 // thousands and are dropped.

@@ -10,7 +10,7 @@ void TKXComboBox::SetStyle(TComboBoxStyle style) {
     setEditable(style == csDropDown);
     // Enter in the edit part keeps the typed text out of the item list.
     setInsertPolicy(QComboBox::NoInsert);
-    InstallByteLimit();
+    InstallValidator();
 }
 
 void TKXComboBox::SetText(const QString& text) {

@@ -2,15 +2,17 @@
 // What every input box of the program adds to its base control: a focus
 // colour (the background takes ColorOnFocus while the box has the focus), a
 // length cap counted in code page 936 bytes, the typed key filter by
-// EditType, and the input-method name (a text box takes the one the user last
-// used, a number or date box asks for none and leaves the remembered name
-// alone). The boxes differ only in which of these rules they follow.
+// EditType, which also judges what is pasted, and the input-method name (a
+// text box takes the one the user last used, a number or date box asks for
+// none and leaves the remembered name alone). The boxes differ only in which
+// of these rules they follow.
 
 #include "core/appstate.h"
 #include "core/inputcontrol.h"
-#include "frame/controls/input/bytelengthvalidator.h"
+#include "core/messages.h"
 #include "frame/controls/input/controlcolor.h"
 #include "frame/controls/input/imenames.h"
+#include "frame/controls/input/inputvalidator.h"
 #include "frame/controls/input/keyfilter.h"
 #include "platform/ui/application.h"
 #include "platform/ui/customcontrol.h"
@@ -32,7 +34,7 @@ template <class Base> class TKXInput : public Base {
 public:
     TKXInput(QWidget* parent, bool hasEditType, TImeEntry imeEntry)
         : Base(parent), hasEditType_(hasEditType), imeEntry_(imeEntry) {
-        InstallByteLimit();
+        InstallValidator();
     }
 
     ui::TColor Color() const { return color_; }
@@ -56,15 +58,21 @@ public:
     int MaxLength() const { return maxLength_; }
     void SetMaxLength(int bytes) { maxLength_ = bytes; }
 
+    // The name a refusal of what was typed into the box gives it.
+    const QString& Caption() const { return caption_; }
+    void SetCaption(const QString& caption) { caption_ = caption; }
+
     std::function<void(QObject* sender)> OnEnter;
     std::function<void(QObject* sender)> OnExit;
 
 protected:
+    // The caption, or what else names the box when it has none.
+    virtual QString RefusalCaption() const { return caption_; }
+    // The kind of value the box's keys and pastes are judged as.
+    virtual TEditTypes FilterType() const { return editType_; }
+
     bool HasEditType() const { return hasEditType_; }
     void SetFocusColorChange(bool change) { focusColorChange_ = change; }
-    // A box that refuses to be left stays entered: its next focus-in is no
-    // new entry.
-    void KeepEntered() { entered_ = true; }
 
     // Entry rules: length cap, focus colour, input method, then OnEnter.
     virtual void DoEnter() {
@@ -97,17 +105,30 @@ protected:
     }
 
     // The key filter of the box's EditType on a typed character. A refused
-    // character is heard: a figure never changes without the user knowing.
+    // character is said by the box's name where it is typed: a figure never
+    // changes without the user knowing.
     void FilterKey(QChar& key) {
         QLineEdit* line = InputLine();
         const QString text = line ? line->text() : QString();
         const bool selected = line && line->hasSelectedText();
         const int start = !line ? 0 : selected ? line->selectionStart() : line->cursorPosition();
         const int length = line ? int(line->selectedText().size()) : 0;
-        const QChar typed = key;
-        key = FilterEditKey(editType_, key, text, start, length, maxLength_);
-        if (key.isNull() && typed.isPrint())
-            QApplication::beep();
+        QString refusal;
+        key = FilterEditKey(FilterType(), key, text, start, length, maxLength_, refusal);
+        // A box that takes no typing changes nothing either way.
+        if (!refusal.isEmpty() && !(line && line->isReadOnly()))
+            ShowPromptMessage(KeyRefusalMessage(RefusalCaption(), refusal));
+    }
+
+    // Puts a value of the program's own into the box: it is shown as it is,
+    // not judged as typing.
+    void ShowValueText(const QString& text) {
+        QLineEdit* line = InputLine();
+        if (!line)
+            return;
+        showingValue_ = true;
+        line->setText(text);
+        showingValue_ = false;
     }
 
     // Entered from the keyboard or by the program, the box selects its text
@@ -142,10 +163,28 @@ protected:
     }
 
     // A drop-down box gets its line edit late, when it becomes editable.
-    void InstallByteLimit() {
-        if (QLineEdit* line = InputLine(); line && !line->validator())
-            line->setValidator(new TByteLengthValidator(
-                line, [this] { return CutsAtMaxLength(editType_) ? maxLength_ : 0; }));
+    // Whatever reaches the text without a typed key (a paste, a drop, an
+    // input method) is judged by the validator, and a refusal is said once
+    // the box shows again what it held.
+    void InstallValidator() {
+        QLineEdit* line = InputLine();
+        if (!line || line->validator())
+            return;
+        auto* validator = new TInputValidator(line, {[this] { return FilterType(); },
+                                                     [this] { return maxLength_; },
+                                                     [this] { return !showingValue_; }});
+        line->setValidator(validator);
+        QObject::connect(line, &QLineEdit::inputRejected, line, [this, validator] {
+            const QString refusal = validator->TakeRefusal();
+            if (refusal.isEmpty())
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, refusal] {
+                    ShowPromptMessage(KeyRefusalMessage(RefusalCaption(), refusal));
+                },
+                Qt::QueuedConnection);
+        });
     }
 
     // Entering and leaving follow the form's focused control: a drop-down of
@@ -191,6 +230,8 @@ private:
     TEditTypes editType_ = etString;
     QString imeName_;
     int maxLength_ = 0;
+    QString caption_;
+    bool showingValue_ = false;
     bool entered_ = false;
 };
 

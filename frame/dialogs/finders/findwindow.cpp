@@ -80,9 +80,11 @@ TFindWindow::TFindWindow(bool simple, int height, QWidget* parent)
     DateEdit->SetGlyphKind(gkEllipsis);
     ComboBox3->setGeometry(262, 24, 155, 21);
     YearEdit->SetEditType(etInteger);
+    YearEdit->SetCaption(QStringLiteral("查找年份"));
     YearEdit->SetMaxLength(4);
     YearEdit->setGeometry(263, 24, 75, 21);
     MonthEdit->SetEditType(etInteger);
+    MonthEdit->SetCaption(QStringLiteral("查找月份"));
     MonthEdit->SetMaxLength(2);
     MonthEdit->setGeometry(338, 24, 75, 21);
     for (QWidget* hidden :
@@ -216,6 +218,7 @@ void TFindWindow::ShowValueBox(const TFieldsData& field, const QString& kind) {
     MonthEdit->setVisible(year);
     ComboBox3->setVisible(choice);
     DateEdit->setVisible(date);
+    TextEdit->SetCaption(field.DisplayLabel);
     if (text && number)
         TextEdit->SetEditType(etFloat);
     if (((text || kind == u"DT" || kind == u"LDT") && number) || year || kind == u"D" ||

@@ -70,6 +70,8 @@ TSelectMonthForm::TSelectMonthForm(QWidget* parent)
     setFixedSize(273, 176);
     (new QLabel(QStringLiteral("收支年份"), this))->setGeometry(32, 28, 60, 16);
     (new QLabel(QStringLiteral("收支月份"), this))->setGeometry(32, 68, 60, 16);
+    YearEdit->SetCaption(QStringLiteral("收支年份"));
+    MonthEdit->SetCaption(QStringLiteral("收支月份"));
     SureButton->setGeometry(48, 120, 81, 25);
     CloseButton->setGeometry(144, 120, 81, 25);
     SureButton->setAutoDefault(false);

@@ -28,6 +28,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/numberentry.h"
 #include "tests/support/printchooserprobe.h"
 
 #include <QAction>
@@ -410,13 +411,15 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
 }
 
 // A comma in an amount groups thousands: it never becomes the decimal point,
-// typed or pasted, and the balance counts the amount without it.
+// typed or pasted, and the balance counts the amount without it. A second
+// point is refused by the box's name where it is typed or pasted, and a
+// refused paste leaves the box as it was.
 TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
     struct TCase {
         const char* text;
         bool pasted;
-        const char* shown;
-        double stored; // negative: refused
+        const char* shown; // null: what the box held before
+        double stored;     // negative: refused
     };
     const TCase cases[] = {
         {"1,234.5", false, "1,234.5", 1234.5},
@@ -425,7 +428,7 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
         {",5", false, ",5", 5},
         {"1.2.3", false, "1.23", 1.23},
         {"1,000.5", true, "1,000.5", 1000.5},
-        {"1.2.3", true, "1.2.3", -1},
+        {"1.2.3", true, nullptr, -1},
         // The cap of twelve counts digits and the point, never the commas;
         // what it cannot hold is refused, not cut.
         {"12,345,678.91", false, "12,345,678.91", 12345678.91},
@@ -442,6 +445,8 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
         InEditor<TEditIntoOutMoneyDayForm>(
             window->button_edit, [&](TEditIntoOutMoneyDayForm* editor) {
                 editor->button_edit->click();
+                messages_.Clear();
+                const QString held = editor->KXDBEdit10->text();
                 if (c.pasted) {
                     test::FocusOn(editor->KXDBEdit10);
                     editor->KXDBEdit10->selectAll();
@@ -450,7 +455,16 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                 } else {
                     Type(editor->KXDBEdit10, c.text);
                 }
-                EXPECT_EQ(editor->KXDBEdit10->text(), c.shown);
+                QCoreApplication::processEvents();
+                const bool twoPoints = QString(c.text).count(u'.') > 1;
+                EXPECT_EQ(messages_.Texts(),
+                          twoPoints ? QStringList{"本日借入是错误的数据：只能有一个小数点"}
+                                    : QStringList());
+                EXPECT_EQ(editor->KXDBEdit10->text(), c.shown ? QString(c.shown) : held);
+                if (!c.shown) {
+                    editor->button_cancel->click();
+                    return;
+                }
                 messages_.Clear();
                 editor->button_save->click();
                 QCoreApplication::processEvents();
@@ -470,6 +484,43 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                                      MoneyTextToFloat(editor->KXDBEdit1->text()));
             });
         EXPECT_DOUBLE_EQ(Value(stored).toDouble(), c.stored < 0 ? before.toDouble() : c.stored);
+    }
+}
+
+// The in amounts of both entry windows take the full-width figures an input
+// method types, typed or pasted, and refuse any other key or pasted text by
+// their caption where it comes in; what the box shows is what is stored.
+TEST_F(LedgerWindowTest, EntryAmountsTakeFiguresOfEveryWidthAndNameWhatTheyRefuse) {
+    Post("2008-09-10", "001", "100", "0");
+    TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
+    ASSERT_NE(window, nullptr);
+    for (const bool day : {true, false}) {
+        SCOPED_TRACE(day ? "day" : "month");
+        (day ? window->RadioButton3 : window->RadioButton4)->click();
+        TKXQuery* list = day ? window->Query : window->QyMonth;
+        const QString stored = day ? "SELECT INTO_DAY_MONEY FROM KX_MONEY_DAY_TABLE"
+                                   : "SELECT INTO_MONTH_MONEY FROM KX_MONEY_MONTH_TABLE";
+        const QString caption = day ? "本日借入" : "本月借入";
+        const auto check = [&](TLedgerEntryForm* editor) {
+            for (const test::NumberEntryCase& c : test::kNumberEntryCases) {
+                SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
+                messages_.Clear();
+                editor->button_edit->click();
+                ASSERT_EQ(list->State(), db::dsEdit);
+                editor->KXDBEdit10->setFocus(Qt::TabFocusReason);
+                test::PutNumber(editor->KXDBEdit10, c);
+                EXPECT_EQ(editor->KXDBEdit10->text(), QString::fromUtf8(c.shown));
+                EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals(caption, c));
+                QTest::keyClick(editor->KXDBEdit10, Qt::Key_F8);
+                QCoreApplication::processEvents();
+                EXPECT_EQ(list->State(), db::dsBrowse);
+                EXPECT_DOUBLE_EQ(Value(stored).toDouble(), c.stored);
+            }
+        };
+        if (day)
+            InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, check);
+        else
+            InEditor<TEditIntoOutMoneyMonthForm>(window->button_edit, check);
     }
 }
 

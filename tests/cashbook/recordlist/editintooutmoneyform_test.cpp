@@ -354,9 +354,9 @@ TEST_F(EditIntoOutMoneyFormTest, ModeZeroRefusesASubjectWithoutTopLevel) {
 }
 
 // Amounts that are not numbers and dates that do not exist are refused
-// with the slot's caption, and nothing is written. The amount edits drop
-// letters as they are typed, so a text pasted from the edit's menu is what
-// gets through.
+// with the slot's caption, and nothing is written. A date is judged when the
+// record is saved; an amount box refuses at once what is pasted into it as
+// it refuses a typed key, and keeps what it held.
 TEST_F(EditIntoOutMoneyFormTest, BadAmountsAndDatesAreRefused) {
     const struct {
         const QString& control;
@@ -366,8 +366,8 @@ TEST_F(EditIntoOutMoneyFormTest, BadAmountsAndDatesAreRefused) {
     } cases[] = {
         {kDateEdit, "2007-02-30", false, "借贷日期是错误的数据"},
         {kDateEdit, "2007-13-01", false, "借贷日期是错误的数据"},
-        {kAmountIn, "12abc", true, "借入金额是错误的数据"},
-        {kAmountIn, "1.2.3", true, "借入金额是错误的数据"},
+        {kAmountIn, "12abc", true, "借入金额是错误的数据：不能输入“a”"},
+        {kAmountIn, "1.2.3", true, "借入金额是错误的数据：只能有一个小数点"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -375,17 +375,21 @@ TEST_F(EditIntoOutMoneyFormTest, BadAmountsAndDatesAreRefused) {
         Type(kMoneyIdEdit, "N1");
         ChooseAccount();
         Type(c.control, c.pasted ? "" : c.text);
+        auto* box = qobject_cast<QLineEdit*>(form->FieldControl(c.control));
+        messages_.texts.clear();
         if (c.pasted) {
             // As the edit's context menu pastes.
             QApplication::clipboard()->setText(c.text);
-            qobject_cast<QLineEdit*>(form->FieldControl(c.control))->paste();
+            box->paste();
+            QApplication::processEvents();
+            EXPECT_EQ(box->text(), "");
+        } else {
+            ASSERT_EQ(box->text(), c.text);
+            Press(Qt::Key_F8);
         }
-        ASSERT_EQ(qobject_cast<QLineEdit*>(form->FieldControl(c.control))->text(), c.text);
-        messages_.texts.clear();
-        Press(Qt::Key_F8);
         EXPECT_EQ(messages_.texts, QStringList{c.message});
         EXPECT_EQ(list_->State(), db::dsInsert);
-        EXPECT_EQ(QApplication::focusWidget(), form->FieldControl(c.control));
+        EXPECT_EQ(QApplication::focusWidget(), box);
         EXPECT_EQ(Count(), "0");
         form->button_cancel->click();
         QApplication::processEvents();

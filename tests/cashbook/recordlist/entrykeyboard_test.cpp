@@ -22,6 +22,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/modal.h"
+#include "tests/support/numberentry.h"
 #include "tests/support/tabchain.h"
 
 #include <QAction>
@@ -205,7 +206,7 @@ TEST_F(EntryKeyboardTest, WholeRecordByKeyboardStoresWhatWasTyped) {
 
 // The amount is read the same way whether the save comes from inside the
 // box or after leaving it; a figure the box cannot hold is refused by name
-// and nothing is stored.
+// at each save, not on leaving, and nothing is stored.
 TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
     const struct {
         const char* typed;
@@ -252,18 +253,16 @@ TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
                       c.stored)
                 << c.typed;
         } else {
-            // Leaving the box refuses it once more.
-            const QStringList refusals(c.leaveFirst ? 3 : 2, refusal);
-            EXPECT_EQ(messages_.Texts(), refusals) << c.typed;
+            EXPECT_EQ(messages_.Texts(), QStringList(2, refusal)) << c.typed;
             EXPECT_EQ(Stored(moneyId), QString()) << c.typed;
         }
     }
 }
 
-// A value below the cent is refused by the amount's caption, whether the
-// save comes from inside the box or after leaving it, and nothing is
-// stored; typed over, the box takes an amount to the cent, stored as a
-// number.
+// A value below the cent is refused by the amount's caption once a save,
+// whether the save comes from inside the box or after leaving it, and
+// nothing is stored; typed over, the box takes an amount to the cent,
+// stored as a number.
 TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
     for (const bool leaveFirst : {false, true}) {
         const QString moneyId = leaveFirst ? "C2" : "C1";
@@ -288,8 +287,7 @@ TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
             QCoreApplication::processEvents();
             EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);
         });
-        EXPECT_EQ(messages_.Texts(),
-                  QStringList(leaveFirst ? 2 : 1, "借入金额是错误的数据：最多2位小数"));
+        EXPECT_EQ(messages_.Texts(), QStringList{"借入金额是错误的数据：最多2位小数"});
         EXPECT_EQ(Value("SELECT typeof(MONEY_INTO_NUMBER)||' '||MONEY_INTO_NUMBER FROM "
                         "KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" +
                         moneyId + "'"),
@@ -363,4 +361,32 @@ TEST_F(EntryKeyboardTest, TabFollowsTheScreenAndReachesEveryButton) {
 }
 
 } // namespace
+// The amount box takes the full-width figures an input method types as its
+// figures, typed or pasted, and refuses any other key or pasted text by its
+// caption where it comes in: what the box then shows is what is stored.
+TEST_F(EntryKeyboardTest, AmountTakesFiguresOfEveryWidthAndNamesWhatItRefuses) {
+    int n = 0;
+    for (const test::NumberEntryCase& c : test::kNumberEntryCases) {
+        SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
+        const QString moneyId = QStringLiteral("W%1").arg(++n);
+        // The internal number is a stamp of whole seconds.
+        QTest::qWait(1000);
+        messages_.Clear();
+        AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+            FillUpToAmount(form, moneyId);
+            auto* box = qobject_cast<QLineEdit*>(Focused());
+            ASSERT_NE(box, nullptr);
+            test::PutNumber(box, c);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("借入金额", c));
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);
+        });
+        const QString where = " FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + moneyId + "'";
+        EXPECT_EQ(Value("SELECT typeof(MONEY_INTO_NUMBER)" + where), "real");
+        EXPECT_DOUBLE_EQ(Value("SELECT MONEY_INTO_NUMBER" + where).toDouble(), c.stored);
+    }
+}
+
 } // namespace kx::cashbook

@@ -15,6 +15,7 @@
 #include "frame/forms/windowregistry.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/numberentry.h"
 #include "tests/support/tabchain.h"
 
 #include <QAbstractItemView>
@@ -433,6 +434,9 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
     typeInto(window->KXDBEdit1, "12,345,678.91");
     typeInto(window->KXDBEdit2, "2026-12-01");
     EXPECT_EQ(window->KXDBEdit2->text(), "20261201") << "hyphens are no part of an amount";
+    EXPECT_EQ(messages_.Texts(), QStringList(2, "期初借方累计是错误的数据：负号只能在最前面"))
+        << "and each is refused by the box's name";
+    messages_.Clear();
     typeInto(window->KXDBEdit4, "-1,234.5");
     window->button_save->click();
     EXPECT_EQ(messages_.Texts(), QStringList());
@@ -472,6 +476,48 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
                     "FROM KX_MONEY_ACCOUNT_TABLE"),
               "real 0.13");
     EXPECT_EQ(messages_.Texts().size(), 1);
+    test::CloseAndFree(window);
+}
+
+// The opening amount takes the full-width figures an input method types,
+// typed or pasted, and refuses any other key or pasted text by its caption
+// where it comes in; the order number, a number column shown in a text box,
+// does the same. What the boxes show is what is stored.
+TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse) {
+    TMoneyAccountForm* window = OpenAccounts();
+    ASSERT_NE(window, nullptr);
+    window->button_add->click();
+    Type(window->KXDBEdit5, "现金");
+    window->button_save->click();
+    ASSERT_EQ(window->Query->State(), db::dsBrowse);
+    Expand(window, "G001");
+    Select(window, "001");
+    for (const test::NumberEntryCase& c : test::kNumberEntryCases) {
+        SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
+        messages_.Clear();
+        window->button_edit->click();
+        ASSERT_EQ(window->Query->State(), db::dsEdit);
+        window->KXDBEdit1->setFocus(Qt::TabFocusReason);
+        test::PutNumber(window->KXDBEdit1, c);
+        EXPECT_EQ(window->KXDBEdit1->text(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("启动期初余额", c));
+        QTest::keyClick(window->KXDBEdit1, Qt::Key_F8);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->Query->State(), db::dsBrowse);
+        EXPECT_EQ(Value("SELECT typeof(START_MONEY_ACCOUNT) FROM KX_MONEY_ACCOUNT_TABLE"), "real");
+        EXPECT_DOUBLE_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE").toDouble(),
+                         c.stored);
+    }
+    messages_.Clear();
+    window->button_edit->click();
+    window->KXDBEdit3->setFocus(Qt::TabFocusReason);
+    window->KXDBEdit3->selectAll();
+    test::TypeAnyWidth(window->KXDBEdit3, "７a");
+    EXPECT_EQ(window->KXDBEdit3->text(), "7");
+    EXPECT_EQ(messages_.Texts(), QStringList{"序号是错误的数据：不能输入“a”"});
+    window->button_save->click();
+    EXPECT_EQ(Value("SELECT typeof(ORDER_ID)||' '||ORDER_ID FROM KX_MONEY_ACCOUNT_TABLE"),
+              "integer 7");
     test::CloseAndFree(window);
 }
 

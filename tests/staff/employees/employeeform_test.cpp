@@ -3,6 +3,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/moneytext.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
@@ -29,6 +30,7 @@
 #include "staff/slots/setemployeefieldform.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/numberentry.h"
 #include "tests/support/printchooserprobe.h"
 #include "tests/support/printedpage.h"
 
@@ -428,6 +430,111 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeGroupedAmountsAndRefuseWhatTheyCannotHol
     window_->button_edit->click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(stored(), "12345678.91");
+}
+
+// An employee's amount takes the full-width figures an input method types,
+// typed, pasted or committed by the input method, and refuses any other key
+// or pasted text by its caption where it comes in; what the box shows is
+// what is stored.
+TEST_F(EmployeeFormTest, AmountBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse) {
+    ASSERT_NE(Open(), nullptr);
+    Locate("E02");
+    const auto stored = [this] {
+        return Value("SELECT EMPLOYEE_NUMBER_FIELD1 FROM KX_EMPLOYEE_TABLE WHERE "
+                     "EMPLOYEE_ID = 'E02'");
+    };
+    bool shown = false;
+    OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
+        shown = true;
+        auto* pension = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD1"));
+        ASSERT_NE(pension, nullptr);
+        for (const test::NumberEntryCase& c : test::kNumberEntryCases) {
+            SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
+            messages_.Clear();
+            entry->button_edit->click();
+            ASSERT_EQ(entry->ListQuery->State(), db::dsEdit);
+            pension->setFocus(Qt::TabFocusReason);
+            test::PutNumber(pension, c);
+            EXPECT_EQ(pension->text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("养老保险", c));
+            QTest::keyClick(pension, Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+            EXPECT_DOUBLE_EQ(stored().toDouble(), c.stored);
+        }
+        // Text an input method commits is judged the same way.
+        entry->button_edit->click();
+        messages_.Clear();
+        Type(pension, "４５６");
+        EXPECT_EQ(pension->text(), "456");
+        Type(pension, "4元");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pension->text(), "456");
+        EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：不能输入“元”"});
+        entry->button_save->click();
+        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+        entry->button_close->click();
+    });
+    window_->button_edit->click();
+    EXPECT_TRUE(shown);
+    EXPECT_DOUBLE_EQ(stored().toDouble(), 456);
+}
+
+// A value refused in one amount box takes nothing with it: leaving the box
+// sends the user on to the next one, where what she types stays; the save
+// names the refused box, brings her back to it and stores nothing, and once
+// it holds an amount to the cent both amounts are stored as typed.
+TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
+    ASSERT_NE(Open(), nullptr);
+    Locate("E02");
+    const auto stored = [this] {
+        return Value("SELECT ifnull(EMPLOYEE_NUMBER_FIELD1,'NULL')||'/'||"
+                     "ifnull(EMPLOYEE_NUMBER_FIELD2,'NULL') FROM KX_EMPLOYEE_TABLE WHERE "
+                     "EMPLOYEE_ID = 'E02'");
+    };
+    // Key by key as they come in, each handled before the next.
+    const auto keys = [](const QString& text) {
+        for (const QChar c : text) {
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+    };
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCoreApplication::processEvents();
+    };
+    bool shown = false;
+    OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
+        shown = true;
+        auto* pension = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD1"));
+        auto* medical = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD2"));
+        ASSERT_TRUE(pension && medical);
+        ASSERT_EQ(entry->ListQuery->State(), db::dsEdit);
+        pension->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        keys("1.005");
+        press(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), medical);
+        EXPECT_EQ(messages_.Texts(), QStringList());
+        keys("100.50");
+        EXPECT_EQ(pension->text(), "1.005");
+        EXPECT_EQ(medical->text(), "100.50");
+        press(Qt::Key_F8);
+        EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：最多2位小数"});
+        EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
+        EXPECT_EQ(QApplication::focusWidget(), pension);
+        EXPECT_EQ(pension->selectedText(), "1.005");
+        EXPECT_DOUBLE_EQ(MoneyTextToFloat(medical->text()), 100.5);
+        EXPECT_EQ(stored(), "NULL/NULL");
+        keys("300");
+        press(Qt::Key_F8);
+        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+        entry->button_close->click();
+    });
+    window_->button_edit->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：最多2位小数"});
+    EXPECT_EQ(stored(), "300.0/100.5");
 }
 
 // A double click browses: no row is edited, the pickers stay shut, and

@@ -110,24 +110,56 @@ TEST_F(DataBoxesTest, EscapeShowsTheFieldValueAgain) {
     EXPECT_EQ(date_->text(), "2007-03-05");
 }
 
-TEST_F(DataBoxesTest, ARefusedValueKeepsTheUserInTheBoxAndSaysWhy) {
+// A text its field refuses does not hold the user in the box: she goes on
+// where she was going, and what she types there stays there. The box keeps
+// the refused text as typed, also when she comes back to it, and the
+// record's write refuses it aloud, brings her back with the text selected
+// and stores nothing of the row.
+TEST_F(DataBoxesTest, ARefusedValueStaysInItsBoxUntilTheWriteSaysWhy) {
     query_->Edit();
     FocusOn(date_);
     date_->selectAll();
     test::TypeText(date_, "abc");
+    FocusOn(name_);
+    EXPECT_EQ(QApplication::focusWidget(), name_);
+    EXPECT_EQ(messages_.texts, QStringList());
+    TypeAtEnd(name_, "一科");
+    FocusOn(date_);
+    EXPECT_EQ(date_->text(), "abc");
     FocusOn(other_);
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), date_);
-    ASSERT_EQ(messages_.texts.size(), 1);
-    EXPECT_TRUE(messages_.texts[0].contains("YYYY-MM-DD")) << messages_.texts[0].toStdString();
+    EXPECT_EQ(date_->text(), "abc");
+    EXPECT_EQ(name_->text(), "财务部一科");
     EXPECT_EQ(Stored("EDIT_DATE"), "2007-03-05");
+
+    EXPECT_THROW(query_->Post(), std::exception);
+    EXPECT_EQ(QApplication::focusWidget(), date_);
+    EXPECT_EQ(date_->selectedText(), "abc");
+    EXPECT_EQ(query_->State(), db::dsEdit);
 
     date_->selectAll();
     test::TypeText(date_, "2008-01-02");
     FocusOn(other_);
-    QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), other_);
+    query_->Post();
     EXPECT_EQ(Stored("EDIT_DATE"), "2008-01-02");
+    EXPECT_EQ(Stored("COMPANY_NAME"), "财务部一科");
+}
+
+// A text box bound to a number field is a number box: full-width figures
+// are its figures, and any other key is refused by the field's name.
+TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
+    auto* order = new TKXDBEdit(&form_);
+    form_.layout()->addWidget(order);
+    order->SetDataSource(source_);
+    order->SetDataField("ORDER_ID");
+    query_->FieldByName("ORDER_ID")->SetDisplayLabel("序号");
+    query_->Edit();
+    FocusOn(order);
+    order->selectAll();
+    test::TypeText(order, "１a２");
+    EXPECT_EQ(order->text(), "12");
+    EXPECT_EQ(messages_.texts, QStringList{"序号是错误的数据：不能输入“a”"});
+    FocusOn(other_);
+    EXPECT_EQ(Stored("ORDER_ID"), "12");
 }
 
 TEST_F(DataBoxesTest, ReadOnlyFollowsTheDataSetState) {

@@ -11,83 +11,144 @@ struct FilterCase {
     QString text;
     int selStart;
     int selLength;
-    QChar expected; // null: refused
+    QChar expected;  // null: refused
+    QString refusal; // why, when refused
 };
 
 class FilterEditKeyTest : public ::testing::TestWithParam<FilterCase> {};
 
-TEST_P(FilterEditKeyTest, TakesReplacesOrRefuses) {
+TEST_P(FilterEditKeyTest, TakesReplacesOrRefusesByName) {
     const FilterCase& c = GetParam();
     int maxLength = 0;
-    EXPECT_EQ(FilterEditKey(c.type, c.key, c.text, c.selStart, c.selLength, maxLength), c.expected)
+    QString refusal = QStringLiteral("stale");
+    EXPECT_EQ(FilterEditKey(c.type, c.key, c.text, c.selStart, c.selLength, maxLength, refusal),
+              c.expected)
         << "type " << c.type << " key " << int(c.key.unicode()) << " text " << c.text.toStdString();
+    EXPECT_EQ(refusal, c.refusal) << "type " << c.type << " key " << int(c.key.unicode());
 }
 
 const QChar kRefused;
+
+FilterCase Taken(TEditTypes type, QChar key, const QString& text, int selStart, int selLength,
+                 QChar taken) {
+    return {type, key, text, selStart, selLength, taken, QString()};
+}
+
+FilterCase Refused(TEditTypes type, QChar key, const QString& text, int selStart, int selLength,
+                   const char* refusal) {
+    return {type, key, text, selStart, selLength, kRefused, QString::fromUtf8(refusal)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilterEditKeyTest,
     ::testing::Values(
         // Text types are never filtered.
-        FilterCase{etString, u'a', "", 0, 0, u'a'}, FilterCase{etTime, u'中', "", 0, 0, u'中'},
-        FilterCase{etPhone, u'#', "", 0, 0, u'#'},
-        // Integers: digits, sign, backspace and Enter only.
-        FilterCase{etInteger, u'7', "12", 2, 0, u'7'},
-        FilterCase{etInteger, u'a', "12", 2, 0, kRefused},
-        FilterCase{etInteger, u' ', "12", 2, 0, kRefused},
-        FilterCase{etInteger, u'.', "12", 2, 0, kRefused},
-        FilterCase{etInteger, QChar(8), "12", 2, 0, QChar(8)},
-        FilterCase{etInteger, QChar(13), "12", 2, 0, QChar(13)},
-        FilterCase{etInteger, QChar(22), "12", 2, 0, kRefused},
-        FilterCase{etInteger, u'-', "3500", 1, 0, u'-'},
-        FilterCase{etInteger, u'-', "12-", 3, 0, kRefused},
-        FilterCase{etInteger, u'中', "", 0, 0, kRefused},
-        // A selection from the first character lets any key replace it in
-        // an integer box; an amount box judges the key against what is left.
-        FilterCase{etInteger, u'a', "12", 0, 2, u'a'},
-        FilterCase{etFloat, u'x', "3.5", 0, 3, kRefused},
-        FilterCase{etFloat, u'7', "3.5", 0, 3, u'7'}, FilterCase{etFloat, u'.', "3.5", 0, 3, u'.'},
-        FilterCase{etFloat, u'.', "3.5", 1, 2, u'.'}, FilterCase{etFloat, u'-', "3.5", 0, 3, u'-'},
-        // ...but not a selection further on.
-        FilterCase{etInteger, u'a', "123", 1, 2, kRefused},
+        Taken(etString, u'a', "", 0, 0, u'a'), Taken(etTime, u'中', "", 0, 0, u'中'),
+        Taken(etPhone, u'#', "", 0, 0, u'#'), Taken(etString, u'１', "", 0, 0, u'１'),
+        // Integers: digits and one sign.
+        Taken(etInteger, u'7', "12", 2, 0, u'7'),
+        Refused(etInteger, u'a', "12", 2, 0, "不能输入“a”"),
+        Refused(etInteger, u' ', "12", 2, 0, "不能输入空格"),
+        Refused(etInteger, u'.', "12", 2, 0, "不能输入“.”"),
+        Taken(etInteger, u'-', "3500", 1, 0, u'-'),
+        Refused(etInteger, u'-', "12-", 3, 0, "只能有一个负号"),
+        Refused(etInteger, u'中', "", 0, 0, "不能输入“中”"),
+        // Control characters are the box's commands: backspace, Enter,
+        // Escape, and the clipboard keys whose paste is judged as a whole.
+        Taken(etInteger, QChar(8), "12", 2, 0, QChar(8)),
+        Taken(etInteger, QChar(13), "12", 2, 0, QChar(13)),
+        Taken(etFloat, QChar(22), "12", 2, 0, QChar(22)),
+        Taken(etInteger, QChar(27), "1", 1, 0, QChar(27)),
+        // The full-width figures an input method types are the ASCII ones.
+        Taken(etFloat, u'１', "", 0, 0, u'1'), Taken(etFloat, u'９', "12", 2, 0, u'9'),
+        Taken(etFloat, u'，', "1", 1, 0, u','), Taken(etFloat, u'．', "1", 1, 0, u'.'),
+        Taken(etFloat, u'－', "5", 0, 0, u'-'), Taken(etInteger, u'０', "", 0, 0, u'0'),
+        Taken(etDate, u'／', "2000", 4, 0, u'/'),
+        Refused(etFloat, u'．', "1.2", 3, 0, "只能有一个小数点"),
+        Refused(etInteger, u'，', "1", 1, 0, "不能输入“，”"),
+        Refused(etFloat, u'。', "1", 1, 0, "不能输入“。”"),
+        Refused(etFloat, u'Ｅ', "1", 1, 0, "不能输入“Ｅ”"),
+        // A key replaces the selection: the whole selected text takes only
+        // what starts a value.
+        Refused(etInteger, u'a', "12", 0, 2, "不能输入“a”"),
+        Refused(etFloat, u'x', "3.5", 0, 3, "不能输入“x”"), Taken(etFloat, u'7', "3.5", 0, 3, u'7'),
+        Taken(etFloat, u'.', "3.5", 0, 3, u'.'), Taken(etFloat, u'.', "3.5", 1, 2, u'.'),
+        Taken(etFloat, u'-', "3.5", 0, 3, u'-'), Taken(etInteger, u'5', "-12", 0, 3, u'5'),
         // Decimals: one point; commas group thousands and never become the point.
-        FilterCase{etFloat, u'.', "35", 2, 0, u'.'}, FilterCase{etFloat, u',', "35", 2, 0, u','},
-        FilterCase{etFloat, u',', "1,234", 5, 0, u','},
-        FilterCase{etFloat, u'.', "1,234", 5, 0, u'.'},
-        FilterCase{etFloat, u'.', "1.2", 3, 0, kRefused},
-        FilterCase{etFloat, u'-', "-3", 2, 0, kRefused},
+        Taken(etFloat, u'.', "35", 2, 0, u'.'), Taken(etFloat, u',', "35", 2, 0, u','),
+        Taken(etFloat, u',', "1,234", 5, 0, u','), Taken(etFloat, u'.', "1,234", 5, 0, u'.'),
+        Refused(etFloat, u'.', "1.2", 3, 0, "只能有一个小数点"),
+        Refused(etFloat, u'-', "-3", 2, 0, "只能有一个负号"),
+        Refused(etFloat, u'e', "1", 1, 0, "不能输入“e”"),
         // A minus sign only in front: a date typed into an amount box is
         // no amount.
-        FilterCase{etFloat, u'-', "35", 0, 0, u'-'},
-        FilterCase{etFloat, u'-', "2026", 4, 0, kRefused},
-        FilterCase{etFloat, u'1', "-3", 0, 0, kRefused},
-        FilterCase{etFloat, u'1', "-3", 1, 0, u'1'}, FilterCase{etFloat, u'/', "3", 1, 0, kRefused},
+        Taken(etFloat, u'-', "35", 0, 0, u'-'),
+        Refused(etFloat, u'-', "2026", 4, 0, "负号只能在最前面"),
+        Refused(etFloat, u'1', "-3", 0, 0, "负号只能在最前面"),
+        Taken(etFloat, u'1', "-3", 1, 0, u'1'), Refused(etFloat, u'/', "3", 1, 0, "不能输入“/”"),
+        // A text the program showed that is no value of the kind is judged
+        // by the key alone.
+        Taken(etFloat, u'5', "1E-5", 4, 0, u'5'),
+        Refused(etFloat, u'x', "1E-5", 4, 0, "不能输入“x”"),
         // Dates: digits, "-" and "/" whatever the selection.
-        FilterCase{etDate, u'/', "2000", 4, 0, u'/'}, FilterCase{etDate, u'-', "2000-", 5, 0, u'-'},
-        FilterCase{etDate, u'a', "2000", 0, 4, kRefused},
-        FilterCase{etDate, u'.', "2000", 4, 0, kRefused},
+        Taken(etDate, u'/', "2000", 4, 0, u'/'), Taken(etDate, u'-', "2000-", 5, 0, u'-'),
+        Refused(etDate, u'a', "2000", 0, 4, "不能输入“a”"),
+        Refused(etDate, u'.', "2000", 4, 0, "不能输入“.”"),
         // "#", "$", "%" and the apostrophe belong to no number or date.
-        FilterCase{etInteger, u'#', "1", 1, 0, kRefused},
-        FilterCase{etInteger, u'\'', "1", 1, 0, kRefused},
-        FilterCase{etFloat, u'$', "1", 1, 0, kRefused},
-        FilterCase{etFloat, u'%', "1", 1, 0, kRefused},
-        FilterCase{etDate, u'\'', "1", 1, 0, kRefused},
-        FilterCase{etDate, u'#', "1", 1, 0, kRefused},
-        // Escape stays the form's cancel key.
-        FilterCase{etInteger, QChar(27), "1", 1, 0, QChar(27)}));
+        Refused(etInteger, u'#', "1", 1, 0, "不能输入“#”"),
+        Refused(etInteger, u'\'', "1", 1, 0, "不能输入“'”"),
+        Refused(etFloat, u'$', "1", 1, 0, "不能输入“$”"),
+        Refused(etFloat, u'%', "1", 1, 0, "不能输入“%”"),
+        Refused(etDate, u'\'', "1", 1, 0, "不能输入“'”"),
+        Refused(etDate, u'#', "1", 1, 0, "不能输入“#”")));
 
 TEST(FilterEditKey, SignedIntegerGetsElevenCharactersOnlyOnce) {
     int maxLength = 0;
-    FilterEditKey(etInteger, u'5', "35", 2, 0, maxLength);
+    QString refusal;
+    FilterEditKey(etInteger, u'5', "35", 2, 0, maxLength, refusal);
     EXPECT_EQ(maxLength, 0);
-    FilterEditKey(etInteger, u'-', "35", 0, 0, maxLength);
+    FilterEditKey(etInteger, u'-', "35", 0, 0, maxLength, refusal);
     EXPECT_EQ(maxLength, 11);
     maxLength = 6;
-    FilterEditKey(etInteger, u'-', "35", 0, 0, maxLength);
+    FilterEditKey(etInteger, u'-', "35", 0, 0, maxLength, refusal);
     EXPECT_EQ(maxLength, 6);
     maxLength = 0;
-    FilterEditKey(etInteger, u'1', "-3", 2, 0, maxLength);
+    FilterEditKey(etInteger, u'1', "-3", 2, 0, maxLength, refusal);
     EXPECT_EQ(maxLength, 11);
+}
+
+// A pasted text is judged whole, as its keys typed one by one would be.
+TEST(PastedTextRefusal, FullWidthFiguresCountAndEverythingElseIsNamed) {
+    const struct {
+        TEditTypes type;
+        QString text;
+        const char* refusal;
+    } cases[] = {
+        {etFloat, "１２３", ""},
+        {etFloat, "１，２３４．５", ""},
+        {etFloat, "－１２", ""},
+        {etFloat, "1e3", "不能输入“e”"},
+        {etFloat, "12a", "不能输入“a”"},
+        {etFloat, "12 345", "不能输入空格"},
+        {etFloat, "1.2.3", "只能有一个小数点"},
+        {etFloat, "12-3", "负号只能在最前面"},
+        {etFloat, "¥12", "不能输入“¥”"},
+        {etFloat, QString::fromUtf8("1\xF0\x9F\x98\x80"), "不能输入“\xF0\x9F\x98\x80”"},
+        {etInteger, "１２", ""},
+        {etInteger, "1.5", "不能输入“.”"},
+        {etInteger, "--1", "只能有一个负号"},
+        {etDate, "２０２６／１２／０１", ""},
+        {etDate, "2026年", "不能输入“年”"},
+        {etString, "1e3", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PastedTextRefusal(c.type, c.text), QString::fromUtf8(c.refusal))
+            << c.text.toStdString();
+    EXPECT_EQ(NarrowFigures(etFloat, "１２３，４５６．７８"), "123,456.78");
+    EXPECT_EQ(NarrowFigures(etInteger, "１，２"), "1，2");
+    EXPECT_EQ(NarrowFigures(etString, "１２"), "１２");
+    EXPECT_EQ(KeyRefusalMessage("借入金额", "不能输入“e”"), "借入金额是错误的数据：不能输入“e”");
+    EXPECT_EQ(KeyRefusalMessage("", "不能输入“e”"), "输入的内容是错误的数据：不能输入“e”");
 }
 
 TEST(EntryMaxLength, CapsDecimalsAndDates) {

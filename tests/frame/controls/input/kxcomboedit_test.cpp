@@ -32,6 +32,7 @@ protected:
 
     int RightMargin() const { return edit_->textMargins().right(); }
 
+    test::MessageTextRecorder messages_;
     QDialog form_;
     TKXComboEdit* edit_;
     QLineEdit* other_;
@@ -106,9 +107,11 @@ TEST_F(ComboEditTest, WithoutDirectInputOnlyTheButtonGivesAValue) {
 
 TEST_F(ComboEditTest, FiltersKeysByEditType) {
     edit_->SetEditType(etDate);
+    edit_->SetCaption("日期");
     FocusOn(edit_);
-    test::TypeText(edit_, "2000-0a8-08");
+    test::TypeText(edit_, "2000-0a8-０８");
     EXPECT_EQ(edit_->text(), "2000-08-08");
+    EXPECT_EQ(messages_.texts, QStringList{"日期是错误的数据：不能输入“a”"});
 }
 
 TEST(EllipsisPicture, DotsSitByTheButtonWidth) {

@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace kx {
 namespace {
@@ -46,6 +49,7 @@ protected:
         test::TypeText(widget, keys);
     }
 
+    test::MessageTextRecorder messages_;
     QWidget form_;
     TKXEdit* edit_;
     TKXComboBox* combo_;
@@ -79,8 +83,9 @@ TEST_F(EditControlsTest, FocusColourStartsAquaAndAlwaysAppliesToTheMaskedEdit) {
     EXPECT_EQ(masked_->Color(), ui::clWhite);
 }
 
-// What a user's typing leaves in a box of each edit type, and the length
-// cap its entry sets (0 when the box sets none).
+// What a user's typing leaves in a box of each edit type, the length cap
+// its entry sets (0 when the box sets none), and how many keys it refused
+// aloud.
 struct TypedCase {
     const char* what;
     bool combo;
@@ -89,17 +94,22 @@ struct TypedCase {
     const char* keys;
     const char* text;
     int maxLength;
+    int refused;
 };
 
 const TypedCase kTypedCases[] = {
     {"integer: one sign, digits up to 11", false, etInteger, 0, "12a-3-#'4567890123", "12-34567890",
-     11},
-    {"decimal: one point, commas kept as typed", false, etFloat, 0, "1,235.5.,", "1,235.5,", 16},
-    {"date: ten characters whatever was set", false, etDate, 30, "2000/08/08x9", "2000/08/08", 10},
-    {"text takes any key", false, etString, 0, "a1:#中", "a1:#中", 0},
-    {"time takes any key", false, etTime, 0, "a1:#中", "a1:#中", 0},
-    {"telephone takes any key", false, etPhone, 0, "a1:#中", "a1:#中", 0},
-    {"combo box filters its edit part", true, etFloat, 0, "1a2.5x.", "12.5", 16},
+     11, 4},
+    {"decimal: one point, commas kept as typed", false, etFloat, 0, "1,235.5.,", "1,235.5,", 16, 1},
+    {"date: ten characters whatever was set", false, etDate, 30, "2000/08/08x9", "2000/08/08", 10,
+     1},
+    {"full-width figures are taken as ASCII ones", false, etFloat, 0, "１２，３４５．６",
+     "12,345.6", 16, 0},
+    {"text takes any key", false, etString, 0, "a1:#中", "a1:#中", 0, 0},
+    {"text keeps full-width figures", false, etString, 0, "１２", "１２", 0, 0},
+    {"time takes any key", false, etTime, 0, "a1:#中", "a1:#中", 0, 0},
+    {"telephone takes any key", false, etPhone, 0, "a1:#中", "a1:#中", 0, 0},
+    {"combo box filters its edit part", true, etFloat, 0, "1a2.5x.", "12.5", 16, 3},
 };
 
 TEST_F(EditControlsTest, TypingFollowsTheEditType) {
@@ -108,9 +118,14 @@ TEST_F(EditControlsTest, TypingFollowsTheEditType) {
         form_.layout()->addWidget(box);
         box->SetEditType(c.type);
         box->SetMaxLength(c.presetMax);
-        Type(box, c.keys);
-        EXPECT_EQ(ControlText(box), c.text);
+        box->SetCaption("金额");
+        messages_.texts.clear();
+        Type(box, QString::fromUtf8(c.keys));
+        EXPECT_EQ(ControlText(box), QString::fromUtf8(c.text));
         EXPECT_EQ(box->MaxLength(), c.maxLength);
+        EXPECT_EQ(messages_.texts.size(), c.refused) << messages_.texts.join(u'|').toStdString();
+        for (const QString& text : std::as_const(messages_.texts))
+            EXPECT_TRUE(text.startsWith("金额是错误的数据：")) << text.toStdString();
         delete box;
     };
     for (const TypedCase& c : kTypedCases) {
@@ -122,13 +137,83 @@ TEST_F(EditControlsTest, TypingFollowsTheEditType) {
     }
 }
 
-TEST_F(EditControlsTest, WholeTextSelectedLetsTheFirstKeyThrough) {
+// A key that would replace the whole text is judged as the text it makes:
+// a letter is refused by the box's name and the number stays.
+TEST_F(EditControlsTest, WholeTextSelectedTakesOnlyWhatStartsANumber) {
     edit_->SetEditType(etInteger);
+    edit_->SetCaption("序号");
     edit_->setText("123");
     FocusOn(edit_);
     edit_->selectAll();
     QTest::keyClicks(edit_, "ab");
-    EXPECT_EQ(edit_->text(), "a");
+    EXPECT_EQ(edit_->text(), "123");
+    EXPECT_EQ(messages_.texts,
+              QStringList({"序号是错误的数据：不能输入“a”", "序号是错误的数据：不能输入“b”"}));
+    test::TypeText(edit_, "７");
+    EXPECT_EQ(edit_->text(), "7");
+}
+
+// Whatever reaches a number box without a typed key, a paste by menu or
+// keys or an input method's text, is judged whole: full-width figures are
+// taken as ASCII ones, anything else is refused by the box's name once the
+// box shows again what it held.
+TEST_F(EditControlsTest, PastedAndCommittedTextIsJudgedAsTyping) {
+    const auto paste = [](QLineEdit* line, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        line->paste();
+    };
+    const auto pasteByKeys = [](QLineEdit* line, const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    };
+    const auto commit = [](QLineEdit* line, const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(line, &event);
+    };
+    const struct {
+        std::function<void(QLineEdit*, const QString&)> put;
+        const char* before;
+        const char* putIn;
+        const char* after;
+        const char* refusal;
+    } cases[] = {
+        {paste, "", "１２３", "123", ""},
+        {paste, "9", "１，２３４．５", "91,234.5", ""},
+        {paste, "12", "1e3", "12", "不能输入“e”"},
+        {paste, "12", "a", "12", "不能输入“a”"},
+        {paste, "1.5", ".5", "1.5", "只能有一个小数点"},
+        {pasteByKeys, "", "－１２", "-12", ""},
+        {pasteByKeys, "7", "12a", "7", "不能输入“a”"},
+        {commit, "", "１２", "12", ""},
+        {commit, "3", "元", "3", "不能输入“元”"},
+    };
+    edit_->SetEditType(etFloat);
+    edit_->SetCaption("借入金额");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.putIn);
+        edit_->setText(c.before);
+        FocusOn(edit_);
+        edit_->deselect();
+        edit_->end(false);
+        messages_.texts.clear();
+        c.put(edit_, QString::fromUtf8(c.putIn));
+        EXPECT_EQ(edit_->text(), QString::fromUtf8(c.after));
+        // The refusal comes once the box shows its old text again.
+        EXPECT_EQ(messages_.texts, QStringList());
+        QApplication::processEvents();
+        EXPECT_EQ(messages_.texts,
+                  *c.refusal ? QStringList{"借入金额是错误的数据：" + QString::fromUtf8(c.refusal)}
+                             : QStringList());
+    }
+    // A text box keeps what is pasted as it is.
+    edit_->SetEditType(etString);
+    edit_->clear();
+    messages_.texts.clear();
+    paste(edit_, "１e3");
+    QApplication::processEvents();
+    EXPECT_EQ(edit_->text(), "１e3");
+    EXPECT_EQ(messages_.texts, QStringList());
 }
 
 TEST_F(EditControlsTest, LengthCountsCodePage936Bytes) {

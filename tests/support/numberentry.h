@@ -1,0 +1,63 @@
+#pragma once
+// What a number box of a working window takes, the same for every kind of
+// amount: the full-width figures an input method types are its figures,
+// typed or pasted, and any other key or pasted text is refused by the box's
+// caption where it comes in, the box keeping what it held. What the box
+// then shows is what its window stores.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QString>
+#include <QTest>
+
+namespace kx::test {
+
+struct NumberEntryCase {
+    const char* held; // typed first, ASCII
+    const char* input;
+    bool pasted; // by Ctrl+V over the whole text, else typed key by key
+    const char* shown;
+    const char* refusal; // what follows "是错误的数据："; empty: none
+    double stored;
+};
+
+inline constexpr NumberEntryCase kNumberEntryCases[] = {
+    {"", "１２３", false, "123", "", 123},
+    {"", "1e3", false, "13", "不能输入“e”", 13},
+    {"", "12a", false, "12", "不能输入“a”", 12},
+    {"", "－１，２３４．５", false, "-1,234.5", "", -1234.5},
+    {"", "１２３．４５", true, "123.45", "", 123.45},
+    {"5", "1e3", true, "5", "不能输入“e”", 5},
+    {"5", "12a", true, "5", "不能输入“a”", 5},
+};
+
+// Keys as an input method in full-width mode sends them: each carries its
+// character, whatever its width.
+inline void TypeAnyWidth(QWidget* box, const QString& text) {
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Puts the case's input into the focused box as a user does.
+inline void PutNumber(QLineEdit* box, const NumberEntryCase& entry) {
+    box->selectAll();
+    QTest::keyClicks(box, entry.held);
+    if (entry.pasted) {
+        box->selectAll();
+        QApplication::clipboard()->setText(QString::fromUtf8(entry.input));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        TypeAnyWidth(box, QString::fromUtf8(entry.input));
+    }
+    QApplication::processEvents();
+}
+
+// The refusals a case expects of a box of that caption.
+inline QStringList NumberEntryRefusals(const QString& caption, const NumberEntryCase& entry) {
+    if (!*entry.refusal)
+        return {};
+    return {caption + QStringLiteral("是错误的数据：") + QString::fromUtf8(entry.refusal)};
+}
+
+} // namespace kx::test
