@@ -237,7 +237,6 @@ public:
     void UpdateRowCount() override { grid_.UpdateRowCount(); }
     void UpdateScrollBar() override { grid_.UpdateScrollBar(); }
     void UpdateCurrentRow() override { grid_.UpdateCurrentRow(); }
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     void Scroll(bool vertical, int code, int pos) override {
         grid_.ScrollAction(vertical ? ui::SB_VERT : ui::SB_HORZ, code, pos);
     }

@@ -57,6 +57,9 @@ public:
 
     // The whole layout, now.
     void Run();
+    // Something the layout reads changed: the grid lays itself out now,
+    // unless an update is held, whose end lays it out.
+    void LayoutChanged();
     // The data link reported a change: the grid lays itself out, knowing why.
     void LayoutChangedByLink();
     // The layout is running because the data link reported a change.

@@ -16,7 +16,6 @@ public:
     virtual void UpdateRowCount() = 0;
     virtual void UpdateScrollBar() = 0;
     virtual void UpdateCurrentRow() = 0;
-    virtual void LayoutChanged() = 0;
     // An external scroll bar was scrolled: the grid scrolls as by its own.
     virtual void Scroll(bool vertical, int code, int pos) = 0;
 

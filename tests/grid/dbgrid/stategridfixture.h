@@ -90,11 +90,9 @@ public:
     void UpdateRowCount() override {}
     void UpdateScrollBar() override { ++scrollBarUpdates; }
     void UpdateCurrentRow() override {}
-    void LayoutChanged() override { ++layouts; }
     void Scroll(bool, int, int) override {}
 
     bool filterRow = false;
-    int layouts = 0;
     int scrollBarUpdates = 0;
 };
 
