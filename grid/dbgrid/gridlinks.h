@@ -44,7 +44,6 @@ public:
     explicit TFilterRowLink(TCustomDBGridX& grid) : grid_(grid) {}
 
     QObject* EditorHolder() override { return &grid_; }
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override {
         return grid_.LeaveByCtrlTab(key, shift);
     }

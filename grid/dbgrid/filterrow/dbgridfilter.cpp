@@ -1,6 +1,6 @@
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 
-#include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 
 namespace kx {
@@ -9,7 +9,7 @@ void TSTDBGridXFilter::SetVisible(bool value) {
     if (value == visible_)
         return;
     visible_ = value;
-    host_.LayoutChanged();
+    layouter_.LayoutChanged();
     cells_.RefreshEditor();
 }
 

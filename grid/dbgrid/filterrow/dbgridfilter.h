@@ -5,12 +5,12 @@
 namespace kx {
 
 class TDBGridCells;
-class TDBGridFilterRowHost;
+class TDBGridLayouter;
 
 class TSTDBGridXFilter {
 public:
-    TSTDBGridXFilter(TDBGridCells& cells, TDBGridFilterRowHost& host)
-        : cells_(cells), host_(host) {}
+    TSTDBGridXFilter(TDBGridCells& cells, TDBGridLayouter& layouter)
+        : cells_(cells), layouter_(layouter) {}
 
     bool Local() const { return local_; }
     void SetLocal(bool value) { local_ = value; }
@@ -24,7 +24,7 @@ public:
 
 private:
     TDBGridCells& cells_;
-    TDBGridFilterRowHost& host_;
+    TDBGridLayouter& layouter_;
     bool local_ = false;
     bool visible_ = false;
     int updateCount_ = 0;
