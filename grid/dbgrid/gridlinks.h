@@ -196,7 +196,6 @@ class TCustomDBGridX::TTitleLink final : public TDBGridTitleHost {
 public:
     explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     void InvalidateTitles() override {
         for (int row = 0; row < grid_.parts_->state_->TitleOffset(); ++row)
             grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
@@ -214,7 +213,6 @@ public:
     explicit TFooterLink(TCustomDBGridX& grid) : grid_(grid) {}
 
     double CharacterWidth(const QFont& font) const override;
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     void RowCountChanged() override;
     void CellParams(int dataCol, int footerRow, TColumnX* column, QFont& font,
                     ui::TColor& background, int& alignment, QString& text) override;

@@ -64,7 +64,6 @@ public:
 // A title row whose news go nowhere.
 class IdleTitleHost : public TDBGridTitleHost {
 public:
-    void LayoutChanged() override {}
     void InvalidateTitles() override {}
     void FireTitleButtonClick(TColumnX*) override {}
     void ApplySorting() override {}
@@ -74,7 +73,6 @@ public:
 class IdleFooterHost : public TDBGridFooterHost {
 public:
     double CharacterWidth(const QFont&) const override { return 8; }
-    void LayoutChanged() override {}
     void RowCountChanged() override {}
     void CellParams(int, int, TColumnX*, QFont&, ui::TColor&, int&, QString&) override {}
     void RecalcAllStarting(TDBSumListProducer*) override {}
