@@ -228,7 +228,6 @@ class TCustomDBGridX::TLayoutLink final : public TDBGridLayouterHost {
 public:
     explicit TLayoutLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    bool FilterRowVisible() const override;
     void BuildFieldMap() override { grid_.BuildFieldMap(); }
     void UpdateColumnTabStops() override { grid_.UpdateColumnTabStops(); }
     void UpdateRowCount() override { grid_.UpdateRowCount(); }

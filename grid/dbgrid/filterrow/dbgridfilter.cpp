@@ -5,16 +5,19 @@
 
 namespace kx {
 
+bool TSTDBGridXFilter::Visible() const {
+    return layouter_.FilterRowVisible();
+}
+
 void TSTDBGridXFilter::SetVisible(bool value) {
-    if (value == visible_)
+    if (value == Visible())
         return;
-    visible_ = value;
-    layouter_.LayoutChanged();
+    layouter_.SetFilterRowVisible(value);
     cells_.RefreshEditor();
 }
 
 void TSTDBGridXFilter::Assign(const TSTDBGridXFilter& source) {
-    SetVisible(source.visible_);
+    SetVisible(source.Visible());
     local_ = source.local_;
 }
 

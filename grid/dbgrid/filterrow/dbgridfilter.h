@@ -14,7 +14,9 @@ public:
 
     bool Local() const { return local_; }
     void SetLocal(bool value) { local_ = value; }
-    bool Visible() const { return visible_; }
+    // The layouter keeps whether the row shows, since the row takes a title
+    // row.
+    bool Visible() const;
     void SetVisible(bool value);
     // While raised, the filter editor is not placed.
     void BeginUpdate() { ++updateCount_; }
@@ -26,7 +28,6 @@ private:
     TDBGridCells& cells_;
     TDBGridLayouter& layouter_;
     bool local_ = false;
-    bool visible_ = false;
     int updateCount_ = 0;
 };
 

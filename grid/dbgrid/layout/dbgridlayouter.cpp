@@ -57,6 +57,11 @@ void TDBGridLayouter::LayoutChanged() {
         EndLayoutUpdate();
 }
 
+void TDBGridLayouter::SetFilterRowVisible(bool value) {
+    filterRowVisible_ = value;
+    LayoutChanged();
+}
+
 void TDBGridLayouter::Resized() {
     if (lock_.UpdateHeld())
         sizeChangedWhileLocked_ = true;
@@ -109,8 +114,7 @@ void TDBGridLayouter::Run() {
     BuildColumnsFromFields();
     emit ColumnsBuilt();
     UpdateVisibleColumnsAndCounts();
-    state_.SetTitleOffset(((state_.Options() & dgTitles) ? 1 : 0) +
-                          (host_.FilterRowVisible() ? 1 : 0));
+    state_.SetTitleOffset(((state_.Options() & dgTitles) ? 1 : 0) + (filterRowVisible_ ? 1 : 0));
     LayoutRowHeights();
     ApplyHorzScrollBarWish();
     host_.UpdateColumnTabStops();
@@ -307,7 +311,7 @@ TCellAreaKind TDBGridLayouter::CellType(int col, int row, int& dataCol, int& dat
     TCellTypeAxes axes;
     axes.IndicatorOffset = state_.IndicatorOffset();
     axes.Titles = (state_.Options() & dgTitles) != 0;
-    axes.FilterRow = host_.FilterRowVisible();
+    axes.FilterRow = filterRowVisible_;
     axes.TitleOffset = state_.TitleOffset();
     axes.RowCount = rowCount;
     const TCellType type = kx::GetCellType(col, row, axes);

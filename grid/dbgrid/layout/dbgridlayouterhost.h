@@ -8,8 +8,6 @@ namespace kx {
 
 class TDBGridLayouterHost {
 public:
-    // The filter row shows, which takes a title row.
-    virtual bool FilterRowVisible() const = 0;
     // The grid's own steps of a layout.
     virtual void BuildFieldMap() = 0;
     virtual void UpdateColumnTabStops() = 0;

@@ -82,7 +82,6 @@ public:
 // What the layouter asks of its grid, counted.
 class CountingLayouterHost : public TDBGridLayouterHost {
 public:
-    bool FilterRowVisible() const override { return filterRow; }
     void BuildFieldMap() override {}
     void UpdateColumnTabStops() override {}
     void UpdateRowCount() override {}
@@ -90,7 +89,6 @@ public:
     void UpdateCurrentRow() override {}
     void Scroll(bool, int, int) override {}
 
-    bool filterRow = false;
     int scrollBarUpdates = 0;
 };
 
