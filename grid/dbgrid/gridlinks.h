@@ -268,8 +268,8 @@ public:
     TColumnGridDefaults Defaults() const override;
     double CharacterWidth(const QFont& font) const override { return grid_.CharacterWidth(font); }
 
-    bool CanModifyRecord() const override { return grid_.parts_->editActions_->CanModifyRecord(); }
-    bool EditorShown() const override { return grid_.parts_->cellEditing_->EditorShown(); }
+    bool CanModifyRecord() const override { return grid_.parts_->state_->CanModifyRecord(); }
+    bool EditorShown() const override { return grid_.parts_->state_->EditorShown(); }
     QString EditText() const override { return grid_.EditText(); }
     bool HasDatasetCursor() const override;
 

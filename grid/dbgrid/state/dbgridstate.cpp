@@ -22,6 +22,15 @@ db::TField* TDBGridState::CurrentField() const {
     return columns_->GetColumn(dataCol)->Field();
 }
 
+bool TDBGridState::CanModifyRecord() const {
+    const db::TDataSet* dataSet = dataLink_->DataSet();
+    if (!dataLink_->Active() || !dataSet)
+        return false;
+    const bool inserting = dataSet->State() == db::dsInsert;
+    return ((allowedOperations_ & alopUpdateX) || inserting) &&
+           (!dataSet->IsEmpty() || (allowedOperations_ & (alopInsertX | alopAppendX)));
+}
+
 int TDBGridState::VisibleDataRowCount() const {
     TGridLayoutX layout;
     CalcDrawInfo(layout);

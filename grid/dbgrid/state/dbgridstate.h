@@ -83,6 +83,8 @@ public:
     bool DefaultDrawing() const { return cells_.DefaultDrawing(); }
     ui::TBorderStyle BorderStyle() const { return cells_.BorderStyle(); }
     const TInplaceEdit* InplaceEditor() const { return cells_.InplaceEditor(); }
+    // The in-place editor is up over the current cell.
+    bool EditorShown() const { return EditorMode() && InplaceEditor(); }
     // The widget the cells lie in, where editors of the grid's parts go, and
     // the grid as the widget its parts' messages belong to.
     QWidget* Viewport() const { return cells_.viewport(); }
@@ -106,6 +108,10 @@ public:
     TDBGridOptions Options() const { return options_; }
     TDBGridOptionsX OptionsX() const { return optionsX_; }
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
+    // The open data set's current record may be changed as the allowed
+    // operations say: updated, or inserted while an insert runs or into an
+    // empty set.
+    bool CanModifyRecord() const;
     bool ReadOnly() const { return readOnly_; }
     bool Flat() const { return flat_; }
     // The pixels a text keeps above and below it in a cell.
