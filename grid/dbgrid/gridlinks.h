@@ -274,7 +274,6 @@ public:
     bool HasDatasetCursor() const override;
 
     // Fitting columns to what they show.
-    int TreeIndent(const TColumnX* column) const override;
     int CheckBoxWidth() const override;
     void FillFittedCellParams(TColumnX* column, TColCellParamsX& params) override;
     void SaveRowPosition() override { grid_.SaveRowPosition(); }

@@ -143,6 +143,10 @@ public:
     IMemTableX* MemTable() const { return memTable_; }
     bool HasDatasetCursor() const { return memTable_ != nullptr; }
     bool TreeViewShown() const;
+    // The indentation of the read record's tree level (0 outside a tree
+    // view), which only the first shown column's cells take.
+    int TreeIndent() const;
+    bool IsFirstVisibleColumn(const TColumnX* column) const;
     int ReadableRowCount() const;
     // The data row of the current record.
     int CurrentRecordRow() const;
