@@ -1,7 +1,5 @@
 #include "grid/dbgrid/gridlinks.h"
 
-#include "grid/dbgrid/input/dbgridrecordcursor.h"
-
 #include <QStyle>
 
 namespace kx {
@@ -28,12 +26,6 @@ TColumnGridDefaults TCustomDBGridX::TColumnsLink::Defaults() const {
 
 bool TCustomDBGridX::TColumnsLink::HasDatasetCursor() const {
     return grid_.parts_->state_->HasDatasetCursor();
-}
-
-int TCustomDBGridX::TColumnsLink::TreeIndent(const TColumnX* column) const {
-    return grid_.parts_->recordCursor_->IsFirstVisibleColumn(column)
-               ? grid_.parts_->recordCursor_->TreeIndent()
-               : 0;
 }
 
 int TCustomDBGridX::TColumnsLink::CheckBoxWidth() const {

@@ -107,6 +107,10 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
             [this] { parts_->selection_->Columns().Refresh(); });
     connect(parts_->layouter_.get(), &TDBGridLayouter::LaidOut, this,
             [this] { parts_->filterRow_->PlaceEditor(false); });
+    connect(parts_->title_.get(), &TDBGridTitle::LayoutNeeded, parts_->layouter_.get(),
+            &TDBGridLayouter::LayoutChanged);
+    connect(parts_->footer_.get(), &TDBGridFooter::LayoutNeeded, parts_->layouter_.get(),
+            &TDBGridLayouter::LayoutChanged);
     // The link needs its host, which the members hold after the link.
     parts_->dataLink_ = std::make_unique<TGridDataLinkX>(parts_->links_->DataLink);
     connect(parts_->dataLink_.get(), &TGridDataLinkX::FieldsRemade, this,

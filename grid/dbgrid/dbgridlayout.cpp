@@ -23,8 +23,7 @@ constexpr int EmptyRowsRowCount = 100;
 } // namespace
 
 void TCustomDBGridX::LayoutChanged() {
-    if (parts_->layouter_->AcquireLayoutLock())
-        parts_->layouter_->EndLayoutUpdate();
+    parts_->layouter_->LayoutChanged();
 }
 
 void TCustomDBGridX::BuildFieldMap() {

@@ -44,7 +44,6 @@ public:
     explicit TFilterRowLink(TCustomDBGridX& grid) : grid_(grid) {}
 
     QObject* EditorHolder() override { return &grid_; }
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override {
         return grid_.LeaveByCtrlTab(key, shift);
     }
@@ -197,7 +196,6 @@ class TCustomDBGridX::TTitleLink final : public TDBGridTitleHost {
 public:
     explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     void InvalidateTitles() override {
         for (int row = 0; row < grid_.parts_->state_->TitleOffset(); ++row)
             grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
@@ -215,7 +213,6 @@ public:
     explicit TFooterLink(TCustomDBGridX& grid) : grid_(grid) {}
 
     double CharacterWidth(const QFont& font) const override;
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     void RowCountChanged() override;
     void CellParams(int dataCol, int footerRow, TColumnX* column, QFont& font,
                     ui::TColor& background, int& alignment, QString& text) override;
@@ -231,13 +228,11 @@ class TCustomDBGridX::TLayoutLink final : public TDBGridLayouterHost {
 public:
     explicit TLayoutLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    bool FilterRowVisible() const override;
     void BuildFieldMap() override { grid_.BuildFieldMap(); }
     void UpdateColumnTabStops() override { grid_.UpdateColumnTabStops(); }
     void UpdateRowCount() override { grid_.UpdateRowCount(); }
     void UpdateScrollBar() override { grid_.UpdateScrollBar(); }
     void UpdateCurrentRow() override { grid_.UpdateCurrentRow(); }
-    void LayoutChanged() override { grid_.LayoutChanged(); }
     void Scroll(bool vertical, int code, int pos) override {
         grid_.ScrollAction(vertical ? ui::SB_VERT : ui::SB_HORZ, code, pos);
     }
@@ -273,13 +268,12 @@ public:
     TColumnGridDefaults Defaults() const override;
     double CharacterWidth(const QFont& font) const override { return grid_.CharacterWidth(font); }
 
-    bool CanModifyRecord() const override { return grid_.parts_->editActions_->CanModifyRecord(); }
-    bool EditorShown() const override { return grid_.parts_->cellEditing_->EditorShown(); }
+    bool CanModifyRecord() const override { return grid_.parts_->state_->CanModifyRecord(); }
+    bool EditorShown() const override { return grid_.parts_->state_->EditorShown(); }
     QString EditText() const override { return grid_.EditText(); }
     bool HasDatasetCursor() const override;
 
     // Fitting columns to what they show.
-    int TreeIndent(const TColumnX* column) const override;
     int CheckBoxWidth() const override;
     void FillFittedCellParams(TColumnX* column, TColCellParamsX& params) override;
     void SaveRowPosition() override { grid_.SaveRowPosition(); }

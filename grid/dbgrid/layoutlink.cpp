@@ -1,19 +1,13 @@
-// The grid's side of its layout: the layouter's view of the grid and the
-// layout calls the grid keeps for its callers.
+// The grid's side of its layout: the layout calls the grid keeps for its
+// callers.
 
 #include "grid/dbgrid/gridlinks.h"
 
 #include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
-#include "grid/dbgrid/filterrow/dbgridfilter.h"
-#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 
 namespace kx {
-
-bool TCustomDBGridX::TLayoutLink::FilterRowVisible() const {
-    return grid_.STFilter()->Visible();
-}
 
 // ---- The layout, as the grid's callers know it -------------------------------
 

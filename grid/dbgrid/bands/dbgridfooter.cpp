@@ -62,7 +62,7 @@ void TDBGridFooter::SetColor(ui::TColor color) {
 void TDBGridFooter::SetFont(const QFont& font) {
     font_ = font;
     if (rowCount_ > 0)
-        host_.LayoutChanged();
+        emit LayoutNeeded();
 }
 
 QString TDBGridFooter::Text(int footerRow, TColumnX* column) const {

@@ -11,6 +11,7 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QFont>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -22,11 +23,10 @@ class TDataSet;
 } // namespace db
 
 // What the footer asks of its grid beyond its state and cells: the width of
-// a character, a new layout, and the grid's events on its footers.
+// a character, and the grid's events on its footers.
 class TDBGridFooterHost {
 public:
     virtual double CharacterWidth(const QFont& font) const = 0;
-    virtual void LayoutChanged() = 0;
     virtual void RowCountChanged() = 0;
     // The application's say over one footer cell's font, colour, alignment
     // and text.
@@ -40,7 +40,8 @@ protected:
     ~TDBGridFooterHost() = default;
 };
 
-class TDBGridFooter {
+class TDBGridFooter : public QObject {
+    Q_OBJECT
 public:
     TDBGridFooter(const TDBGridState& state, TDBGridCells& cells, TDBGridFooterHost& host,
                   const QFont& font);
@@ -73,6 +74,10 @@ public:
     // The width that shows the column's widest footer text, as the
     // application paints it.
     int WidthNeeded(TColumnX* column) const;
+
+signals:
+    // The footers' font changed: the grid lays itself out anew.
+    void LayoutNeeded();
 
 private:
     void SumsChanged();

@@ -35,27 +35,27 @@ TDBGridTitle::~TDBGridTitle() = default;
 void TDBGridTitle::SetFont(const QFont& font) {
     font_ = font;
     if ((state_.Options() & dgTitles))
-        host_.LayoutChanged();
+        emit LayoutNeeded();
 }
 
 void TDBGridTitle::SetHeight(int height) {
     height_ = height;
-    host_.LayoutChanged();
+    emit LayoutNeeded();
 }
 
 void TDBGridTitle::SetLines(int lines) {
     lines_ = lines;
-    host_.LayoutChanged();
+    emit LayoutNeeded();
 }
 
 void TDBGridTitle::SetVMargin(int margin) {
     vMargin_ = margin;
-    host_.LayoutChanged();
+    emit LayoutNeeded();
 }
 
 void TDBGridTitle::SetMultiTitle(bool value) {
     multiTitle_ = value;
-    host_.LayoutChanged();
+    emit LayoutNeeded();
 }
 
 // ---- Height and tree -------------------------------------------------------

@@ -12,17 +12,17 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QFont>
+#include <QObject>
 
 #include <memory>
 #include <vector>
 
 namespace kx {
 
-// What the title asks of its grid beyond its state and cells: a new layout,
-// a repaint of the titles, and the events of a title button.
+// What the title asks of its grid beyond its state and cells: a repaint of
+// the titles, and the events of a title button.
 class TDBGridTitleHost {
 public:
-    virtual void LayoutChanged() = 0;
     virtual void InvalidateTitles() = 0;
     // The application hears of a title button's click, then of the sorting
     // the markers now ask for.
@@ -33,7 +33,8 @@ protected:
     ~TDBGridTitleHost() = default;
 };
 
-class TDBGridTitle {
+class TDBGridTitle : public QObject {
+    Q_OBJECT
 public:
     TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host,
                  const QFont& font);
@@ -86,6 +87,11 @@ public:
     // Ctrl held adds the column to the sort markers; sorting waits for
     // Ctrl's release.
     void ButtonClicked(TColumnX* column, bool ctrl);
+
+signals:
+    // The title row's font, height, lines or tree changed: the grid lays
+    // itself out anew.
+    void LayoutNeeded();
 
 private:
     QFont TallestFont() const;

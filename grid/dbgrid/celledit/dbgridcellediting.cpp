@@ -17,7 +17,7 @@ TColumnX* TDBGridCellEditing::CurrentColumn() const {
 }
 
 bool TDBGridCellEditing::EditorShown() const {
-    return state_.EditorMode() && state_.InplaceEditor();
+    return state_.EditorShown();
 }
 
 void TDBGridCellEditing::RefreshEditor() {

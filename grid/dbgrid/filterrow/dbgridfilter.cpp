@@ -1,20 +1,23 @@
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 
-#include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 
 namespace kx {
 
+bool TSTDBGridXFilter::Visible() const {
+    return layouter_.FilterRowVisible();
+}
+
 void TSTDBGridXFilter::SetVisible(bool value) {
-    if (value == visible_)
+    if (value == Visible())
         return;
-    visible_ = value;
-    host_.LayoutChanged();
+    layouter_.SetFilterRowVisible(value);
     cells_.RefreshEditor();
 }
 
 void TSTDBGridXFilter::Assign(const TSTDBGridXFilter& source) {
-    SetVisible(source.visible_);
+    SetVisible(source.Visible());
     local_ = source.local_;
 }
 

@@ -5,16 +5,18 @@
 namespace kx {
 
 class TDBGridCells;
-class TDBGridFilterRowHost;
+class TDBGridLayouter;
 
 class TSTDBGridXFilter {
 public:
-    TSTDBGridXFilter(TDBGridCells& cells, TDBGridFilterRowHost& host)
-        : cells_(cells), host_(host) {}
+    TSTDBGridXFilter(TDBGridCells& cells, TDBGridLayouter& layouter)
+        : cells_(cells), layouter_(layouter) {}
 
     bool Local() const { return local_; }
     void SetLocal(bool value) { local_ = value; }
-    bool Visible() const { return visible_; }
+    // The layouter keeps whether the row shows, since the row takes a title
+    // row.
+    bool Visible() const;
     void SetVisible(bool value);
     // While raised, the filter editor is not placed.
     void BeginUpdate() { ++updateCount_; }
@@ -24,9 +26,8 @@ public:
 
 private:
     TDBGridCells& cells_;
-    TDBGridFilterRowHost& host_;
+    TDBGridLayouter& layouter_;
     bool local_ = false;
-    bool visible_ = false;
     int updateCount_ = 0;
 };
 

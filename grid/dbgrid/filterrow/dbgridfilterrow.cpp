@@ -64,7 +64,8 @@ TDBGridFilterRow::TDBGridFilterRow(const TDBGridState& state, TDBGridCells& cell
                                    TDBGridLayouter& layouter, TDBGridTitle& title,
                                    TDBGridFooter& footer)
     : state_(state), cells_(cells), host_(host), selection_(selection), layouter_(layouter),
-      title_(title), footer_(footer), stFilter_(std::make_unique<TSTDBGridXFilter>(cells, host)) {}
+      title_(title), footer_(footer),
+      stFilter_(std::make_unique<TSTDBGridXFilter>(cells, layouter)) {}
 
 TDBGridFilterRow::~TDBGridFilterRow() = default;
 

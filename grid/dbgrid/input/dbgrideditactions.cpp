@@ -37,14 +37,7 @@ const TClipboardCommand* ClipboardCommand(TGridEditActionsX kind) {
 } // namespace
 
 bool TDBGridEditActions::CanModifyRecord() const {
-    const TGridDataLinkX* link = state_.DataLink();
-    const db::TDataSet* dataSet = link->DataSet();
-    if (!link->Active() || !dataSet)
-        return false;
-    const TDBGridAllowedOperations allowed = state_.AllowedOperations();
-    const bool inserting = dataSet->State() == db::dsInsert;
-    return ((allowed & alopUpdateX) || inserting) &&
-           (!dataSet->IsEmpty() || (allowed & (alopInsertX | alopAppendX)));
+    return state_.CanModifyRecord();
 }
 
 bool TDBGridEditActions::CanPasteSelection() const {

@@ -219,14 +219,11 @@ void TDBGridRecordCursor::Wheel(ui::TShiftState shift, int direction) {
 // ---- Tree rows -------------------------------------------------------------
 
 int TDBGridRecordCursor::TreeIndent() const {
-    if (!state_.TreeViewShown())
-        return 0;
-    return std::max(0, state_.MemTable()->ReadNodeLevel() * TreeLevelStep);
+    return state_.TreeIndent();
 }
 
 bool TDBGridRecordCursor::IsFirstVisibleColumn(const TColumnX* column) const {
-    const TColumnsXList* visible = state_.VisibleColumns();
-    return visible->Count() > 0 && visible->GetColumn(0) == column;
+    return state_.IsFirstVisibleColumn(column);
 }
 
 // Only a point within the indentation of a record's row answers true.

@@ -25,7 +25,7 @@ constexpr int kFitMargin = 4;
 } // namespace
 
 int TColumnFitting::CellNeed(TColumnX* column) const {
-    int margin = kFitMargin + host_.TreeIndent(column);
+    int margin = kFitMargin + (state_.IsFirstVisibleColumn(column) ? state_.TreeIndent() : 0);
     if (column->AlwaysShowEditButton())
         margin += layouter_.EditButtonWidth();
     switch (column->ReadCellKind()) {

@@ -17,8 +17,6 @@ struct TColCellParamsX;
 // What fitting reads of the grid.
 class TColumnFittingHost {
 public:
-    // The pixels the tree's indentation takes in the column's cells.
-    virtual int TreeIndent(const TColumnX* column) const = 0;
     virtual int CheckBoxWidth() const = 0;
     // The cell's font and text for the current record, as the grid's and
     // the column's handlers give them.

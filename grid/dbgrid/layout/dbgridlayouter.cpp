@@ -24,8 +24,8 @@ TDBGridLayouter::TDBGridLayouter(TDBGridState& state, TDBGridCells& cells,
                                  TDBGridFooter& footer)
     : state_(state), cells_(cells), host_(host), title_(title), footer_(footer),
       horzScrollBar_(
-          std::make_unique<TDBGridXScrollBar>(state, host, TDBGridXScrollBar::sbHorizontal)),
-      vertScrollBar_(std::make_unique<TVertDBGridXScrollBar>(state, host)) {
+          std::make_unique<TDBGridXScrollBar>(state, host, *this, TDBGridXScrollBar::sbHorizontal)),
+      vertScrollBar_(std::make_unique<TVertDBGridXScrollBar>(state, host, *this)) {
     lock_.RunLayout = [this] { Run(); };
     lock_.BeginColumnsUpdate = [this] { state_.Columns()->BeginUpdate(); };
     lock_.EndColumnsUpdate = [this] { state_.Columns()->EndUpdate(); };
@@ -52,6 +52,16 @@ void TDBGridLayouter::EndLayoutUpdate() {
     RunPendingSizeChange();
 }
 
+void TDBGridLayouter::LayoutChanged() {
+    if (AcquireLayoutLock())
+        EndLayoutUpdate();
+}
+
+void TDBGridLayouter::SetFilterRowVisible(bool value) {
+    filterRowVisible_ = value;
+    LayoutChanged();
+}
+
 void TDBGridLayouter::Resized() {
     if (lock_.UpdateHeld())
         sizeChangedWhileLocked_ = true;
@@ -62,7 +72,7 @@ void TDBGridLayouter::Resized() {
 void TDBGridLayouter::SizeChanged() {
     sizeChangedWhileLocked_ = false;
     if (autoFitColWidths_) {
-        host_.LayoutChanged();
+        LayoutChanged();
         cells_.RefreshEditor();
     } else {
         host_.UpdateRowCount();
@@ -81,7 +91,7 @@ void TDBGridLayouter::LayoutChangedByLink() {
     const bool saved = layoutFromLink_;
     layoutFromLink_ = true;
     const auto restore = qScopeGuard([this, saved] { layoutFromLink_ = saved; });
-    host_.LayoutChanged();
+    LayoutChanged();
 }
 
 void TDBGridLayouter::Run() {
@@ -104,8 +114,7 @@ void TDBGridLayouter::Run() {
     BuildColumnsFromFields();
     emit ColumnsBuilt();
     UpdateVisibleColumnsAndCounts();
-    state_.SetTitleOffset(((state_.Options() & dgTitles) ? 1 : 0) +
-                          (host_.FilterRowVisible() ? 1 : 0));
+    state_.SetTitleOffset(((state_.Options() & dgTitles) ? 1 : 0) + (filterRowVisible_ ? 1 : 0));
     LayoutRowHeights();
     ApplyHorzScrollBarWish();
     host_.UpdateColumnTabStops();
@@ -302,7 +311,7 @@ TCellAreaKind TDBGridLayouter::CellType(int col, int row, int& dataCol, int& dat
     TCellTypeAxes axes;
     axes.IndicatorOffset = state_.IndicatorOffset();
     axes.Titles = (state_.Options() & dgTitles) != 0;
-    axes.FilterRow = host_.FilterRowVisible();
+    axes.FilterRow = filterRowVisible_;
     axes.TitleOffset = state_.TitleOffset();
     axes.RowCount = rowCount;
     const TCellType type = kx::GetCellType(col, row, axes);
@@ -373,7 +382,7 @@ void TDBGridLayouter::SpreadWidthChange(TColumnX* column, int oldWidth, int newW
 void TDBGridLayouter::RowSized(int height) {
     rowLines_ = 0;
     rowHeight_ = height;
-    host_.LayoutChanged();
+    LayoutChanged();
     host_.UpdateScrollBar();
 }
 
@@ -447,28 +456,28 @@ void TDBGridLayouter::UpdateHorzExtScrollBar() {
 
 void TDBGridLayouter::SetMinAutoFitWidth(int width) {
     minAutoFitWidth_ = width;
-    host_.LayoutChanged();
+    LayoutChanged();
 }
 
 void TDBGridLayouter::SetRowHeight(int height) {
     if (height == rowHeight_)
         return;
     rowHeight_ = std::max(0, height);
-    host_.LayoutChanged();
+    LayoutChanged();
 }
 
 void TDBGridLayouter::SetRowLines(int lines) {
     if (lines == rowLines_)
         return;
     rowLines_ = std::max(0, lines);
-    host_.LayoutChanged();
+    LayoutChanged();
 }
 
 void TDBGridLayouter::SetFrozenCols(int count) {
     if (count == frozenCols_ || count < 0)
         return;
     frozenCols_ = count;
-    host_.LayoutChanged();
+    LayoutChanged();
 }
 
 void TDBGridLayouter::SetRowSizingAllowed(bool value) {
@@ -494,7 +503,7 @@ void TDBGridLayouter::SetAutoFitColWidths(bool value) {
     columns.EndUpdate();
     if (value && state_.FixedCols() < state_.ColCount())
         cells_.SetLeftCol(state_.FixedCols());
-    host_.LayoutChanged();
+    LayoutChanged();
 }
 
 } // namespace kx

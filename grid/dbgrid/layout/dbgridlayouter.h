@@ -57,6 +57,9 @@ public:
 
     // The whole layout, now.
     void Run();
+    // Something the layout reads changed: the grid lays itself out now,
+    // unless an update is held, whose end lays it out.
+    void LayoutChanged();
     // The data link reported a change: the grid lays itself out, knowing why.
     void LayoutChangedByLink();
     // The layout is running because the data link reported a change.
@@ -95,6 +98,9 @@ public:
     void SetRowLines(int lines);
     int FrozenCols() const { return frozenCols_; }
     void SetFrozenCols(int count);
+    // The filter row shows, which takes a title row; its switch sets it.
+    bool FilterRowVisible() const { return filterRowVisible_; }
+    void SetFilterRowVisible(bool value);
     bool AutoFitColWidths() const { return autoFitColWidths_; }
     void SetAutoFitColWidths(bool value);
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
@@ -138,6 +144,7 @@ private:
     int rowHeight_ = 0;
     int rowLines_ = 0;
     int frozenCols_ = 0;
+    bool filterRowVisible_ = false;
     bool autoFitColWidths_ = false;
     int minAutoFitWidth_ = 0;
     bool rowSizingAllowed_ = false;

@@ -8,15 +8,12 @@ namespace kx {
 
 class TDBGridLayouterHost {
 public:
-    // The filter row shows, which takes a title row.
-    virtual bool FilterRowVisible() const = 0;
     // The grid's own steps of a layout.
     virtual void BuildFieldMap() = 0;
     virtual void UpdateColumnTabStops() = 0;
     virtual void UpdateRowCount() = 0;
     virtual void UpdateScrollBar() = 0;
     virtual void UpdateCurrentRow() = 0;
-    virtual void LayoutChanged() = 0;
     // An external scroll bar was scrolled: the grid scrolls as by its own.
     virtual void Scroll(bool vertical, int code, int pos) = 0;
 

@@ -1,6 +1,7 @@
 #include "grid/dbgrid/layout/dbgridxscrollbar.h"
 
 #include "grid/base/customgridx.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/layout/dbgridlayouterhost.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/sys/exception.h"
@@ -54,7 +55,7 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
         return;
     if (kind_ == sbVertical)
         host_.UpdateScrollBar();
-    host_.LayoutChanged();
+    layouter_.LayoutChanged();
 }
 
 void TDBGridXScrollBar::ExtBarScrolled(int action) {
@@ -74,7 +75,7 @@ void TDBGridXScrollBar::SetVisibleMode(TScrollBarVisibleModeX mode) {
     if (mode == visibleMode_)
         return;
     visibleMode_ = mode;
-    host_.LayoutChanged();
+    layouter_.LayoutChanged();
 }
 
 void TVertDBGridXScrollBar::SetVisibleMode(TScrollBarVisibleModeX mode) {
@@ -82,7 +83,7 @@ void TVertDBGridXScrollBar::SetVisibleMode(TScrollBarVisibleModeX mode) {
         return;
     StoreVisibleMode(mode);
     Host().UpdateScrollBar();
-    Host().LayoutChanged();
+    Layouter().LayoutChanged();
 }
 
 void TDBGridXScrollBar::SyncExtVisible() {

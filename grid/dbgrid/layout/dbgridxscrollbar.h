@@ -14,6 +14,7 @@ namespace kx {
 class TDBGridState;
 
 class TCustomGridX;
+class TDBGridLayouter;
 class TDBGridLayouterHost;
 
 enum TScrollBarVisibleModeX : quint8 { sbAlwaysShowX, sbNeverShowX, sbAutoShowX };
@@ -29,8 +30,9 @@ class TDBGridXScrollBar {
 public:
     enum TKind : quint8 { sbHorizontal, sbVertical };
 
-    TDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host, TKind kind)
-        : state_(state), host_(host), kind_(kind) {}
+    TDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host,
+                      TDBGridLayouter& layouter, TKind kind)
+        : state_(state), host_(host), layouter_(layouter), kind_(kind) {}
     virtual ~TDBGridXScrollBar();
     TDBGridXScrollBar(const TDBGridXScrollBar&) = delete;
     TDBGridXScrollBar& operator=(const TDBGridXScrollBar&) = delete;
@@ -55,6 +57,7 @@ public:
 
 protected:
     TDBGridLayouterHost& Host() const { return host_; }
+    TDBGridLayouter& Layouter() const { return layouter_; }
     void StoreVisibleMode(TScrollBarVisibleModeX mode) { visibleMode_ = mode; }
 
 private:
@@ -64,6 +67,7 @@ private:
 
     const TDBGridState& state_;
     TDBGridLayouterHost& host_;
+    TDBGridLayouter& layouter_;
     TKind kind_;
     QPointer<QScrollBar> extScrollBar_;
     QMetaObject::Connection extConnection_;
@@ -73,8 +77,9 @@ private:
 
 class TVertDBGridXScrollBar : public TDBGridXScrollBar {
 public:
-    TVertDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host)
-        : TDBGridXScrollBar(state, host, sbVertical) {}
+    TVertDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host,
+                          TDBGridLayouter& layouter)
+        : TDBGridXScrollBar(state, host, layouter, sbVertical) {}
     void SetVisibleMode(TScrollBarVisibleModeX mode) override;
 };
 

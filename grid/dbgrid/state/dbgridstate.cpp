@@ -3,6 +3,7 @@
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "grid/paint/treesigns.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <algorithm>
@@ -20,6 +21,15 @@ db::TField* TDBGridState::CurrentField() const {
     if (!columns_ || dataCol < 0 || dataCol >= columns_->Count())
         return nullptr;
     return columns_->GetColumn(dataCol)->Field();
+}
+
+bool TDBGridState::CanModifyRecord() const {
+    const db::TDataSet* dataSet = dataLink_->DataSet();
+    if (!dataLink_->Active() || !dataSet)
+        return false;
+    const bool inserting = dataSet->State() == db::dsInsert;
+    return ((allowedOperations_ & alopUpdateX) || inserting) &&
+           (!dataSet->IsEmpty() || (allowedOperations_ & (alopInsertX | alopAppendX)));
 }
 
 int TDBGridState::VisibleDataRowCount() const {
@@ -41,6 +51,16 @@ void TDBGridState::CheckDataSet(bool gridGoing) {
 
 bool TDBGridState::TreeViewShown() const {
     return memTable_ && memTable_->TreeViewMode();
+}
+
+int TDBGridState::TreeIndent() const {
+    if (!TreeViewShown())
+        return 0;
+    return std::max(0, memTable_->ReadNodeLevel() * TreeLevelStep);
+}
+
+bool TDBGridState::IsFirstVisibleColumn(const TColumnX* column) const {
+    return visibleColumns_->Count() > 0 && visibleColumns_->GetColumn(0) == column;
 }
 
 int TDBGridState::ReadableRowCount() const {

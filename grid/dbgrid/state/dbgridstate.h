@@ -83,6 +83,8 @@ public:
     bool DefaultDrawing() const { return cells_.DefaultDrawing(); }
     ui::TBorderStyle BorderStyle() const { return cells_.BorderStyle(); }
     const TInplaceEdit* InplaceEditor() const { return cells_.InplaceEditor(); }
+    // The in-place editor is up over the current cell.
+    bool EditorShown() const { return EditorMode() && InplaceEditor(); }
     // The widget the cells lie in, where editors of the grid's parts go, and
     // the grid as the widget its parts' messages belong to.
     QWidget* Viewport() const { return cells_.viewport(); }
@@ -106,6 +108,10 @@ public:
     TDBGridOptions Options() const { return options_; }
     TDBGridOptionsX OptionsX() const { return optionsX_; }
     TDBGridAllowedOperations AllowedOperations() const { return allowedOperations_; }
+    // The open data set's current record may be changed as the allowed
+    // operations say: updated, or inserted while an insert runs or into an
+    // empty set.
+    bool CanModifyRecord() const;
     bool ReadOnly() const { return readOnly_; }
     bool Flat() const { return flat_; }
     // The pixels a text keeps above and below it in a cell.
@@ -137,6 +143,10 @@ public:
     IMemTableX* MemTable() const { return memTable_; }
     bool HasDatasetCursor() const { return memTable_ != nullptr; }
     bool TreeViewShown() const;
+    // The indentation of the read record's tree level (0 outside a tree
+    // view), which only the first shown column's cells take.
+    int TreeIndent() const;
+    bool IsFirstVisibleColumn(const TColumnX* column) const;
     int ReadableRowCount() const;
     // The data row of the current record.
     int CurrentRecordRow() const;

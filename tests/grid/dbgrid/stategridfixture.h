@@ -64,7 +64,6 @@ public:
 // A title row whose news go nowhere.
 class IdleTitleHost : public TDBGridTitleHost {
 public:
-    void LayoutChanged() override {}
     void InvalidateTitles() override {}
     void FireTitleButtonClick(TColumnX*) override {}
     void ApplySorting() override {}
@@ -74,7 +73,6 @@ public:
 class IdleFooterHost : public TDBGridFooterHost {
 public:
     double CharacterWidth(const QFont&) const override { return 8; }
-    void LayoutChanged() override {}
     void RowCountChanged() override {}
     void CellParams(int, int, TColumnX*, QFont&, ui::TColor&, int&, QString&) override {}
     void RecalcAllStarting(TDBSumListProducer*) override {}
@@ -84,17 +82,13 @@ public:
 // What the layouter asks of its grid, counted.
 class CountingLayouterHost : public TDBGridLayouterHost {
 public:
-    bool FilterRowVisible() const override { return filterRow; }
     void BuildFieldMap() override {}
     void UpdateColumnTabStops() override {}
     void UpdateRowCount() override {}
     void UpdateScrollBar() override { ++scrollBarUpdates; }
     void UpdateCurrentRow() override {}
-    void LayoutChanged() override { ++layouts; }
     void Scroll(bool, int, int) override {}
 
-    bool filterRow = false;
-    int layouts = 0;
     int scrollBarUpdates = 0;
 };
 

@@ -15,7 +15,6 @@ namespace {
 // markers on; and a record of what the title asked of the grid.
 class FakeTitleHost : public TDBGridTitleHost {
 public:
-    void LayoutChanged() override {}
     void InvalidateTitles() override { ++repaints; }
     void FireTitleButtonClick(TColumnX* column) override { clicked.push_back(column); }
     void ApplySorting() override { ++sortings; }

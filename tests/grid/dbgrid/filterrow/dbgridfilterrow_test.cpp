@@ -426,7 +426,6 @@ TEST_F(FilterRowTest, AChangedFilterTextPlacesTheOpenEditorAgain) {
 class FakeFilterRowHost : public QObject, public TDBGridFilterRowHost, public IInplaceEditHolderX {
 public:
     QObject* EditorHolder() override { return this; }
-    void LayoutChanged() override { ++layouts; }
     bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) override {
         const bool leaving = leaves && key == Qt::Key_Tab && (shift & ui::ssCtrl);
         leftByCtrlTab += leaving ? 1 : 0;
@@ -442,7 +441,6 @@ public:
     void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
 
     bool leaves = true;
-    int layouts = 0;
     int leftByCtrlTab = 0;
     int applied = 0;
 };
@@ -485,8 +483,10 @@ TEST(FilterRowAlone, KeysMoveTheEditorBetweenTheFilterCellsOrPassToTheGrid) {
         FakeFilterRowHost host;
         TDBGridFilterRow filterRow(grid.State(), grid.GridCells(), host, selection, grid.Layouter(),
                                    grid.Title(), grid.Footer());
+        int laidOut = 0;
+        QObject::connect(&grid.Layouter(), &TDBGridLayouter::LaidOut, [&laidOut] { ++laidOut; });
         filterRow.STFilter()->SetVisible(true);
-        EXPECT_EQ(host.layouts, 1) << "showing the row lays the grid out";
+        EXPECT_EQ(laidOut, 1) << "showing the row lays the grid out";
         filterRow.ShowEditor(1);
         ASSERT_EQ(filterRow.Column(), 1) << c.name;
 

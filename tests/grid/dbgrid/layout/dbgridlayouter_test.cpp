@@ -37,22 +37,23 @@ TEST(Layouter, EachGridOptionTurnsOnItsBaseOptions) {
 TEST(Layouter, SizesNeverGoNegativeAndOnlyAChangeLaysTheGridOut) {
     StateGridParts grid(2);
     TDBGridLayouter& layouter = grid.Layouter();
-    CountingLayouterHost& host = grid.LayouterHost();
+    int laidOut = 0;
+    QObject::connect(&layouter, &TDBGridLayouter::LaidOut, [&laidOut] { ++laidOut; });
 
     layouter.SetRowLines(-3);
     EXPECT_EQ(layouter.RowLines(), 0);
-    const int layouts = host.layouts;
+    const int layouts = laidOut;
     layouter.SetRowLines(2);
     layouter.SetRowLines(2);
     EXPECT_EQ(layouter.RowLines(), 2);
-    EXPECT_EQ(host.layouts, layouts + 1) << "the same lines again lay nothing out";
+    EXPECT_EQ(laidOut, layouts + 1) << "the same lines again lay nothing out";
 
     layouter.SetFrozenCols(-1);
     EXPECT_EQ(layouter.FrozenCols(), 0);
-    EXPECT_EQ(host.layouts, layouts + 1) << "a negative count is refused";
+    EXPECT_EQ(laidOut, layouts + 1) << "a negative count is refused";
     layouter.SetFrozenCols(1);
     EXPECT_EQ(layouter.FrozenCols(), 1);
-    EXPECT_EQ(host.layouts, layouts + 2);
+    EXPECT_EQ(laidOut, layouts + 2);
 }
 
 TEST(Layouter, CellKindsFollowTheOffsetsItKeepsInTheState) {
