@@ -57,8 +57,13 @@ class TDatabase {
 public:
     explicit TDatabase(const QString& file) {
         if (sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK)
-            Fail();
+                            nullptr) != SQLITE_OK) {
+            // A failed open still hands back a handle, and no destructor
+            // runs for a constructor that throws.
+            const std::runtime_error error(sqlite3_errmsg(db_));
+            sqlite3_close(db_);
+            throw error;
+        }
         db::RegisterCollations(db_);
     }
     ~TDatabase() { sqlite3_close(db_); }
