@@ -49,11 +49,11 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
     : state_(std::make_unique<TDBGridState>(grid)),
       cells_(std::make_unique<TDBGridCells>(grid, *state_)), links_(std::make_unique<TLinks>(grid)),
       visibleColumns_(std::make_unique<TColumnsXList>()),
-      title_(std::make_unique<TDBGridTitle>(*state_, *cells_, links_->Title, grid.font())),
-      footer_(std::make_unique<TDBGridFooter>(*state_, *cells_, links_->Footer, grid.font())),
+      title_(std::make_unique<TDBGridTitle>(*state_, *cells_, links_->Title)),
+      footer_(std::make_unique<TDBGridFooter>(*state_, *cells_, links_->Footer)),
       layouter_(
           std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
-      selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_, links_->Selection)),
+      selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_)),
       cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, *cells_, links_->CellEditing)),
       filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
                                                     *selection_, *layouter_, *title_, *footer_)),
@@ -103,14 +103,21 @@ TCustomDBGridX::TCustomDBGridX(QWidget* owner)
     connect(parts_->mouse_.get(), &TDBGridMouse::Hovered, this,
             [this](QPoint point) { parts_->hints_->TrackToolTip(point); });
     parts_->state_->SetLayoutLock(&parts_->layouter_->Lock());
+    parts_->state_->SetSumList(parts_->footer_->SumList());
     connect(parts_->layouter_.get(), &TDBGridLayouter::ColumnsBuilt, this,
             [this] { parts_->selection_->Columns().Refresh(); });
     connect(parts_->layouter_.get(), &TDBGridLayouter::LaidOut, this,
             [this] { parts_->filterRow_->PlaceEditor(false); });
     connect(parts_->title_.get(), &TDBGridTitle::LayoutNeeded, parts_->layouter_.get(),
             &TDBGridLayouter::LayoutChanged);
-    connect(parts_->footer_.get(), &TDBGridFooter::LayoutNeeded, parts_->layouter_.get(),
-            &TDBGridLayouter::LayoutChanged);
+    connect(parts_->selection_.get(), &TDBGridXSelection::KindChanged, this,
+            [this] { parts_->cells_->RefreshEditor(); });
+    connect(parts_->selection_.get(), &TDBGridXSelection::Cleared, this,
+            [this] { parts_->filterRow_->SelectionCleared(); });
+    connect(parts_->selection_.get(), &TDBGridXSelection::Changed, this, [this] {
+        if (OnSelectionChanged)
+            OnSelectionChanged(this);
+    });
     // The link needs its host, which the members hold after the link.
     parts_->dataLink_ = std::make_unique<TGridDataLinkX>(parts_->links_->DataLink);
     connect(parts_->dataLink_.get(), &TGridDataLinkX::FieldsRemade, this,
@@ -361,7 +368,7 @@ void TCustomDBGridX::FontChanged() {
 
 void TCustomDBGridX::CreateWnd() {
     parts_->layouter_->MeasureEditButton();
-    if (parts_->layouter_->AutoFitColWidths()) {
+    if (parts_->state_->AutoFitColWidths()) {
         LayoutChanged();
     } else if (parts_->layouter_->LayoutLockCount() == 0) {
         UpdateRowCount();
@@ -422,7 +429,7 @@ void TCustomDBGridX::ColWidthsChanged() {
             if (clamped != gridWidth)
                 SetColWidths(col, clamped);
             const int oldWidth = column->Width();
-            if (!parts_->layouter_->AutoFitColWidths()) {
+            if (!parts_->state_->AutoFitColWidths()) {
                 column->SetWidth(clamped);
             } else if (clamped != oldWidth) {
                 if (parts_->state_->OptionsX() & dghResizeWholeRightPart)
@@ -501,6 +508,15 @@ void TCustomDBGridX::SetEvenRowColor(ui::TColor color) {
 
 ui::TColor TCustomDBGridX::EvenRowColor() const {
     return parts_->painter_->EvenRowColor();
+}
+
+bool TCustomDBGridX::DrawMemoText() const {
+    return parts_->state_->DrawMemoText();
+}
+
+void TCustomDBGridX::SetDrawMemoText(bool value) {
+    parts_->state_->SetDrawMemoText(value);
+    InvalidateGrid();
 }
 
 // ---- Frozen-column sizing ----------------------------------------------

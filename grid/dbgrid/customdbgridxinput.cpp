@@ -40,11 +40,7 @@ namespace kx {
 
 bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow,
                                              bool checkOnly, int treeLevel) {
-    const TDBGridRecordCursor& cursor = *grid_.parts_->recordCursor_;
-    int recNo = 0;
-    if (grid_.parts_->dataLink_->Active())
-        recNo = grid_.parts_->state_->HasDatasetCursor() ? toDataRow + 1
-                                                         : cursor.BufferRowRecNo(toDataRow);
+    const int recNo = grid_.parts_->state_->BufferRowRecNo(toDataRow);
     if (grid_.OnMoveRecords)
         return grid_.OnMoveRecords(&grid_, bookmarks, recNo, treeLevel, checkOnly);
     return DefaultMoveRecords(bookmarks, recNo, checkOnly, treeLevel);
@@ -54,14 +50,14 @@ bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmar
 // first shown record and the current record keeps its place in the buffer.
 bool TCustomDBGridX::TInputLink::DefaultMoveRecords(const QList<db::TBookmark>& bookmarks,
                                                     int toRecNo, bool checkOnly, int treeLevel) {
-    const TDBGridRecordCursor& cursor = *grid_.parts_->recordCursor_;
-    if (IMemTableX* memTable = grid_.parts_->state_->MemTable())
+    const TDBGridState& state = *grid_.parts_->state_;
+    if (IMemTableX* memTable = state.MemTable())
         return memTable->MoveRecords(bookmarks, toRecNo, treeLevel, checkOnly);
     TGridDataLinkX& link = *grid_.parts_->dataLink_;
     db::TDataSet* dataSet = link.DataSet();
     if (!link.DataSource() || !dataSet || !link.Active())
         return false;
-    const int firstShown = cursor.BufferRowRecNo(0);
+    const int firstShown = state.BufferRowRecNo(0);
     const int distance = BufferMiddleDistance(link.ActiveRecord(), link.RecordCount());
     const bool moved = GridDataService()->MoveRecords(&grid_, bookmarks, toRecNo, checkOnly);
     if (moved && !checkOnly) {
@@ -200,18 +196,6 @@ int TCustomDBGridX::TInputLink::ColumnSizingAt(int x, int y) const {
 void TCustomDBGridX::keyPressEvent(QKeyEvent* event) {
     if (!parts_->recordCursor_->NodeKey(event))
         TCustomGridX::keyPressEvent(event);
-}
-
-// ---- The grid's answers to a change of its selection -----------------------
-
-void TCustomDBGridX::TSelectionLink::SelectionCleared() {
-    if ((grid_.Options() & dgAlwaysShowEditor) && !grid_.parts_->filterRow_->Editing())
-        grid_.ShowEditor();
-}
-
-void TCustomDBGridX::TSelectionLink::SelectionChanged() {
-    if (grid_.OnSelectionChanged)
-        grid_.OnSelectionChanged(&grid_);
 }
 
 TDBGridXSelection& TCustomDBGridX::Selection() const {

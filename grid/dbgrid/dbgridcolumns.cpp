@@ -20,7 +20,7 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
         if (col >= 0 && col < FullColCount()) {
             InvalidateCol(col);
             const int gridWidth = GetColWidths(col);
-            if (!parts_->layouter_->AutoFitColWidths()) {
+            if (!parts_->state_->AutoFitColWidths()) {
                 if (gridWidth == column->Width()) {
                     if (UseMultiTitle())
                         LayoutChanged();

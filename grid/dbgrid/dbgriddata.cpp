@@ -46,7 +46,7 @@ void TCustomDBGridX::LinkDataSetChanged() {
     UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();
     UpdateScrollBar();
-    if (barShown != verticalScrollBar()->isVisible() && parts_->layouter_->AutoFitColWidths())
+    if (barShown != verticalScrollBar()->isVisible() && parts_->state_->AutoFitColWidths())
         parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
     parts_->cellEditing_->RefreshEditor();
@@ -74,7 +74,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         UpdateRowCount();
     const bool barShown = verticalScrollBar()->isVisible();
     UpdateScrollBar();
-    if (barShown != verticalScrollBar()->isVisible() && parts_->layouter_->AutoFitColWidths())
+    if (barShown != verticalScrollBar()->isVisible() && parts_->state_->AutoFitColWidths())
         parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
     if (distance == 0) {

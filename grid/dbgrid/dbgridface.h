@@ -124,8 +124,15 @@ public:
     void SetFlat(bool value);
     ui::TColor EvenRowColor() const;
     void SetEvenRowColor(ui::TColor color);
+    ui::TColor FooterColor() const;
+    void SetFooterColor(ui::TColor color);
+    const QFont& FooterFont() const;
+    void SetFooterFont(const QFont& font);
+    // Memo fields show and edit their text in the cell instead of a marker.
+    bool DrawMemoText() const;
+    void SetDrawMemoText(bool value);
 
-    // Layout (the layouter, sizing/; the grid's side in dbgridlayout.cpp).
+    // Layout (the layouter, layout/; the grid's side in dbgridlayout.cpp).
     TDBGridLayouter& Layout() const;
     int FooterRowCount() const;
     void SetFooterRowCount(int count);
@@ -171,7 +178,7 @@ public:
     bool GridOrEditorFocused() const;
     TSTDBGridXFilter* STFilter() const;
 
-    // Keys and messages (dbgridkeys.cpp, dbgridmessages.cpp); the keyboard,
+    // Keys and messages (customdbgridxinput.cpp, dbgridmessages.cpp); the keyboard,
     // the mouse and record moving are input/'s.
     void MoveToColumn(int dataCol);
     void KeyDown(int& key, ui::TShiftState shift) override;
@@ -293,7 +300,6 @@ private:
 
     // The links: the grid's answers to its collaborators' hosts, all made
     // before the collaborators (gridlinks.h).
-    class TSelectionLink;
     class TFilterRowLink;
     class TCellEditingLink;
     class TPainterLink;

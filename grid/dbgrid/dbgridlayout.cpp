@@ -1,7 +1,7 @@
 // The grid's own steps of its layout, which grids may change: the field
 // map, tab stops and widths of the columns, the row count and the vertical
 // bar over the data set. The layout itself is the layouter's
-// (sizing/dbgridlayouter.h).
+// (layout/dbgridlayouter.h).
 
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"

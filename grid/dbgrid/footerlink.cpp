@@ -38,6 +38,26 @@ TDBGridXSumList* TCustomDBGridX::SumList() const {
     return parts_->footer_->SumList();
 }
 
+ui::TColor TCustomDBGridX::FooterColor() const {
+    return parts_->state_->FooterColor();
+}
+
+void TCustomDBGridX::SetFooterColor(ui::TColor color) {
+    parts_->state_->SetFooterColor(color);
+    if (FooterRowCount() > 0)
+        InvalidateGrid();
+}
+
+const QFont& TCustomDBGridX::FooterFont() const {
+    return parts_->state_->FooterFont();
+}
+
+void TCustomDBGridX::SetFooterFont(const QFont& font) {
+    parts_->state_->SetFooterFont(font);
+    if (FooterRowCount() > 0)
+        LayoutChanged();
+}
+
 int TCustomDBGridX::FooterRowCount() const {
     return parts_->footer_->RowCount();
 }

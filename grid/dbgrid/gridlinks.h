@@ -21,22 +21,8 @@
 #include "grid/dbgrid/layout/columnfitting.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
-#include "grid/dbgrid/selection/dbgridselectionhost.h"
 
 namespace kx {
-
-// How the grid answers its selection: the selection's narrow view of the grid.
-class TCustomDBGridX::TSelectionLink final : public TDBGridSelectionHost {
-public:
-    explicit TSelectionLink(TCustomDBGridX& grid) : grid_(grid) {}
-
-    void SelectionKindChanged() override { grid_.parts_->cells_->RefreshEditor(); }
-    void SelectionCleared() override;
-    void SelectionChanged() override;
-
-private:
-    TCustomDBGridX& grid_;
-};
 
 // How the grid answers its filter row: the filter row's narrow view of the grid.
 class TCustomDBGridX::TFilterRowLink final : public TDBGridFilterRowHost {
@@ -264,13 +250,13 @@ public:
 
     TGridDataLinkX* DataLink() const override { return grid_.DataLink(); }
     TDBGridXColumnDefValuesX* ColumnDefValues() const override { return grid_.ColumnDefValues(); }
-    TDBGridXSumList* SumList() const override { return grid_.SumList(); }
+    TDBGridXSumList* SumList() const override { return grid_.parts_->state_->SumList(); }
     TColumnGridDefaults Defaults() const override;
     double CharacterWidth(const QFont& font) const override { return grid_.CharacterWidth(font); }
 
     bool CanModifyRecord() const override { return grid_.parts_->state_->CanModifyRecord(); }
     bool EditorShown() const override { return grid_.parts_->state_->EditorShown(); }
-    QString EditText() const override { return grid_.EditText(); }
+    QString EditorText() const override { return grid_.parts_->state_->EditorText(); }
     bool HasDatasetCursor() const override;
 
     // Fitting columns to what they show.
@@ -301,10 +287,8 @@ private:
 
 struct TCustomDBGridX::TLinks {
     explicit TLinks(TCustomDBGridX& grid)
-        : Selection(grid), FilterRow(grid), CellEditing(grid), Painter(grid), Input(grid),
-          Title(grid), Footer(grid), Layout(grid), EditActions(grid), Columns(grid),
-          DataLink(grid) {}
-    TSelectionLink Selection;
+        : FilterRow(grid), CellEditing(grid), Painter(grid), Input(grid), Title(grid), Footer(grid),
+          Layout(grid), EditActions(grid), Columns(grid), DataLink(grid) {}
     TFilterRowLink FilterRow;
     TCellEditingLink CellEditing;
     TPainterLink Painter;

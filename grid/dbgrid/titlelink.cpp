@@ -26,19 +26,22 @@ void TCustomDBGridX::TTitleLink::ApplySorting() {
 // ---- The grid's title row, as its callers know it ---------------------------
 
 const QFont& TCustomDBGridX::TitleFont() const {
-    return parts_->title_->Font();
+    return parts_->state_->TitleFont();
 }
 
 void TCustomDBGridX::SetTitleFont(const QFont& font) {
-    parts_->title_->SetFont(font);
+    parts_->state_->SetTitleFont(font);
+    if (Options() & dgTitles)
+        LayoutChanged();
 }
 
 bool TCustomDBGridX::UseMultiTitle() const {
-    return parts_->title_->MultiTitle();
+    return parts_->state_->MultiTitle();
 }
 
 void TCustomDBGridX::SetUseMultiTitle(bool value) {
-    parts_->title_->SetMultiTitle(value);
+    parts_->state_->SetMultiTitle(value);
+    LayoutChanged();
 }
 
 // ---- The text search through the data service, and the sorting that waits

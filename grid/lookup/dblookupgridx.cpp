@@ -102,7 +102,7 @@ TDBLookupGridX::TDBLookupGridX(QWidget* owner)
     SetOptionsX(OptionsX() | dghTraceColSizing);
     SetThumbTracking(true);
     TCustomDBGridX::SetFlat(true);
-    CellEditing().SetDrawMemoText(true);
+    SetDrawMemoText(true);
     setFocusPolicy(Qt::ClickFocus);
     Title().SetVMargin(5);
     specRow_->OnChanged = [this](TSpecRowX*) { SpecRowChanged(); };

@@ -28,9 +28,8 @@ bool IsTotal(const TColumnFooterX& footer) {
 } // namespace
 
 TDBGridFooter::TDBGridFooter(const TDBGridState& state, TDBGridCells& cells,
-                             TDBGridFooterHost& host, const QFont& font)
-    : state_(state), cells_(cells), host_(host), sumList_(std::make_unique<TDBGridXSumList>()),
-      font_(font) {
+                             TDBGridFooterHost& host)
+    : state_(state), cells_(cells), host_(host), sumList_(std::make_unique<TDBGridXSumList>()) {
     sumList_->SumListChanged = [this](TDBSumListProducer*) { SumsChanged(); };
     sumList_->OnRecalcAll = [this](TDBSumListProducer* sender) { host_.RecalcAllStarting(sender); };
     sumList_->OnAfterRecalcAll = [this](TDBSumListProducer* sender) {
@@ -51,18 +50,6 @@ void TDBGridFooter::SetRowCount(int count) {
         return;
     rowCount_ = count;
     host_.RowCountChanged();
-}
-
-void TDBGridFooter::SetColor(ui::TColor color) {
-    color_ = color;
-    if (rowCount_ > 0)
-        cells_.InvalidateGrid();
-}
-
-void TDBGridFooter::SetFont(const QFont& font) {
-    font_ = font;
-    if (rowCount_ > 0)
-        emit LayoutNeeded();
 }
 
 QString TDBGridFooter::Text(int footerRow, TColumnX* column) const {
@@ -144,8 +131,8 @@ void TDBGridFooter::FitColumns() {
 int TDBGridFooter::WidthNeeded(TColumnX* column) const {
     int need = 0;
     for (int row = 0; row < rowCount_; ++row) {
-        QFont font = font_;
-        ui::TColor background = color_;
+        QFont font = state_.FooterFont();
+        ui::TColor background = state_.FooterColor();
         int alignment = 0;
         QString text = Text(row, column);
         host_.CellParams(column->Index(), row, column, font, background, alignment, text);

@@ -1,8 +1,8 @@
 #pragma once
-// The data-aware grid's footer rows: how many there are, their font and
-// colour, the sum list that totals the records for them, the text each
-// footer cell shows and the column widths that keep a total whole. The
-// footer reads the grid's state, repaints its cells and asks the rest
+// The data-aware grid's footer rows: how many there are, the sum list that
+// totals the records for them, the text each footer cell shows and the
+// column widths that keep a total whole. The footer reads the grid's state
+// (its font and colour among it), repaints its cells and asks the rest
 // through TDBGridFooterHost.
 
 #include "core/fieldsdata.h"
@@ -11,7 +11,6 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QFont>
-#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -40,23 +39,15 @@ protected:
     ~TDBGridFooterHost() = default;
 };
 
-class TDBGridFooter : public QObject {
-    Q_OBJECT
+class TDBGridFooter {
 public:
-    TDBGridFooter(const TDBGridState& state, TDBGridCells& cells, TDBGridFooterHost& host,
-                  const QFont& font);
+    TDBGridFooter(const TDBGridState& state, TDBGridCells& cells, TDBGridFooterHost& host);
     ~TDBGridFooter();
     TDBGridFooter(const TDBGridFooter&) = delete;
     TDBGridFooter& operator=(const TDBGridFooter&) = delete;
 
     int RowCount() const { return rowCount_; }
     void SetRowCount(int count);
-    ui::TColor Color() const { return color_; }
-    void SetColor(ui::TColor color);
-    const QFont& Font() const { return font_; }
-    void SetFont(const QFont& font);
-    // The grid was scaled: the font follows without a layout of its own.
-    void SetScaledFont(const QFont& font) { font_ = font; }
     TDBGridXSumList* SumList() const { return sumList_.get(); }
     // The sum list numbers the records, so rows alternate their colours.
     bool SumListNumbersRecords() const;
@@ -75,10 +66,6 @@ public:
     // application paints it.
     int WidthNeeded(TColumnX* column) const;
 
-signals:
-    // The footers' font changed: the grid lays itself out anew.
-    void LayoutNeeded();
-
 private:
     void SumsChanged();
 
@@ -87,8 +74,6 @@ private:
     TDBGridFooterHost& host_;
     std::unique_ptr<TDBGridXSumList> sumList_;
     int rowCount_ = 0;
-    ui::TColor color_ = ui::clWindow;
-    QFont font_;
     bool fitting_ = false;
 };
 

@@ -25,18 +25,11 @@ int TextHeightOf(const QFont& font) {
 
 } // namespace
 
-TDBGridTitle::TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host,
-                           const QFont& font)
-    : state_(state), cells_(cells), host_(host), font_(font),
+TDBGridTitle::TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host)
+    : state_(state), cells_(cells), host_(host),
       tree_(std::make_unique<THeadTreeNode>(QStringLiteral("Root"), 10, 0)) {}
 
 TDBGridTitle::~TDBGridTitle() = default;
-
-void TDBGridTitle::SetFont(const QFont& font) {
-    font_ = font;
-    if ((state_.Options() & dgTitles))
-        emit LayoutNeeded();
-}
 
 void TDBGridTitle::SetHeight(int height) {
     height_ = height;
@@ -53,19 +46,14 @@ void TDBGridTitle::SetVMargin(int margin) {
     emit LayoutNeeded();
 }
 
-void TDBGridTitle::SetMultiTitle(bool value) {
-    multiTitle_ = value;
-    emit LayoutNeeded();
-}
-
 // ---- Height and tree -------------------------------------------------------
 
 void TDBGridTitle::Layout() {
     if (!(state_.Options() & dgTitles) || state_.RowCount() == 0)
         return;
     TDBGridColumnsX& columns = *state_.Columns();
-    if (!multiTitle_) {
-        int height = TextHeightOf(font_);
+    if (!state_.MultiTitle()) {
+        int height = TextHeightOf(state_.TitleFont());
         if (columns.Count() > 0) {
             height = 0;
             for (int i = 0; i < columns.Count(); ++i)
@@ -80,12 +68,12 @@ void TDBGridTitle::Layout() {
             ++height;
         cells_.SetRowHeight(0, height);
     }
-    if (multiTitle_)
+    if (state_.MultiTitle())
         LayoutTree();
 }
 
 QFont TDBGridTitle::TallestFont() const {
-    QFont tallest = font_;
+    QFont tallest = state_.TitleFont();
     TDBGridColumnsX& columns = *state_.Columns();
     for (int i = 0; i < columns.Count(); ++i) {
         const QFont font = columns.GetColumn(i)->Title()->Font();
@@ -131,7 +119,8 @@ int TDBGridTitle::CalcTreeHeight(THeadTreeNode* node) const {
     THeadTreeNode* child = first;
     do {
         const int childBand = child->FirstChild() ? CalcTreeHeight(child) : 0;
-        const QFont font = child->OwnerColumn ? child->OwnerColumn->Title()->Font() : font_;
+        const QFont font =
+            child->OwnerColumn ? child->OwnerColumn->Title()->Font() : state_.TitleFont();
         const QString caption = child->Caption.isEmpty() ? QStringLiteral(" ") : child->Caption;
         int captionHeight = 0;
         if (child->CellWidth > 0) {
@@ -160,12 +149,13 @@ int TDBGridTitle::CalcTreeHeight(THeadTreeNode* node) const {
 
 THeadTreeNode* TDBGridTitle::LeafOf(const TColumnX* column) const {
     const auto index = static_cast<std::size_t>(column->Index());
-    return multiTitle_ && index < leafCols_.size() ? leafCols_[index].Leaf : nullptr;
+    return state_.MultiTitle() && index < leafCols_.size() ? leafCols_[index].Leaf : nullptr;
 }
 
 int TDBGridTitle::WidthNeeded(const TColumnX* column) const {
     const TColumnTitleX* title = column->Title();
-    const QString caption = multiTitle_ ? title->Caption().section(u'|', -1) : title->Caption();
+    const QString caption =
+        state_.MultiTitle() ? title->Caption().section(u'|', -1) : title->Caption();
     const int markerWidth = title->SortMarkerWidth();
     const int margin = markerWidth >= 3 ? markerWidth + 2 : CaptionFitMargin;
     return margin + QFontMetrics(title->Font()).horizontalAdvance(caption);

@@ -1,10 +1,10 @@
 #pragma once
-// The data-aware grid's title row: its font and height (one line, fixed
-// lines and pixels, or fitted to the multi-level title tree), the sort
+// The data-aware grid's title row: its height (one line of the title font,
+// fixed lines and pixels, or fitted to the multi-level title tree), the sort
 // markers and the order of the marked columns, and the title buttons that a
-// press holds down and a click sorts by. The title reads the grid's state,
-// sizes its row through the cells and asks the rest through
-// TDBGridTitleHost.
+// press holds down and a click sorts by. The title reads the grid's state
+// (the title font and the multi-level switch among it), sizes its row
+// through the cells and asks the rest through TDBGridTitleHost.
 
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/headtreenode.h"
@@ -36,24 +36,17 @@ protected:
 class TDBGridTitle : public QObject {
     Q_OBJECT
 public:
-    TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host,
-                 const QFont& font);
+    TDBGridTitle(const TDBGridState& state, TDBGridCells& cells, TDBGridTitleHost& host);
     ~TDBGridTitle();
     TDBGridTitle(const TDBGridTitle&) = delete;
     TDBGridTitle& operator=(const TDBGridTitle&) = delete;
 
-    const QFont& Font() const { return font_; }
-    void SetFont(const QFont& font);
-    // The grid was scaled: the font follows without a layout of its own.
-    void SetScaledFont(const QFont& font) { font_ = font; }
     int Height() const { return height_; }
     void SetHeight(int height);
     int Lines() const { return lines_; }
     void SetLines(int lines);
     int VMargin() const { return vMargin_; }
     void SetVMargin(int margin);
-    bool MultiTitle() const { return multiTitle_; }
-    void SetMultiTitle(bool value);
     // The title row's height follows the fonts, the lines or the tree; a
     // multi-level title rebuilds its tree from the captions.
     void Layout();
@@ -89,7 +82,7 @@ public:
     void ButtonClicked(TColumnX* column, bool ctrl);
 
 signals:
-    // The title row's font, height, lines or tree changed: the grid lays
+    // The title row's height, lines or margin changed: the grid lays
     // itself out anew.
     void LayoutNeeded();
 
@@ -101,11 +94,9 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridTitleHost& host_;
-    QFont font_;
     int height_ = 0;
     int lines_ = 0;
     int vMargin_ = 10;
-    bool multiTitle_ = false;
     std::unique_ptr<THeadTreeNode> tree_;
     std::vector<TLeafCol> leafCols_;
     bool multiSortPending_ = false;

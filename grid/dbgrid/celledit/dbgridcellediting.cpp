@@ -24,11 +24,6 @@ void TDBGridCellEditing::RefreshEditor() {
     cells_.RefreshEditor();
 }
 
-void TDBGridCellEditing::SetDrawMemoText(bool value) {
-    drawMemoText_ = value;
-    cells_.InvalidateGrid();
-}
-
 bool TDBGridCellEditing::AcceptsKey(QChar key) const {
     const db::TField* field = state_.CurrentField();
     if (!state_.DataLink()->Active() || !field)
@@ -133,7 +128,7 @@ QString TDBGridCellEditing::CellText(const TColumnX& column) const {
         return index >= 0 && index < column.PickList().size() ? column.PickList()[index]
                                                               : QString();
     }
-    if (drawMemoText_ && field->DataType() == db::ftMemo)
+    if (state_.DrawMemoText() && field->DataType() == db::ftMemo)
         return field->AsString().replace(u'\n', QStringLiteral("\r\n"));
     return field->EditText();
 }

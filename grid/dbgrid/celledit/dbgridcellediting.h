@@ -35,9 +35,6 @@ public:
     bool EditorShown() const;
     // The editor reloads its text from the cell.
     void RefreshEditor();
-    // Memo fields show and edit their text in the cell instead of a marker.
-    bool DrawMemoText() const { return drawMemoText_; }
-    void SetDrawMemoText(bool value);
     // An incremental search is typing: the editor stays down.
     void SetSearchRunning(bool running) { searchRunning_ = running; }
 
@@ -85,7 +82,6 @@ private:
     QVariant pendingKey_;
     // The editor chose a lookup key that the write-back stores.
     bool pendingKeySet_ = false;
-    bool drawMemoText_ = false;
     bool searchRunning_ = false;
 };
 

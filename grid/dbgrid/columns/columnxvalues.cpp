@@ -153,7 +153,7 @@ void TColumnX::StepCellValue(double step) {
     const db::TField* field = Field();
     if (!field || !EditableField(field, false) || !StartEditThroughGrid())
         return;
-    const QString text = host->EditorShown() ? host->EditText() : field->EditText();
+    const QString text = host->EditorShown() ? host->EditorText() : field->EditText();
     switch (ReadCellKind()) {
     case cellCheckBox:
         WriteCheckboxState(ReadCheckState() == cbChecked ? cbUnchecked : cbChecked);

@@ -44,10 +44,10 @@ public:
     virtual TColumnGridDefaults Defaults() const = 0;
     virtual double CharacterWidth(const QFont& font) const = 0;
 
-    // The record and the cell editor.
+    // The record and the cell editor, whose text counts while it is shown.
     virtual bool CanModifyRecord() const = 0;
     virtual bool EditorShown() const = 0;
-    virtual QString EditText() const = 0;
+    virtual QString EditorText() const = 0;
     // The filter drop-down lists the data set's own values.
     virtual bool HasDatasetCursor() const = 0;
 

@@ -127,8 +127,7 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
         } else {
             text = title->Caption();
         }
-        wrap =
-            parts_.Title->MultiTitle() || parts_.Title->Height() != 0 || parts_.Title->Lines() != 0;
+        wrap = state_.MultiTitle() || parts_.Title->Height() != 0 || parts_.Title->Lines() != 0;
         alignment = title->Alignment();
         font = title->Font();
         if (title->Orientation() == tohVertical) {

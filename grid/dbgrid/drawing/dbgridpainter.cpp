@@ -341,10 +341,10 @@ void TDBGridPainter::DrawTitleCell(ui::TCanvas& canvas, const ui::TRect& rect, T
         host_.FireGetBtnParams(column, font, background, marker, pressed);
     }
     canvas.SetFont(font);
-    const int shift =
-        !pressed                                                                          ? 0
-        : (parts_.Title->MultiTitle() || parts_.Title->Height() || parts_.Title->Lines()) ? 2
-                                                                                          : 1;
+    const int shift = !pressed ? 0
+                      : (state_.MultiTitle() || parts_.Title->Height() || parts_.Title->Lines())
+                          ? 2
+                          : 1;
     textRect = {textRect.Left + shift, textRect.Top + shift, textRect.Right + shift,
                 textRect.Bottom};
     const TGridUnitResources* resources = GridUnitResources();
@@ -821,7 +821,7 @@ void TDBGridPainter::DrawTitleGroup(ui::TCanvas& canvas, THeadTreeNode* node, TC
         return;
     const ui::TClip saved = canvas.Clip();
     canvas.IntersectClipRect(band);
-    QFont font = parts_.Title->Font();
+    QFont font = state_.TitleFont();
     ui::TColor fontColor = ui::clBtnText;
     ui::TColor background = state_.FixedColor();
     host_.FixedCellHighlight(font, fontColor, background, false, faDataColumn, farTitle);

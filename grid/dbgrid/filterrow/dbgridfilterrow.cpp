@@ -75,6 +75,11 @@ bool TDBGridFilterRow::Editing() const {
     return editMode_ && selection_.SelectionType() == gstNon;
 }
 
+void TDBGridFilterRow::SelectionCleared() {
+    if ((state_.Options() & dgAlwaysShowEditor) && !Editing())
+        cells_.ShowEditor();
+}
+
 bool TDBGridFilterRow::HasFilterCell(int dataCol) const {
     const TDBGridColumnsX& columns = *state_.Columns();
     if (!stFilter_->Visible() || dataCol < 0 || dataCol >= columns.Count())

@@ -53,6 +53,9 @@ public:
     bool EditorActive() const;
     // A column's filter text changed: the cells and the editor show it.
     void ColumnFilterChanged();
+    // The selection was emptied: an editor that always shows comes back to
+    // the current cell, unless the filter row holds the typing.
+    void SelectionCleared();
 
     void ShowEditor(int dataCol);
     void HideEditor();

@@ -22,17 +22,6 @@ namespace kx {
 
 // ---- The data set's cursor and row access -----------------------------------
 
-// The buffer rows are consecutive records and the grid's current row shows
-// the current record.
-int TDBGridRecordCursor::BufferRowRecNo(int bufferRow) const {
-    const TGridDataLinkX& link = *state_.DataLink();
-    if (!link.Active())
-        return 0;
-    if (state_.MemTable())
-        return bufferRow + 1;
-    return link.DataSet()->RecNo() - (state_.Row() - state_.TitleOffset()) + bufferRow;
-}
-
 // ---- Rows, scroll bar and fetching -----------------------------------------
 
 void TDBGridRecordCursor::UpdateRowCount() {

@@ -29,9 +29,6 @@ public:
         : state_(state), cells_(cells), layouter_(layouter), footer_(footer),
           cellEditing_(cellEditing), incSearch_(incSearch) {}
 
-    // The record number a buffer row shows.
-    int BufferRowRecNo(int bufferRow) const;
-
     // Rows: their count follows the view's records, the first visible one
     // never lies beyond the one that still fills the view.
     void UpdateRowCount();

@@ -64,7 +64,7 @@ void TColumnFitting::Fit(const std::vector<TColumnX*>& columns) {
         }
     }
     // The widths change in one layout batch unless they fit the client.
-    const bool held = !layouter_.AutoFitColWidths() && layouter_.AcquireLayoutLock();
+    const bool held = !state_.AutoFitColWidths() && layouter_.AcquireLayoutLock();
     const auto release = qScopeGuard([this, held] {
         if (held)
             layouter_.EndLayoutUpdate();

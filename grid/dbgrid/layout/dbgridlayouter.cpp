@@ -71,7 +71,7 @@ void TDBGridLayouter::Resized() {
 
 void TDBGridLayouter::SizeChanged() {
     sizeChangedWhileLocked_ = false;
-    if (autoFitColWidths_) {
+    if (state_.AutoFitColWidths()) {
         LayoutChanged();
         cells_.RefreshEditor();
     } else {
@@ -88,9 +88,9 @@ void TDBGridLayouter::RunPendingSizeChange() {
 // ---- The run -----------------------------------------------------------
 
 void TDBGridLayouter::LayoutChangedByLink() {
-    const bool saved = layoutFromLink_;
-    layoutFromLink_ = true;
-    const auto restore = qScopeGuard([this, saved] { layoutFromLink_ = saved; });
+    const bool saved = state_.LayoutFromLink();
+    state_.SetLayoutFromLink(true);
+    const auto restore = qScopeGuard([this, saved] { state_.SetLayoutFromLink(saved); });
     LayoutChanged();
 }
 
@@ -118,7 +118,7 @@ void TDBGridLayouter::Run() {
     LayoutRowHeights();
     ApplyHorzScrollBarWish();
     host_.UpdateColumnTabStops();
-    if (autoFitColWidths_)
+    if (state_.AutoFitColWidths())
         AutoFitWidths();
     title_.Layout();
     host_.UpdateColumnTabStops();
@@ -241,7 +241,7 @@ void TDBGridLayouter::LayoutRowHeights() {
 
 void TDBGridLayouter::ApplyHorzScrollBarWish() {
     const bool wanted =
-        !autoFitColWidths_ && horzScrollBar_->Visible() && !horzScrollBar_->ExtScrollBar();
+        !state_.AutoFitColWidths() && horzScrollBar_->Visible() && !horzScrollBar_->ExtScrollBar();
     if (wanted != ownHorzScrollBar_) {
         ownHorzScrollBar_ = wanted;
         host_.UpdateScrollBar();
@@ -338,8 +338,9 @@ void TDBGridLayouter::ChangeScale(int multiplier, int divider) {
             font.setPointSizeF(font.pointSizeF() * multiplier / divider);
         return font;
     };
-    title_.SetScaledFont(scaled(title_.Font()));
-    footer_.SetScaledFont(scaled(footer_.Font()));
+    // The fonts follow without a layout of their own.
+    state_.SetTitleFont(scaled(state_.TitleFont()));
+    state_.SetFooterFont(scaled(state_.FooterFont()));
     TDBGridColumnsX& columns = *state_.Columns();
     columns.BeginUpdate();
     const auto end = qScopeGuard([&columns] { columns.EndUpdate(); });
@@ -488,9 +489,9 @@ void TDBGridLayouter::SetRowSizingAllowed(bool value) {
 }
 
 void TDBGridLayouter::SetAutoFitColWidths(bool value) {
-    if (value == autoFitColWidths_)
+    if (value == state_.AutoFitColWidths())
         return;
-    autoFitColWidths_ = value;
+    state_.SetAutoFitColWidths(value);
     TDBGridColumnsX& columns = *state_.Columns();
     columns.BeginUpdate();
     for (int i = 0; i < columns.Count(); ++i) {

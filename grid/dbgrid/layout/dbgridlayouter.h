@@ -60,10 +60,9 @@ public:
     // Something the layout reads changed: the grid lays itself out now,
     // unless an update is held, whose end lays it out.
     void LayoutChanged();
-    // The data link reported a change: the grid lays itself out, knowing why.
+    // The data link reported a change: the grid lays itself out, and the
+    // state says why while it runs.
     void LayoutChangedByLink();
-    // The layout is running because the data link reported a change.
-    bool LayoutFromLink() const { return layoutFromLink_; }
     // The client was resized: rows and scroll bar follow, or the whole
     // layout when widths fit the client.
     void Resized();
@@ -101,7 +100,8 @@ public:
     // The filter row shows, which takes a title row; its switch sets it.
     bool FilterRowVisible() const { return filterRowVisible_; }
     void SetFilterRowVisible(bool value);
-    bool AutoFitColWidths() const { return autoFitColWidths_; }
+    // Widths fit the client (the state keeps the switch, which the columns
+    // read too).
     void SetAutoFitColWidths(bool value);
     int MinAutoFitWidth() const { return minAutoFitWidth_; }
     void SetMinAutoFitWidth(int width);
@@ -139,13 +139,11 @@ private:
     std::unique_ptr<TDBGridXScrollBar> horzScrollBar_;
     std::unique_ptr<TVertDBGridXScrollBar> vertScrollBar_;
     bool sizeChangedWhileLocked_ = false;
-    bool layoutFromLink_ = false;
 
     int rowHeight_ = 0;
     int rowLines_ = 0;
     int frozenCols_ = 0;
     bool filterRowVisible_ = false;
-    bool autoFitColWidths_ = false;
     int minAutoFitWidth_ = 0;
     bool rowSizingAllowed_ = false;
     int hiddenFrozenCount_ = 0;

@@ -393,10 +393,9 @@ TGridRect TDBGridXSelectionRect::CoveredGridRect() const {
 
 // ---- The selection -----------------------------------------------------
 
-TDBGridXSelection::TDBGridXSelection(const TDBGridState& state, TDBGridCells& cells,
-                                     TDBGridSelectionHost& host)
-    : state_(state), cells_(cells), host_(host), rows_(*this, state, cells),
-      columns_(*this, state, cells), rect_(*this, state, cells) {}
+TDBGridXSelection::TDBGridXSelection(const TDBGridState& state, TDBGridCells& cells)
+    : state_(state), cells_(cells), rows_(*this, state, cells), columns_(*this, state, cells),
+      rect_(*this, state, cells) {}
 
 void TDBGridXSelection::Clear() {
     try {
@@ -406,7 +405,7 @@ void TDBGridXSelection::Clear() {
         throw;
     }
     selectionType_ = gstNon;
-    host_.SelectionCleared();
+    emit Cleared();
 }
 
 void TDBGridXSelection::Drop() {
@@ -421,7 +420,7 @@ void TDBGridXSelection::Drop() {
     if (clearing && hadSelection) {
         Clear();
         cells_.InvalidateGrid();
-        host_.SelectionKindChanged();
+        emit KindChanged();
     }
 }
 
@@ -474,7 +473,7 @@ void TDBGridXSelection::SetSelectionType(TDBGridSelectionType kind) {
     if (kind == selectionType_)
         return;
     selectionType_ = kind;
-    host_.SelectionKindChanged();
+    emit KindChanged();
 }
 
 void TDBGridXSelection::UpdateState() {
@@ -521,7 +520,7 @@ TGridRect TDBGridXSelection::CoveredGridRect() const {
 }
 
 void TDBGridXSelection::SelectionChanged() {
-    host_.SelectionChanged();
+    emit Changed();
 }
 
 // ---- Extending the records by moving ------------------------------------

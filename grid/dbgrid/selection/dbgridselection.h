@@ -2,17 +2,18 @@
 // What the user has selected in the data-aware grid beyond the current cell:
 // whole records, a rectangle of data cells, whole columns, or everything.
 // Only one kind is active at a time; starting another kind clears the one
-// before it. The selection keeps its own state and sees the grid through
-// TDBGridSelectionHost.
+// before it. The selection keeps its own state, reads the grid's state and
+// announces its changes as signals.
 
 #include "grid/base/customgridx.h"
 #include "grid/data/bmlistx.h"
 #include "grid/dbgrid/base/dbgridoptions.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/selection/dbgridselectionhost.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/ui/rect.h"
+
+#include <QObject>
 
 namespace kx {
 
@@ -110,10 +111,11 @@ private:
     TDBGridCells& cells_;
 };
 
-class TDBGridXSelection {
+class TDBGridXSelection : public QObject {
+    Q_OBJECT
 public:
-    TDBGridXSelection(const TDBGridState& state, TDBGridCells& cells, TDBGridSelectionHost& host);
-    virtual ~TDBGridXSelection() = default;
+    TDBGridXSelection(const TDBGridState& state, TDBGridCells& cells);
+    ~TDBGridXSelection() override = default;
     TDBGridXSelection(const TDBGridXSelection&) = delete;
     TDBGridXSelection& operator=(const TDBGridXSelection&) = delete;
 
@@ -139,7 +141,7 @@ public:
     void SetLinkActive(bool active);
     bool CellSelected(int dataCol, const db::TBookmark& bookmark) const;
     TGridRect CoveredGridRect() const;
-    virtual void SelectionChanged();
+    void SelectionChanged();
 
     // Extending the record selection by moving the current record: records
     // passed on the way away from the anchor are marked, those passed on the
@@ -154,6 +156,14 @@ public:
     void BeforeExtensionStep(int direction);
     void AfterExtensionStep(int direction);
 
+signals:
+    // The kind of selection changed: the editor shows its cell anew.
+    void KindChanged();
+    // The selection was emptied: an editor that always shows comes back.
+    void Cleared();
+    // Anything selected changed.
+    void Changed();
+
 private:
     friend class TBookmarkListX;
     void ClearKind();
@@ -163,7 +173,6 @@ private:
 
     const TDBGridState& state_;
     TDBGridCells& cells_;
-    TDBGridSelectionHost& host_;
     TDBGridSelectionType selectionType_ = gstNon;
     // Searched by the const answers; the list's search is not const.
     mutable TBookmarkListX rows_;

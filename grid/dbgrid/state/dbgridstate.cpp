@@ -1,5 +1,6 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 
+#include "grid/base/inplaceedit.h"
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
@@ -21,6 +22,30 @@ db::TField* TDBGridState::CurrentField() const {
     if (!columns_ || dataCol < 0 || dataCol >= columns_->Count())
         return nullptr;
     return columns_->GetColumn(dataCol)->Field();
+}
+
+QString TDBGridState::EditorText() const {
+    return EditorShown() ? InplaceEditor()->Text() : QString();
+}
+
+TColumnGridDefaults TDBGridState::ColumnDefaults() const {
+    TColumnGridDefaults defaults;
+    defaults.Loading = loading_;
+    defaults.ReadOnly = readOnly_;
+    defaults.Flat = flat_;
+    defaults.DrawMemoText = drawMemoText_;
+    defaults.AutoFitColWidths = autoFitColWidths_;
+    defaults.UseMultiTitle = multiTitle_;
+    defaults.MultiSortMarking = (optionsX_ & dghMultiSortMarking) != 0;
+    defaults.LayoutFromLink = layoutFromLink_;
+    defaults.Color = Color();
+    defaults.FixedColor = FixedColor();
+    defaults.FooterColor = footerColor_;
+    defaults.Font = Font();
+    defaults.TitleFont = titleFont_;
+    defaults.FooterFont = footerFont_;
+    defaults.DefaultColWidth = cells_.DefaultColWidth();
+    return defaults;
 }
 
 bool TDBGridState::CanModifyRecord() const {
@@ -71,6 +96,16 @@ int TDBGridState::ReadableRowCount() const {
 
 int TDBGridState::CurrentRecordRow() const {
     return memTable_ ? memTable_->CurrentRecordIndex() : dataLink_->ActiveRecord();
+}
+
+// The buffer rows are consecutive records and the grid's current row shows
+// the current record.
+int TDBGridState::BufferRowRecNo(int bufferRow) const {
+    if (!dataLink_->Active())
+        return 0;
+    if (memTable_)
+        return bufferRow + 1;
+    return dataLink_->DataSet()->RecNo() - (Row() - titleOffset_) + bufferRow;
 }
 
 int TDBGridState::BeginReadRow(int dataRow) const {

@@ -12,6 +12,7 @@
 #include "core/fieldsdata.h"
 #include "grid/base/customgridx.h"
 #include "grid/dbgrid/base/dbgridoptions.h"
+#include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dbgrid/state/layoutlock.h"
 
 #include <QFont>
@@ -29,11 +30,13 @@ class TColumnX;
 class TColumnsXList;
 class TDBGridColumnsX;
 class TDBGridXStyle;
+class TDBGridXSumList;
 class TGridDataLinkX;
 
 class TDBGridState {
 public:
-    explicit TDBGridState(const TCustomGridX& cells) : cells_(cells) {}
+    explicit TDBGridState(const TCustomGridX& cells)
+        : cells_(cells), titleFont_(cells.font()), footerFont_(cells.font()) {}
     TDBGridState(const TDBGridState&) = delete;
     TDBGridState& operator=(const TDBGridState&) = delete;
 
@@ -83,8 +86,9 @@ public:
     bool DefaultDrawing() const { return cells_.DefaultDrawing(); }
     ui::TBorderStyle BorderStyle() const { return cells_.BorderStyle(); }
     const TInplaceEdit* InplaceEditor() const { return cells_.InplaceEditor(); }
-    // The in-place editor is up over the current cell.
+    // The in-place editor is up over the current cell, and its text then.
     bool EditorShown() const { return EditorMode() && InplaceEditor(); }
+    QString EditorText() const;
     // The widget the cells lie in, where editors of the grid's parts go, and
     // the grid as the widget its parts' messages belong to.
     QWidget* Viewport() const { return cells_.viewport(); }
@@ -101,6 +105,8 @@ public:
     TDBGridColumnsX* Columns() const { return columns_; }
     TColumnsXList* VisibleColumns() const { return visibleColumns_; }
     TDBGridXStyle* Style() const { return style_; }
+    // The footer's totals, which the columns' footers fill.
+    TDBGridXSumList* SumList() const { return sumList_; }
     // The window's field rules, which money cells and footers read.
     const TFieldsDataArray& FieldsData() const { return fieldsData_; }
 
@@ -121,6 +127,22 @@ public:
     // it is held.
     bool LayoutLocked() const { return layoutLock_->LayoutLockCount() > 0; }
     bool LayoutUpdateHeld() const { return layoutLock_->UpdateHeld(); }
+
+    // The look the columns follow where they set none of their own, kept
+    // here once so that the columns, the bands and the editor read the same
+    // values: the title's and footer's fonts, the footer's colour, titles
+    // split over several rows, memo text in cells, and widths fitted to the
+    // grid.
+    const QFont& TitleFont() const { return titleFont_; }
+    const QFont& FooterFont() const { return footerFont_; }
+    ui::TColor FooterColor() const { return footerColor_; }
+    bool MultiTitle() const { return multiTitle_; }
+    bool DrawMemoText() const { return drawMemoText_; }
+    bool AutoFitColWidths() const { return autoFitColWidths_; }
+    // The running layout came from the data link's report of a change.
+    bool LayoutFromLink() const { return layoutFromLink_; }
+    // All of the above with the grid's own look, as the columns take it.
+    TColumnGridDefaults ColumnDefaults() const;
 
     // Grid columns and rows against data columns and rows: the indicator
     // column and the title rows (title, filter row) come first.
@@ -150,6 +172,8 @@ public:
     int ReadableRowCount() const;
     // The data row of the current record.
     int CurrentRecordRow() const;
+    // The record number a buffer row shows, 0 with the link closed.
+    int BufferRowRecNo(int bufferRow) const;
     int BeginReadRow(int dataRow) const;
     void EndReadRow(int saved) const;
 
@@ -161,6 +185,7 @@ public:
         visibleColumns_ = visibleColumns;
     }
     void SetColumns(TDBGridColumnsX* columns) { columns_ = columns; }
+    void SetSumList(TDBGridXSumList* sumList) { sumList_ = sumList; }
     void SetLayoutLock(const TDBGridLayoutLock* lock) { layoutLock_ = lock; }
     void SetStyle(TDBGridXStyle* style) { style_ = style; }
     void SetFieldsData(const TFieldsDataArray& fieldsData) { fieldsData_ = fieldsData; }
@@ -171,9 +196,16 @@ public:
     }
     void SetReadOnly(bool value) { readOnly_ = value; }
     void SetFlat(bool value) { flat_ = value; }
+    void SetTitleFont(const QFont& font) { titleFont_ = font; }
+    void SetFooterFont(const QFont& font) { footerFont_ = font; }
+    void SetFooterColor(ui::TColor color) { footerColor_ = color; }
+    void SetMultiTitle(bool value) { multiTitle_ = value; }
+    void SetDrawMemoText(bool value) { drawMemoText_ = value; }
     // The layouter's, as it lays the grid out.
     void SetIndicatorOffset(int offset) { indicatorOffset_ = offset; }
     void SetTitleOffset(int offset) { titleOffset_ = offset; }
+    void SetAutoFitColWidths(bool value) { autoFitColWidths_ = value; }
+    void SetLayoutFromLink(bool value) { layoutFromLink_ = value; }
     // Asks the data set again whether it keeps a record cursor of its own.
     // A data set that is not open, or a grid that is going, offers nothing:
     // the reference never outlives the data set.
@@ -185,6 +217,7 @@ private:
     TDBGridColumnsX* columns_ = nullptr;
     TColumnsXList* visibleColumns_ = nullptr;
     TDBGridXStyle* style_ = nullptr;
+    TDBGridXSumList* sumList_ = nullptr;
     const TDBGridLayoutLock* layoutLock_ = nullptr;
     IMemTableX* memTable_ = nullptr;
     TFieldsDataArray fieldsData_;
@@ -197,6 +230,13 @@ private:
     bool readOnly_ = false;
     bool flat_ = false;
     bool loading_ = false;
+    QFont titleFont_;
+    QFont footerFont_;
+    ui::TColor footerColor_ = ui::clWindow;
+    bool multiTitle_ = false;
+    bool drawMemoText_ = false;
+    bool autoFitColWidths_ = false;
+    bool layoutFromLink_ = false;
     int indicatorOffset_ = 1;
     int titleOffset_ = 1;
 };

@@ -627,6 +627,42 @@ TEST_F(DBGridTest, ScalingKeepsTheTotalWidth) {
     EXPECT_EQ(widths, std::vector<int>({50, 49, 50}));
 }
 
+// The title and footer fonts, the footer colour and multi-titles are the
+// grid's: a column without a setting of its own follows each change, and
+// scaling the grid scales the fonts the columns follow.
+TEST_F(DBGridTest, ColumnsFollowTheGridsTitleAndFooterLook) {
+    Rows({"1, 'A', 1, 1, 'Y', 'x'"});
+    OpenGrid();
+    TColumnX* plain = grid_.Columns()->GetColumn(0);
+    TColumnX* own = grid_.Columns()->GetColumn(1);
+    QFont ownFont = own->Title()->Font();
+    ownFont.setItalic(true);
+    own->Title()->SetFont(ownFont);
+    QFont titleFont = grid_.TitleFont();
+    titleFont.setPointSize(20);
+    grid_.SetTitleFont(titleFont);
+    EXPECT_EQ(plain->Title()->Font(), titleFont);
+    EXPECT_EQ(own->Title()->Font(), ownFont) << "a title with its own font keeps it";
+
+    QFont footerFont = grid_.FooterFont();
+    footerFont.setBold(true);
+    grid_.SetFooterRowCount(1);
+    grid_.SetFooterFont(footerFont);
+    grid_.SetFooterColor(ui::clYellow);
+    EXPECT_EQ(plain->Footer()->Font(), footerFont);
+    EXPECT_EQ(plain->Footer()->Color(), ui::clYellow);
+
+    EXPECT_EQ(plain->Title()->Alignment(), db::taLeftJustify);
+    grid_.SetUseMultiTitle(true);
+    EXPECT_EQ(plain->Title()->Alignment(), db::taCenter) << "multi-titles centre by default";
+
+    grid_.Layout().ChangeScale(3, 2);
+    EXPECT_EQ(plain->Title()->Font().pointSizeF(), 30);
+    EXPECT_EQ(grid_.TitleFont().pointSizeF(), 30);
+    EXPECT_EQ(plain->Footer()->Font().pointSizeF(), grid_.FooterFont().pointSizeF());
+    EXPECT_EQ(grid_.FooterFont().pointSizeF(), footerFont.pointSizeF() * 3 / 2);
+}
+
 // Small documented answers of the grid: its data rows, its drawn height,
 // the current column, the fixed colour, a column's best width and clearing
 // every column's filter.

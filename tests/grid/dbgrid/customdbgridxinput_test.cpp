@@ -515,7 +515,7 @@ TEST_F(InputTest, FittingMeasuresEveryRecordAndTheFootersAndNeedsData) {
     const QString footer = QStringLiteral("a footer wider than any number");
     footed->Footer()->SetValue(footer);
     grid_.Mouse().OptimizeColWidth(footed);
-    EXPECT_EQ(footed->Width(), 5 + QFontMetrics(grid_.Footer().Font()).horizontalAdvance(footer));
+    EXPECT_EQ(footed->Width(), 5 + QFontMetrics(grid_.FooterFont()).horizontalAdvance(footer));
 
     // Closing frees the columns made from the fields; one empty one stays.
     query_.Close();

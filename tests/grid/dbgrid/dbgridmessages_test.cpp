@@ -129,8 +129,8 @@ TEST_F(GridScrollTest, TheSamePageComesBackAfterAWalk) {
 
 TEST_F(GridScrollTest, BufferRowsAnswerTheirRecordNumbers) {
     query_.SetRecNo(5);
-    EXPECT_EQ(grid_.RecordCursor().BufferRowRecNo(0), TopRecNo());
-    EXPECT_EQ(grid_.RecordCursor().BufferRowRecNo(2), TopRecNo() + 2);
+    EXPECT_EQ(grid_.State().BufferRowRecNo(0), TopRecNo());
+    EXPECT_EQ(grid_.State().BufferRowRecNo(2), TopRecNo() + 2);
     EXPECT_EQ(query_.RecNo(), 5);
     EXPECT_EQ(grid_.AutoScroll().DataCellsBox().Left, grid_.CellRect(1, 1).Left);
 }

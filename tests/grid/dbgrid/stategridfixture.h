@@ -98,8 +98,7 @@ class StateGridParts : public StateGrid {
 public:
     explicit StateGridParts(int columns, int rows = 3)
         : StateGrid(columns, rows), dataLink_(dataLinkHost_),
-          title_(State(), GridCells(), titleHost_, QFont()),
-          footer_(State(), GridCells(), footerHost_, QFont()),
+          title_(State(), GridCells(), titleHost_), footer_(State(), GridCells(), footerHost_),
           layouter_(State(), GridCells(), layouterHost_, title_, footer_) {
         State().SetData(&dataLink_, &Columns(), State().VisibleColumns());
         State().SetLayoutLock(&layouter_.Lock());

@@ -61,7 +61,7 @@ TEST(DBGridTitle, AButtonIsDownOnlyWhileThePointerStaysOverIt) {
     for (const Case& c : cases) {
         TitleGrid grid;
         FakeTitleHost host;
-        TDBGridTitle title(grid.State(), grid.GridCells(), host, QFont());
+        TDBGridTitle title(grid.State(), grid.GridCells(), host);
         title.PressButton(2, 150, 5);
         EXPECT_EQ(title.PressedColumn(), 1) << c.name;
         for (const QPoint& point : c.moves)
@@ -77,7 +77,7 @@ TEST(DBGridTitle, AButtonIsDownOnlyWhileThePointerStaysOverIt) {
 TEST(DBGridTitle, AClickSortsAtOnceAndWithCtrlWhenCtrlIsLetGo) {
     TitleGrid grid;
     FakeTitleHost host;
-    TDBGridTitle title(grid.State(), grid.GridCells(), host, QFont());
+    TDBGridTitle title(grid.State(), grid.GridCells(), host);
     TColumnX* column = grid.Column(0);
 
     title.ButtonClicked(column, false);

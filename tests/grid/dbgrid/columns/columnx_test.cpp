@@ -40,7 +40,7 @@ public:
     double CharacterWidth(const QFont&) const override { return 7; }
     bool CanModifyRecord() const override { return true; }
     bool EditorShown() const override { return false; }
-    QString EditText() const override { return {}; }
+    QString EditorText() const override { return {}; }
     bool HasDatasetCursor() const override { return false; }
 
     TDBGridXColumnDefValuesX* defValues = nullptr;

@@ -411,6 +411,21 @@ TEST_F(FilterRowTest, ACellEditorAndTheFilterEditorAreNeverOpenTogether) {
     EXPECT_TRUE(Grid().InplaceEditor()->isVisible());
 }
 
+TEST_F(FilterRowTest, AnEmptiedSelectionBringsTheEditorBackUnlessTheFilterHoldsTheTyping) {
+    Grid().SetOptions(Grid().Options() | dgAlwaysShowEditor | dgMultiSelect);
+    Grid().FilterRow().ShowEditor(2);
+    Grid().Selection().Clear();
+    EXPECT_TRUE(Editor()->isVisible()) << "the filter keeps the typing";
+    EXPECT_FALSE(Grid().InplaceEditor() && Grid().InplaceEditor()->isVisible());
+
+    Grid().FilterRow().HideEditor();
+    Grid().HideEditor();
+    ASSERT_FALSE(Grid().InplaceEditor() && Grid().InplaceEditor()->isVisible());
+    Grid().Selection().Clear();
+    ASSERT_TRUE(Grid().InplaceEditor());
+    EXPECT_TRUE(Grid().InplaceEditor()->isVisible());
+}
+
 TEST_F(FilterRowTest, AChangedFilterTextPlacesTheOpenEditorAgain) {
     EnterFilterCell(1);
     const QRect placed = Editor()->geometry();
@@ -445,13 +460,6 @@ public:
     int applied = 0;
 };
 
-class NoSelectionHost : public TDBGridSelectionHost {
-public:
-    void SelectionKindChanged() override {}
-    void SelectionCleared() override {}
-    void SelectionChanged() override {}
-};
-
 TEST(FilterRowAlone, KeysMoveTheEditorBetweenTheFilterCellsOrPassToTheGrid) {
     struct Case {
         const char* name;
@@ -478,8 +486,7 @@ TEST(FilterRowAlone, KeysMoveTheEditorBetweenTheFilterCellsOrPassToTheGrid) {
         grid.State().SetTitleOffset(2);
         // The third column shows no filter cell: Tab walks past it.
         grid.Column(2)->STFilter()->SetVisible(false);
-        NoSelectionHost selectionHost;
-        TDBGridXSelection selection(grid.State(), grid.GridCells(), selectionHost);
+        TDBGridXSelection selection(grid.State(), grid.GridCells());
         FakeFilterRowHost host;
         TDBGridFilterRow filterRow(grid.State(), grid.GridCells(), host, selection, grid.Layouter(),
                                    grid.Title(), grid.Footer());

@@ -53,17 +53,10 @@ public:
     int cancels = 0;
 };
 
-class NoSelectionHost : public TDBGridSelectionHost {
-public:
-    void SelectionKindChanged() override {}
-    void SelectionCleared() override {}
-    void SelectionChanged() override {}
-};
-
 class KeyboardAlone : public ::testing::Test {
 protected:
     KeyboardAlone()
-        : grid_(5), selection_(grid_.State(), grid_.GridCells(), selectionHost_),
+        : grid_(5), selection_(grid_.State(), grid_.GridCells()),
           parts_{&grid_.State(), &grid_.GridCells(), &host_,         &selection_, nullptr,
                  nullptr,        &grid_.Layouter(),  &grid_.Footer()},
           incSearch_(parts_), mouse_(parts_, grid_.Title()),
@@ -79,7 +72,6 @@ protected:
     }
 
     StateGridParts grid_;
-    NoSelectionHost selectionHost_;
     TDBGridXSelection selection_;
     FakeInputHost host_;
     TDBGridInputParts parts_;

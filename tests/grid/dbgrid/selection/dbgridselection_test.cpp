@@ -189,13 +189,16 @@ TEST_F(SelectionTest, ARectangleOfAClosedDataSetRefusesItsCorners) {
 
 // ---- The selection on its own, over a plain grid's state --------------------
 
-// What the grid hears of its selection.
-class FakeSelectionHost : public TDBGridSelectionHost {
-public:
-    void SelectionKindChanged() override { ++kindChanges; }
-    void SelectionCleared() override { ++clears; }
-    void SelectionChanged() override { ++changes; }
+// What the grid hears of its selection, counted.
+struct HeardSelection {
+    explicit HeardSelection(TDBGridXSelection& selection) {
+        QObject::connect(&selection, &TDBGridXSelection::KindChanged, &context,
+                         [this] { ++kindChanges; });
+        QObject::connect(&selection, &TDBGridXSelection::Cleared, &context, [this] { ++clears; });
+        QObject::connect(&selection, &TDBGridXSelection::Changed, &context, [this] { ++changes; });
+    }
 
+    QObject context;
     int kindChanges = 0;
     int clears = 0;
     int changes = 0;
@@ -212,26 +215,26 @@ TEST(SelectionAlone, APlainMoveDropsColumnsOnlyWhereTheOptionsLetIt) {
         StateGrid grid(4);
         grid.State().SetOptions(c.options);
         grid.State().SetOptionsX(c.optionsX);
-        FakeSelectionHost host;
-        TDBGridXSelection selection(grid.State(), grid.GridCells(), host);
+        TDBGridXSelection selection(grid.State(), grid.GridCells());
+        HeardSelection heard(selection);
         selection.Columns().Select(grid.Column(1), false);
         selection.Columns().ExtendTo(grid.Column(2));
         ASSERT_EQ(selection.SelectionType(), gstColumns);
-        const int kindChanges = host.kindChanges;
-        const int clears = host.clears;
+        const int kindChanges = heard.kindChanges;
+        const int clears = heard.clears;
 
         selection.Drop();
         EXPECT_EQ(selection.SelectionType(), c.dropped ? gstNon : gstColumns) << c.options;
         EXPECT_EQ(selection.Columns().Count(), c.dropped ? 0 : 2) << c.options;
-        EXPECT_EQ(host.kindChanges - kindChanges, c.dropped ? 1 : 0) << c.options;
-        EXPECT_EQ(host.clears - clears, c.dropped ? 1 : 0) << c.options;
+        EXPECT_EQ(heard.kindChanges - kindChanges, c.dropped ? 1 : 0) << c.options;
+        EXPECT_EQ(heard.clears - clears, c.dropped ? 1 : 0) << c.options;
     }
 }
 
 TEST(SelectionAlone, SelectedColumnsCoverTheirGridColumnsPastTheIndicatorAndEveryRow) {
     StateGrid grid(5, 7);
-    FakeSelectionHost host;
-    TDBGridXSelection selection(grid.State(), grid.GridCells(), host);
+    TDBGridXSelection selection(grid.State(), grid.GridCells());
+    HeardSelection heard(selection);
     selection.Columns().Select(grid.Column(3), false);
     selection.Columns().InvertSelect(grid.Column(1));
     const TGridRect covered = selection.CoveredGridRect();
