@@ -224,21 +224,22 @@ void TKXQuery::ReopenChild() {
     db::TQuery* child = ChildOpen.Child;
     if (!child)
         return;
+    // The current values are bound, so that no text of a row becomes SQL.
     QStringList terms;
+    QVariantList values;
     for (const TQueryChildOpen::TFieldName& link : ChildOpen.Links) {
         if (link.FieldName.isEmpty() || link.ChildField.isEmpty())
             continue;
-        const QString value = FieldByName(link.FieldName)->Text();
         const QString kind = link.Kind.toUpper();
-        if (kind == u"N")
-            terms.append(link.ChildField + "=" + value);
-        else if (kind == u"D")
-            terms.append(link.ChildField + "=" + SqlDateLiteral(value));
-        else
-            terms.append(link.ChildField + "=" + QuotedStr(value));
+        terms.append(link.ChildField + QStringLiteral("=:CHILD%1").arg(values.size()));
+        values.append(
+            SqlBindingOf(FieldByName(link.FieldName)->Text(), kind == u"N", kind == u"D"));
     }
     child->Close();
+    child->SetParamCheck(true);
     child->SQL().SetText(ChildOpen.BaseSelect + terms.join(QStringLiteral(" and ")));
+    for (int i = 0; i < values.size(); ++i)
+        child->ParamByName(QStringLiteral("CHILD%1").arg(i))->SetValue(values[i]);
     child->Open();
 }
 

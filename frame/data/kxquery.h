@@ -40,6 +40,11 @@ enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
 // not a date is quoted as it is.
 QString SqlDateLiteral(const QString& dateText);
 
+// The value a condition on a column is bound to: a number for a numeric
+// column, the stored form of a date for a date column, else (and for a
+// text that reads as neither) the text itself.
+QVariant SqlBindingOf(const QString& text, bool numeric, bool date);
+
 // "YYYYMM" of a working date "YYYY-MM-DD": the date part a query's
 // counters Y and M number its rows with (YearMonthPrefix).
 QString YearMonthPrefixOf(const QString& today);
@@ -50,7 +55,7 @@ struct TQueryChildOpen {
     struct TFieldName {
         QString FieldName;  // field of this query
         QString ChildField; // column of the child
-        QString Kind;       // "N", "C" or "D", quoted as in the checks
+        QString Kind;       // "N", "C" or "D": bound as a number, text or date
     };
     std::array<TFieldName, 11> Links;
     QString BaseSelect;

@@ -87,6 +87,16 @@ QString SqlDateLiteral(const QString& dateText) {
     return QuotedStr(date.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
+QVariant SqlBindingOf(const QString& text, bool numeric, bool date) {
+    double number = 0;
+    if (numeric && sys::TryStrToFloat(text, number))
+        return number;
+    QDate day;
+    if (date && sys::TryStrToDate(text.trimmed(), day))
+        return day.toString(Qt::ISODate);
+    return text;
+}
+
 QString YearMonthPrefixOf(const QString& today) {
     return today.left(4) + today.mid(5, 2);
 }
@@ -337,14 +347,8 @@ QString TKXQuery::KeyText(const db::TField* field) const {
 // itself.
 QVariant TKXQuery::KeyBinding(const QString& name) const {
     const db::TField* field = FieldByName(name);
-    const QString text = KeyText(field);
-    double number = 0;
-    if (IsNumericKey(field->DataType()) && sys::TryStrToFloat(text, number))
-        return number;
-    QDate date;
-    if (field->DataType() == db::ftDate && sys::TryStrToDate(text.trimmed(), date))
-        return date.toString(Qt::ISODate);
-    return text;
+    return SqlBindingOf(KeyText(field), IsNumericKey(field->DataType()),
+                        field->DataType() == db::ftDate);
 }
 
 void TKXQuery::SetLiveText(const QString& sql, bool bound) {

@@ -320,6 +320,33 @@ TEST_F(KXQueryTest, ChildQueryFollowsTheCurrentRow) {
     EXPECT_EQ(names, QStringList({"收入", "支出", "-"}));
 }
 
+// Numbers and dates are bound, so that an empty amount finds nothing
+// instead of making the child's SQL fail.
+TEST_F(KXQueryTest, ChildQueryBindsNumbersAndDates) {
+    AddMoneyRecord("1", "200703000001", "001", 10, "");
+    AddMoneyRecord("2", "200703000002", "001", 10.5, "");
+    AddMoneyRecord("3", "200703000003", "001", 10, "");
+    AddMoneyRecord("4", "200703000004", "001", 10, "");
+    AddMoneyRecord("5", "200703000005", "001", 0, "");
+    Exec(
+        "UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_DATE = '2007-03-02' WHERE MONEY_RECORD_ID = '3'");
+    Exec("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_INTO_NUMBER = NULL WHERE MONEY_RECORD_ID = '5'");
+    auto* child = new db::TQuery(&window_);
+    child->SetDatabaseName(kDatabaseName);
+    TKXQuery* query = MoneyQuery();
+    query->ChildOpen.Links[0] = {"MONEY_INTO_NUMBER", "MONEY_INTO_NUMBER", "N"};
+    query->ChildOpen.Links[1] = {"MONEY_DATE", "MONEY_DATE", "D"};
+    query->ChildOpen.BaseSelect = "SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE ";
+    query->ChildOpen.Child = child;
+    query->ChildOpen.Active = true;
+    query->OpenQuery();
+    QStringList counts;
+    for (; !query->Eof(); query->Next())
+        counts.append(child->Fields()[0]->AsString());
+    EXPECT_EQ(counts, QStringList({"2", "1", "1", "2", "0"}));
+    EXPECT_EQ(messages_.Texts(), QStringList());
+}
+
 TEST_F(KXQueryTest, OpeningAppliesTheFieldRules) {
     AddMoneyRecord("1", "200703000001", "001", 10, "");
     TKXQuery* query = MoneyQuery();
