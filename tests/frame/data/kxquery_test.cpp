@@ -9,8 +9,10 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -300,29 +302,41 @@ TEST_F(DetailDeleteTest, NothingIsDeletedWhenAnyPartFails) {
     }
 }
 
-TEST_F(KXQueryTest, ChildQueryFollowsTheCurrentRow) {
+// A child query over the money records, re-opened on every row.
+class KXQueryChildTest : public KXQueryTest {
+protected:
+    // The child's first value at each record, "-" where it finds no row.
+    QStringList ChildValuePerRecord(const QString& baseSelect,
+                                    const std::vector<TQueryChildOpen::TFieldName>& links) {
+        auto* child = new db::TQuery(&window_);
+        child->SetDatabaseName(kDatabaseName);
+        TKXQuery* query = MoneyQuery();
+        std::copy(links.begin(), links.end(), query->ChildOpen.Links.begin());
+        query->ChildOpen.BaseSelect = baseSelect;
+        query->ChildOpen.Child = child;
+        query->ChildOpen.Active = true;
+        query->OpenQuery();
+        QStringList values;
+        for (; !query->Eof(); query->Next())
+            values.append(child->IsEmpty() ? "-" : child->Fields()[0]->AsString());
+        return values;
+    }
+};
+
+TEST_F(KXQueryChildTest, FollowsTheCurrentRow) {
     AddSubject("00'1", "G001", "收入", 1);
     AddSubject("002", "G001", "支出", 2);
     AddMoneyRecord("1", "200703000001", "00'1", 10, "");
     AddMoneyRecord("2", "200703000002", "002", 10, "");
     AddMoneyRecord("3", "200703000003", "009", 10, "");
-    auto* child = new db::TQuery(&window_);
-    child->SetDatabaseName(kDatabaseName);
-    TKXQuery* query = MoneyQuery();
-    query->ChildOpen.Links[0] = {"MONEY_TYPE_ID", "MONEY_TYPE_ID", "C"};
-    query->ChildOpen.BaseSelect = "SELECT MONEY_TYPE_NAME FROM KX_MONEY_INTO_OUT_TYPE_TABLE WHERE ";
-    query->ChildOpen.Child = child;
-    query->ChildOpen.Active = true;
-    query->OpenQuery();
-    QStringList names;
-    for (; !query->Eof(); query->Next())
-        names.append(child->IsEmpty() ? "-" : child->Fields()[0]->AsString());
-    EXPECT_EQ(names, QStringList({"收入", "支出", "-"}));
+    EXPECT_EQ(ChildValuePerRecord("SELECT MONEY_TYPE_NAME FROM KX_MONEY_INTO_OUT_TYPE_TABLE WHERE ",
+                                  {{"MONEY_TYPE_ID", "MONEY_TYPE_ID", "C"}}),
+              QStringList({"收入", "支出", "-"}));
 }
 
 // Numbers and dates are bound, so that an empty amount finds nothing
 // instead of making the child's SQL fail.
-TEST_F(KXQueryTest, ChildQueryBindsNumbersAndDates) {
+TEST_F(KXQueryChildTest, BindsNumbersAndDates) {
     AddMoneyRecord("1", "200703000001", "001", 10, "");
     AddMoneyRecord("2", "200703000002", "001", 10.5, "");
     AddMoneyRecord("3", "200703000003", "001", 10, "");
@@ -331,19 +345,10 @@ TEST_F(KXQueryTest, ChildQueryBindsNumbersAndDates) {
     Exec(
         "UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_DATE = '2007-03-02' WHERE MONEY_RECORD_ID = '3'");
     Exec("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_INTO_NUMBER = NULL WHERE MONEY_RECORD_ID = '5'");
-    auto* child = new db::TQuery(&window_);
-    child->SetDatabaseName(kDatabaseName);
-    TKXQuery* query = MoneyQuery();
-    query->ChildOpen.Links[0] = {"MONEY_INTO_NUMBER", "MONEY_INTO_NUMBER", "N"};
-    query->ChildOpen.Links[1] = {"MONEY_DATE", "MONEY_DATE", "D"};
-    query->ChildOpen.BaseSelect = "SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE ";
-    query->ChildOpen.Child = child;
-    query->ChildOpen.Active = true;
-    query->OpenQuery();
-    QStringList counts;
-    for (; !query->Eof(); query->Next())
-        counts.append(child->Fields()[0]->AsString());
-    EXPECT_EQ(counts, QStringList({"2", "1", "1", "2", "0"}));
+    EXPECT_EQ(ChildValuePerRecord("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE ",
+                                  {{"MONEY_INTO_NUMBER", "MONEY_INTO_NUMBER", "N"},
+                                   {"MONEY_DATE", "MONEY_DATE", "D"}}),
+              QStringList({"2", "1", "1", "2", "0"}));
     EXPECT_EQ(messages_.Texts(), QStringList());
 }
 
