@@ -17,13 +17,13 @@
 #include "tests/frame/app/stubwindows.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/folderbytes.h"
 #include "tests/support/modal.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QMap>
@@ -48,39 +48,10 @@ const QDateTime kTime(QDate(2015, 3, 7), QTime(14, 5));
 // archive of the fresh books.
 constexpr rlim_t kArchiveRoom = 60000;
 
-using FolderBytes = QMap<QString, QByteArray>;
-
-FolderBytes ReadFolder(const QString& folder) {
-    FolderBytes files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(QDir(folder).filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(name, file.readAll());
-    }
-    return files;
-}
-
-// Every file under the folder, by its path within it.
-FolderBytes ReadTree(const QString& folder) {
-    FolderBytes files;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (entries.hasNext()) {
-        QFile file(entries.next());
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(QDir(folder).relativeFilePath(file.fileName()), file.readAll());
-    }
-    return files;
-}
-
-void WriteTree(const QString& folder, const FolderBytes& files) {
-    for (auto entry = files.cbegin(); entry != files.cend(); ++entry) {
-        const QString path = QDir(folder).filePath(entry.key());
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(entry.value());
-    }
-}
+using test::FolderBytes;
+using test::ReadFolder;
+using test::ReadTree;
+using test::WriteTree;
 
 const QString kRestored = QStringLiteral("备份的数据库文件已成功恢复,请关闭软件后再打开软件");
 // An archive with no folder of documents beside it that could be named.
@@ -136,6 +107,13 @@ protected:
     }
     QString DocumentsCopy() const {
         return Backups() + QStringLiteral("/某_公司dadudez2015-03-07 14.05电子文档备份文件");
+    }
+    // The program runs from a fresh data folder; answers where the
+    // documents beside it go.
+    QString RunFrom(const test::TempDataFolder& folder) {
+        AppDataFolder = folder.Path();
+        AppProgramFolder = QFileInfo(folder.Path()).absolutePath();
+        return AppProgramFolder + "/DataFile";
     }
     QString Restoring(const QString& archive) {
         backup_.ChooseRestoreFile = [archive] { return archive; };
@@ -344,9 +322,7 @@ TEST_F(DataBackupTest, TheDocumentsBesideTheArchiveComeBackOnYesByteForByte) {
     AppSystemUser = true;
     Restoring(Archive());
     test::TempDataFolder fresh;
-    AppDataFolder = fresh.Path();
-    AppProgramFolder = QFileInfo(fresh.Path()).absolutePath();
-    const QString target = AppProgramFolder + "/DataFile";
+    const QString target = RunFrom(fresh);
     messages_.texts.clear();
     ASSERT_TRUE(backup_.RestoreData());
     EXPECT_EQ(messages_.texts.mid(1),
@@ -365,9 +341,7 @@ TEST_F(DataBackupTest, TheDocumentsBesideTheArchiveComeBackOnYesByteForByte) {
     // Declined: nothing is written there, and the user learns how to copy
     // them by hand.
     test::TempDataFolder declined;
-    AppDataFolder = declined.Path();
-    AppProgramFolder = QFileInfo(declined.Path()).absolutePath();
-    const QString untouched = AppProgramFolder + "/DataFile";
+    const QString untouched = RunFrom(declined);
     messages_.answers = {{"是否用文件夹", false}};
     ASSERT_TRUE(backup_.RestoreData());
     EXPECT_EQ(messages_.texts.last(), kRestored + "\n电子文档没有恢复,如果要恢复电子文档请将" +
@@ -413,9 +387,7 @@ TEST_F(DataBackupTest, ADocumentsCopyThatFailsSaysWhereAndWhy) {
     AppSystemUser = true;
     Restoring(Archive());
     test::TempDataFolder fresh;
-    AppDataFolder = fresh.Path();
-    AppProgramFolder = QFileInfo(fresh.Path()).absolutePath();
-    const QString target = AppProgramFolder + "/DataFile";
+    const QString target = RunFrom(fresh);
     QFile inTheWay(target);
     ASSERT_TRUE(inTheWay.open(QIODevice::WriteOnly));
     inTheWay.write("a file, not a folder");

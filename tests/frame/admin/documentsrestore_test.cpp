@@ -1,10 +1,8 @@
 #include "frame/admin/documentsrestore.h"
 
 #include "tests/support/filesizelimit.h"
+#include "tests/support/folderbytes.h"
 
-#include <QDir>
-#include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -12,24 +10,9 @@
 namespace kx {
 namespace {
 
-using FolderBytes = QMap<QString, QByteArray>;
-
-FolderBytes FilesDirectlyIn(const QString& folder) {
-    FolderBytes files;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
-        QFile file(QDir(folder).filePath(name));
-        if (file.open(QIODevice::ReadOnly))
-            files.insert(name, file.readAll());
-    }
-    return files;
-}
-
-void PutFile(const QString& path, const QByteArray& bytes) {
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using test::FolderBytes;
+using test::ReadFolder;
+using test::WriteTree;
 
 TEST(DocumentsRestoreTest, TheDocumentsFolderIsNamedAfterTheArchive) {
     const struct {
@@ -61,9 +44,7 @@ protected:
 // and the failure names the file and the cause.
 TEST_F(DocumentsCopyTest, AWriteThatFailsLeavesNothingHalfWritten) {
     const QByteArray small(1024, 's');
-    PutFile(Source() + "/F1", small);
-    PutFile(Source() + "/F2", QByteArray(256 * 1024, 'b'));
-    PutFile(Source() + "/F3", small);
+    WriteTree(Source(), {{"F1", small}, {"F2", QByteArray(256 * 1024, 'b')}, {"F3", small}});
     TDocumentsRestore documents(Source(), Target());
     {
         const test::FileSizeLimit fullDisk(64 * 1024);
@@ -71,31 +52,31 @@ TEST_F(DocumentsCopyTest, AWriteThatFailsLeavesNothingHalfWritten) {
     }
     EXPECT_EQ(documents.Failure(), "不能写入文件“" + Target() + "/F2”：文件超出了允许的大小");
     EXPECT_EQ(documents.Copied(), 1);
-    EXPECT_EQ(FilesDirectlyIn(Target()), FolderBytes({{"F1", small}}));
+    EXPECT_EQ(ReadFolder(Target()), FolderBytes({{"F1", small}}));
     EXPECT_EQ(documents.ResultText(), "电子文档恢复失败：" + documents.Failure() +
                                           "\r\n如果要恢复电子文档请将" + Source() +
                                           "目录下的文件复制到" + Target() + "目录下");
 }
 
 TEST_F(DocumentsCopyTest, AStopBeforeTheFilesCopiesNone) {
-    PutFile(Source() + "/F1", "document");
+    WriteTree(Source(), {{"F1", "document"}});
     TDocumentsRestore documents(Source(), Target());
     documents.Stop = true;
     documents.Run();
     EXPECT_TRUE(documents.Stopped());
-    EXPECT_EQ(FilesDirectlyIn(Target()), FolderBytes());
+    EXPECT_EQ(ReadFolder(Target()), FolderBytes());
     EXPECT_EQ(documents.ResultText(), "电子文档恢复已停止,如果要恢复电子文档请将" + Source() +
                                           "目录下的文件复制到" + Target() + "目录下");
 }
 
 TEST_F(DocumentsCopyTest, StagedFilesGoAndTheDocumentsStay) {
-    PutFile(Target() + "/.kxrestore-0badf00d", "cut short");
-    PutFile(Target() + "/扫描/.kxrestore-1234abcd", "cut short");
-    PutFile(Target() + "/F1", "document");
-    PutFile(Target() + "/扫描/F2", "document");
+    WriteTree(Target(), {{".kxrestore-0badf00d", "cut short"},
+                         {"扫描/.kxrestore-1234abcd", "cut short"},
+                         {"F1", "document"},
+                         {"扫描/F2", "document"}});
     TDocumentsRestore::RemoveStagedFiles(Target());
-    EXPECT_EQ(FilesDirectlyIn(Target()), FolderBytes({{"F1", "document"}}));
-    EXPECT_EQ(FilesDirectlyIn(Target() + "/扫描"), FolderBytes({{"F2", "document"}}));
+    EXPECT_EQ(ReadFolder(Target()), FolderBytes({{"F1", "document"}}));
+    EXPECT_EQ(ReadFolder(Target() + "/扫描"), FolderBytes({{"F2", "document"}}));
 }
 
 } // namespace

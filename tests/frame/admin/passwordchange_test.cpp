@@ -147,6 +147,13 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), key);
         QCoreApplication::sendPostedEvents();
     }
+    // The three boxes as an input method commits them, then F3.
+    static void ChangeTo(TPasswordChangeForm* window, const QString& old, const QString& password) {
+        Commit(window->OldPasswordEdit, old);
+        Commit(window->NewPasswordEdit, password);
+        Commit(window->ConfirmPasswordEdit, password);
+        Press(Qt::Key_F3);
+    }
     QString Password(const QString& id) {
         return GetSqlFirstValue(kDatabaseName,
                                 "SELECT USE_PASSWORD FROM SYS_USER_TABLE WHERE USE_ID = " +
@@ -224,10 +231,7 @@ TEST_F(PasswordChangeFormTest, ALongPasswordIsRefusedAloudAndEveryAcceptedOneLog
         messages_.Clear();
         window = Open();
         ASSERT_NE(window, nullptr);
-        Commit(window->OldPasswordEdit, old);
-        Commit(window->NewPasswordEdit, password);
-        Commit(window->ConfirmPasswordEdit, password);
-        Press(Qt::Key_F3);
+        ChangeTo(window, old, password);
         EXPECT_EQ(messages_.Texts(), QStringList{"口令改变成功"}) << password.toStdString();
         EXPECT_EQ(Password("U01"), password);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -250,10 +254,7 @@ TEST_F(PasswordChangeFormTest, AwkwardPasswordsAreStoredForTheirUserAlone) {
         messages_.Clear();
         TPasswordChangeForm* window = Open();
         ASSERT_NE(window, nullptr);
-        Commit(window->OldPasswordEdit, old);
-        Commit(window->NewPasswordEdit, password);
-        Commit(window->ConfirmPasswordEdit, password);
-        Press(Qt::Key_F3);
+        ChangeTo(window, old, password);
         EXPECT_EQ(messages_.Texts(), QStringList{"口令改变成功"}) << password.toStdString();
         EXPECT_EQ(Password("O'N"), password.trimmed());
         EXPECT_EQ(

@@ -39,44 +39,18 @@ namespace {
 
 class InputTest : public DBGridInputTest {
 protected:
-    InputGrid& ShowGrid(int rows, TDBGridOptions add = 0, TDBGridOptions remove = 0) {
-        OpenGrid(rows);
-        grid_.SetOptions((grid_.Options() | add) & ~remove);
-        grid_.show();
-        grid_.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&grid_));
-        grid_.setFocus();
-        return grid_;
-    }
-
     void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(&grid_, static_cast<Qt::Key>(key), modifiers);
-    }
-
-    QPoint CellCenter(int col, int row) const {
-        return grid_.CellRect(col, row).ToQRect().center();
     }
 
     void Click(int col, int row, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, CellCenter(col, row));
     }
 
-    void Press(QPoint at) { QTest::mousePress(grid_.viewport(), Qt::LeftButton, {}, at); }
     void MoveTo(QPoint at) {
         QMouseEvent move(QEvent::MouseMove, at, grid_.viewport()->mapToGlobal(at), Qt::NoButton,
                          Qt::LeftButton, {});
         QApplication::sendEvent(grid_.viewport(), &move);
-    }
-    void Release(QPoint at) { QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, {}, at); }
-
-    std::vector<int> MarkedIds() {
-        std::vector<int> ids;
-        TBookmarkListX& rows = grid_.Selection().GetRows();
-        for (int i = 0; i < rows.BookmarkCount(); ++i) {
-            query_.GotoBookmark(rows.ItemAt(i));
-            ids.push_back(CurrentId());
-        }
-        return ids;
     }
 
     // Answers every message box, recording its text.

@@ -10,6 +10,9 @@
 #include "tests/platform/db/dbfixture.h"
 
 #include <QStringList>
+#include <QTest>
+
+#include <vector>
 
 namespace kx::test {
 
@@ -53,6 +56,24 @@ protected:
         return grid_;
     }
 
+    // The grid opened, shown and focused, with options added and removed.
+    InputGrid& ShowGrid(int rows, TDBGridOptions add = 0, TDBGridOptions remove = 0) {
+        OpenGrid(rows);
+        grid_.SetOptions((grid_.Options() | add) & ~remove);
+        grid_.show();
+        grid_.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&grid_));
+        grid_.setFocus();
+        return grid_;
+    }
+
+    QPoint CellCenter(int col, int row) const {
+        return grid_.CellRect(col, row).ToQRect().center();
+    }
+
+    void Press(QPoint at) { QTest::mousePress(grid_.viewport(), Qt::LeftButton, {}, at); }
+    void Release(QPoint at) { QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, {}, at); }
+
     TColumnX* Col(int index) const { return grid_.Columns()->GetColumn(index); }
 
     // The data column indexes of the selected columns, in list order.
@@ -69,6 +90,17 @@ protected:
     }
 
     int CurrentId() const { return query_.FieldByName(QStringLiteral("ID"))->AsInteger(); }
+
+    // The IDs of the marked records, in the list's order.
+    std::vector<int> MarkedIds() {
+        std::vector<int> ids;
+        TBookmarkListX& rows = grid_.Selection().GetRows();
+        for (int i = 0; i < rows.BookmarkCount(); ++i) {
+            query_.GotoBookmark(rows.ItemAt(i));
+            ids.push_back(CurrentId());
+        }
+        return ids;
+    }
 
     db::TQuery query_;
     db::TDataSource source_;

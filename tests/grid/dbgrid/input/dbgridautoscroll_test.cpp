@@ -22,20 +22,6 @@ constexpr int kAutoScrollTimer = 1;
 
 class AutoScrollTest : public DBGridInputTest {
 protected:
-    void ShowGrid(int rows, TDBGridOptions add, TDBGridOptions remove = 0) {
-        OpenGrid(rows);
-        grid_.SetOptions((grid_.Options() | add) & ~remove);
-        grid_.show();
-        grid_.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
-        grid_.setFocus();
-    }
-
-    QPoint CellCenter(int col, int row) const {
-        return grid_.CellRect(col, row).ToQRect().center();
-    }
-
-    void Press(QPoint at) { QTest::mousePress(grid_.viewport(), Qt::LeftButton, {}, at); }
     // A move with the left button held, as a drag sends it.
     void DragTo(QPoint at) {
         QCursor::setPos(grid_.viewport()->mapToGlobal(at));
@@ -51,19 +37,8 @@ protected:
         QApplication::sendEvent(grid_.viewport(), &move);
         return grid_.viewport()->cursor().pixmap().toImage();
     }
-    void Release(QPoint at) { QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, {}, at); }
     void Tick() { grid_.TimerFired(kAutoScrollTimer); }
     bool Scrolling() const { return grid_.TimerActive(kAutoScrollTimer); }
-
-    std::vector<int> MarkedIds() {
-        std::vector<int> ids;
-        TBookmarkListX& rows = grid_.Selection().GetRows();
-        for (int i = 0; i < rows.BookmarkCount(); ++i) {
-            query_.GotoBookmark(rows.ItemAt(i));
-            ids.push_back(CurrentId());
-        }
-        return ids;
-    }
 };
 
 TEST_F(AutoScrollTest, ARecordDragBelowTheCellsScrollsAndMarksEachRecordItPasses) {

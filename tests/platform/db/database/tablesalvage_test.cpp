@@ -51,6 +51,18 @@ Salvaged ReadTable(TTableSalvage& salvage, int table) {
     return salvaged;
 }
 
+// A salvage over a file's bytes, its survey done.
+struct Surveyed {
+    Surveyed(const QByteArray& bytes, const QList<TSalvageTable>& tables,
+             const QList<quint32>& otherRoots)
+        : open(bytes), reader(open.buffer), salvage(reader, tables, otherRoots) {
+        salvage.Survey({});
+    }
+    OpenBytes open;
+    TLeafPageReader reader;
+    TTableSalvage salvage;
+};
+
 // Two tables of one shape and one of another; "one" and "two" deep enough
 // to have interior pages below their roots.
 class SalvageTest : public ::testing::Test {
@@ -103,11 +115,9 @@ TEST_F(SalvageTest, RowsUnderADamagedRootOrInteriorPageAreAllFound) {
         SCOPED_TRACE(kind.toStdString());
         const QByteArray sound = bytes_;
         Damage("one", kind);
-        OpenBytes open(bytes_);
+        Surveyed surveyed(bytes_, tables_, otherRoots_);
         bytes_ = sound;
-        TLeafPageReader reader(open.buffer);
-        TTableSalvage salvage(reader, tables_, otherRoots_);
-        salvage.Survey({});
+        TTableSalvage& salvage = surveyed.salvage;
         const Salvaged one = ReadTable(salvage, 0);
         EXPECT_EQ(one.Rows, one_);
         EXPECT_TRUE(one.Result.Lost.isEmpty());
@@ -127,10 +137,8 @@ TEST_F(SalvageTest, ADamagedLeafUnderADamagedInteriorPageLosesOnlyItsRows) {
     ASSERT_GT(lost.size(), 5);
     Damage("one", "internal");
     Damage("one", "leaf", 5);
-    OpenBytes open(bytes_);
-    TLeafPageReader reader(open.buffer);
-    TTableSalvage salvage(reader, tables_, otherRoots_);
-    salvage.Survey({});
+    Surveyed surveyed(bytes_, tables_, otherRoots_);
+    TTableSalvage& salvage = surveyed.salvage;
     const Salvaged one = ReadTable(salvage, 0);
     EXPECT_EQ(one.Result.Kept, one_.size() - lost.size());
     ASSERT_EQ(one.Result.Lost.size(), 1);
@@ -145,10 +153,8 @@ TEST_F(SalvageTest, ADamagedLeafUnderADamagedInteriorPageLosesOnlyItsRows) {
 TEST_F(SalvageTest, PagesThatFitTwoDamagedTablesAreKeptAside) {
     Damage("one", "root");
     Damage("two", "root");
-    OpenBytes open(bytes_);
-    TLeafPageReader reader(open.buffer);
-    TTableSalvage salvage(reader, tables_, otherRoots_);
-    salvage.Survey({});
+    Surveyed surveyed(bytes_, tables_, otherRoots_);
+    TTableSalvage& salvage = surveyed.salvage;
     for (const int table : {0, 1}) {
         const Salvaged salvaged = ReadTable(salvage, table);
         EXPECT_EQ(salvaged.Result.Kept, 0);
@@ -171,10 +177,8 @@ TEST_F(SalvageTest, PagesThatFitTwoDamagedTablesAreKeptAside) {
 TEST_F(SalvageTest, WithoutRootsTreesArePlacedByTheirShape) {
     QList<TSalvageTable> tables = Tables(file_, {"one", "two", "codes"}, false);
     tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}});
-    OpenBytes open(bytes_);
-    TLeafPageReader reader(open.buffer);
-    TTableSalvage salvage(reader, tables, {1});
-    salvage.Survey({});
+    Surveyed surveyed(bytes_, tables, {1});
+    TTableSalvage& salvage = surveyed.salvage;
     const QList<TUnplacedRows> unplaced = salvage.Unplaced({});
     ASSERT_EQ(unplaced.size(), 2);
     EXPECT_EQ(unplaced[0].Tables, (QStringList{"one", "two"}));
@@ -196,10 +200,8 @@ TEST_F(SalvageTest, WithoutRootsAnEmptyTableLosesNothingWhenEveryPageIsPlaced) {
     tables.append({"wide", {"TEXT", "TEXT", "TEXT", "TEXT"}, -1, std::nullopt, {}});
     tables.append(
         {"two", {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)", "REAL"}, -1, tables_[1].Root, {}});
-    OpenBytes open(bytes_);
-    TLeafPageReader reader(open.buffer);
-    TTableSalvage salvage(reader, tables, otherRoots_);
-    salvage.Survey({});
+    Surveyed surveyed(bytes_, tables, otherRoots_);
+    TTableSalvage& salvage = surveyed.salvage;
     EXPECT_TRUE(salvage.Unplaced({}).isEmpty());
     EXPECT_EQ(ReadTable(salvage, 0).Rows, one_);
     EXPECT_EQ(ReadTable(salvage, 1).Result.Kept, 2);
@@ -376,10 +378,8 @@ TEST_F(SalvageTest, ATornLeafLosesOnlyTheRowsOfItsSecondHalf) {
             QList<TSalvageTable> tables = tables_;
             if (indexKnown)
                 tables[0].Indexes = {{"one_a", {"a"}, otherRoots_[1]}};
-            OpenBytes open(bytes_);
-            TLeafPageReader reader(open.buffer);
-            TTableSalvage salvage(reader, tables, otherRoots_);
-            salvage.Survey({});
+            Surveyed surveyed(bytes_, tables, otherRoots_);
+            TTableSalvage& salvage = surveyed.salvage;
             const Salvaged one = ReadTable(salvage, 0);
             EXPECT_EQ(one.Rows, kept);
             EXPECT_EQ(one.Result.Kept, kept.size());
@@ -409,10 +409,8 @@ TEST_F(SalvageTest, ATornLeafWhoseRowsCannotBeTheTablesIsNotRead) {
     // Numbers in a column of text: not rows of this table.
     QList<TSalvageTable> tables = tables_;
     tables[0].DeclaredTypes[1] = "VARCHAR(10)";
-    OpenBytes open(bytes_);
-    TLeafPageReader reader(open.buffer);
-    TTableSalvage salvage(reader, tables, otherRoots_);
-    salvage.Survey({});
+    Surveyed surveyed(bytes_, tables, otherRoots_);
+    TTableSalvage& salvage = surveyed.salvage;
     const Salvaged one = ReadTable(salvage, 0);
     EXPECT_EQ(one.Result.Kept, one_.size() - onLeaf.size());
     ASSERT_EQ(one.Result.Lost.size(), 1);
