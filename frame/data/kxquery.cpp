@@ -226,20 +226,17 @@ void TKXQuery::ReopenChild() {
         return;
     // The current values are bound, so that no text of a row becomes SQL.
     QStringList terms;
-    QVariantList values;
+    QVariantMap values;
     for (const TQueryChildOpen::TFieldName& link : ChildOpen.Links) {
         if (link.FieldName.isEmpty() || link.ChildField.isEmpty())
             continue;
-        const QString kind = link.Kind.toUpper();
-        terms.append(link.ChildField + QStringLiteral("=:CHILD%1").arg(values.size()));
-        values.append(
-            SqlBindingOf(FieldByName(link.FieldName)->Text(), kind == u"N", kind == u"D"));
+        const QString place = QStringLiteral("CHILD%1").arg(values.size());
+        terms.append(link.ChildField + "=:" + place);
+        values.insert(place,
+                      SqlBindingOf(link.Kind.toUpper(), FieldByName(link.FieldName)->Text()));
     }
     child->Close();
-    child->SetParamCheck(true);
-    child->SQL().SetText(ChildOpen.BaseSelect + terms.join(QStringLiteral(" and ")));
-    for (int i = 0; i < values.size(); ++i)
-        child->ParamByName(QStringLiteral("CHILD%1").arg(i))->SetValue(values[i]);
+    SetBoundSql(*child, {ChildOpen.BaseSelect + terms.join(QStringLiteral(" and ")), values});
     child->Open();
 }
 

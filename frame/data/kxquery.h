@@ -40,10 +40,10 @@ enum TTableType { ttDefault, ttParadox, ttDBase, ttFoxPro, ttASCII };
 // not a date is quoted as it is.
 QString SqlDateLiteral(const QString& dateText);
 
-// The value a condition on a column is bound to: a number for a numeric
-// column, the stored form of a date for a date column, else (and for a
-// text that reads as neither) the text itself.
-QVariant SqlBindingOf(const QString& text, bool numeric, bool date);
+// The value a condition on a column of kind "N", "D" or "C" is bound to: a
+// number (whole numbers as integers, as SQL reads them), a date as stored,
+// else (and for a text that reads as neither) the text itself.
+QVariant SqlBindingOf(const QString& kind, const QString& text);
 
 // "YYYYMM" of a working date "YYYY-MM-DD": the date part a query's
 // counters Y and M number its rows with (YearMonthPrefix).

@@ -40,21 +40,6 @@ bool IsNumericKey(db::TFieldType type) {
     }
 }
 
-// A typed value as a check compares it: kind "N" a number when it is one
-// (whole numbers as integers, as SQL reads them), kind "D" a date as stored,
-// anything else the text.
-QVariant CheckValue(const QString& kind, const QString& text) {
-    double number = 0;
-    if (kind == u"N" && sys::TryStrToFloat(text, number)) {
-        const bool whole = std::trunc(number) == number && std::abs(number) < 1e15;
-        return whole ? QVariant(static_cast<qint64>(number)) : QVariant(number);
-    }
-    QDate date;
-    if (kind == u"D" && sys::TryStrToDate(text.trimmed(), date))
-        return date.toString(Qt::ISODate);
-    return text;
-}
-
 bool Editing(const db::TDataSet* dataSet) {
     return dataSet->State() == db::dsInsert || dataSet->State() == db::dsEdit;
 }
@@ -87,13 +72,15 @@ QString SqlDateLiteral(const QString& dateText) {
     return QuotedStr(date.toString(QStringLiteral("MM/dd/yyyy")));
 }
 
-QVariant SqlBindingOf(const QString& text, bool numeric, bool date) {
+QVariant SqlBindingOf(const QString& kind, const QString& text) {
     double number = 0;
-    if (numeric && sys::TryStrToFloat(text, number))
-        return number;
-    QDate day;
-    if (date && sys::TryStrToDate(text.trimmed(), day))
-        return day.toString(Qt::ISODate);
+    if (kind == u"N" && sys::TryStrToFloat(text, number)) {
+        const bool whole = std::trunc(number) == number && std::abs(number) < 1e15;
+        return whole ? QVariant(static_cast<qint64>(number)) : QVariant(number);
+    }
+    QDate date;
+    if (kind == u"D" && sys::TryStrToDate(text.trimmed(), date))
+        return date.toString(Qt::ISODate);
     return text;
 }
 
@@ -257,7 +244,7 @@ void TKXQuery::BuildCheckSql(int index, bool& changed, TBoundSql& sql) const {
             if (kind != u"N" && kind != u"C" && kind != u"D")
                 continue;
             const QString place = QStringLiteral("CHECK%1").arg(values.size());
-            values.insert(place, CheckValue(kind, constant ? link.ConstValue : text));
+            values.insert(place, SqlBindingOf(kind, constant ? link.ConstValue : text));
             terms.append(link.ColumnName + "=:" + place);
         }
     }
@@ -347,8 +334,10 @@ QString TKXQuery::KeyText(const db::TField* field) const {
 // itself.
 QVariant TKXQuery::KeyBinding(const QString& name) const {
     const db::TField* field = FieldByName(name);
-    return SqlBindingOf(KeyText(field), IsNumericKey(field->DataType()),
-                        field->DataType() == db::ftDate);
+    const QString kind = IsNumericKey(field->DataType())   ? QStringLiteral("N")
+                         : field->DataType() == db::ftDate ? QStringLiteral("D")
+                                                           : QStringLiteral("C");
+    return SqlBindingOf(kind, KeyText(field));
 }
 
 void TKXQuery::SetLiveText(const QString& sql, bool bound) {
