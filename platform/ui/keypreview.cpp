@@ -56,6 +56,11 @@ void MoveFocus(QWidget* form, bool forward) {
     } while (widget != start);
 }
 
+void SetTabChain(const QList<QWidget*>& order) {
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
 } // namespace kx::ui
 
 #include "moc_keypreview.cpp"

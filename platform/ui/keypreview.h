@@ -2,6 +2,7 @@
 // Key preview: a form sees every key pressed in any of its controls before the
 // control does. The handler returns true when it consumed the key.
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -35,5 +36,8 @@ void ClickOnEscape(QWidget* form, QAbstractButton* button);
 // Moves the focus to the next (or previous) control of the form in tab order,
 // as the platform's next-dialog-control message does.
 void MoveFocus(QWidget* form, bool forward);
+
+// Tab goes from each control of the list to the next, in the list's order.
+void SetTabChain(const QList<QWidget*>& order);
 
 } // namespace kx::ui
