@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kx::ui {
@@ -40,6 +41,14 @@ void ClickOnEscape(QWidget* form, QAbstractButton* button) {
         button->click();
         return true;
     });
+}
+
+bool ClickFocusedButton(QWidget* form) {
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!button || button->window() != form)
+        return false;
+    button->click();
+    return true;
 }
 
 void MoveFocus(QWidget* form, bool forward) {

@@ -33,6 +33,10 @@ private:
 // their choice on Escape.
 void ClickOnEscape(QWidget* form, QAbstractButton* button);
 
+// Presses the push button of the form that has the focus, if any: Enter's
+// way to the button Tab reached. True when there was one.
+bool ClickFocusedButton(QWidget* form);
+
 // Moves the focus to the next (or previous) control of the form in tab order,
 // as the platform's next-dialog-control message does.
 void MoveFocus(QWidget* form, bool forward);

@@ -392,11 +392,8 @@ bool TFindWindow::KeyPreview(QKeyEvent* event) {
     case Qt::Key_Enter:
         // The button Tab reached: the keyboard's way to the buttons that
         // show no key.
-        if (auto* button = qobject_cast<QPushButton*>(focused);
-            button && button->window() == this) {
-            button->click();
+        if (ui::ClickFocusedButton(this))
             return true;
-        }
         if (focused == DateEdit) {
             ui::Guard([this] { DateButtonClick(); })();
             return true;
