@@ -31,6 +31,12 @@ QString ReasonOf(const Exception& error) {
     return error.Message();
 }
 
+// The engine met the disk full.
+bool MetFullDisk(const Exception& error) {
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    return engine && db::IsDiskFull(*engine);
+}
+
 // A table rebuilt with rows lost, each named.
 QStringList LostTableLines(const db::TSalvagedTable& table, const TLossNames& names) {
     return QStringList{table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")}
@@ -47,6 +53,13 @@ bool HasDefinition(db::TDatabase& database, const QString& table) {
 }
 
 } // namespace
+
+TDataFolderFault RebuildFault(const Exception& error, const QString& databaseFile) {
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    if (MetFullDisk(error))
+        return {DataDiskFullText(folder), true};
+    return DataFolderFault(folder, QFileInfo(databaseFile).size());
+}
 
 QString FreshFileTemplate(const QString& databaseFile) {
     return databaseFile + QStringLiteral(".new-XXXXXX");
@@ -151,8 +164,7 @@ QStringList TDataRepair::PackedFileFindings() {
 }
 
 bool TDataRepair::FilledTheDisk(const Exception& error) {
-    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
-    const bool full = engine && db::IsDiskFull(*engine);
+    const bool full = MetFullDisk(error);
     diskFull_ |= full;
     return full;
 }
@@ -202,12 +214,9 @@ void TDataRepair::RepairFile(QStringList& lines) {
               << kDashes;
         return;
     } catch (const Exception& error) {
-        // The rebuild takes about as much room as the file: a disk with less
-        // than that is the one at fault. It was meant to mend what the tables'
-        // failures left, so they go unsaid.
-        const QString folder = QFileInfo(file).absolutePath();
-        if (FilledTheDisk(error) ||
-            DataFolderWriteFault(folder, QFileInfo(file).size()) == DataDiskFullText(folder)) {
+        // A full disk broke off the rebuild that was meant to mend what the
+        // tables' failures left, so they go unsaid.
+        if (RebuildFault(error, file).DiskFull) {
             lines = DiskFullLines();
             return;
         }
