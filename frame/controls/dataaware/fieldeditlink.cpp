@@ -14,6 +14,10 @@ void TFieldEditLink::SetFieldName(const QString& name) {
     UpdateField();
 }
 
+QString TFieldEditLink::CaptionOrLabel(const QString& caption) const {
+    return caption.isEmpty() && field_ ? field_->DisplayLabel() : caption;
+}
+
 bool TFieldEditLink::CanModify() const {
     return !ReadOnly() && field_ && field_->CanModify();
 }

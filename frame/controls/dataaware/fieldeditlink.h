@@ -29,6 +29,9 @@ public:
     const QString& FieldName() const { return fieldName_; }
     void SetFieldName(const QString& name);
     db::TField* Field() const { return field_; }
+    // The box's caption, or the field's display label for a box that has
+    // none: what a refusal names the box by.
+    QString CaptionOrLabel(const QString& caption) const;
     // Bound to that field of that data set.
     bool Shows(const db::TDataSet* dataSet, const QString& fieldName) const {
         return DataSource() && DataSet() == dataSet && fieldName_ == fieldName;
