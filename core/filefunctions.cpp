@@ -134,19 +134,23 @@ QString DatabaseImageFault(const QByteArray& image, const QString& shownAs) {
 }
 
 QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded) {
+    return DataFolderFault(folder, bytesNeeded).Text;
+}
+
+TDataFolderFault DataFolderFault(const QString& folder, qint64 bytesNeeded) {
     if (!DirectoryIsThere(folder))
-        return FolderGoneFault(folder);
+        return {FolderGoneFault(folder)};
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".kxwrite-XXXXXX")));
     if (!probe.open())
-        return QStringLiteral("数据文件夹不能写入：") + folder;
+        return {QStringLiteral("数据文件夹不能写入：") + folder};
     const int error = ProbeWriteError(probe);
     if (error == ENOSPC || error == EDQUOT || HasLessRoom(folder, bytesNeeded))
-        return DataDiskFullText(folder);
+        return {DataDiskFullText(folder), true};
     if (error != 0)
-        return QStringLiteral("数据文件夹不能写入：") + folder;
+        return {QStringLiteral("数据文件夹不能写入：") + folder};
     QFile database(QDir(folder).filePath(QLatin1String(db::TDatabase::kFileName)));
     if (!database.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return QStringLiteral("数据库文件不能写入：") + database.fileName();
+        return {QStringLiteral("数据库文件不能写入：") + database.fileName()};
     return {};
 }
 

@@ -51,6 +51,14 @@ QString DatabaseImageFault(const QByteArray& image, const QString& shownAs);
 // disk full while it has less room than that.
 QString DataFolderWriteFault(const QString& folder, qint64 bytesNeeded = 0);
 
+// DataFolderWriteFault's words, with whether their cause is the full disk,
+// for a caller whose advice depends on it.
+struct TDataFolderFault {
+    QString Text;
+    bool DiskFull = false;
+};
+TDataFolderFault DataFolderFault(const QString& folder, qint64 bytesNeeded = 0);
+
 // The words for a data folder whose disk is full.
 QString DataDiskFullText(const QString& folder);
 

@@ -23,6 +23,7 @@
 #include "platform/db/datasets/updatesql.h"
 #include "platform/sys/exception.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keypreview.h"
 #include "tablereport/chooser/printchoosercall.h"
 
 #include <QFontMetrics>
@@ -140,10 +141,8 @@ TIntoOutMoneyAccountForm::TIntoOutMoneyAccountForm(QWidget* owner)
     Button_Other->setText(QStringLiteral("设 置"));
     // Tab goes down the window as it reads: the tool buttons that show no
     // function key, the account tree, the ledger grid, the bars below it.
-    const QList<QWidget*> order = {Button_Other, button_check, KXTreeView,   DBGrid1,
-                                   DBGrid2,      SpeedButton1, RadioButton3, RadioButton4};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::SetTabChain({Button_Other, button_check, KXTreeView, DBGrid1, DBGrid2, SpeedButton1,
+                     RadioButton3, RadioButton4});
     SetOnClick(button_find, [this](QObject* sender) { button_findClick(sender); });
     SetOnClick(Button_Other, [this](QObject* sender) { Button_OtherClick(sender); });
     SetOnClick(button_print, [this](QObject*) { button_printClick(); });

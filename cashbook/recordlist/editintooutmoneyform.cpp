@@ -29,6 +29,7 @@
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/updatesql.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keypreview.h"
 #include "platform/ui/tag.h"
 #include "tablereport/chooser/printchoosercall.h"
 
@@ -319,8 +320,7 @@ void TEditIntoOutMoneyForm::PlaceFieldControls(const TEntryLayout& layout) {
         chain.append(control);
     for (QPushButton* button : ButtonsOnScreen())
         chain.append(button);
-    for (qsizetype i = 1; i < chain.size(); ++i)
-        setTabOrder(chain[i - 1], chain[i]);
+    ui::SetTabChain(chain);
 }
 
 // A number box refused on leaving is named by its slot's caption, as the

@@ -19,7 +19,6 @@
 namespace kx {
 namespace {
 
-const QString kDashes = QString(51, u'-');
 // Enough for the user to see what is wrong; SQLite lists up to a hundred.
 constexpr qsizetype kFindingsShown = 10;
 
@@ -31,10 +30,10 @@ QString ReasonOf(const Exception& error) {
     return error.Message();
 }
 
-// A table rebuilt with rows lost, each named.
-QStringList LostTableLines(const db::TSalvagedTable& table, const TLossNames& names) {
-    return QStringList{table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")}
-           << LostRowsLines(table.Name, table.Rows, names) << kDashes;
+// The engine met the disk full.
+bool MetFullDisk(const Exception& error) {
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    return engine && db::IsDiskFull(*engine);
 }
 
 bool HasDefinition(db::TDatabase& database, const QString& table) {
@@ -47,6 +46,13 @@ bool HasDefinition(db::TDatabase& database, const QString& table) {
 }
 
 } // namespace
+
+TDataFolderFault RebuildFault(const Exception& error, const QString& databaseFile) {
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    if (MetFullDisk(error))
+        return {DataDiskFullText(folder), true};
+    return DataFolderFault(folder, QFileInfo(databaseFile).size());
+}
 
 QString FreshFileTemplate(const QString& databaseFile) {
     return databaseFile + QStringLiteral(".new-XXXXXX");
@@ -124,7 +130,8 @@ TRepairResult TDataRepair::RepairTables() {
         try {
             Steps.Verify(table);
         } catch (...) {
-            result.Lines << table + QStringLiteral(" 数据文件检查出错，修复中止！") << kDashes;
+            result.Lines << table + QStringLiteral(" 数据文件检查出错，修复中止！")
+                         << kReportPartEnd;
             result.StoppedBy = std::current_exception();
         }
         if (!result.StoppedBy)
@@ -151,8 +158,7 @@ QStringList TDataRepair::PackedFileFindings() {
 }
 
 bool TDataRepair::FilledTheDisk(const Exception& error) {
-    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
-    const bool full = engine && db::IsDiskFull(*engine);
+    const bool full = MetFullDisk(error);
     diskFull_ |= full;
     return full;
 }
@@ -168,7 +174,7 @@ QStringList TDataRepair::DiskFullLines(const QStringList& checks) {
     return lines << checks << QStringLiteral("数据库修复失败：") + DataDiskFullText(folder)
                  << QStringLiteral(
                         "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。")
-                 << kDashes;
+                 << kReportPartEnd;
 }
 
 void TDataRepair::RepairFile(QStringList& lines) {
@@ -189,7 +195,7 @@ void TDataRepair::RepairFile(QStringList& lines) {
             lines = DiskFullLines();
         else if (!findings.isEmpty())
             lines << QStringLiteral("数据库文件检查未通过：") << findings.mid(0, kFindingsShown)
-                  << kDashes;
+                  << kReportPartEnd;
         return;
     }
     const QString file = database_.FileName();
@@ -199,31 +205,28 @@ void TDataRepair::RepairFile(QStringList& lines) {
         report = Steps.RebuildFile(file, Known);
     } catch (const EAbort&) {
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。")
-              << kDashes;
+              << kReportPartEnd;
         return;
     } catch (const Exception& error) {
-        // The rebuild takes about as much room as the file: a disk with less
-        // than that is the one at fault. It was meant to mend what the tables'
-        // failures left, so they go unsaid.
-        const QString folder = QFileInfo(file).absolutePath();
-        if (FilledTheDisk(error) ||
-            DataFolderWriteFault(folder, QFileInfo(file).size()) == DataDiskFullText(folder)) {
+        // A full disk broke off the rebuild that was meant to mend what the
+        // tables' failures left, so they go unsaid.
+        if (RebuildFault(error, file).DiskFull) {
             lines = DiskFullLines();
             return;
         }
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件失败！") << ReasonOf(error)
-              << kDashes;
+              << kReportPartEnd;
         return;
     }
     lines = report;
     if (const QStringList left = Steps.CheckFile(); !left.isEmpty())
         lines << QStringLiteral("重建后的数据库文件检查仍未通过：") << left.mid(0, kFindingsShown)
-              << kDashes;
+              << kReportPartEnd;
 }
 
 void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
     if (!Steps.Describe(table)) {
-        lines << table + QStringLiteral(" 数据文件数据结构错误，不能修复！") << kDashes;
+        lines << table + QStringLiteral(" 数据文件数据结构错误，不能修复！") << kReportPartEnd;
         return;
     }
     QStringList reasons;
@@ -245,7 +248,7 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
         reasons = {ReasonOf(error)};
     }
     if (!reasons.isEmpty()) {
-        lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kDashes;
+        lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kReportPartEnd;
         tableFailed_ = true;
     } else if (RowsMissing(rebuilt.Rows)) {
         lines << LostTableLines(rebuilt, LossNames(database_.FileName(), Known));

@@ -4,6 +4,7 @@
 // that the message window lists for the tables that could not be repaired
 // and for the rows that could not be read.
 
+#include "core/filefunctions.h"
 #include "frame/admin/lostrecords.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/sys/exception.h"
@@ -33,6 +34,12 @@ QString RepairCopyName(const QString& folder, const QDateTime& time);
 // name with the first of "(2)", "(3)", ... that is free: a second repair
 // within the minute keeps the first one's copy and makes its own.
 QString FreeRepairCopyName(const QString& folder, const QDateTime& time);
+
+// Why a rebuild of the whole database file failed with error, when its data
+// folder is to blame: the disk is full (the engine met it full, or it has
+// less room than the file, about what the rebuild takes), or the folder or
+// the file takes no writes. No text when the folder is not to blame.
+TDataFolderFault RebuildFault(const Exception& error, const QString& databaseFile);
 
 // The name template of the fresh file that a rebuild of the whole
 // database file fills beside it ("XXXXXX" stands for the random part).

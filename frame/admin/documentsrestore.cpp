@@ -12,9 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <unistd.h>
 #include <utility>
 
@@ -65,13 +63,8 @@ QString ReadFailure(const QString& file, int error) {
     case ENOENT:
         cause = QStringLiteral("文件不存在");
         break;
-    case EIO:
-        cause = QStringLiteral("磁盘读写出错");
-        break;
     default:
-        cause = QStringLiteral("系统错误 %1（%2）")
-                    .arg(error)
-                    .arg(QString::fromLocal8Bit(std::strerror(error)));
+        cause = print::SystemCause(error);
     }
     return QStringLiteral("不能读取文件“%1”：%2").arg(QDir::toNativeSeparators(file), cause);
 }
@@ -114,16 +107,6 @@ QString FreeKeptName(const QString& path) {
             return name;
     }
     return path + kKeptEnd;
-}
-
-// 0 when the folder is there or was made, else the errno.
-int MakeFolder(const QString& folder) {
-    const std::filesystem::path path(Encoded(folder).toStdString());
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error)
-        return error.value();
-    return std::filesystem::is_directory(path) ? 0 : ENOTDIR;
 }
 
 } // namespace
@@ -170,7 +153,7 @@ void TDocumentsRestore::Run() {
     folders.prepend(QString());
     for (const QString& relative : std::as_const(folders)) {
         const QString folder = QDir(target_).filePath(relative);
-        if (const int error = MakeFolder(folder)) {
+        if (const int error = sys::MakeFolder(folder)) {
             failure_ = print::FolderFailure(folder, error);
             return;
         }

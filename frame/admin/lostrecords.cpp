@@ -17,7 +17,6 @@ const QString kDayLedgerTable = QStringLiteral("KX_MONEY_DAY_TABLE");
 const QString kMonthLedgerTable = QStringLiteral("KX_MONEY_MONTH_TABLE");
 // The company's own row; the other rows of its table are departments.
 const QString kCompanyRow = QStringLiteral("G001");
-const QString kChecksEnd = QString(51, u'-');
 
 // The column a user knows the rows of a table by, with its caption.
 struct NamingColumn {
@@ -191,6 +190,11 @@ QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows,
     return lines;
 }
 
+QStringList LostTableLines(const db::TSalvagedTable& table, const TLossNames& names) {
+    return QStringList{table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")}
+           << LostRowsLines(table.Name, table.Rows, names) << kReportPartEnd;
+}
+
 bool RowsMissing(const db::TSalvagedRows& rows) {
     return !rows.Lost.isEmpty() || !rows.Named.isEmpty() || rows.NotFound;
 }
@@ -236,7 +240,7 @@ QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QStr
         Missing(tables, kMonthLedgerTable))
         lines << LedgerDisagreementLines(LedgerDisagreements(file, LostAccountDays(tables)));
     if (!lines.isEmpty())
-        lines << kChecksEnd;
+        lines << kReportPartEnd;
     return lines;
 }
 

@@ -18,6 +18,9 @@ struct TSalvagedRows;
 struct TSalvagedTable;
 } // namespace db
 
+// The line that closes each part of the repair's report.
+inline const QString kReportPartEnd = QString(51, u'-');
+
 // The names that the codes a lost row keeps stand for, each by its code.
 struct TLossNames {
     QHash<QString, QString> Accounts;
@@ -47,6 +50,9 @@ QString LostRowText(const QString& table, const db::TLostRow& row, const TLossNa
 // numbers they do not account for.
 QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows,
                           const TLossNames& names = {});
+
+// A table rebuilt with rows lost: its line, then LostRowsLines.
+QStringList LostTableLines(const db::TSalvagedTable& table, const TLossNames& names);
 
 // The table lost rows, or whether it had any cannot be told.
 bool RowsMissing(const db::TSalvagedRows& rows);

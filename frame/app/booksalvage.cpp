@@ -17,7 +17,6 @@ namespace kx {
 namespace {
 
 const QString kUsersTable = QStringLiteral("SYS_USER_TABLE");
-const QString kDashes = QString(51, u'-');
 const QString kJournal = QStringLiteral("-journal");
 
 QString ValueText(const db::TStoredValue& value) {
@@ -74,12 +73,11 @@ QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage
         if (table.Rows.Kept > 0)
             lines << table.Name + QStringLiteral(" 读出记录 %1 条").arg(table.Rows.Kept);
     }
-    lines << kDashes;
+    lines << kReportPartEnd;
     for (const db::TSalvagedTable& table : salvage.Tables) {
         if (table.Rows.Lost.isEmpty() && table.Rows.Named.isEmpty())
             continue;
-        lines << table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")
-              << LostRowsLines(table.Name, table.Rows, names) << kDashes;
+        lines << LostTableLines(table, names);
     }
     lines << checks;
     QStringList notFound;
@@ -89,7 +87,7 @@ QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage
     }
     if (!notFound.isEmpty())
         lines << QStringLiteral("以下数据表在损坏的文件中没有找到，不能确定原来有没有记录：")
-              << notFound << kDashes;
+              << notFound << kReportPartEnd;
     if (!books.AsideFile.isEmpty()) {
         qsizetype rows = 0;
         for (const db::TUnplacedRows& unplaced : salvage.Unplaced)

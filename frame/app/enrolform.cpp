@@ -176,10 +176,8 @@ void TEnrolForm::MakeControls() {
     red.setColor(QPalette::WindowText, Qt::red);
     Label11->setPalette(red);
 
-    const QList<QWidget*> tabOrder = {Button_Ok, Button_Close, KXEdit1, KXEdit6, KXEdit7, KXEdit8,
-                                      KXEdit9,   KXComboBox1,  KXEdit4, KXEdit5, KXEdit2, KXEdit3};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    ui::SetTabChain({Button_Ok, Button_Close, KXEdit1, KXEdit6, KXEdit7, KXEdit8, KXEdit9,
+                     KXComboBox1, KXEdit4, KXEdit5, KXEdit2, KXEdit3});
 }
 
 void TEnrolForm::MakeCatalogueQuery() {

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/options.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keypreview.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -89,8 +90,7 @@ TSetAutoIDForm::TSetAutoIDForm(QWidget* parent)
     for (QAbstractButton* mode : numberingMode_->buttons())
         order << mode;
     order << fillMoneyId_ << financialFormat_ << fillEmployeeId_ << autoBackup_ << okButton_;
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::SetTabChain(order);
 
     connect(okButton_, &QPushButton::clicked, this, ui::Guard([this] { ButtonOkClick(); }));
 }

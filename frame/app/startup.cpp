@@ -5,6 +5,7 @@
 #include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
+#include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
 #include "frame/app/aboutform.h"
 #include "frame/app/booksalvage.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -117,23 +117,18 @@ enum class TRepairEnd {
 };
 
 // The failure's one message. A data folder at fault is named, with the way
-// on: starting again repeats the repair. The rebuild is about as large as
-// the damaged file, so a disk with less room than that is the one at fault.
+// on: starting again repeats the repair.
 TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
-    const QString folder = QFileInfo(file).absolutePath();
-    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
-    const QString full = DataDiskFullText(folder);
-    const QString fault = engine && db::IsDiskFull(*engine)
-                              ? full
-                              : DataFolderWriteFault(folder, QFileInfo(file).size());
-    if (!fault.isEmpty()) {
-        ShowPromptMessage(QStringLiteral("数据库修复失败：") + fault + QStringLiteral("\r\n") +
-                          (fault == full ? QStringLiteral("请在这个磁盘上腾出空间，")
-                                         : QStringLiteral("请排除这个问题，")) +
+    const TDataFolderFault fault = RebuildFault(error, file);
+    if (!fault.Text.isEmpty()) {
+        ShowPromptMessage(QStringLiteral("数据库修复失败：") + fault.Text + QStringLiteral("\r\n") +
+                          (fault.DiskFull ? QStringLiteral("请在这个磁盘上腾出空间，")
+                                          : QStringLiteral("请排除这个问题，")) +
                           QStringLiteral("然后重新启动软件，修复会重新进行。"));
         return TRepairEnd::StartAgain;
     }
     // The engine's own words, without the statement it failed in.
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
     ShowPromptMessage(QStringLiteral("数据库修复失败：") +
                       (engine ? db::CauseText(*engine) : error.Message()));
     return TRepairEnd::NotRepaired;

@@ -64,7 +64,6 @@ QToolButton* TKXAppForm::AddToolButton(const char* name, const QString& caption)
     button->setAutoRaise(true);
     button->setMinimumSize(49, 51);
     button->setCursor(Qt::PointingHandCursor);
-    button->setFocusPolicy(ShowsFunctionKey(caption) ? Qt::NoFocus : Qt::TabFocus);
     ToolBar1->layout()->addWidget(button);
     return button;
 }

@@ -7,6 +7,7 @@
 #include "grid/dbgrid/dbgridface.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keypreview.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -99,10 +100,10 @@ TDBGridXFindDlg::TDBGridXFindDlg(QWidget* parent) : QDialog(parent) {
                     QStringLiteral("In current level"), QStringLiteral("In current node")},
                    QStringLiteral("In all nodes"));
 
-    QWidget* order[] = {cbText,      cbFindIn, cbMatchinType, cbFindDirection, cbCharCase,
-                        cbUseFormat, bFind,    bCancel,       dbcTreeFindRange};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    const QList<QWidget*> order = {cbText,          cbFindIn,   cbMatchinType,
+                                   cbFindDirection, cbCharCase, cbUseFormat,
+                                   bFind,           bCancel,    dbcTreeFindRange};
+    ui::SetTabChain(order);
     for (QWidget* control : order)
         control->installEventFilter(this);
 

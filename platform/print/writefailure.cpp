@@ -1,5 +1,7 @@
 #include "platform/print/writefailure.h"
 
+#include "platform/sys/files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <unistd.h>
 
 namespace kx::print {
@@ -40,13 +41,17 @@ QString WriteCause(int error) {
         return QStringLiteral("路径上有一个同名的文件，不是文件夹");
     case ENOENT:
         return QStringLiteral("文件夹不存在");
-    case EIO:
-        return QStringLiteral("磁盘读写出错");
     default:
-        return QStringLiteral("系统错误 %1（%2）")
-            .arg(error)
-            .arg(QString::fromLocal8Bit(std::strerror(error)));
+        return SystemCause(error);
     }
+}
+
+QString SystemCause(int error) {
+    if (error == EIO)
+        return QStringLiteral("磁盘读写出错");
+    return QStringLiteral("系统错误 %1（%2）")
+        .arg(error)
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
 }
 
 QString FolderFailure(const QString& folder, int error) {
@@ -58,14 +63,9 @@ QString FileFailure(const QString& fileName, int error) {
 }
 
 int ProbeFolder(const QString& folder) {
-    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
-    std::error_code made;
-    std::filesystem::create_directories(path, made);
-    if (made)
-        return made.value();
-    if (!std::filesystem::is_directory(path))
-        return ENOTDIR;
-    return ::access(path.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+    if (const int error = sys::MakeFolder(folder))
+        return error;
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
 int ProbeWrite(const QString& folder, qint64 bytes) {

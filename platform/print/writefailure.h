@@ -20,6 +20,9 @@ public:
 
 // The cause of a failed file call, from its errno.
 QString WriteCause(int error);
+// The cause of a failed read or write that has no words of its own: a disk
+// that fails to read or write, else the system's own words.
+QString SystemCause(int error);
 
 // "不能在文件夹“…”中保存文件：…" and "不能写入文件“…”：…".
 QString FolderFailure(const QString& folder, int error);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 namespace kx::sys {
 namespace {
@@ -161,6 +162,15 @@ bool AppendFileBytes(int from, qint64 offset, qint64 length, int to) {
         return false;
     }
     return true;
+}
+
+int MakeFolder(const QString& folder) {
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (error)
+        return error.value();
+    return std::filesystem::is_directory(path) ? 0 : ENOTDIR;
 }
 
 bool RemoveFile(const QString& path) {

@@ -33,6 +33,10 @@ QString CreateTimedFile(const QString& folder, const QString& name, const QStrin
 QString FreeTimedFileName(const QString& folder, const QString& name, const QString& suffix,
                           const QDateTime& time);
 
+// Makes the folder and those above it where missing: 0 when it is there
+// after, else the errno that stopped it (ENOTDIR where a file has its name).
+int MakeFolder(const QString& folder);
+
 // Flushes a file's or a folder's contents to the disk (a folder's: its
 // entries, so that a new or renamed file survives a power cut).
 bool SyncToDisk(const QString& path);

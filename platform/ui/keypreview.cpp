@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kx::ui {
@@ -42,6 +43,14 @@ void ClickOnEscape(QWidget* form, QAbstractButton* button) {
     });
 }
 
+bool ClickFocusedButton(QWidget* form) {
+    auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    if (!button || button->window() != form)
+        return false;
+    button->click();
+    return true;
+}
+
 void MoveFocus(QWidget* form, bool forward) {
     QWidget* start = QApplication::focusWidget();
     if (!start || start->window() != form)
@@ -54,6 +63,11 @@ void MoveFocus(QWidget* form, bool forward) {
             return;
         }
     } while (widget != start);
+}
+
+void SetTabChain(const QList<QWidget*>& order) {
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace kx::ui

@@ -2,6 +2,7 @@
 // Key preview: a form sees every key pressed in any of its controls before the
 // control does. The handler returns true when it consumed the key.
 
+#include <QList>
 #include <QObject>
 
 #include <functional>
@@ -32,8 +33,15 @@ private:
 // their choice on Escape.
 void ClickOnEscape(QWidget* form, QAbstractButton* button);
 
+// Presses the push button of the form that has the focus, if any: Enter's
+// way to the button Tab reached. True when there was one.
+bool ClickFocusedButton(QWidget* form);
+
 // Moves the focus to the next (or previous) control of the form in tab order,
 // as the platform's next-dialog-control message does.
 void MoveFocus(QWidget* form, bool forward);
+
+// Tab goes from each control of the list to the next, in the list's order.
+void SetTabChain(const QList<QWidget*>& order);
 
 } // namespace kx::ui

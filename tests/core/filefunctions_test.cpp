@@ -140,6 +140,20 @@ TEST(DataFolderWriteFault, AWriteNeedingMoreRoomThanTheDiskHasFindsItFull) {
               "数据文件夹所在的磁盘已满：" + folder.path());
 }
 
+// The full disk is told apart from the other faults by its cause.
+TEST(DataFolderFault, SaysWhetherTheDiskIsFull) {
+    QTemporaryDir folder;
+    const qint64 room = QStorageInfo(folder.path()).bytesAvailable();
+    ASSERT_GT(room, 0);
+    const TDataFolderFault full = DataFolderFault(folder.path(), room + (qint64(1) << 30));
+    EXPECT_TRUE(full.DiskFull);
+    EXPECT_EQ(full.Text, DataDiskFullText(folder.path()));
+    const TDataFolderFault noFile = DataFolderFault(folder.path());
+    EXPECT_FALSE(noFile.DiskFull);
+    EXPECT_EQ(noFile.Text, "数据库文件不能写入：" + folder.filePath("RUReravezDataBase.sqlite"));
+    EXPECT_FALSE(DataFolderFault("/proc").DiskFull);
+}
+
 TEST(WithDataFolderWriteFault, AddsWhyTheDataModulesBooksTakeNoWrites) {
     const test::OpenDataFolder data;
     EXPECT_EQ(WithDataFolderWriteFault("数据保存过程发生错误"), "数据保存过程发生错误");

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace kx {
 
@@ -12,6 +13,10 @@ void TFieldEditLink::SetFieldName(const QString& name) {
         return;
     fieldName_ = name;
     UpdateField();
+}
+
+QString TFieldEditLink::CaptionOrLabel(const QString& caption) const {
+    return caption.isEmpty() && field_ ? field_->DisplayLabel() : caption;
 }
 
 bool TFieldEditLink::CanModify() const {
@@ -67,16 +72,14 @@ void TFieldEditLink::ReturnToControl() const {
 
 // Leaving a box says nothing of a refused text: the record's write does,
 // once, where the user can see which box it names.
-bool TFieldEditLink::UpdateOnExit() {
+void TFieldEditLink::UpdateOnExit() {
     leaving_ = true;
+    const auto left = qScopeGuard([this] { leaving_ = false; });
     try {
         UpdateRecord();
     } catch (...) {
-        leaving_ = false;
-        return false;
+        // The refused text stays pending in its box.
     }
-    leaving_ = false;
-    return true;
 }
 
 TEditTypes TFieldEditLink::TypedAs(TEditTypes editType) const {

@@ -29,6 +29,9 @@ public:
     const QString& FieldName() const { return fieldName_; }
     void SetFieldName(const QString& name);
     db::TField* Field() const { return field_; }
+    // The box's caption, or the field's display label for a box that has
+    // none: what a refusal names the box by.
+    QString CaptionOrLabel(const QString& caption) const;
     // Bound to that field of that data set.
     bool Shows(const db::TDataSet* dataSet, const QString& fieldName) const {
         return DataSource() && DataSet() == dataSet && fieldName_ == fieldName;
@@ -40,12 +43,10 @@ public:
     bool Edit();
     // The box's text differs from the field's value.
     void Modified() { modified_ = true; }
-    // The box holds text the field has not taken yet.
-    bool IsModified() const { return modified_; }
-    // Writes the box's pending text into the record as the box is left;
-    // false when the field refuses it. The text then stays pending in the
-    // box, and the record's next write refuses it aloud.
-    bool UpdateOnExit();
+    // Writes the box's pending text into the record as the box is left. A
+    // text the field refuses stays pending in the box, and the record's next
+    // write refuses it aloud.
+    void UpdateOnExit();
     // Shows the field's value again, dropping what was typed.
     void Reset() { RecordChanged(nullptr); }
     // Shows the field's value again unless the box holds text the field has

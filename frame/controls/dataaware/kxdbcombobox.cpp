@@ -41,7 +41,7 @@ void TKXDBComboBox::ShowFieldValue() {
 }
 
 QString TKXDBComboBox::RefusalCaption() const {
-    return Caption().isEmpty() && Field() ? Field()->DisplayLabel() : Caption();
+    return link_.CaptionOrLabel(Caption());
 }
 
 void TKXDBComboBox::showPopup() {

@@ -47,7 +47,7 @@ void TKXDBComboEdit::ShowFieldValue() {
 }
 
 QString TKXDBComboEdit::RefusalCaption() const {
-    return Caption().isEmpty() && Field() ? Field()->DisplayLabel() : Caption();
+    return link_.CaptionOrLabel(Caption());
 }
 
 void TKXDBComboEdit::StoreFieldValue() {

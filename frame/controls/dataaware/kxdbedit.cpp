@@ -31,7 +31,7 @@ void TKXDBEdit::ShowFieldValue() {
 }
 
 QString TKXDBEdit::RefusalCaption() const {
-    return Caption().isEmpty() && Field() ? Field()->DisplayLabel() : Caption();
+    return link_.CaptionOrLabel(Caption());
 }
 
 void TKXDBEdit::StoreFieldValue() {

@@ -92,8 +92,8 @@ TFindWindow::TFindWindow(bool simple, int height, QWidget* parent)
         hidden->hide();
     // Tab reads the window as its user does: the field, the relation, the
     // value box shown, then the buttons from the left.
-    ChainTabs({ComboBox1, ComboBox2, TextEdit, DateEdit, ComboBox3, YearEdit, MonthEdit, SureButton,
-               AllDataButton, CloseButton});
+    ui::SetTabChain({ComboBox1, ComboBox2, TextEdit, DateEdit, ComboBox3, YearEdit, MonthEdit,
+                     SureButton, AllDataButton, CloseButton});
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this, ui::Guard([this] { FieldChange(); }));
     connect(TextEdit, &QLineEdit::textChanged, this, [this] { TextEditChange(); });
@@ -102,11 +102,6 @@ TFindWindow::TFindWindow(bool simple, int height, QWidget* parent)
     connect(AllDataButton, &QPushButton::clicked, this, [this] { AllDataButtonClick(); });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     new ui::KeyPreview(this, [this](QKeyEvent* event) { return KeyPreview(event); });
-}
-
-void TFindWindow::ChainTabs(const QList<QWidget*>& order) {
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
 }
 
 void TFindWindow::AllDataButtonClick() {
@@ -397,11 +392,8 @@ bool TFindWindow::KeyPreview(QKeyEvent* event) {
     case Qt::Key_Enter:
         // The button Tab reached: the keyboard's way to the buttons that
         // show no key.
-        if (auto* button = qobject_cast<QPushButton*>(focused);
-            button && button->window() == this) {
-            button->click();
+        if (ui::ClickFocusedButton(this))
             return true;
-        }
         if (focused == DateEdit) {
             ui::Guard([this] { DateButtonClick(); })();
             return true;

@@ -85,8 +85,6 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
-    // Puts the controls one after the other in the Tab chain.
-    void ChainTabs(const QList<QWidget*>& order);
     // The entries of the chosen field, in the array's order: those whose
     // DisplayLabel is the field's text, or whose FindKey is (kind "Y", or
     // any kind with anyFindKey).

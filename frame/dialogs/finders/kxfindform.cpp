@@ -4,6 +4,7 @@
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxedit.h"
 #include "platform/ui/application.h"
+#include "platform/ui/keypreview.h"
 #include "platform/ui/selectionfocus.h"
 
 #include <QFrame>
@@ -50,8 +51,8 @@ TKXFindForm::TKXFindForm(QWidget* parent)
     // Tab goes from the value box to the logic word, along the buttons, then
     // into the conditions; an empty list is no stop, having nothing to show
     // the focus on.
-    ChainTabs({MonthEdit, AndButton, OrButton, DownButton, ClearButton, SureButton});
-    ChainTabs({CloseButton, ListBox1});
+    ui::SetTabChain({MonthEdit, AndButton, OrButton, DownButton, ClearButton, SureButton});
+    ui::SetTabChain({CloseButton, ListBox1});
     ListBox1->installEventFilter(this);
     ui::ShowFocusBySelection(ListBox1);
     KeepListStop();

@@ -71,10 +71,7 @@ TDateForm::TDateForm(QWidget* parent)
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     // Tab reads the window from the top: the four steps, the calendar, the
     // two buttons.
-    const QList<QWidget*> order = {yearBack, yearOn,     monthBack,  monthOn,
-                                   Calendar, SureButton, CloseButton};
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    ui::SetTabChain({yearBack, yearOn, monthBack, monthOn, Calendar, SureButton, CloseButton});
     new ui::KeyPreview(this, [this](QKeyEvent* event) {
         if (event->key() == Qt::Key_F3)
             SureButton->click();

@@ -5,7 +5,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -54,8 +53,8 @@ TSelectItemForm::TSelectItemForm(QWidget* parent, bool closable)
     new ui::KeyPreview(this, [this](QKeyEvent* event) {
         if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
             return false;
-        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        (focused && focused->window() == this ? focused : SureButton)->click();
+        if (!ui::ClickFocusedButton(this))
+            SureButton->click();
         return true;
     });
     connect(SureButton, &QPushButton::clicked, this, &TSelectItemForm::SureButtonClick);

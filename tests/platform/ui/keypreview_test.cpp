@@ -75,5 +75,35 @@ TEST_F(KeyPreviewTest, MoveFocusFollowsTabOrderSkippingHiddenAndDisabled) {
     EXPECT_EQ(QApplication::focusWidget(), third_);
 }
 
+TEST_F(KeyPreviewTest, TabFollowsTheChainSet) {
+    SetTabChain({second_, first_, third_});
+    second_->setFocus();
+    QTest::keyClick(second_, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first_);
+    QTest::keyClick(first_, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), third_);
+}
+
+TEST_F(KeyPreviewTest, OnlyTheFormsFocusedPushButtonIsClicked) {
+    auto* button = new QPushButton(QStringLiteral("确定"), &form_);
+    button->show();
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    first_->setFocus();
+    EXPECT_FALSE(ClickFocusedButton(&form_));
+    button->setFocus();
+    EXPECT_TRUE(ClickFocusedButton(&form_));
+    EXPECT_EQ(clicks, 1);
+
+    QWidget other;
+    auto* otherButton = new QPushButton(QStringLiteral("关闭"), &other);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    otherButton->setFocus();
+    EXPECT_FALSE(ClickFocusedButton(&form_));
+    EXPECT_EQ(clicks, 1);
+}
+
 } // namespace
 } // namespace kx::ui
