@@ -360,7 +360,6 @@ TEST_F(EntryKeyboardTest, TabFollowsTheScreenAndReachesEveryButton) {
     });
 }
 
-} // namespace
 // The amount box takes the full-width figures an input method types as its
 // figures, typed or pasted, and refuses any other key or pasted text by its
 // caption where it comes in: what the box then shows is what is stored.
@@ -389,4 +388,5 @@ TEST_F(EntryKeyboardTest, AmountTakesFiguresOfEveryWidthAndNamesWhatItRefuses) {
     }
 }
 
+} // namespace
 } // namespace kx::cashbook

@@ -353,8 +353,6 @@ TEST_F(CodeTreeFormTest, TabRunsFromTheTreeDownTheInputs) {
     }
 }
 
-// F5 and F6 leave the disabled tree: the focus goes to the first input, its
-// text selected, so the keyboard goes on where the row is edited.
 // Both code trees are worked by keys: Tab reaches the tree from the tool
 // bar, the arrows choose the subject or account the inputs show, and Enter
 // moves on to the first input.
@@ -390,6 +388,8 @@ TEST_F(CodeTreeFormTest, TheTreeTakesTheArrowsAndTabReachesIt) {
     }
 }
 
+// F5 and F6 leave the disabled tree: the focus goes to the first input, its
+// text selected, so the keyboard goes on where the row is edited.
 TEST_F(CodeTreeFormTest, AddAndEditPutTheFocusInTheFirstInput) {
     Exec("INSERT INTO KX_MONEY_INTO_OUT_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, "
          "ORDER_ID) VALUES ('001', 'G001', '收入', 1)");
