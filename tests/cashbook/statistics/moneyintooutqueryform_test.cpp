@@ -185,8 +185,7 @@ TEST_F(MoneyIntoOutQueryFormTest, TheArrowsChooseTheSubjectInTheTree) {
     // The sums' busy window takes the activation while it is up; the window
     // manager gives it back to the window when it goes.
     const auto press = [window](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        QApplication::processEvents();
+        test::KeyToFocus(key);
         if (!QApplication::activeWindow()) {
             QApplication::setActiveWindow(window);
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
