@@ -340,8 +340,7 @@ TEST_F(EntryKeyboardTest, TabFollowsTheScreenAndReachesEveryButton) {
             const QWidget* note = form->FieldControl("KXDBEdit_MONEY_TEXT_NOTE");
             ASSERT_TRUE(ring.contains(note));
             EXPECT_EQ(ring.value((ring.indexOf(note) + 1) % ring.size()), form->Button_Type);
-            for (qsizetype step = 0; step < ring.size() && Focused() != note; ++step)
-                Key(Qt::Key_Tab);
+            test::TabTo(form, note, int(ring.size()));
             Key(Qt::Key_Tab);
             ASSERT_EQ(Focused(), form->Button_Type);
             QString picker;

@@ -35,6 +35,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/modal.h"
 #include "tests/support/printchooserprobe.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -404,14 +405,7 @@ TEST_F(MoneyIntoOutFormTest, EveryButtonIsReachedByTabOrShowsItsKey) {
     AppSystemUser = true;
     TMoneyIntoOutForm* window = Open();
     ASSERT_NE(window, nullptr);
-    const auto tab = [window] {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
-        return QApplication::focusWidget();
-    };
-    QList<QWidget*> chain;
-    for (QWidget* reached = tab(); !chain.contains(reached) && chain.size() < 50; reached = tab())
-        chain.append(reached);
+    const QList<QWidget*> chain = test::TabChain(window, 50);
     const QRegularExpression functionKey(QStringLiteral("F([3-9]|1[0-2])$"));
     int shown = 0;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
@@ -427,9 +421,7 @@ TEST_F(MoneyIntoOutFormTest, EveryButtonIsReachedByTabOrShowsItsKey) {
         // The window a dialog closed over is active again, as on a desktop.
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        for (int i = 0; i < chain.size() && QApplication::focusWidget() != button; ++i)
-            tab();
-        ASSERT_EQ(QApplication::focusWidget(), button);
+        ASSERT_TRUE(test::TabTo(window, button, int(chain.size())));
         QTest::keyClick(button, Qt::Key_Space);
     };
     ASSERT_TRUE(Locate(window, "A1"));

@@ -34,6 +34,7 @@
 #include "tests/support/numberentry.h"
 #include "tests/support/printchooserprobe.h"
 #include "tests/support/printedpage.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -257,9 +258,7 @@ TEST_F(EmployeeFormTest, AnEmployeeIsAddedWithTheKeyboardAlone) {
     ASSERT_NE(Open(), nullptr);
     TKXTreeView* tree = window_->KXTreeView;
     // Tab goes along the tool bar's buttons without a key, then to the tree.
-    for (int i = 0; i < 5 && QApplication::focusWidget() != tree; ++i)
-        test::KeyToFocus(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), tree);
+    ASSERT_TRUE(test::TabTo(window_, tree, 5));
     EXPECT_EQ(test::KeyToFocus(Qt::Key_Down), tree);
     EXPECT_EQ(Listed(), QStringList({"E01", "E02"}));
     EXPECT_EQ(test::KeyToFocus(Qt::Key_Right), tree);
