@@ -175,6 +175,21 @@ qint64 SpoilCellHeader(const QString& databaseFile, int page, int cell) {
     return OverwritePage(databaseFile, page, at, QByteArray(1, '\x0a')) ? id : 0;
 }
 
+QList<qint64> TearLeavesAndSpoilACell(const QString& databaseFile, const QString& table) {
+    const QList<int> leaves = PagesOf(databaseFile, table, "leaf");
+    const qsizetype n = leaves.size();
+    QList<qint64> lost;
+    for (const qsizetype at : {n / 5, n / 2, 4 * n / 5}) {
+        const QList<qint64> cut = TearLeafPage(databaseFile, leaves.value(at));
+        if (cut.isEmpty())
+            return {};
+        lost += cut;
+    }
+    lost.append(SpoilCellHeader(databaseFile, leaves.value(n / 3), 1));
+    std::sort(lost.begin(), lost.end());
+    return lost;
+}
+
 bool DamageLeafPage(const QString& databaseFile, const QString& name) {
     const TFileLayout layout = ReadLayout(databaseFile, name);
     if (layout.rootPage <= 1)

@@ -53,4 +53,10 @@ void SpoilPageBody(QByteArray& fileBytes, int page, int pageSize);
 // connection may hold the file open.
 qint64 SpoilCellHeader(const QString& databaseFile, int page, int cell);
 
+// Tears the table's leaves a fifth, half way and four fifths along its leaf
+// list and spoils the record header of the second cell of the leaf a third
+// along: gives the row ids of the records lost so, sorted, or none when a
+// tear cut no cell. No connection may hold the file open.
+QList<qint64> TearLeavesAndSpoilACell(const QString& databaseFile, const QString& table);
+
 } // namespace kx::test
