@@ -29,6 +29,7 @@
 #include "grid/gridunit.h"
 #include "platform/db/database/longread.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/busywindows.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
 #include "tests/support/closewindow.h"
@@ -364,15 +365,10 @@ TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
     const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
-        for (QWidget* shown : QApplication::topLevelWidgets()) {
-            auto* busy = qobject_cast<TThreadForm*>(shown);
-            if (!busy || !busy->isVisible())
-                continue;
-            for (QPushButton* button : busy->findChildren<QPushButton*>()) {
-                if (button->text() == QStringLiteral("停止")) {
-                    stopper.stop();
-                    QTest::mouseClick(button, Qt::LeftButton);
-                }
+        for (TThreadForm* busy : test::ShownBusyWindows()) {
+            if (QPushButton* stop = test::StopButton(*busy)) {
+                stopper.stop();
+                QTest::mouseClick(stop, Qt::LeftButton);
             }
         }
     });
