@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/exceptionhandler.h"
+#include "core/sqlfunctions.h"
 #include "platform/db/database/session.h"
 #include "platform/db/sql/collation.h"
 #include "platform/ui/application.h"
@@ -52,21 +53,18 @@ void InsertUser(const TempDataFolder& folder, const QString& id, const QString& 
                 const QString& password, bool systemUser, bool active) {
     ExecOnFile(folder.DatabaseFile(),
                QStringLiteral("INSERT INTO SYS_USER_TABLE (USE_ID, USE_NAME, USE_PASSWORD, "
-                              "SYS_USER, STOP_RIGHT) VALUES ('%1', '%2', '%3', '%4', '%5')")
-                   .arg(QString(id).replace("'", "''"), QString(name).replace("'", "''"),
-                        QString(password).replace("'", "''"), systemUser ? "是" : "否",
-                        active ? "有效" : "停用"));
+                              "SYS_USER, STOP_RIGHT) VALUES (%1, %2, %3, '%4', '%5')")
+                   .arg(QuotedStr(id), QuotedStr(name), QuotedStr(password),
+                        systemUser ? "是" : "否", active ? "有效" : "停用"));
 }
 
 void GrantBrowse(const TempDataFolder& folder, const QString& userId, int composeId, int programId,
                  const QString& browse) {
     ExecOnFile(folder.DatabaseFile(),
                QStringLiteral("INSERT INTO SYS_RIGHT_TABLE (USE_ID, COMPOSE_ID, PROGRAM_ID, "
-                              "BROWSE_RIGHT) VALUES ('%1', %2, %3, '%4')")
-                   .arg(QString(userId).replace("'", "''"))
-                   .arg(composeId)
-                   .arg(programId)
-                   .arg(browse));
+                              "BROWSE_RIGHT) VALUES (%1, %2, %3, %4)")
+                   .arg(QuotedStr(userId), QString::number(composeId), QString::number(programId),
+                        QuotedStr(browse)));
 }
 
 void ResetProgramState() {

@@ -79,6 +79,14 @@ inline void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifie
     QTest::keyClick(focused ? focused : window, key, modifiers);
 }
 
+// Presses a key on the control with the focus, lets what it sets off run,
+// and gives the control that has the focus then.
+inline QWidget* KeyToFocus(Qt::Key key) {
+    QTest::keyClick(QApplication::focusWidget(), key);
+    QApplication::processEvents();
+    return QApplication::focusWidget();
+}
+
 class ControlsDbTest : public ::testing::Test {
 protected:
     ControlsDbTest() : database_(std::make_unique<db::TDatabase>()) {

@@ -117,46 +117,77 @@ QByteArray ReadPage(const QString& databaseFile, int page) {
     return file.read(pageSize);
 }
 
-// Where each cell of a table leaf begins, in the order of its pointers.
-QList<int> CellOffsets(const QByteArray& leaf) {
+} // namespace
+
+QList<int> CellOffsets(const QByteArray& fileBytes, int page, int pageSize) {
+    const qsizetype at = qsizetype(page - 1) * pageSize;
     QList<int> offsets;
-    for (int i = 0; i < BigEndian(leaf, 3, 2); ++i)
-        offsets.append(BigEndian(leaf, 8 + 2 * i, 2));
+    for (int i = 0; i < BigEndian(fileBytes, at + 3, 2); ++i)
+        offsets.append(BigEndian(fileBytes, at + 8 + 2 * i, 2));
     return offsets;
 }
 
-} // namespace
-
-QList<qint64> TearLeafPage(const QString& databaseFile, int page) {
-    const QByteArray leaf = ReadPage(databaseFile, page);
-    if (leaf.isEmpty())
+QList<qint64> TearLeaf(QByteArray& fileBytes, int page, int pageSize) {
+    const qsizetype at = qsizetype(page - 1) * pageSize;
+    if (page < 1 || pageSize <= 0 || at + pageSize > fileBytes.size())
         return {};
-    const QList<int> cells = CellOffsets(leaf);
+    const QList<int> cells = CellOffsets(fileBytes, page, pageSize);
     QList<int> starts = cells;
     std::sort(starts.begin(), starts.end());
-    const qsizetype half = leaf.size() / 2;
+    const int half = pageSize / 2;
     QList<qint64> cut;
     for (const int cell : cells) {
         const auto next = std::upper_bound(starts.cbegin(), starts.cend(), cell);
-        qsizetype at = cell;
-        Varint(leaf, at);
-        const qint64 id = Varint(leaf, at);
-        if ((next == starts.cend() ? leaf.size() : *next) > half)
+        qsizetype from = at + cell;
+        Varint(fileBytes, from);
+        const qint64 id = Varint(fileBytes, from);
+        if ((next == starts.cend() ? pageSize : *next) > half)
             cut.append(id);
     }
-    if (!OverwritePage(databaseFile, page, half, QByteArray(leaf.size() - half, '\0')))
+    fileBytes.replace(at + half, pageSize - half, QByteArray(pageSize - half, '\0'));
+    return cut;
+}
+
+QList<qint64> TearLeafPage(const QString& databaseFile, int page) {
+    // The page read alone, as the first page of bytes of its own.
+    QByteArray leaf = ReadPage(databaseFile, page);
+    if (leaf.isEmpty())
+        return {};
+    const QList<qint64> cut = TearLeaf(leaf, 1, int(leaf.size()));
+    const qsizetype half = leaf.size() / 2;
+    if (!OverwritePage(databaseFile, page, half, leaf.mid(half)))
         return {};
     return cut;
 }
 
+void SpoilPageBody(QByteArray& fileBytes, int page, int pageSize) {
+    fileBytes.replace(qsizetype(page - 1) * pageSize + 8, pageSize - 8,
+                      QByteArray(pageSize - 8, '\xff'));
+}
+
 qint64 SpoilCellHeader(const QString& databaseFile, int page, int cell) {
     const QByteArray leaf = ReadPage(databaseFile, page);
-    qsizetype at = CellOffsets(leaf).value(cell);
+    qsizetype at = CellOffsets(leaf, 1, int(leaf.size())).value(cell);
     Varint(leaf, at);
     const qint64 id = Varint(leaf, at);
     // The record's header: its size, then the first value's serial type.
     Varint(leaf, at);
     return OverwritePage(databaseFile, page, at, QByteArray(1, '\x0a')) ? id : 0;
+}
+
+QList<qint64> TearLeavesAndSpoilACell(const QString& databaseFile, const QString& table) {
+    const QList<int> leaves = PagesOf(databaseFile, table, "leaf");
+    const qsizetype n = leaves.size();
+    QList<qint64> lost;
+    for (const qsizetype at : {n / 5, n / 2, 4 * n / 5}) {
+        const QList<qint64> cut = TearLeafPage(databaseFile, leaves.value(at));
+        if (cut.isEmpty())
+            return {};
+        lost += cut;
+    }
+    lost.append(SpoilCellHeader(databaseFile, leaves.value(n / 3), 1));
+    std::sort(lost.begin(), lost.end());
+    return lost;
 }
 
 bool DamageLeafPage(const QString& databaseFile, const QString& name) {

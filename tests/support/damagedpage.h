@@ -31,16 +31,32 @@ int PageSize(const QString& databaseFile);
 bool OverwritePage(const QString& databaseFile, int page, qsizetype from,
                    const QByteArray& bytes = {});
 
-// Zeros a table leaf from the middle of its page on, as a write cut off by
-// a power loss leaves it, and gives the row ids of the cells that did not
-// lie whole in its first half: the cells lie side by side up to the page's
-// end, as rows added in order leave them. No connection may hold the file
-// open.
+// Where the cells of a table leaf among a file's bytes lie: each cell's
+// offset in its page, in the order of the page's pointers.
+QList<int> CellOffsets(const QByteArray& fileBytes, int page, int pageSize);
+
+// Zeros a table leaf among a file's bytes from the middle of its page on, as
+// a write cut off by a power loss leaves it, and gives the row ids of the
+// cells that did not lie whole in its first half: the cells lie side by
+// side up to the page's end, as rows added in order leave them.
+QList<qint64> TearLeaf(QByteArray& fileBytes, int page, int pageSize);
+
+// TearLeaf on the file itself. No connection may hold the file open.
 QList<qint64> TearLeafPage(const QString& databaseFile, int page);
+
+// Fills a page among a file's bytes with 0xff from its byte 8 on: a leaf's
+// header stays, its cell pointers point past the page.
+void SpoilPageBody(QByteArray& fileBytes, int page, int pageSize);
 
 // Gives the record of the cell that pointer `cell` of a table leaf points
 // to a serial type that does not exist, and gives the cell's row id. No
 // connection may hold the file open.
 qint64 SpoilCellHeader(const QString& databaseFile, int page, int cell);
+
+// Tears the table's leaves a fifth, half way and four fifths along its leaf
+// list and spoils the record header of the second cell of the leaf a third
+// along: gives the row ids of the records lost so, sorted, or none when a
+// tear cut no cell. No connection may hold the file open.
+QList<qint64> TearLeavesAndSpoilACell(const QString& databaseFile, const QString& table);
 
 } // namespace kx::test

@@ -16,6 +16,13 @@ namespace kx::test {
 
 using FolderBytes = QMap<QString, QByteArray>;
 
+// The bytes of one file.
+inline QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
 // The files directly in the folder, by name.
 inline FolderBytes ReadFolder(const QString& folder) {
     FolderBytes files;

@@ -39,6 +39,14 @@ inline QWidget* PressTab(QWidget* window, Qt::KeyboardModifiers modifiers = {}) 
     return QApplication::focusWidget();
 }
 
+// Presses Tab until the target has the focus, at most `limit` times, and
+// tells whether it got there.
+inline bool TabTo(QWidget* window, const QWidget* target, int limit) {
+    for (int i = 0; i < limit && QApplication::focusWidget() != target; ++i)
+        PressTab(window);
+    return QApplication::focusWidget() == target;
+}
+
 // One round of the Tab chain from wherever the focus is, starting at the
 // stop that comes first on the screen (the top, then the left). The focus
 // is left on that first stop.
@@ -65,8 +73,7 @@ inline QList<QWidget*> TabChain(QWidget* window, int limit = 120) {
     if (first == reached.end())
         return reached;
     std::rotate(reached.begin(), first, reached.end());
-    for (int i = 0; i < limit && QApplication::focusWidget() != reached.first(); ++i)
-        PressTab(window);
+    TabTo(window, reached.first(), limit);
     return reached;
 }
 

@@ -30,6 +30,7 @@
 #include "tests/support/clippedtexts.h"
 #include "tests/support/numberentry.h"
 #include "tests/support/printchooserprobe.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,9 +39,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
-#include <QSet>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -902,14 +901,7 @@ TEST_F(LedgerWindowTest, TabReachesTheButtonsWithoutAKey) {
     AppSystemUser = true;
     TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
     ASSERT_NE(window, nullptr);
-    QSet<QWidget*> reached;
-    QList<QWidget*> chain;
-    for (int i = 0; i < 40; ++i) {
-        test::PressKey(window, Qt::Key_Tab);
-        reached.insert(QApplication::focusWidget());
-        if (!chain.contains(QApplication::focusWidget()))
-            chain << QApplication::focusWidget();
-    }
+    const QList<QWidget*> chain = test::TabChain(window, 40);
     // From the tool bar down: the tree, the grid, then the bars below it.
     const qsizetype first = chain.indexOf(window->Button_Other);
     EXPECT_EQ(chain.mid(first, 6),
@@ -918,14 +910,12 @@ TEST_F(LedgerWindowTest, TabReachesTheButtonsWithoutAKey) {
     for (QToolButton* button : window->findChildren<QToolButton*>()) {
         if (!button->isVisible())
             continue;
-        const bool keyShown = button->text().contains(QRegularExpression("F\\d+$"));
-        EXPECT_TRUE(keyShown || reached.contains(button)) << button->text().toStdString();
+        EXPECT_TRUE(test::ShowsItsKey(button) || chain.contains(button))
+            << button->text().toStdString();
     }
-    EXPECT_TRUE(reached.contains(window->button_check));
-    EXPECT_TRUE(reached.contains(window->Button_Other));
-    for (int i = 0; i < 40 && QApplication::focusWidget() != window->button_check; ++i)
-        test::PressKey(window, Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), window->button_check);
+    EXPECT_TRUE(chain.contains(window->button_check));
+    EXPECT_TRUE(chain.contains(window->Button_Other));
+    ASSERT_TRUE(test::TabTo(window, window->button_check, 40));
     bool asked = false;
     OnNextModal([&](QWidget* dialog) {
         asked = qobject_cast<TSetStatusForm*>(dialog) != nullptr;

@@ -340,8 +340,7 @@ TEST_F(EntryKeyboardTest, TabFollowsTheScreenAndReachesEveryButton) {
             const QWidget* note = form->FieldControl("KXDBEdit_MONEY_TEXT_NOTE");
             ASSERT_TRUE(ring.contains(note));
             EXPECT_EQ(ring.value((ring.indexOf(note) + 1) % ring.size()), form->Button_Type);
-            for (qsizetype step = 0; step < ring.size() && Focused() != note; ++step)
-                Key(Qt::Key_Tab);
+            test::TabTo(form, note, int(ring.size()));
             Key(Qt::Key_Tab);
             ASSERT_EQ(Focused(), form->Button_Type);
             QString picker;
@@ -360,7 +359,6 @@ TEST_F(EntryKeyboardTest, TabFollowsTheScreenAndReachesEveryButton) {
     });
 }
 
-} // namespace
 // The amount box takes the full-width figures an input method types as its
 // figures, typed or pasted, and refuses any other key or pasted text by its
 // caption where it comes in: what the box then shows is what is stored.
@@ -389,4 +387,5 @@ TEST_F(EntryKeyboardTest, AmountTakesFiguresOfEveryWidthAndNamesWhatItRefuses) {
     }
 }
 
+} // namespace
 } // namespace kx::cashbook

@@ -29,12 +29,14 @@
 #include "grid/gridunit.h"
 #include "platform/db/database/longread.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/busywindows.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/modal.h"
 #include "tests/support/printchooserprobe.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -363,15 +365,10 @@ TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
     const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
-        for (QWidget* shown : QApplication::topLevelWidgets()) {
-            auto* busy = qobject_cast<TThreadForm*>(shown);
-            if (!busy || !busy->isVisible())
-                continue;
-            for (QPushButton* button : busy->findChildren<QPushButton*>()) {
-                if (button->text() == QStringLiteral("停止")) {
-                    stopper.stop();
-                    QTest::mouseClick(button, Qt::LeftButton);
-                }
+        for (TThreadForm* busy : test::ShownBusyWindows()) {
+            if (QPushButton* stop = test::StopButton(*busy)) {
+                stopper.stop();
+                QTest::mouseClick(stop, Qt::LeftButton);
             }
         }
     });
@@ -404,14 +401,7 @@ TEST_F(MoneyIntoOutFormTest, EveryButtonIsReachedByTabOrShowsItsKey) {
     AppSystemUser = true;
     TMoneyIntoOutForm* window = Open();
     ASSERT_NE(window, nullptr);
-    const auto tab = [window] {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
-        return QApplication::focusWidget();
-    };
-    QList<QWidget*> chain;
-    for (QWidget* reached = tab(); !chain.contains(reached) && chain.size() < 50; reached = tab())
-        chain.append(reached);
+    const QList<QWidget*> chain = test::TabChain(window, 50);
     const QRegularExpression functionKey(QStringLiteral("F([3-9]|1[0-2])$"));
     int shown = 0;
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
@@ -427,9 +417,7 @@ TEST_F(MoneyIntoOutFormTest, EveryButtonIsReachedByTabOrShowsItsKey) {
         // The window a dialog closed over is active again, as on a desktop.
         QApplication::setActiveWindow(window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        for (int i = 0; i < chain.size() && QApplication::focusWidget() != button; ++i)
-            tab();
-        ASSERT_EQ(QApplication::focusWidget(), button);
+        ASSERT_TRUE(test::TabTo(window, button, int(chain.size())));
         QTest::keyClick(button, Qt::Key_Space);
     };
     ASSERT_TRUE(Locate(window, "A1"));

@@ -24,6 +24,7 @@
 #include "tests/support/closewindow.h"
 #include "tests/support/modal.h"
 #include "tests/support/printchooserprobe.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,8 +186,7 @@ TEST_F(MoneyIntoOutQueryFormTest, TheArrowsChooseTheSubjectInTheTree) {
     // The sums' busy window takes the activation while it is up; the window
     // manager gives it back to the window when it goes.
     const auto press = [window](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        QApplication::processEvents();
+        test::KeyToFocus(key);
         if (!QApplication::activeWindow()) {
             QApplication::setActiveWindow(window);
             EXPECT_TRUE(QTest::qWaitForWindowActive(window));
@@ -195,9 +195,7 @@ TEST_F(MoneyIntoOutQueryFormTest, TheArrowsChooseTheSubjectInTheTree) {
     };
     // Tab goes along the tool bar's buttons without a key, then to the tree.
     window->ToolBar1->setFocus();
-    for (int i = 0; i < 6 && QApplication::focusWidget() != window->KXTreeView; ++i)
-        press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), window->KXTreeView);
+    ASSERT_TRUE(test::TabTo(window, window->KXTreeView, 6));
     const struct {
         Qt::Key key;
         const char* id;

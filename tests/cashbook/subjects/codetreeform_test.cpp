@@ -14,6 +14,7 @@
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/controlsfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/numberentry.h"
 #include "tests/support/tabchain.h"
@@ -353,8 +354,6 @@ TEST_F(CodeTreeFormTest, TabRunsFromTheTreeDownTheInputs) {
     }
 }
 
-// F5 and F6 leave the disabled tree: the focus goes to the first input, its
-// text selected, so the keyboard goes on where the row is edited.
 // Both code trees are worked by keys: Tab reaches the tree from the tool
 // bar, the arrows choose the subject or account the inputs show, and Enter
 // moves on to the first input.
@@ -363,11 +362,6 @@ TEST_F(CodeTreeFormTest, TheTreeTakesTheArrowsAndTabReachesIt) {
          "ORDER_ID) VALUES ('001', 'G001', '收入', 1), ('002', 'G001', '支出', 2)");
     Exec("INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME, "
          "ORDER_ID) VALUES ('001', 'G001', '现金', 1), ('002', 'G001', '工商银行', 2)");
-    const auto press = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        QApplication::processEvents();
-        return QApplication::focusWidget();
-    };
     for (const bool accounts : {false, true}) {
         SCOPED_TRACE(accounts ? "accounts" : "subjects");
         TCodeTreeForm* window = accounts ? static_cast<TCodeTreeForm*>(OpenAccounts())
@@ -375,21 +369,23 @@ TEST_F(CodeTreeFormTest, TheTreeTakesTheArrowsAndTabReachesIt) {
         ASSERT_NE(window, nullptr);
         // Every tool button shows its key: Tab goes from the bar to the tree.
         window->ToolBar1->setFocus();
-        EXPECT_EQ(press(Qt::Key_Tab), window->KXTreeView);
+        EXPECT_EQ(test::KeyToFocus(Qt::Key_Tab), window->KXTreeView);
         const struct {
             Qt::Key key;
             const char* id;
         } moves[] = {{Qt::Key_Down, "001"}, {Qt::Key_Down, "002"}, {Qt::Key_Up, "001"}};
         for (const auto& move : moves) {
-            EXPECT_EQ(press(move.key), window->KXTreeView);
+            EXPECT_EQ(test::KeyToFocus(move.key), window->KXTreeView);
             EXPECT_EQ(window->SelectedID(), move.id);
         }
-        EXPECT_NE(press(Qt::Key_Return), window->KXTreeView);
+        EXPECT_NE(test::KeyToFocus(Qt::Key_Return), window->KXTreeView);
         EXPECT_TRUE(window->DetailPanel->isAncestorOf(QApplication::focusWidget()));
         test::CloseAndFree(window);
     }
 }
 
+// F5 and F6 leave the disabled tree: the focus goes to the first input, its
+// text selected, so the keyboard goes on where the row is edited.
 TEST_F(CodeTreeFormTest, AddAndEditPutTheFocusInTheFirstInput) {
     Exec("INSERT INTO KX_MONEY_INTO_OUT_TYPE_TABLE (MONEY_TYPE_ID, PRIOR_ID, MONEY_TYPE_NAME, "
          "ORDER_ID) VALUES ('001', 'G001', '收入', 1)");

@@ -48,6 +48,7 @@ const QDateTime kTime(QDate(2015, 3, 7), QTime(14, 5));
 // archive of the fresh books.
 constexpr rlim_t kArchiveRoom = 60000;
 
+using test::FileBytes;
 using test::FolderBytes;
 using test::ReadFolder;
 using test::ReadTree;
@@ -617,12 +618,6 @@ protected:
                          "VALUES ('after')");
         before_ = ReadFolder(AppDataFolder);
         messages_.texts.clear();
-    }
-
-    static QByteArray FileBytes(const QString& path) {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
     }
 
     // An archive in the program's format of a data folder whose database

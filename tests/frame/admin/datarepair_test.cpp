@@ -9,7 +9,9 @@
 #include "platform/db/database/table.h"
 #include "platform/db/sql/dberrors.h"
 #include "tests/frame/controlsfixture.h"
+#include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
+#include "tests/support/folderbytes.h"
 #include "tests/support/sqlitediskfull.h"
 
 #include <QDir>
@@ -31,22 +33,6 @@ namespace {
 
 const QDateTime kTime(QDate(2015, 3, 7), QTime(9, 30));
 const QString kDashes = QString(51, u'-');
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The lines under a table's heading of lost rows.
-QStringList LostLines(const QStringList& lines, const QString& table) {
-    const qsizetype heading = lines.indexOf(table + " 数据文件已修复，以下记录损坏不能读出：");
-    if (heading < 0)
-        return {};
-    return lines.mid(heading + 1, lines.indexOf(kDashes, heading) - heading - 1);
-}
-
-// A name of the books' own, such as a column's.
-const QRegularExpression kColumnName("[A-Z]+_[A-Z0-9_]+");
 
 class DataRepairTest : public test::ControlsDbTest {
 protected:
@@ -416,17 +402,10 @@ TEST_F(SalvagedRepairTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
     const QString file = folder_.DatabaseFile();
     const QString sound = file + ".sound";
     ASSERT_TRUE(QFile::copy(file, sound));
-    const QList<int> leaves = test::PagesOf(file, kTable, "leaf");
-    const qsizetype n = leaves.size();
     QList<int> lost;
-    for (const qsizetype at : {n / 5, n / 2, 4 * n / 5}) {
-        const QList<qint64> cut = test::TearLeafPage(file, leaves[at]);
-        ASSERT_FALSE(cut.isEmpty());
-        for (const qint64 id : cut)
-            lost.append(int(id));
-    }
-    lost.append(int(test::SpoilCellHeader(file, leaves[n / 3], 1)));
-    std::sort(lost.begin(), lost.end());
+    for (const qint64 id : test::TearLeavesAndSpoilACell(file, kTable))
+        lost.append(int(id));
+    ASSERT_FALSE(lost.isEmpty()) << "a tear cut no cell";
     ASSERT_GT(lost.last(), 0);
 
     const TRepairResult result = TDataRepair(Database()).RepairTables();
@@ -443,7 +422,8 @@ TEST_F(SalvagedRepairTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
                      .arg(record, 6, 10, QChar(u'0'))
                      .arg(QDate(2015, 1, 1).addDays(record % 365).toString(Qt::ISODate))
                      .arg(record % 3 + 1, 3, 10, QChar(u'0'));
-    EXPECT_EQ(LostLines(result.Lines, kTable), named) << result.Lines.join('\n').toStdString();
+    EXPECT_EQ(test::LostLines(result.Lines, kTable), named)
+        << result.Lines.join('\n').toStdString();
 }
 
 // Half the texts deleted without packing leave free pages behind, listed
@@ -586,7 +566,7 @@ TEST_F(FreeListRepairTest, ADiskFillingDuringTheRebuildIsToldInOneMessage) {
     const int trunk = test::FirstFreeListTrunk(folder_.DatabaseFile());
     ASSERT_GT(trunk, 1);
     ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), trunk, 0));
-    const QByteArray damaged = FileBytes(folder_.DatabaseFile());
+    const QByteArray damaged = test::FileBytes(folder_.DatabaseFile());
     // Room for the fresh file's tables, not for the records.
     constexpr qsizetype kRoom = 640 * 1024;
     ASSERT_GT(damaged.size(), 3 * kRoom);
@@ -602,7 +582,7 @@ TEST_F(FreeListRepairTest, ADiskFillingDuringTheRebuildIsToldInOneMessage) {
                            "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。",
                            kDashes}));
     Database().SetConnected(false);
-    EXPECT_EQ(FileBytes(folder_.DatabaseFile()), damaged);
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged);
     EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
               QStringList{"RUReravezDataBase.sqlite"});
 }
@@ -778,25 +758,26 @@ TEST_F(LossNamingRepairTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsS
                                 account(day[1].toString()) + "）";
         }
         ASSERT_FALSE(lostDays.isEmpty());
-        EXPECT_EQ(LostLines(result.Lines, "KX_MONEY_DAY_TABLE"), lostDays) << report.toStdString();
+        EXPECT_EQ(test::LostLines(result.Lines, "KX_MONEY_DAY_TABLE"), lostDays)
+            << report.toStdString();
         QStringList lostMonths;
         for (const QVariantList& month :
              db::FileRows(sound, "SELECT MONEY_MONTH, MONEY_ACCOUNT_ID FROM KX_MONEY_MONTH_TABLE "
                                  "ORDER BY rowid"))
             lostMonths << "月台账（" + month[0].toString() + "，资金账号 " +
                               account(month[1].toString()) + "）";
-        EXPECT_EQ(LostLines(result.Lines, "KX_MONEY_MONTH_TABLE"), lostMonths)
+        EXPECT_EQ(test::LostLines(result.Lines, "KX_MONEY_MONTH_TABLE"), lostMonths)
             << report.toStdString();
-        EXPECT_EQ(LostLines(result.Lines, "SYS_COMPANY_TABLE"),
+        EXPECT_EQ(test::LostLines(result.Lines, "SYS_COMPANY_TABLE"),
                   QStringList{"单位资料（岚衡公司）"});
-        EXPECT_EQ(LostLines(result.Lines, "SYS_USER_TABLE"),
+        EXPECT_EQ(test::LostLines(result.Lines, "SYS_USER_TABLE"),
                   QStringList({"用户编号 ADMIN（管理员）", "用户编号 U02"}));
         if (accountsLost)
-            EXPECT_EQ(LostLines(result.Lines, "KX_MONEY_ACCOUNT_TABLE"),
+            EXPECT_EQ(test::LostLines(result.Lines, "KX_MONEY_ACCOUNT_TABLE"),
                       QStringList({"资金账号 001", "资金账号 002"}));
         for (const QString& table : roots + QStringList{"KX_MONEY_DAY_TABLE"}) {
-            for (const QString& line : LostLines(result.Lines, table))
-                EXPECT_FALSE(line.contains(kColumnName)) << line.toStdString();
+            for (const QString& line : test::LostLines(result.Lines, table))
+                EXPECT_FALSE(line.contains(test::kColumnName)) << line.toStdString();
         }
     }
 }

@@ -3,12 +3,12 @@
 #include "platform/db/sql/collation.h"
 #include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/writeprotect.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -232,14 +232,6 @@ protected:
             lost.removeOne(kept);
         return lost;
     }
-    // The lines under a table's heading of lost rows.
-    static QStringList LostLines(const QStringList& lines, const QString& table) {
-        const qsizetype heading = lines.indexOf(table + " 数据文件已修复，以下记录损坏不能读出：");
-        if (heading < 0)
-            return {};
-        const qsizetype end = lines.indexOf(QString(51, u'-'), heading);
-        return lines.mid(heading + 1, end - heading - 1);
-    }
 
     test::TempDataFolder folder_;
     QString file_;
@@ -262,7 +254,7 @@ TEST_F(LossReportTest, ADamagedLeafNamesItsRecordsAndTheLedgersTheyLeaveWrong) {
                         "，资金账号 " + FirstValue(sound_, "SELECT MONEY_ACCOUNT_ID " + where) +
                         "）";
     }
-    EXPECT_EQ(LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE"), expected)
+    EXPECT_EQ(test::LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE"), expected)
         << books.Lines.join("\n").toStdString();
     const QString lostList = "('" + lost.join("','") + "')";
     const QStringList months = Values(
@@ -290,16 +282,8 @@ TEST_F(LossReportTest, ADamagedLeafNamesItsRecordsAndTheLedgersTheyLeaveWrong) {
 // every record beside the spoilt cell, is back as it was; the report names
 // exactly the records lost.
 TEST_F(LossReportTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
-    const QList<int> leaves = test::PagesOf(file_, "KX_INTO_OUT_MONEY_TABLE", "leaf");
-    const qsizetype n = leaves.size();
-    QList<qint64> lost;
-    for (const qsizetype at : {n / 5, n / 2, 4 * n / 5}) {
-        const QList<qint64> cut = test::TearLeafPage(file_, leaves[at]);
-        ASSERT_FALSE(cut.isEmpty());
-        lost += cut;
-    }
-    lost.append(test::SpoilCellHeader(file_, leaves[n / 3], 1));
-    std::sort(lost.begin(), lost.end());
+    const QList<qint64> lost = test::TearLeavesAndSpoilACell(file_, "KX_INTO_OUT_MONEY_TABLE");
+    ASSERT_FALSE(lost.isEmpty()) << "a tear cut no cell";
     const QString lostIds = "(" + [&] {
         QStringList ids;
         for (const qint64 id : lost)
@@ -324,7 +308,7 @@ TEST_F(LossReportTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
                                                "IN " +
                                                    lostIds + " ORDER BY rowid"))
         expected << where;
-    EXPECT_EQ(LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE"), expected)
+    EXPECT_EQ(test::LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE"), expected)
         << books.Lines.join("\n").toStdString();
 }
 
@@ -344,18 +328,17 @@ TEST_F(LossReportTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsShowThe
     for (const QString& kept : Values(file_, days))
         lostDays.removeOne(kept);
     ASSERT_FALSE(lostDays.isEmpty());
-    EXPECT_EQ(LostLines(books.Lines, "KX_MONEY_DAY_TABLE"), lostDays)
+    EXPECT_EQ(test::LostLines(books.Lines, "KX_MONEY_DAY_TABLE"), lostDays)
         << books.Lines.join("\n").toStdString();
-    EXPECT_EQ(LostLines(books.Lines, "KX_MONEY_MONTH_TABLE"),
+    EXPECT_EQ(test::LostLines(books.Lines, "KX_MONEY_MONTH_TABLE"),
               Values(sound_, "SELECT '月台账（' || MONEY_MONTH || '，资金账号 ' || " + account +
                                  " || '）' FROM KX_MONEY_MONTH_TABLE ORDER BY rowid"));
-    EXPECT_EQ(LostLines(books.Lines, "SYS_COMPANY_TABLE"), QStringList{"单位资料"});
-    EXPECT_EQ(LostLines(books.Lines, "SYS_USER_TABLE"), QStringList{"用户编号 ADMIN"});
-    static const QRegularExpression column("[A-Z]+_[A-Z0-9_]+");
+    EXPECT_EQ(test::LostLines(books.Lines, "SYS_COMPANY_TABLE"), QStringList{"单位资料"});
+    EXPECT_EQ(test::LostLines(books.Lines, "SYS_USER_TABLE"), QStringList{"用户编号 ADMIN"});
     for (const char* table :
          {"KX_MONEY_DAY_TABLE", "KX_MONEY_MONTH_TABLE", "SYS_COMPANY_TABLE", "SYS_USER_TABLE"}) {
-        for (const QString& line : LostLines(books.Lines, table))
-            EXPECT_FALSE(line.contains(column)) << line.toStdString();
+        for (const QString& line : test::LostLines(books.Lines, table))
+            EXPECT_FALSE(line.contains(test::kColumnName)) << line.toStdString();
     }
 }
 
@@ -367,7 +350,7 @@ TEST_F(LossReportTest, AFileCutShortNamesTheRecordsItLost) {
     const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
     const QStringList lost = LostNumbers();
     ASSERT_FALSE(lost.isEmpty());
-    const QStringList lines = LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE");
+    const QStringList lines = test::LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE");
     const bool stretches = std::any_of(lines.cbegin(), lines.cend(), [](const QString& line) {
         return line.startsWith("记录号 ");
     });
@@ -410,7 +393,7 @@ TEST_F(LossReportTest, LostSettingsAndCompanyRowAreNamedWithWhereToCheckThem) {
     EXPECT_TRUE(
         report.contains("单位资料没有能读出，单位名称已不在窗口标题上：\n请在“单位部门资料录入"
                         "编辑”中重新填写单位的注册资料。"));
-    EXPECT_TRUE(LostLines(books.Lines, "SYS_ID_TABLE").contains("设置 借贷编号"));
+    EXPECT_TRUE(test::LostLines(books.Lines, "SYS_ID_TABLE").contains("设置 借贷编号"));
     EXPECT_FALSE(report.contains("台账与保留下来的已审核记录不一致")) << report.toStdString();
 }
 
@@ -431,7 +414,7 @@ TEST_F(LossReportTest, RowsWhoseKeyIsAlreadyThereAreReportedLostOneByOne) {
     for (int i = 10; i < 100; i += 10)
         expected << QStringLiteral("记录号 %1 与 %2 之间的记录").arg(i - 1).arg(i + 1);
     expected << "记录号 99 以后的记录";
-    EXPECT_EQ(LostLines(books.Lines, "KX_MONEY_TEXT_FIELD1_TABLE"), expected);
+    EXPECT_EQ(test::LostLines(books.Lines, "KX_MONEY_TEXT_FIELD1_TABLE"), expected);
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "900");
 }
 

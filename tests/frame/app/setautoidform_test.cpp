@@ -3,6 +3,8 @@
 #include "core/appstate.h"
 #include "core/options.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/controlsfixture.h"
+#include "tests/support/tabchain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -104,15 +106,11 @@ TEST_F(SetAutoIDFormTest, EscapeSavesAsOkDoes) {
 // another mode, where Tab then stops.
 TEST_F(SetAutoIDFormTest, TabFollowsTheScreen) {
     SetOption("分类编号", "2");
-    form_.show();
-    QApplication::setActiveWindow(&form_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form_));
+    ASSERT_TRUE(test::ShowActive(form_));
     const auto tabs = [this](int count) {
         QStringList reached;
         for (int i = 0; i < count; ++i) {
-            QWidget* focused = QApplication::focusWidget();
-            QTest::keyClick(focused ? focused : &form_, Qt::Key_Tab);
-            auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+            auto* button = qobject_cast<QAbstractButton*>(test::PressTab(&form_));
             reached << (button ? button->text() : QString());
         }
         return reached;
@@ -123,8 +121,7 @@ TEST_F(SetAutoIDFormTest, TabFollowsTheScreen) {
     EXPECT_EQ(reached.mid(at, 6), QStringList({"按账款类别编号", "系统自动填写资金借贷编号",
                                                "系统按财务记账格式显示金额", "系统自动填写员工编号",
                                                "系统自动备份数据", "确定"}));
-    for (int i = 0; i < 6 && QApplication::focusWidget() != Mode("按账款类别编号"); ++i)
-        tabs(1);
+    test::TabTo(&form_, Mode("按账款类别编号"), 6);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     EXPECT_TRUE(Mode("按一级账款类别编号")->isChecked());
     EXPECT_EQ(tabs(6).last(), "按一级账款类别编号");

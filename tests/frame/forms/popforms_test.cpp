@@ -10,6 +10,7 @@
 #include "frame/data/kxquery.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"
+#include "tests/frame/controlsfixture.h"
 #include "tests/frame/kxqueryfixture.h"
 #include "tests/support/tabchain.h"
 
@@ -227,9 +228,7 @@ TEST_F(PopFormsTest, TabReachesEveryButtonAndEachStopShowsTheFocus) {
 
     AddSubject("001", "", "现金", 1);
     auto* pick = TKXFormEvents::Create<SubjectList>(&window_);
-    pick->show();
-    QApplication::setActiveWindow(pick);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(pick));
+    ASSERT_TRUE(test::ShowActive(*pick));
     chain = test::TabChain(pick);
     EXPECT_FALSE(chain.contains(pick->Panel2));
     EXPECT_TRUE(chain.contains(pick->DBGrid));

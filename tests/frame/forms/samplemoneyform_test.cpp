@@ -330,9 +330,7 @@ TEST_F(SampleWindowTest, TabReachesTheToolButtonsThatShowNoKey) {
     EXPECT_EQ(test::StepsAgainstTheScreen(*window, chain), QStringList());
     EXPECT_EQ(test::StopsWithoutFocusLook(window, chain), QStringList());
 
-    for (int i = 0; i < chain.size() && !window->button_check->hasFocus(); ++i)
-        test::PressTab(window);
-    ASSERT_TRUE(window->button_check->hasFocus());
+    ASSERT_TRUE(test::TabTo(window, window->button_check, int(chain.size())));
     QTest::keyClick(window->button_check, Qt::Key_Space);
     EXPECT_TRUE(window->Checking);
     EXPECT_EQ(Value("SELECT STATUS FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID = '1'"),

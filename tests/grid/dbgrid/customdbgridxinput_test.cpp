@@ -1,25 +1,21 @@
 // Key and mouse scripts over a data-aware grid on a live query, and over the
-// grid demo's tree and filter-row modes as a user drives them.
+// grid demo's tree mode as a user drives it.
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
-#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
-#include "grid/dropdowns/popuplistboxx.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/field.h"
 #include "platform/ui/messagedialog.h"
 #include "tests/grid/dbgrid/dbgridinputfixture.h"
-#include "tools/griddemo/filterrowdemo.h"
 #include "tools/griddemo/treedemo.h"
 
 #include <QFontMetrics>
@@ -29,8 +25,6 @@
 #include <QVBoxLayout>
 
 #include <QApplication>
-#include <QDir>
-#include <QPainter>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -564,13 +558,13 @@ TEST_F(InputTest, AFrozenColumnIsSizedByItsBorderInTheTitles) {
     EXPECT_EQ(Col(0)->Width(), before + 15);
 }
 
-// ---- The grid demo's tree and filter-row modes, driven as a user would ------
+// ---- The grid demo's tree mode, driven as a user would -----------------------
 
-template <typename Demo> class DemoTest : public ::testing::Test {
+class TreeDemoTest : public ::testing::Test {
 protected:
-    DemoTest() {
+    TreeDemoTest() {
         StartGridUnit();
-        demo_ = std::make_unique<Demo>();
+        demo_ = std::make_unique<TTreeGridDemo>();
         demo_->resize(760, 300);
         demo_->show();
         demo_->activateWindow();
@@ -578,7 +572,7 @@ protected:
         Grid().setFocus();
         QApplication::processEvents();
     }
-    ~DemoTest() override {
+    ~TreeDemoTest() override {
         demo_.reset();
         EndGridUnit();
     }
@@ -597,11 +591,8 @@ protected:
         return name;
     }
 
-    std::unique_ptr<Demo> demo_;
+    std::unique_ptr<TTreeGridDemo> demo_;
 };
-
-using TreeDemoTest = DemoTest<TTreeGridDemo>;
-using FilterDemoTest = DemoTest<TFilterRowDemo>;
 
 TEST_F(TreeDemoTest, ExpandScrollAndDragARecordToAnotherPlaceAndLevel) {
     TMemTreeDataSet& data = demo_->Data();
@@ -653,40 +644,6 @@ TEST_F(TreeDemoTest, ACutNoteShowsWholeInATipAtOnce) {
     EXPECT_TRUE(Grid().Hints().ToolTipShown());
     QTest::mouseMove(Viewport(), CellPoint(3, detail));
     EXPECT_FALSE(Grid().Hints().ToolTipShown());
-}
-
-TEST_F(FilterDemoTest, ChooseEmptyPressEnterAndTheRowsAreFiltered) {
-    // A press on the city filter cell's button opens the editor with its
-    // list dropped down.
-    const ui::TRect cell = Grid().CellRect(2, Grid().Layout().TitleOffset() - 1);
-    QTest::mouseClick(Viewport(), Qt::LeftButton, {},
-                      QPoint(cell.Right - 4, (cell.Top + cell.Bottom) / 2));
-    TInplaceFilterEditX* editor = Grid().FilterRow().Editor();
-    ASSERT_TRUE(editor && editor->isVisible());
-    EXPECT_EQ(Grid().FilterRow().Column(), 1);
-    ASSERT_TRUE(editor->ListVisible());
-    TPopupListboxX* list = editor->PopupList();
-    const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
-    // Set KX_SCREENSHOT_DIR to look at the picture.
-    if (!dir.isEmpty()) {
-        QImage shot(demo_->width(), demo_->height(), QImage::Format_RGB32);
-        QPainter painter(&shot);
-        painter.drawPixmap(0, 0, demo_->grab());
-        painter.drawPixmap(demo_->mapFromGlobal(list->pos()), list->grab());
-        shot.save(QDir(dir).filePath(QStringLiteral("filterrow.png")));
-    }
-    // "(Empty)" is the last special entry, before the cities.
-    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
-    for (int i = 0; i < 3; ++i)
-        QTest::keyClick(editor, Qt::Key_Down);
-    EXPECT_EQ(list->currentItem()->text(), "(Empty)");
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_FALSE(editor->ListVisible());
-    EXPECT_EQ(editor->Text(), "=Null");
-    EXPECT_EQ(demo_->Data().ViewRecordCount(), 24);
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(demo_->Data().ViewRecordCount(), 6);
-    EXPECT_EQ(Grid().RowCount(), 6 + Grid().Layout().TitleOffset());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/db/datasets/field.h"
 #include "staff/registerwindows.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
 
 #include <QAction>
@@ -111,12 +112,6 @@ protected:
         EXPECT_EQ(window->Query->State(), db::dsBrowse);
         EXPECT_TRUE(window->Panel4->isEnabled());
     }
-    // The key goes where a user's key goes: to the control with the focus.
-    static QWidget* Press(Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        QApplication::processEvents();
-        return QApplication::focusWidget();
-    }
     static void Grab(QWidget* window, const QString& name) {
         const QString folder = QDir::temp().filePath(QStringLiteral("kx-screens"));
         QDir().mkpath(folder);
@@ -200,14 +195,14 @@ TEST_F(DeptFormTest, TheTreeIsWorkedWithTheKeyboardAlone) {
     TKXTreeView* tree = window->KXTreeView;
     ASSERT_EQ(QApplication::focusWidget(), tree);
     for (const QString name : {"财务部", "销售部"}) {
-        Press(Qt::Key_F5);
+        test::KeyToFocus(Qt::Key_F5);
         ASSERT_EQ(window->Query->State(), db::dsInsert);
         ASSERT_EQ(QApplication::focusWidget(), window->KXDBEditDeptName);
         Type(window->KXDBEditDeptName, name);
-        Press(Qt::Key_F8);
+        test::KeyToFocus(Qt::Key_F8);
         ASSERT_EQ(window->Query->State(), db::dsBrowse);
     }
-    EXPECT_EQ(Press(Qt::Key_Tab), tree);
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Tab), tree);
 
     const struct {
         Qt::Key key;
@@ -220,19 +215,19 @@ TEST_F(DeptFormTest, TheTreeIsWorkedWithTheKeyboardAlone) {
                  {Qt::Key_End, "002", "销售部"}};
     for (const auto& move : moves) {
         SCOPED_TRACE(move.code);
-        EXPECT_EQ(Press(move.key), tree);
+        EXPECT_EQ(test::KeyToFocus(move.key), tree);
         EXPECT_EQ(window->CurrentCode(), move.code);
         EXPECT_EQ(window->Query->FieldByName(QStringLiteral("COMPANY_NAME"))->AsString(),
                   move.shown);
     }
 
     // Left and Right close and open a node; Left on a child goes to its parent.
-    Press(Qt::Key_Up);
-    Press(Qt::Key_F5);
+    test::KeyToFocus(Qt::Key_Up);
+    test::KeyToFocus(Qt::Key_F5);
     Type(window->KXDBEditDeptName, "会计组");
-    Press(Qt::Key_F8);
+    test::KeyToFocus(Qt::Key_F8);
     EXPECT_EQ(Dept("001001", "PRIOR_ID || '/' || COMPANY_NAME"), "001/会计组");
-    EXPECT_EQ(Press(Qt::Key_Tab), tree);
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Tab), tree);
     const struct {
         Qt::Key key;
         const char* code;
@@ -242,13 +237,13 @@ TEST_F(DeptFormTest, TheTreeIsWorkedWithTheKeyboardAlone) {
                  {Qt::Key_Left, "001", false},   {Qt::Key_Down, "002", false}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.code);
-        EXPECT_EQ(Press(step.key), tree);
+        EXPECT_EQ(test::KeyToFocus(step.key), tree);
         EXPECT_EQ(window->CurrentCode(), step.code);
         EXPECT_EQ(Node(window, "001")->isExpanded(), step.open);
     }
 
     // Enter moves on to the page, as in every box.
-    EXPECT_EQ(Press(Qt::Key_Return), window->KXDBEditDeptOrder);
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Return), window->KXDBEditDeptOrder);
     window->close();
 }
 

@@ -29,10 +29,12 @@
 #include "staff/slots/selectemployeefieldform.h"
 #include "staff/slots/setemployeefieldform.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
 #include "tests/support/numberentry.h"
 #include "tests/support/printchooserprobe.h"
 #include "tests/support/printedpage.h"
+#include "tests/support/tabchain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -255,22 +257,15 @@ TEST_F(EmployeeFormTest, AddingNeedsADepartmentAndTheEntryWindowSavesIntoIt) {
 TEST_F(EmployeeFormTest, AnEmployeeIsAddedWithTheKeyboardAlone) {
     ASSERT_NE(Open(), nullptr);
     TKXTreeView* tree = window_->KXTreeView;
-    const auto press = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        QApplication::processEvents();
-        return QApplication::focusWidget();
-    };
     // Tab goes along the tool bar's buttons without a key, then to the tree.
-    for (int i = 0; i < 5 && QApplication::focusWidget() != tree; ++i)
-        press(Qt::Key_Tab);
-    ASSERT_EQ(QApplication::focusWidget(), tree);
-    EXPECT_EQ(press(Qt::Key_Down), tree);
+    ASSERT_TRUE(test::TabTo(window_, tree, 5));
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Down), tree);
     EXPECT_EQ(Listed(), QStringList({"E01", "E02"}));
-    EXPECT_EQ(press(Qt::Key_Right), tree);
-    EXPECT_EQ(press(Qt::Key_Down), tree);
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Right), tree);
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Down), tree);
     EXPECT_EQ(Listed(), QStringList({"E02"}));
-    EXPECT_EQ(press(Qt::Key_Tab), window_->DBGrid1);
-    EXPECT_EQ(press(Qt::Key_Backtab), tree);
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Tab), window_->DBGrid1);
+    EXPECT_EQ(test::KeyToFocus(Qt::Key_Backtab), tree);
 
     bool shown = false;
     OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
@@ -278,15 +273,13 @@ TEST_F(EmployeeFormTest, AnEmployeeIsAddedWithTheKeyboardAlone) {
         EXPECT_EQ(entry->HeadLabel->text(), "研发部软件组");
         ASSERT_EQ(QApplication::focusWidget(), entry->Editor("KXDBEdit_EMPLOYEE_ID"));
         QTest::keyClicks(QApplication::focusWidget(), "E20");
-        EXPECT_EQ(press(Qt::Key_Return), entry->Editor("KXDBEdit_EMPLOYEE_NAME"));
-        QInputMethodEvent name;
-        name.setCommitString(QStringLiteral("孙八"));
-        QApplication::sendEvent(QApplication::focusWidget(), &name);
-        press(Qt::Key_F8);
+        EXPECT_EQ(test::KeyToFocus(Qt::Key_Return), entry->Editor("KXDBEdit_EMPLOYEE_NAME"));
+        Type(QApplication::focusWidget(), "孙八");
+        test::KeyToFocus(Qt::Key_F8);
         EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
-        press(Qt::Key_F12);
+        test::KeyToFocus(Qt::Key_F12);
     });
-    press(Qt::Key_F5);
+    test::KeyToFocus(Qt::Key_F5);
     EXPECT_TRUE(shown);
     EXPECT_EQ(messages_.Texts(), QStringList());
     EXPECT_EQ(Value("SELECT COMPANY_ID||'/'||EMPLOYEE_NAME FROM KX_EMPLOYEE_TABLE WHERE "
@@ -499,10 +492,6 @@ TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
             QCoreApplication::processEvents();
         }
     };
-    const auto press = [](Qt::Key key) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        QCoreApplication::processEvents();
-    };
     bool shown = false;
     OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
         shown = true;
@@ -513,13 +502,13 @@ TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
         pension->setFocus(Qt::TabFocusReason);
         QCoreApplication::processEvents();
         keys("1.005");
-        press(Qt::Key_Return);
+        test::KeyToFocus(Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), medical);
         EXPECT_EQ(messages_.Texts(), QStringList());
         keys("100.50");
         EXPECT_EQ(pension->text(), "1.005");
         EXPECT_EQ(medical->text(), "100.50");
-        press(Qt::Key_F8);
+        test::KeyToFocus(Qt::Key_F8);
         EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：最多2位小数"});
         EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
         EXPECT_EQ(QApplication::focusWidget(), pension);
@@ -527,7 +516,7 @@ TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
         EXPECT_DOUBLE_EQ(MoneyTextToFloat(medical->text()), 100.5);
         EXPECT_EQ(stored(), "NULL/NULL");
         keys("300");
-        press(Qt::Key_F8);
+        test::KeyToFocus(Qt::Key_F8);
         EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
         entry->button_close->click();
     });

@@ -11,6 +11,7 @@
 #include "platform/db/database/query.h"
 #include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
+#include "tests/frame/busywindows.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -33,15 +34,6 @@ using namespace std::chrono_literals;
 const QString kLongList = QStringLiteral(
     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3000000) "
     "SELECT COUNT(*) FROM N");
-
-QList<TThreadForm*> ShownBusyWindows() {
-    QList<TThreadForm*> shown;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* busy = qobject_cast<TThreadForm*>(window); busy && busy->isVisible())
-            shown.append(busy);
-    }
-    return shown;
-}
 
 class LongReadWaitTest : public ::testing::Test {
 protected:
@@ -76,7 +68,7 @@ TEST_F(LongReadWaitTest, TheBusyWindowAloneTakesInputWhileTheListIsRead) {
     QString title;
     bool alone = false;
     WhileReading([&] {
-        const QList<TThreadForm*> shown = ShownBusyWindows();
+        const QList<TThreadForm*> shown = test::ShownBusyWindows();
         if (shown.isEmpty())
             return false;
         title = shown.first()->windowTitle();
@@ -87,7 +79,7 @@ TEST_F(LongReadWaitTest, TheBusyWindowAloneTakesInputWhileTheListIsRead) {
     EXPECT_EQ(query_.Fields()[0]->AsString(), "3000000");
     EXPECT_EQ(title, "正在读取数据，请稍候.....");
     EXPECT_TRUE(alone);
-    EXPECT_TRUE(ShownBusyWindows().isEmpty());
+    EXPECT_TRUE(test::ShownBusyWindows().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -95,15 +87,11 @@ TEST_F(LongReadWaitTest, TheBusyWindowAloneTakesInputWhileTheListIsRead) {
 TEST_F(LongReadWaitTest, AClickOnStopEndsTheReadingAndLeavesTheListClosed) {
     bool inside = false;
     WhileReading([&inside] {
-        const QList<TThreadForm*> shown = ShownBusyWindows();
+        const QList<TThreadForm*> shown = test::ShownBusyWindows();
         if (shown.isEmpty())
             return false;
         TThreadForm* window = shown.first();
-        QPushButton* stop = nullptr;
-        for (QPushButton* button : window->findChildren<QPushButton*>()) {
-            if (button->text() == QStringLiteral("停止"))
-                stop = button;
-        }
+        QPushButton* stop = test::StopButton(*window);
         if (!stop)
             return true;
         inside = stop->isVisible() && window->rect().contains(stop->geometry());
@@ -114,7 +102,7 @@ TEST_F(LongReadWaitTest, AClickOnStopEndsTheReadingAndLeavesTheListClosed) {
     EXPECT_THROW(query_.Open(), EAbort);
     EXPECT_TRUE(inside);
     EXPECT_FALSE(query_.Active());
-    EXPECT_TRUE(ShownBusyWindows().isEmpty());
+    EXPECT_TRUE(test::ShownBusyWindows().isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -123,7 +111,7 @@ TEST_F(LongReadWaitTest, ABusyWindowTheWorkOpenedServesTheReading) {
     work.Start();
     int mostShown = 0;
     WhileReading([&] {
-        mostShown = std::max(mostShown, static_cast<int>(ShownBusyWindows().size()));
+        mostShown = std::max(mostShown, static_cast<int>(test::ShownBusyWindows().size()));
         return false;
     });
     query_.Open();

@@ -164,9 +164,7 @@ TEST_F(FindFormTest, TabReachesEveryButtonAsTheWindowReads) {
     Add("摘要", "相似", "abc");
     form_->AndButton->setChecked(true);
     Add("金额", "等于", "5");
-    for (int i = 0; i < 20 && !form_->ListBox1->hasFocus(); ++i)
-        test::PressTab(form_);
-    ASSERT_TRUE(form_->ListBox1->hasFocus());
+    ASSERT_TRUE(test::TabTo(form_, form_->ListBox1, 20));
     EXPECT_EQ(form_->ListBox1->currentRow(), 0);
     EXPECT_FALSE(form_->ClearButton->isEnabled());
     QTest::keyClick(form_->ListBox1, Qt::Key_Down);
@@ -185,17 +183,12 @@ TEST_F(FindFormTest, EnterAndSpacePressTheButtonTabReached) {
     Choose("摘要", "相似");
     test::FocusOn(form_->TextEdit);
     test::TypeText(form_->TextEdit, "abc");
-    const auto tabTo = [this](QWidget* button) {
-        for (int i = 0; i < 20 && QApplication::focusWidget() != button; ++i)
-            test::PressTab(form_);
-        ASSERT_EQ(QApplication::focusWidget(), button);
-    };
-    tabTo(form_->DownButton);
+    ASSERT_TRUE(test::TabTo(form_, form_->DownButton, 20));
     QTest::keyClick(form_->DownButton, Qt::Key_Return);
     EXPECT_EQ(Lines(), QStringList({" 摘要 相似 abc"}));
     EXPECT_TRUE(form_->isVisible());
 
-    tabTo(form_->AllDataButton);
+    ASSERT_TRUE(test::TabTo(form_, form_->AllDataButton, 20));
     QTest::keyClick(form_->AllDataButton, Qt::Key_Space);
     EXPECT_EQ(form_->result(), QDialog::Accepted);
     EXPECT_TRUE(dialog_.GetAllData());
@@ -361,8 +354,7 @@ TEST(FindSimpleForm, TabReachesEveryButtonAsTheWindowReads) {
         EXPECT_EQ(test::ButtonsOffTheChain(*form, chain), QStringList());
         EXPECT_EQ(test::StepsAgainstTheScreen(*form, chain), QStringList());
         EXPECT_EQ(test::StopsWithoutFocusLook(form, chain), QStringList());
-        for (int i = 0; i < 10 && QApplication::focusWidget() != form->AllDataButton; ++i)
-            test::PressTab(form);
+        test::TabTo(form, form->AllDataButton, 10);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     });
     ASSERT_TRUE(dialog.Execute());

@@ -18,7 +18,10 @@
 #include "tools/griddemo/filterrowdemo.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -117,6 +120,7 @@ protected:
     }
 
     TCustomDBGridX& Grid() { return demo_->Grid(); }
+    QWidget* Viewport() { return Grid().viewport(); }
     TInplaceFilterEditX* Editor() { return Grid().FilterRow().Editor(); }
     int Rows() { return demo_->Data().ViewRecordCount(); }
 
@@ -432,6 +436,40 @@ TEST_F(FilterRowTest, AChangedFilterTextPlacesTheOpenEditorAgain) {
     Editor()->setGeometry(0, 0, 5, 5);
     Grid().Columns()->GetColumn(2)->STFilter()->ChangeExpressionText("=Null");
     EXPECT_EQ(Editor()->geometry(), placed);
+}
+
+TEST_F(FilterRowTest, ChooseEmptyPressEnterAndTheRowsAreFiltered) {
+    // A press on the city filter cell's button opens the editor with its
+    // list dropped down.
+    const ui::TRect cell = Grid().CellRect(2, Grid().Layout().TitleOffset() - 1);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {},
+                      QPoint(cell.Right - 4, (cell.Top + cell.Bottom) / 2));
+    TInplaceFilterEditX* editor = Grid().FilterRow().Editor();
+    ASSERT_TRUE(editor && editor->isVisible());
+    EXPECT_EQ(Grid().FilterRow().Column(), 1);
+    ASSERT_TRUE(editor->ListVisible());
+    TPopupListboxX* list = editor->PopupList();
+    const QString dir = qEnvironmentVariable("KX_SCREENSHOT_DIR");
+    // Set KX_SCREENSHOT_DIR to look at the picture.
+    if (!dir.isEmpty()) {
+        QImage shot(demo_->width(), demo_->height(), QImage::Format_RGB32);
+        QPainter painter(&shot);
+        painter.drawPixmap(0, 0, demo_->grab());
+        painter.drawPixmap(demo_->mapFromGlobal(list->pos()), list->grab());
+        shot.save(QDir(dir).filePath(QStringLiteral("filterrow.png")));
+    }
+    // "(Empty)" is the last special entry, before the cities.
+    QTest::keyClick(editor, Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(editor, Qt::Key_Down);
+    EXPECT_EQ(list->currentItem()->text(), "(Empty)");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(editor->Text(), "=Null");
+    EXPECT_EQ(demo_->Data().ViewRecordCount(), 24);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(demo_->Data().ViewRecordCount(), 6);
+    EXPECT_EQ(Grid().RowCount(), 6 + Grid().Layout().TitleOffset());
 }
 
 // ---- The filter row on its own, over a plain grid's state --------------------

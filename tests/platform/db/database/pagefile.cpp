@@ -110,17 +110,6 @@ QByteArray PageFile::Bytes() {
     return file.readAll();
 }
 
-QList<int> CellOffsets(const QByteArray& fileBytes, int page, int pageSize) {
-    const qsizetype at = qsizetype(page - 1) * pageSize;
-    const auto number = [&](qsizetype offset) {
-        return int(quint8(fileBytes[at + offset])) << 8 | int(quint8(fileBytes[at + offset + 1]));
-    };
-    QList<int> offsets;
-    for (int i = 0; i < number(3); ++i)
-        offsets.append(number(8 + 2 * i));
-    return offsets;
-}
-
 const QString kLongText = QString(u'长').repeated(3000) + "end";
 
 void FillValues(PageFile& file) {

@@ -55,10 +55,6 @@ struct OpenBytes {
     QBuffer buffer;
 };
 
-// Where the cells of a leaf page of a page file lie: each cell's offset in
-// its page, in the order of the page's pointers.
-QList<int> CellOffsets(const QByteArray& fileBytes, int page, int pageSize);
-
 // A text that spills over several overflow pages of any page size.
 extern const QString kLongText;
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/database/tablesalvage.h"
 #include "tests/platform/db/database/pagefile.h"
+#include "tests/support/damagedpage.h"
 
 #include <QFile>
 
@@ -32,7 +33,7 @@ TEST(RowFeedTest, FedRowsAreWrittenAsStoredAndARefusedRowOrAStopIsTold) {
     const QList<TSalvageTable> tables{
         {"one", {"VARCHAR(10)", "NUMERIC", "VARCHAR(200)"}, -1, root, {}}};
     QByteArray bytes = file.Bytes();
-    bytes.replace(qsizetype(root - 1) * 1024 + 8, 1024 - 8, QByteArray(1024 - 8, '\xff'));
+    kx::test::SpoilPageBody(bytes, int(root), 1024);
     OpenBytes open(bytes);
     TLeafPageReader reader(open.buffer);
     TTableSalvage salvage(reader, tables, {1});

@@ -87,8 +87,8 @@ protected:
     }
 
     void Damage(const QString& name, const QString& kind, int index = 0) {
-        const int page = kx::test::PagesOf(file_.Path(), name, kind).at(index);
-        bytes_.replace(qsizetype(page - 1) * 1024 + 8, 1024 - 8, QByteArray(1024 - 8, '\xff'));
+        kx::test::SpoilPageBody(bytes_, kx::test::PagesOf(file_.Path(), name, kind).at(index),
+                                1024);
     }
     // The rows of a damaged leaf: those SQLite reads from it before.
     QList<qint64> LeafRowIds(const QString& name, int index) {
@@ -310,26 +310,6 @@ TEST(SalvageLossTest, LostRowsAreNamedByTheirIndexesAndOnlyRowsThatWereThereAreL
     EXPECT_TRUE(TLeafPageReader(open.buffer).CutShort());
 }
 
-// The ids of a leaf's rows whose cells do not lie whole before the page's
-// byte edge, the cells lying side by side up to the page's end, as rows
-// added in order leave them.
-QList<qint64> CellsFrom(const QByteArray& bytes, int page, int edge) {
-    const QList<int> cells = kx::test::CellOffsets(bytes, page, 1024);
-    QList<int> starts = cells;
-    std::sort(starts.begin(), starts.end());
-    OpenBytes open(bytes);
-    TLeafPageReader reader(open.buffer);
-    const QList<TStoredRow> rows = reader.ReadTreePage(quint32(page))->Rows;
-    QList<qint64> ids;
-    for (qsizetype i = 0; i < cells.size(); ++i) {
-        const auto next = std::upper_bound(starts.cbegin(), starts.cend(), cells[i]);
-        if ((next == starts.cend() ? 1024 : *next) > edge)
-            ids.append(rows[i].RowId);
-    }
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 // Leaves of "one" torn by a write cut off at their middle, at places along
 // the leaf list, one or four at once, below their tree or below its damaged
 // root: the rows whose cells lie whole in a torn leaf's first half are kept
@@ -359,11 +339,10 @@ TEST_F(SalvageTest, ATornLeafLosesOnlyTheRowsOfItsSecondHalf) {
         QList<qint64> lost;
         qsizetype onTorn = 0;
         for (const qsizetype leaf : damage.torn) {
-            const QList<qint64> from = CellsFrom(sound, leaves[leaf], 512);
+            const QList<qint64> from = kx::test::TearLeaf(torn, leaves[leaf], 1024);
             ASSERT_FALSE(from.isEmpty());
             lost += from;
             onTorn += LeafRowIds("one", int(leaf)).size();
-            torn.replace(qsizetype(leaves[leaf] - 1) * 1024 + 512, 512, QByteArray(512, '\0'));
         }
         if (damage.torn != QList<qsizetype>{n - 1})
             ASSERT_LT(lost.size(), onTorn) << "some rows lie whole in the first halves";
@@ -405,7 +384,7 @@ TEST_F(SalvageTest, ATornLeafLosesOnlyTheRowsOfItsSecondHalf) {
 TEST_F(SalvageTest, ATornLeafWhoseRowsCannotBeTheTablesIsNotRead) {
     const int leaf = kx::test::PagesOf(file_.Path(), "one", "leaf").at(10);
     const QList<qint64> onLeaf = LeafRowIds("one", 10);
-    bytes_.replace(qsizetype(leaf - 1) * 1024 + 512, 512, QByteArray(512, '\0'));
+    kx::test::TearLeaf(bytes_, leaf, 1024);
     // Numbers in a column of text: not rows of this table.
     QList<TSalvageTable> tables = tables_;
     tables[0].DeclaredTypes[1] = "VARCHAR(10)";
@@ -591,14 +570,11 @@ protected:
         const QList<int> leaves = kx::test::PagesOf(file.Path(), "long", "leaf");
         const int root = kx::test::PagesOf(file.Path(), "long", "root").at(0);
         QByteArray bytes = file.Bytes();
-        const auto damage = [&](int page) {
-            bytes.replace(qsizetype(page - 1) * 1024 + 8, 1024 - 8, QByteArray(1024 - 8, '\xff'));
-        };
-        damage(root);
+        kx::test::SpoilPageBody(bytes, root, 1024);
         if (link != TLink::None)
             CrossLink(bytes, leaves, link);
         else
-            damage(*std::max_element(leaves.cbegin(), leaves.cend()));
+            kx::test::SpoilPageBody(bytes, *std::max_element(leaves.cbegin(), leaves.cend()), 1024);
         return bytes;
     }
 
