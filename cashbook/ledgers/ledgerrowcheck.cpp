@@ -1,6 +1,6 @@
 #include "cashbook/ledgers/ledgerrowcheck.h"
 
-#include "core/ledgeragreement.h"
+#include "cashbook/ledgers/ledgerfigures.h"
 #include "core/moneytext.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
@@ -61,7 +61,7 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
     const auto text = [&list](const QString& name) { return list.FieldByName(name)->AsString(); };
     const QString& periodField = LedgerNames(view).PeriodField;
     TLedgerRowKey key;
-    key.Kind = day ? TLedgerKind::Day : TLedgerKind::Month;
+    key.View = view;
     key.AccountId = text(QStringLiteral("MONEY_ACCOUNT_ID"));
     if (day) {
         key.Key = StoredDate(list.FieldByName(periodField)->Value());
@@ -81,7 +81,7 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
     };
     const TLedgerFigures typed{amount(0), amount(1), amount(2), amount(3)};
     const TLedgerFigures records = VerifiedLedgerFigures(key);
-    const QStringList differences = LedgerDifferences(key.Kind, typed, records);
+    const QList<TLedgerDifference> differences = LedgerDifferences(view, typed, records);
     if (differences.isEmpty())
         return {};
     const double should[] = {records.Prior, records.Into, records.Out, records.Today};
@@ -89,8 +89,8 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
         if (RoundMoney(amount(i)) != RoundMoney(should[i]))
             field = amounts[i];
     }
-    return LedgerRowName(key.Kind, text(QStringLiteral("MONEY_ACCOUNT_NAME")), key.Key) +
-           QStringLiteral("与已审核的记录不一致：\n") + differences.join(u'\n') +
+    return LedgerRowName(view, text(QStringLiteral("MONEY_ACCOUNT_NAME")), key.Key) +
+           QStringLiteral("与已审核的记录不一致：\n") + DifferenceLines(differences).join(u'\n') +
            QStringLiteral("\n是否按录入的金额保存");
 }
 
