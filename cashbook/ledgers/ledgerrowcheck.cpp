@@ -84,11 +84,7 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
     const QList<TLedgerDifference> differences = LedgerDifferences(view, typed, records);
     if (differences.isEmpty())
         return {};
-    const double should[] = {records.Prior, records.Into, records.Out, records.Today};
-    for (int i = 0; i < amounts.size() && field.isEmpty(); ++i) {
-        if (RoundMoney(amount(i)) != RoundMoney(should[i]))
-            field = amounts[i];
-    }
+    field = amounts[differences.first().Figure];
     return LedgerRowName(view, text(QStringLiteral("MONEY_ACCOUNT_NAME")), key.Key) +
            QStringLiteral("与已审核的记录不一致：\n") + DifferenceLines(differences).join(u'\n') +
            QStringLiteral("\n是否按录入的金额保存");
