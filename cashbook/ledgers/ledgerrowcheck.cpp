@@ -2,22 +2,17 @@
 
 #include "cashbook/ledgers/ledgerfigures.h"
 #include "core/moneytext.h"
+#include "frame/data/kxquery.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
-#include "platform/sys/dateformat.h"
-
-#include <QDate>
 
 namespace kx::cashbook {
 namespace {
 
-// A date as stored, whether the field holds a date or its text.
+// A date as its column stores it, whether the field holds a date or its
+// text.
 QString StoredDate(const QVariant& value) {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(Qt::ISODate);
-    QDate date;
-    return sys::TryStrToDate(value.toString().trimmed(), date) ? date.toString(Qt::ISODate)
-                                                               : value.toString();
+    return SqlBindingOf(value.toString(), false, true).toString();
 }
 
 QStringList PeriodFields(TLedgerView view) {
