@@ -379,13 +379,9 @@ void TEditIntoOutMoneyForm::SetFieldText(const QString& fieldName, const QString
         field->SetAsString(text);
 }
 
-bool TEditIntoOutMoneyForm::ScopeOf(const QString& subjectId, TNumberingScope& scope) const {
-    return NumberingScopeFor(numberingMode_, subjectId, GetTopMoneyType(subjectId), scope);
-}
-
 bool TEditIntoOutMoneyForm::SetNumberingScope(const QString& subjectId) {
     TNumberingScope scope;
-    if (!ScopeOf(subjectId, scope)) {
+    if (!NumberingScopeFor(numberingMode_, subjectId, GetTopMoneyType(subjectId), scope)) {
         ShowPromptMessage(QStringLiteral("错误的帐款类别"));
         return false;
     }
@@ -431,10 +427,8 @@ void TEditIntoOutMoneyForm::button_editClick(QObject* sender) {
         return;
     const QString subjectId = FieldText(kSubjectId);
     storedNumber_ = FieldText(kMoneyId);
-    TNumberingScope stored;
-    storedScope_ = ScopeOf(subjectId, stored) ? std::optional(stored) : std::nullopt;
     SetNumberDrawnAgain(checkData_, false);
-    SetNumberingScope(subjectId);
+    storedScope_ = SetNumberingScope(subjectId) ? std::optional(scope_) : std::nullopt;
     FocusMoneyId();
 }
 
