@@ -179,14 +179,12 @@ void TLedgerEntryForm::Button_addClick(QObject* sender) {
 void TLedgerEntryForm::button_editClick(QObject* sender) {
     TKXBasePopEditShowForm::button_editClick(sender);
     if (PeriodBox && ListQuery && ListQuery->State() == db::dsEdit)
-        FocusInput(PeriodBox->objectName());
+        FocusAndSelect(PeriodBox);
 }
 
 void TLedgerEntryForm::FocusInput(const QString& field) {
-    if (auto* input = Panel1->findChild<QLineEdit*>(field)) {
-        input->setFocus();
-        input->selectAll();
-    }
+    if (auto* input = Panel1->findChild<QLineEdit*>(field))
+        FocusAndSelect(input);
 }
 
 void TLedgerEntryForm::SetPeriodBox(QLineEdit* box) {

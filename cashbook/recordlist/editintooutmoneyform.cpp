@@ -97,14 +97,6 @@ QString ControlTextOf(const QWidget* control) {
     return {};
 }
 
-// A box a save sends the user back to has its text selected, so that the
-// next key replaces it.
-void FocusAndSelect(QWidget* control) {
-    control->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->selectAll();
-}
-
 } // namespace
 
 TEditIntoOutMoneyForm::TEditIntoOutMoneyForm(QWidget* owner)
