@@ -1,8 +1,5 @@
 #include "core/ledgeragreement.h"
 
-#include "core/datamodule.h"
-#include "core/moneytext.h"
-#include "core/sqlfunctions.h"
 #include "platform/db/database/databasesalvage.h"
 
 #include <QDate>
@@ -18,21 +15,31 @@ namespace {
 const QString kVerified = QStringLiteral("已审核");
 const QString kIndent = QStringLiteral("　　");
 
-// Sums of reals carry tiny errors: amounts are compared in cents.
+} // namespace
+
 qint64 Cents(double amount) {
     return std::llround(amount * 100);
 }
 
-QString Amount(qint64 cents) {
+QString CentsText(qint64 cents) {
     return QString::number(double(std::llabs(cents)) / 100, 'f', 2);
 }
 
-// "借入金额多 12.50": what is ledger less records, in cents; empty when 0.
 QString DifferencePart(const QString& what, qint64 cents) {
     if (cents == 0)
         return {};
-    return what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) + Amount(cents);
+    return what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) + CentsText(cents);
 }
+
+QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
+                       const QString& end) {
+    return QStringLiteral("(SELECT total(ROUND(r.%1, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE "
+                          "r.STATUS = '%2' AND r.MONEY_ACCOUNT_ID = %3 AND r.MONEY_DATE BETWEEN "
+                          "%4 AND %5)")
+        .arg(column, kVerified, account, start, end);
+}
+
+namespace {
 
 struct MonthRow {
     QString Month;
@@ -56,17 +63,6 @@ QString MonthOf(const Months& months, const QString& account, const QString& dat
             return row.Month;
     }
     return CalendarMonth(date);
-}
-
-// The verified records' sum of a column over an account's dates, each
-// amount to the cent as posting adds it; account, start and end are SQL
-// expressions.
-QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
-                       const QString& end) {
-    return QStringLiteral("(SELECT total(ROUND(r.%1, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE "
-                          "r.STATUS = '%2' AND r.MONEY_ACCOUNT_ID = %3 AND r.MONEY_DATE BETWEEN "
-                          "%4 AND %5)")
-        .arg(column, kVerified, account, start, end);
 }
 
 QString MonthsSql() {
@@ -202,82 +198,6 @@ QStringList LedgerDisagreementLines(const QList<TLedgerDisagreement>& disagreeme
         }
     }
     return lines;
-}
-
-namespace {
-
-struct TLedgerNames {
-    QString Table;
-    QString Key;
-    QString Balance;
-};
-
-TLedgerNames NamesOf(TLedgerKind kind) {
-    if (kind == TLedgerKind::Day)
-        return {QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
-                QStringLiteral("TODAY_DAY_MONEY")};
-    return {QStringLiteral("KX_MONEY_MONTH_TABLE"), QStringLiteral("MONEY_MONTH"),
-            QStringLiteral("TODAY_MONTH_MONEY")};
-}
-
-} // namespace
-
-double CarriedLedgerBalance(TLedgerKind kind, const QString& accountId, const QString& key,
-                            const QString& storedKey) {
-    const TLedgerNames names = NamesOf(kind);
-    const QList<QVariantList> rows = GetSqlRowsBound(
-        kDatabaseName,
-        QStringLiteral("SELECT %3 FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 < ? AND "
-                       "%2 <> ? ORDER BY %2 DESC LIMIT 1")
-            .arg(names.Table, names.Key, names.Balance),
-        {accountId, key, storedKey});
-    return rows.isEmpty() ? 0 : RoundMoney(rows[0].value(0).toDouble());
-}
-
-TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto,
-                                     double pendingOut) {
-    const auto sum = [](const char* column) {
-        return VerifiedSumSql(QString::fromLatin1(column), QStringLiteral("?"), QStringLiteral("?"),
-                              QStringLiteral("?"));
-    };
-    const QList<QVariantList> sums = GetSqlRowsBound(
-        kDatabaseName,
-        QStringLiteral("SELECT ") + sum("MONEY_INTO_NUMBER") + u',' + sum("MONEY_OUT_NUMBER"),
-        {row.AccountId, row.Start, row.End, row.AccountId, row.Start, row.End});
-    TLedgerFigures figures;
-    figures.Prior = CarriedLedgerBalance(row.Kind, row.AccountId, row.Key, row.StoredKey);
-    figures.Into = RoundMoney(sums.value(0).value(0).toDouble() + pendingInto);
-    figures.Out = RoundMoney(sums.value(0).value(1).toDouble() + pendingOut);
-    figures.Today = RoundMoney(figures.Prior + figures.Into - figures.Out);
-    return figures;
-}
-
-QStringList LedgerDifferences(TLedgerKind kind, const TLedgerFigures& row,
-                              const TLedgerFigures& records) {
-    const bool day = kind == TLedgerKind::Day;
-    const QString period = day ? QStringLiteral("日") : QStringLiteral("月");
-    const std::pair<QString, std::pair<double, double>> figures[] = {
-        {(day ? QStringLiteral("前日") : QStringLiteral("前月")) + QStringLiteral("结转"),
-         {row.Prior, records.Prior}},
-        {QStringLiteral("本") + period + QStringLiteral("借入"), {row.Into, records.Into}},
-        {QStringLiteral("本") + period + QStringLiteral("贷出"), {row.Out, records.Out}},
-        {QStringLiteral("本") + period + QStringLiteral("结存"), {row.Today, records.Today}},
-    };
-    QStringList parts;
-    for (const auto& [caption, amounts] : figures) {
-        const qint64 should = Cents(amounts.second);
-        if (const QString part = DifferencePart(caption, Cents(amounts.first) - should);
-            !part.isEmpty())
-            parts << part + QStringLiteral("（应为 %1%2）")
-                                .arg(should < 0 ? QStringLiteral("-") : QString(), Amount(should));
-    }
-    return parts;
-}
-
-QString LedgerRowName(TLedgerKind kind, const QString& accountName, const QString& key) {
-    return QStringLiteral("资金账号 %1 %2 的%3台账")
-        .arg(accountName, key,
-             kind == TLedgerKind::Day ? QStringLiteral("日") : QStringLiteral("月"));
 }
 
 } // namespace kx

@@ -4,7 +4,9 @@
 // it: their money in and out over its dates, the balance carried from the
 // account's latest earlier row, and that balance plus in less out. Rows may
 // be typed by hand, so they are checked and the user told; they are never
-// worked out again behind the user's back.
+// worked out again behind the user's back. Here the whole database file is
+// checked, for a repair's report; the ledger windows check one row in the
+// open books with the same sums and words.
 
 #include <QList>
 #include <QString>
@@ -15,51 +17,22 @@
 
 namespace kx {
 
-// ---- One row, in the open books -------------------------------------------
+// ---- What a file's check and a row's check share --------------------------
 
-enum class TLedgerKind { Day, Month };
+// Sums of reals carry tiny errors: amounts are compared in cents.
+qint64 Cents(double amount);
 
-// The four amounts of a ledger row.
-struct TLedgerFigures {
-    double Prior = 0; // carried balance
-    double Into = 0;
-    double Out = 0;
-    double Today = 0; // balance
-};
+// "12.50" for 1250 cents or -1250: the amount without its sign.
+QString CentsText(qint64 cents);
 
-// A row of an account's day or month ledger: its key (the day
-// "YYYY-MM-DD", or the month "2008年09月") and the dates it covers, as
-// stored; a day row covers its day.
-struct TLedgerRowKey {
-    TLedgerKind Kind = TLedgerKind::Day;
-    QString AccountId;
-    QString Key;
-    QString Start;
-    QString End;
-    // The key the row is stored under while it is being moved to Key: the
-    // stored row is no earlier row of its own.
-    QString StoredKey;
-};
+// "借入金额多 12.50": what is ledger less records, in cents; empty when 0.
+QString DifferencePart(const QString& what, qint64 cents);
 
-// The balance a row of the key carries: the balance of the account's
-// latest earlier row, 0 when it has none. Reads the open books.
-double CarriedLedgerBalance(TLedgerKind kind, const QString& accountId, const QString& key,
-                            const QString& storedKey = {});
-
-// The figures posting the account's verified records gives the row, the
-// ledger's earlier rows as they stand; pendingInto and pendingOut are a
-// posting's amounts whose record is not stamped yet. Reads the open books.
-TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto = 0,
-                                     double pendingOut = 0);
-
-// Where the row's figures differ from the records', to the cent, one line
-// each with what it should be: "前日结转多 3123.58（应为 -3123.58）"; none
-// when they agree.
-QStringList LedgerDifferences(TLedgerKind kind, const TLedgerFigures& row,
-                              const TLedgerFigures& records);
-
-// "资金账号 现金 2008-09-10 的日台账", "资金账号 现金 2008年09月 的月台账".
-QString LedgerRowName(TLedgerKind kind, const QString& accountName, const QString& key);
+// The verified records' sum of a column over an account's dates, each
+// amount to the cent as posting adds it; account, start and end are SQL
+// expressions.
+QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
+                       const QString& end);
 
 // ---- Every account month, in a database file ------------------------------
 

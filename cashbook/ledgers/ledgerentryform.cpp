@@ -2,9 +2,9 @@
 
 #include "cashbook/base/cashbooktables.h"
 #include "cashbook/base/setstatusform.h"
+#include "cashbook/ledgers/ledgerfigures.h"
 #include "cashbook/subjects/selectmoneyaccountrootform.h"
 #include "core/appstate.h"
-#include "core/ledgeragreement.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "frame/controls/dataaware/kxdbcomboedit.h"
@@ -107,16 +107,12 @@ TKXDBComboEdit* TLedgerEntryForm::AddDateBox(const QString& caption, const QStri
 
 void TLedgerEntryForm::AddAmountsAndNote() {
     const TLedgerNames& names = LedgerNames(view_);
-    const bool day = view_ == TLedgerView::Day;
+    const QStringList captions = LedgerFigureCaptions(view_);
     EndRow();
-    KXDBEdit3 =
-        AddAmount(day ? QStringLiteral("前日结转") : QStringLiteral("前月结转"), names.PriorField);
-    KXDBEdit10 =
-        AddAmount(day ? QStringLiteral("本日借入") : QStringLiteral("本月借入"), names.IntoField);
-    KXDBEdit1 =
-        AddAmount(day ? QStringLiteral("本日贷出") : QStringLiteral("本月贷出"), names.OutField);
-    KXDBEdit2 =
-        AddAmount(day ? QStringLiteral("本日结存") : QStringLiteral("本月结存"), names.TodayField);
+    KXDBEdit3 = AddAmount(captions[0], names.PriorField);
+    KXDBEdit10 = AddAmount(captions[1], names.IntoField);
+    KXDBEdit1 = AddAmount(captions[2], names.OutField);
+    KXDBEdit2 = AddAmount(captions[3], names.TodayField);
     KXDBEdit2->setStyleSheet(QStringLiteral("color: blue"));
     Panel1->findChild<QLabel*>(names.TodayField + QStringLiteral("Label"))
         ->setStyleSheet(QStringLiteral("color: blue"));
@@ -183,14 +179,12 @@ void TLedgerEntryForm::Button_addClick(QObject* sender) {
 void TLedgerEntryForm::button_editClick(QObject* sender) {
     TKXBasePopEditShowForm::button_editClick(sender);
     if (PeriodBox && ListQuery && ListQuery->State() == db::dsEdit)
-        FocusInput(PeriodBox->objectName());
+        FocusAndSelect(PeriodBox);
 }
 
 void TLedgerEntryForm::FocusInput(const QString& field) {
-    if (auto* input = Panel1->findChild<QLineEdit*>(field)) {
-        input->setFocus();
-        input->selectAll();
-    }
+    if (auto* input = Panel1->findChild<QLineEdit*>(field))
+        FocusAndSelect(input);
 }
 
 void TLedgerEntryForm::SetPeriodBox(QLineEdit* box) {
@@ -221,8 +215,7 @@ void TLedgerEntryForm::OfferCarriedBalance() {
     const QString account = RowText(QStringLiteral("MONEY_ACCOUNT_ID"));
     if (key.isEmpty() || account.isEmpty())
         return;
-    const double carried = CarriedLedgerBalance(
-        view_ == TLedgerView::Day ? TLedgerKind::Day : TLedgerKind::Month, account, key);
+    const double carried = CarriedLedgerBalance(view_, account, key);
     offered_ = carried;
     ListQuery->FieldByName(LedgerNames(view_).PriorField)->SetAsFloat(carried);
 }

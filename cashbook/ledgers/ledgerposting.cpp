@@ -2,10 +2,10 @@
 
 #include "cashbook/base/cashbooktables.h"
 #include "cashbook/base/ledgermonth.h"
+#include "cashbook/ledgers/ledgerfigures.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
-#include "core/ledgeragreement.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
@@ -141,12 +141,12 @@ struct TLedger {
     // The rows after the key: carried balance and balance.
     QString ShiftLater;
     QString InsertRow;
-    TLedgerKind Kind;
+    TLedgerView View;
     // The key's row's figures and the dates it covers (the day's own twice).
     QString ReadRow;
 };
 
-TLedger LedgerOf(TLedgerKind kind, const QString& table, const QString& key, const QString& word,
+TLedger LedgerOf(TLedgerView view, const QString& table, const QString& key, const QString& word,
                  const QString& newRowKeys, const QString& dates, const QString& error) {
     // %1 the table, %2 its key column, %3 the word; a text may lack some.
     const auto text = [&](const char* sql) {
@@ -167,14 +167,14 @@ TLedger LedgerOf(TLedgerKind kind, const QString& table, const QString& key, con
                 text(",PRIOR_%3_MONEY,INTO_%3_MONEY,OUT_%3_MONEY,TODAY_%3_MONEY,CREATE_NAME,"
                      "CREATE_DATE) VALUES(") +
                 places.join(u',') + u')',
-            kind,
+            view,
             text("SELECT PRIOR_%3_MONEY,INTO_%3_MONEY,OUT_%3_MONEY,TODAY_%3_MONEY,") + dates +
                 text(" FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 = ?")};
 }
 
 const TLedger& MonthLedger() {
     static const TLedger ledger =
-        LedgerOf(TLedgerKind::Month, QStringLiteral("KX_MONEY_MONTH_TABLE"),
+        LedgerOf(TLedgerView::Month, QStringLiteral("KX_MONEY_MONTH_TABLE"),
                  QStringLiteral("MONEY_MONTH"), QStringLiteral("MONTH"),
                  QStringLiteral("MONEY_MONTH,MONEY_ACCOUNT_ID,MONEY_START_DATE,MONEY_END_DATE"),
                  QStringLiteral("MONEY_START_DATE,MONEY_END_DATE"), kMonthError);
@@ -183,7 +183,7 @@ const TLedger& MonthLedger() {
 
 const TLedger& DayLedger() {
     static const TLedger ledger = LedgerOf(
-        TLedgerKind::Day, QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
+        TLedgerView::Day, QStringLiteral("KX_MONEY_DAY_TABLE"), QStringLiteral("MONEY_DAY_DATE"),
         QStringLiteral("DAY"), QStringLiteral("MONEY_DAY_DATE,MONEY_ACCOUNT_ID"),
         QStringLiteral("MONEY_DAY_DATE,MONEY_DAY_DATE"), kDayError);
     return ledger;
@@ -200,7 +200,7 @@ bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QStrin
         if (!Run(ledger.ChangeRow, {p.In, p.Out, p.Delta, key, p.A}, ledger.Error))
             return false;
     } else {
-        const double prior = CarriedLedgerBalance(ledger.Kind, p.A, key);
+        const double prior = CarriedLedgerBalance(ledger.View, p.A, key);
         const double today = RoundMoney(p.Delta + prior);
         const QVariantList values =
             QVariantList{kStatusUnverified} + newRowKeys +
@@ -223,13 +223,13 @@ QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& ke
     const TLedgerFigures stored{row.value(0).toDouble(), row.value(1).toDouble(),
                                 row.value(2).toDouble(), row.value(3).toDouble()};
     const TLedgerFigures records = VerifiedLedgerFigures(
-        {ledger.Kind, p.A, key, row.value(4).toString(), row.value(5).toString(), {}}, p.In, p.Out);
-    const QStringList differences = LedgerDifferences(ledger.Kind, stored, records);
+        {ledger.View, p.A, key, row.value(4).toString(), row.value(5).toString(), {}}, p.In, p.Out);
+    const QList<TLedgerDifference> differences = LedgerDifferences(ledger.View, stored, records);
     if (differences.isEmpty())
         return {};
     const QString indent = QStringLiteral("\n　　");
-    return LedgerRowName(ledger.Kind, p.N, key) + QStringLiteral("：") + indent +
-           differences.join(indent);
+    return LedgerRowName(ledger.View, p.N, key) + QStringLiteral("：") + indent +
+           DifferenceLines(differences).join(indent);
 }
 
 // The note the user is given after the posting: the rows it went into that

@@ -1,23 +1,18 @@
 #include "cashbook/ledgers/ledgerrowcheck.h"
 
-#include "core/ledgeragreement.h"
+#include "cashbook/ledgers/ledgerfigures.h"
 #include "core/moneytext.h"
+#include "frame/data/kxquery.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
-#include "platform/sys/dateformat.h"
-
-#include <QDate>
 
 namespace kx::cashbook {
 namespace {
 
-// A date as stored, whether the field holds a date or its text.
+// A date as its column stores it, whether the field holds a date or its
+// text.
 QString StoredDate(const QVariant& value) {
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(Qt::ISODate);
-    QDate date;
-    return sys::TryStrToDate(value.toString().trimmed(), date) ? date.toString(Qt::ISODate)
-                                                               : value.toString();
+    return SqlBindingOf(value.toString(), false, true).toString();
 }
 
 QStringList PeriodFields(TLedgerView view) {
@@ -61,7 +56,7 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
     const auto text = [&list](const QString& name) { return list.FieldByName(name)->AsString(); };
     const QString& periodField = LedgerNames(view).PeriodField;
     TLedgerRowKey key;
-    key.Kind = day ? TLedgerKind::Day : TLedgerKind::Month;
+    key.View = view;
     key.AccountId = text(QStringLiteral("MONEY_ACCOUNT_ID"));
     if (day) {
         key.Key = StoredDate(list.FieldByName(periodField)->Value());
@@ -81,16 +76,12 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
     };
     const TLedgerFigures typed{amount(0), amount(1), amount(2), amount(3)};
     const TLedgerFigures records = VerifiedLedgerFigures(key);
-    const QStringList differences = LedgerDifferences(key.Kind, typed, records);
+    const QList<TLedgerDifference> differences = LedgerDifferences(view, typed, records);
     if (differences.isEmpty())
         return {};
-    const double should[] = {records.Prior, records.Into, records.Out, records.Today};
-    for (int i = 0; i < amounts.size() && field.isEmpty(); ++i) {
-        if (RoundMoney(amount(i)) != RoundMoney(should[i]))
-            field = amounts[i];
-    }
-    return LedgerRowName(key.Kind, text(QStringLiteral("MONEY_ACCOUNT_NAME")), key.Key) +
-           QStringLiteral("与已审核的记录不一致：\n") + differences.join(u'\n') +
+    field = amounts[differences.first().Figure];
+    return LedgerRowName(view, text(QStringLiteral("MONEY_ACCOUNT_NAME")), key.Key) +
+           QStringLiteral("与已审核的记录不一致：\n") + DifferenceLines(differences).join(u'\n') +
            QStringLiteral("\n是否按录入的金额保存");
 }
 

@@ -22,7 +22,7 @@ const QStringList kAuditColumns = {"NOTE",        "EDIT_NAME",   "EDIT_DATE",  "
 // and footer; every searchable field is written as A.field.
 struct TRuleRow {
     const char* Field;
-    const char* Caption;
+    QString Caption;
     char Type;
     bool Required;
     const char* Find;
@@ -42,7 +42,7 @@ const TRuleRow kTailRows[] = {{"NOTE", "备注", 'C', false, "T", ""},
 TFieldsData RuleOf(const TRuleRow& row, bool financialFormat) {
     TFieldsData rule;
     rule.FieldName = QString::fromUtf8(row.Field);
-    rule.DisplayLabel = QString::fromUtf8(row.Caption);
+    rule.DisplayLabel = row.Caption;
     rule.TypeCode = QString(QChar::fromLatin1(row.Type));
     rule.Visible = true;
     rule.Required = row.Required;
@@ -93,23 +93,24 @@ TLedgerNames MonthNames() {
 }
 
 std::vector<TRuleRow> RuleRows(TLedgerView view) {
+    const QStringList captions = LedgerFigureCaptions(view);
     std::vector<TRuleRow> rows = {kStatusRow};
     if (view == TLedgerView::Day) {
         rows.insert(rows.end(), {{"MONEY_DAY_DATE", "借贷日期", 'D', true, "D", "@Count"},
                                  kAccountRow,
-                                 {"PRIOR_DAY_MONEY", "前日结转", 'N', false, "T", "@Sum"},
-                                 {"INTO_DAY_MONEY", "本日借入", 'N', false, "T", "@Sum"},
-                                 {"OUT_DAY_MONEY", "本日贷出", 'N', false, "T", "@Sum"},
-                                 {"TODAY_DAY_MONEY", "本日结存", 'N', false, "T", "@Sum"}});
+                                 {"PRIOR_DAY_MONEY", captions[0], 'N', false, "T", "@Sum"},
+                                 {"INTO_DAY_MONEY", captions[1], 'N', false, "T", "@Sum"},
+                                 {"OUT_DAY_MONEY", captions[2], 'N', false, "T", "@Sum"},
+                                 {"TODAY_DAY_MONEY", captions[3], 'N', false, "T", "@Sum"}});
     } else {
         rows.insert(rows.end(), {{"MONEY_MONTH", "台账年月", 'C', true, "T", "@Count"},
                                  kAccountRow,
                                  {"MONEY_START_DATE", "起始日期", 'D', true, "D", ""},
                                  {"MONEY_END_DATE", "终止日期", 'D', true, "D", ""},
-                                 {"PRIOR_MONTH_MONEY", "前月结转", 'N', false, "T", "@Sum"},
-                                 {"INTO_MONTH_MONEY", "本月借入", 'N', false, "T", "@Sum"},
-                                 {"OUT_MONTH_MONEY", "本月贷出", 'N', false, "T", "@Sum"},
-                                 {"TODAY_MONTH_MONEY", "本月结存", 'N', false, "T", "@Sum"}});
+                                 {"PRIOR_MONTH_MONEY", captions[0], 'N', false, "T", "@Sum"},
+                                 {"INTO_MONTH_MONEY", captions[1], 'N', false, "T", "@Sum"},
+                                 {"OUT_MONTH_MONEY", captions[2], 'N', false, "T", "@Sum"},
+                                 {"TODAY_MONTH_MONEY", captions[3], 'N', false, "T", "@Sum"}});
     }
     rows.insert(rows.end(), std::begin(kTailRows), std::end(kTailRows));
     return rows;
@@ -125,6 +126,14 @@ const TLedgerNames& LedgerNames(TLedgerView view) {
     static const TLedgerNames day = DayNames();
     static const TLedgerNames month = MonthNames();
     return view == TLedgerView::Day ? day : month;
+}
+
+QStringList LedgerFigureCaptions(TLedgerView view) {
+    if (view == TLedgerView::Day)
+        return {QStringLiteral("前日结转"), QStringLiteral("本日借入"), QStringLiteral("本日贷出"),
+                QStringLiteral("本日结存")};
+    return {QStringLiteral("前月结转"), QStringLiteral("本月借入"), QStringLiteral("本月贷出"),
+            QStringLiteral("本月结存")};
 }
 
 TFieldsDataArray LedgerFieldsData(TLedgerView view, bool financialFormat) {

@@ -38,6 +38,10 @@ struct TLedgerNames {
 
 const TLedgerNames& LedgerNames(TLedgerView view);
 
+// The captions of a row's four amounts, carried over, in, out and balance:
+// "前日结转", "本日借入", "本日贷出", "本日结存", or the month's.
+QStringList LedgerFigureCaptions(TLedgerView view);
+
 // Each array has 17 entries, those after the last rule empty. The amounts
 // are money, kept to the cent, and drawn in digit cells while amounts show
 // in financial format.

@@ -98,14 +98,6 @@ QString ControlTextOf(const QWidget* control) {
     return {};
 }
 
-// A box a save sends the user back to has its text selected, so that the
-// next key replaces it.
-void FocusAndSelect(QWidget* control) {
-    control->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->selectAll();
-}
-
 } // namespace
 
 TEditIntoOutMoneyForm::TEditIntoOutMoneyForm(QWidget* owner)
@@ -379,13 +371,9 @@ void TEditIntoOutMoneyForm::SetFieldText(const QString& fieldName, const QString
         field->SetAsString(text);
 }
 
-bool TEditIntoOutMoneyForm::ScopeOf(const QString& subjectId, TNumberingScope& scope) const {
-    return NumberingScopeFor(numberingMode_, subjectId, GetTopMoneyType(subjectId), scope);
-}
-
 bool TEditIntoOutMoneyForm::SetNumberingScope(const QString& subjectId) {
     TNumberingScope scope;
-    if (!ScopeOf(subjectId, scope)) {
+    if (!NumberingScopeFor(numberingMode_, subjectId, GetTopMoneyType(subjectId), scope)) {
         ShowPromptMessage(QStringLiteral("错误的帐款类别"));
         return false;
     }
@@ -431,10 +419,8 @@ void TEditIntoOutMoneyForm::button_editClick(QObject* sender) {
         return;
     const QString subjectId = FieldText(kSubjectId);
     storedNumber_ = FieldText(kMoneyId);
-    TNumberingScope stored;
-    storedScope_ = ScopeOf(subjectId, stored) ? std::optional(stored) : std::nullopt;
     SetNumberDrawnAgain(checkData_, false);
-    SetNumberingScope(subjectId);
+    storedScope_ = SetNumberingScope(subjectId) ? std::optional(scope_) : std::nullopt;
     FocusMoneyId();
 }
 

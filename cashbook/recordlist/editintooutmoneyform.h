@@ -104,9 +104,6 @@ private:
     void ShowPathOf(const QString& subjectId);
     void FocusMoneyId();
 
-    // The numbering scope of the subject; false when mode 0 finds no
-    // top-level subject.
-    bool ScopeOf(const QString& subjectId, TNumberingScope& scope) const;
     // The numbering scope of the subject written into the checks and the
     // counter; false (after "错误的帐款类别") when mode 0 finds no
     // top-level subject.

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -134,6 +135,12 @@ void TKXBasePopEditShowForm::FormKeyDown(int& key, ui::TShiftState shift) {
     const QString name = FunctionKeyButton(TFormKind::PopEditor, key);
     if (!name.isEmpty() && ClickByKey(findChild<QAbstractButton*>(name)))
         key = 0;
+}
+
+void TKXBasePopEditShowForm::FocusAndSelect(QWidget* control) {
+    control->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->selectAll();
 }
 
 void TKXBasePopEditShowForm::Button_addClick(QObject* /*sender*/) {

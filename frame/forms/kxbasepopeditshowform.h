@@ -60,6 +60,10 @@ protected:
     virtual void button1_nextClick(QObject* sender);
     virtual void button1_lastClick(QObject* sender);
 
+    // Puts the focus in the control with its text selected, so that the
+    // next key replaces it: where a save or a check sends the user back.
+    static void FocusAndSelect(QWidget* control);
+
 private:
     bool ListOpen() const;
     bool ListEditing() const;

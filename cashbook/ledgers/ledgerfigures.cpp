@@ -1,0 +1,77 @@
+#include "cashbook/ledgers/ledgerfigures.h"
+
+#include "core/datamodule.h"
+#include "core/ledgeragreement.h"
+#include "core/moneytext.h"
+#include "core/sqlfunctions.h"
+
+#include <iterator>
+#include <utility>
+
+namespace kx::cashbook {
+
+double CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
+                            const QString& storedKey) {
+    const TLedgerNames& names = LedgerNames(view);
+    const QList<QVariantList> rows = GetSqlRowsBound(
+        kDatabaseName,
+        QStringLiteral("SELECT %3 FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 < ? AND "
+                       "%2 <> ? ORDER BY %2 DESC LIMIT 1")
+            .arg(names.Table, names.PeriodField, names.TodayField),
+        {accountId, key, storedKey});
+    return rows.isEmpty() ? 0 : RoundMoney(rows[0].value(0).toDouble());
+}
+
+TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto,
+                                     double pendingOut) {
+    const auto sum = [](const char* column) {
+        return VerifiedSumSql(QString::fromLatin1(column), QStringLiteral("?"), QStringLiteral("?"),
+                              QStringLiteral("?"));
+    };
+    const QList<QVariantList> sums = GetSqlRowsBound(
+        kDatabaseName,
+        QStringLiteral("SELECT ") + sum("MONEY_INTO_NUMBER") + u',' + sum("MONEY_OUT_NUMBER"),
+        {row.AccountId, row.Start, row.End, row.AccountId, row.Start, row.End});
+    TLedgerFigures figures;
+    figures.Prior = CarriedLedgerBalance(row.View, row.AccountId, row.Key, row.StoredKey);
+    figures.Into = RoundMoney(sums.value(0).value(0).toDouble() + pendingInto);
+    figures.Out = RoundMoney(sums.value(0).value(1).toDouble() + pendingOut);
+    figures.Today = RoundMoney(figures.Prior + figures.Into - figures.Out);
+    return figures;
+}
+
+QList<TLedgerDifference> LedgerDifferences(TLedgerView view, const TLedgerFigures& row,
+                                           const TLedgerFigures& records) {
+    const std::pair<double, double> figures[] = {{row.Prior, records.Prior},
+                                                 {row.Into, records.Into},
+                                                 {row.Out, records.Out},
+                                                 {row.Today, records.Today}};
+    const QStringList captions = LedgerFigureCaptions(view);
+    QList<TLedgerDifference> differences;
+    for (int figure = 0; figure < int(std::size(figures)); ++figure) {
+        const auto& [ledger, verified] = figures[figure];
+        const qint64 should = Cents(verified);
+        if (const QString part = DifferencePart(captions[figure], Cents(ledger) - should);
+            !part.isEmpty())
+            differences.append(
+                {figure,
+                 part + QStringLiteral("（应为 %1%2）")
+                            .arg(should < 0 ? QStringLiteral("-") : QString(), CentsText(should))});
+    }
+    return differences;
+}
+
+QStringList DifferenceLines(const QList<TLedgerDifference>& differences) {
+    QStringList lines;
+    for (const TLedgerDifference& difference : differences)
+        lines << difference.Text;
+    return lines;
+}
+
+QString LedgerRowName(TLedgerView view, const QString& accountName, const QString& key) {
+    return QStringLiteral("资金账号 %1 %2 的%3台账")
+        .arg(accountName, key,
+             view == TLedgerView::Day ? QStringLiteral("日") : QStringLiteral("月"));
+}
+
+} // namespace kx::cashbook
