@@ -12,7 +12,7 @@ namespace {
 // A date as its column stores it, whether the field holds a date or its
 // text.
 QString StoredDate(const QVariant& value) {
-    return SqlBindingOf(value.toString(), false, true).toString();
+    return SqlBindingOf(QStringLiteral("D"), value.toString()).toString();
 }
 
 QStringList PeriodFields(TLedgerView view) {
