@@ -231,14 +231,11 @@ bool TCustomDBGridX::event(QEvent* event) {
 // ---- Current column, focus and the indicator ---------------------------
 
 int TCustomDBGridX::CurrentDataColumn() const {
-    return RawToDataColumn(Col());
+    return parts_->state_->CurrentDataColumn();
 }
 
 db::TField* TCustomDBGridX::CurrentField() const {
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= parts_->columns_->Count())
-        return nullptr;
-    return parts_->columns_->GetColumn(dataCol)->Field();
+    return parts_->state_->CurrentField();
 }
 
 void TCustomDBGridX::SelectColumnOfField(const db::TField* field) {
@@ -252,9 +249,7 @@ void TCustomDBGridX::SelectColumnOfField(const db::TField* field) {
 }
 
 void TCustomDBGridX::MoveToColumn(int dataCol) {
-    const int col = DataToRawColumn(dataCol);
-    if (col >= FixedCols() && col < ColCount())
-        SetCol(col);
+    parts_->cells_->MoveToColumn(dataCol);
 }
 
 bool TCustomDBGridX::AcquireFocus() {

@@ -4,7 +4,6 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/bands/dbgridfooter.h"
-#include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
@@ -13,6 +12,7 @@
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
@@ -78,8 +78,8 @@ void TCustomDBGridX::DataChanged(int distance) {
         parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
     if (distance == 0) {
-        InvalidateRow(oldRow);
-        InvalidateRow(Row());
+        parts_->cells_->InvalidateRow(oldRow);
+        parts_->cells_->InvalidateRow(Row());
         parts_->footer_->Invalidate();
         return;
     }
@@ -116,7 +116,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         parts_->painter_->InvalidateIndicator();
         for (int i = 0; i < parts_->columns_->Count(); ++i) {
             if (parts_->columns_->GetColumn(i)->HideDuplicates()) {
-                InvalidateRow(TopRow());
+                parts_->cells_->InvalidateRow(TopRow());
                 break;
             }
         }
@@ -130,7 +130,7 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
     if (field) {
         for (int i = 0; i < parts_->columns_->Count(); ++i) {
             if (parts_->columns_->GetColumn(i)->Field() == field)
-                InvalidateRow(Row());
+                parts_->cells_->InvalidateRow(Row());
         }
     } else {
         InvalidateGrid();
@@ -157,11 +157,6 @@ void TCustomDBGridX::UpdateCurrentRow() {
         FocusCell(Col(), row, false, false);
         parts_->cellEditing_->RefreshEditor();
     }
-}
-
-void TCustomDBGridX::InvalidateRow(int row) {
-    if (row >= 0 && row < FullRowCount())
-        RepaintGridRow(*this, row);
 }
 
 } // namespace kx

@@ -296,7 +296,6 @@ private:
     void ColumnChanged(TColumnX* column);
     // The parts that care hear what the columns announce.
     void ConnectColumns();
-    void InvalidateRow(int row);
 
     // The links: the grid's answers to its collaborators' hosts, all made
     // before the collaborators (gridlinks.h).

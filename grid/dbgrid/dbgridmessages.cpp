@@ -17,6 +17,7 @@
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>
@@ -126,7 +127,7 @@ void TCustomDBGridX::TopLeftChanged() {
     if (leftEdge != leftEdgeShown_) {
         // The titles' left border follows whether the first column shows.
         for (int row = 0; row < parts_->layouter_->TitleOffset(); ++row)
-            InvalidateRow(row);
+            parts_->cells_->InvalidateRow(row);
         leftEdgeShown_ = leftEdge;
     }
     TCustomGridX::TopLeftChanged();
@@ -157,7 +158,7 @@ unsigned TCustomDBGridX::DialogCode() {
 // row is edited the focus belongs to its editor.
 void TCustomDBGridX::FocusIn(QWidget* from) {
     if (parts_->state_->Options() & dgRowSelect)
-        InvalidateRow(Row());
+        parts_->cells_->InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
     if (FilterRow().EditorActive() && from != parts_->filterRow_->Editor())
         parts_->filterRow_->Editor()->setFocus(Qt::OtherFocusReason);
@@ -170,7 +171,7 @@ void TCustomDBGridX::FocusOut(QWidget* to) {
         parts_->title_->SortMarkingChanged();
     }
     if (parts_->state_->Options() & dgRowSelect)
-        InvalidateRow(Row());
+        parts_->cells_->InvalidateRow(Row());
     TCustomGridX::FocusOut(to);
 }
 
