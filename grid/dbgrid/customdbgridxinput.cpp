@@ -148,10 +148,7 @@ void TCustomDBGridX::KeyPress(QChar& key) {
 // A space steps a check box; a character the search takes never opens the
 // editor.
 void TCustomDBGridX::CharTyped(QChar ch) {
-    const int dataCol = CurrentDataColumn();
-    TColumnX* column = dataCol >= 0 && dataCol < parts_->columns_->Count()
-                           ? parts_->columns_->GetColumn(dataCol)
-                           : nullptr;
+    TColumnX* column = parts_->state_->CurrentColumn();
     const TColumnCellKind kind = column ? column->ReadCellKind() : cellPlain;
     if (ch == u' ' && (kind == cellCheckBox || kind == cellImages) &&
         !(parts_->state_->Options() & dgRowSelect)) {

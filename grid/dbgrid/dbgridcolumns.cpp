@@ -44,9 +44,8 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
         }
     }
     if (parts_->columns_->Count() > 0 && parts_->visibleColumns_->Count() > 0) {
-        const int current = CurrentDataColumn();
-        if (current >= 0 && current < parts_->columns_->Count() &&
-            !parts_->columns_->GetColumn(current)->Visible())
+        const TColumnX* current = parts_->state_->CurrentColumn();
+        if (current && !current->Visible())
             MoveToColumn(parts_->visibleColumns_->GetColumn(0)->Index());
     }
     if (parts_->layouter_->LayoutLockCount() == 0)

@@ -70,7 +70,6 @@ public:
     void EditButtonClicked() { host_.FireEditButtonClick(); }
 
 private:
-    TColumnX* CurrentColumn() const;
     QString CellText(const TColumnX& column) const;
     void WriteKeyToPick(TColumnX& column);
     void WritePickList(TColumnX& column);

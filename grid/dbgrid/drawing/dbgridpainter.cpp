@@ -108,10 +108,7 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
         ui::TRect area = rect;
         if (cell.Raised)
             area = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
-        TColumnX* column =
-            col >= state_.IndicatorOffset() && dataCol >= 0 && dataCol < state_.Columns()->Count()
-                ? state_.Columns()->GetColumn(dataCol)
-                : nullptr;
+        TColumnX* column = state_.ColumnAtGridCol(col);
         switch (kind) {
         case cakIndicator:
             DrawIndicatorCell(canvas, area, row);

@@ -318,11 +318,9 @@ void TDBGridKeyboard::DeleteRecords() {
 }
 
 void TDBGridKeyboard::ClearCheckCell() {
-    const TDBGridColumnsX* columns = state_.Columns();
-    const int dataCol = state_.CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns->Count())
+    TColumnX* column = state_.CurrentColumn();
+    if (!column)
         return;
-    TColumnX* column = columns->GetColumn(dataCol);
     const TColumnCellKind kind = column->ReadCellKind();
     db::TField* field = column->Field();
     if ((kind == cellCheckBox || kind == cellImages) && field && !field->Required() &&

@@ -153,6 +153,8 @@ public:
     int CurrentDataColumn() const { return RawToDataColumn(Col()); }
     // The column a grid column shows, null for the indicator and beyond.
     TColumnX* ColumnAtGridCol(int col) const;
+    // The column of the current cell, null where it shows none.
+    TColumnX* CurrentColumn() const { return ColumnAtGridCol(Col()); }
     // The field of the current column, null where it shows none.
     db::TField* CurrentField() const;
     // The data rows wholly in view from the top row.
