@@ -229,8 +229,7 @@ bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
     int level = 0;
     bool expanded = false;
     {
-        const int saved = state_.BeginReadRow(dataRow);
-        const auto restore = qScopeGuard([this, saved] { state_.EndReadRow(saved); });
+        const TRowReadScope read(state_, dataRow);
         level = state_.MemTable()->ReadNodeLevel();
         expanded = state_.MemTable()->ReadNodeExpanded();
     }
@@ -266,8 +265,7 @@ void TDBGridRecordCursor::ExpandCurrentNode(TNodeChange change) {
     const int index = state_.Row() - state_.TitleOffset();
     bool expanded = change == ncExpand;
     if (change == ncToggle) {
-        const int saved = state_.BeginReadRow(index);
-        const auto restore = qScopeGuard([this, saved] { state_.EndReadRow(saved); });
+        const TRowReadScope read(state_, index);
         expanded = !state_.MemTable()->ReadNodeExpanded();
     }
     state_.MemTable()->SetNodeExpanded(index, expanded);

@@ -161,9 +161,8 @@ public:
     int VisibleDataRowCount() const;
 
     // Rows: the data set's own record cursor (null without one), the data
-    // rows that show a record, and reading a row's record through the fields
-    // (BeginReadRow answers what EndReadRow takes back; TRowReadScope pairs
-    // them).
+    // rows that show a record; a row's record is read through the fields
+    // while a TRowReadScope lives.
     IMemTableX* MemTable() const { return memTable_; }
     bool HasDatasetCursor() const { return memTable_ != nullptr; }
     bool TreeViewShown() const;
@@ -176,8 +175,6 @@ public:
     int CurrentRecordRow() const;
     // The record number a buffer row shows, 0 with the link closed.
     int BufferRowRecNo(int bufferRow) const;
-    int BeginReadRow(int dataRow) const;
-    void EndReadRow(int saved) const;
 
     // The grid's writing side.
     void SetData(TGridDataLinkX* dataLink, TDBGridColumnsX* columns,
@@ -214,6 +211,11 @@ public:
     void CheckDataSet(bool gridGoing);
 
 private:
+    friend class TRowReadScope;
+    // BeginReadRow answers what EndReadRow takes back.
+    int BeginReadRow(int dataRow) const;
+    void EndReadRow(int saved) const;
+
     const TCustomGridX& cells_;
     TGridDataLinkX* dataLink_ = nullptr;
     TDBGridColumnsX* columns_ = nullptr;
