@@ -73,11 +73,7 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
                                                           *cellEditing_, *incSearch_)),
       dataScroll_(std::make_unique<TDBGridDataScroll>(*state_, *footer_, *layouter_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(
-          *state_, *cells_, links_->Input,
-          TDBGridKeyboardPeers{selection_.get(), cellEditing_.get(), filterRow_.get(),
-                               incSearch_.get(), editActions_.get(), layouter_.get(),
-                               mouse_.get()})),
+      keyboard_(std::make_unique<TDBGridKeyboard>(*inputParts_)),
       fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *layouter_, *title_,
                                                 *footer_)) {
     TDBGridInputParts& parts = *inputParts_;
