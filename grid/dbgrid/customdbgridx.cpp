@@ -54,7 +54,7 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
       layouter_(
           std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
       selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_)),
-      cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, *cells_, links_->CellEditing)),
+      cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, links_->CellEditing)),
       filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
                                                     *selection_, *layouter_, *title_, *footer_)),
       inputParts_(std::make_unique<TDBGridInputParts>(
@@ -85,7 +85,6 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
     parts.Keyboard = keyboard_.get();
     parts.Mouse = mouse_.get();
     parts.EditActions = editActions_.get();
-    drawingParts_->RecordCursor = recordCursor_.get();
     drawingParts_->IncSearch = incSearch_.get();
     drawingParts_->Mouse = mouse_.get();
 }
@@ -322,7 +321,7 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
     if (relayout)
         LayoutChanged();
     if (EditorMode())
-        parts_->cellEditing_->RefreshEditor();
+        parts_->cells_->RefreshEditor();
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
@@ -442,7 +441,7 @@ void TCustomDBGridX::ColWidthsChanged() {
     } else {
         TCustomGridX::ColWidthsChanged();
     }
-    parts_->cellEditing_->RefreshEditor();
+    parts_->cells_->RefreshEditor();
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
     parts_->layouter_->UpdateHorzExtScrollBar();

@@ -5,6 +5,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -49,7 +50,7 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
             MoveToColumn(parts_->visibleColumns_->GetColumn(0)->Index());
     }
     if (parts_->layouter_->LayoutLockCount() == 0)
-        parts_->cellEditing_->RefreshEditor();
+        parts_->cells_->RefreshEditor();
 }
 
 double TCustomDBGridX::CharacterWidth(const QFont& font) const {

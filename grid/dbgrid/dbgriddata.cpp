@@ -49,7 +49,7 @@ void TCustomDBGridX::LinkDataSetChanged() {
     if (barShown != verticalScrollBar()->isVisible() && parts_->state_->AutoFitColWidths())
         parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
-    parts_->cellEditing_->RefreshEditor();
+    parts_->cells_->RefreshEditor();
     InvalidateGrid();
 }
 
@@ -137,7 +137,7 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
     }
     const db::TField* selected = CurrentField();
     if (selected && (!field || field == selected) && selected->EditText() != EditText()) {
-        parts_->cellEditing_->RefreshEditor();
+        parts_->cells_->RefreshEditor();
         if (InplaceEditor())
             InplaceEditor()->selectAll();
     }
@@ -155,7 +155,7 @@ void TCustomDBGridX::UpdateCurrentRow() {
         if (!(parts_->state_->Options() & dgAlwaysShowEditor))
             HideEditor();
         FocusCell(Col(), row, false, false);
-        parts_->cellEditing_->RefreshEditor();
+        parts_->cells_->RefreshEditor();
     }
 }
 

@@ -182,10 +182,6 @@ class TCustomDBGridX::TTitleLink final : public TDBGridTitleHost {
 public:
     explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    void InvalidateTitles() override {
-        for (int row = 0; row < grid_.parts_->state_->TitleOffset(); ++row)
-            grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
-    }
     void FireTitleButtonClick(TColumnX* column) override;
     void ApplySorting() override;
 

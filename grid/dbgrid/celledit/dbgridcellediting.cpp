@@ -10,14 +10,6 @@
 
 namespace kx {
 
-bool TDBGridCellEditing::EditorShown() const {
-    return state_.EditorShown();
-}
-
-void TDBGridCellEditing::RefreshEditor() {
-    cells_.RefreshEditor();
-}
-
 bool TDBGridCellEditing::AcceptsKey(QChar key) const {
     const db::TField* field = state_.CurrentField();
     if (!state_.DataLink()->Active() || !field)

@@ -141,8 +141,8 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
             if (r.Right < x)
                 text.clear();
         }
-        if (parts_.RecordCursor->IsFirstVisibleColumn(column))
-            r.Left += parts_.RecordCursor->TreeIndent();
+        if (state_.IsFirstVisibleColumn(column))
+            r.Left += state_.TreeIndent();
         if (column->ImageList() && column->ShowImageAndText())
             r.Left += column->ImageList()->Width() + 5;
         if (x < r.Left)

@@ -439,7 +439,7 @@ void TDBGridPainter::DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect
     canvas.SetFont(params.CellFont);
     canvas.SetFontColor(fontColor);
     ui::TRect textRect = rect;
-    if (state_.TreeViewShown() && parts_.RecordCursor->IsFirstVisibleColumn(column))
+    if (state_.TreeViewShown() && state_.IsFirstVisibleColumn(column))
         DrawTreePart(canvas, textRect, cell.Raised);
     if (column->AlwaysShowEditButton())
         textRect.Right = std::max(textRect.Left, textRect.Right - column->EditButtonsWidth());

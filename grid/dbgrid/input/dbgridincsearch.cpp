@@ -88,7 +88,7 @@ bool TDBGridIncSearch::Wanted() const {
            ((state_.OptionsX() & dghIncSearch) &&
             !parts_.CellEditing->ColumnEditable(state_.CurrentDataColumn())) ||
            ((state_.OptionsX() & dghPreferIncSearch) && !(state_.Options() & dgAlwaysShowEditor) &&
-            !parts_.CellEditing->EditorShown());
+            !state_.EditorShown());
 }
 
 bool TDBGridIncSearch::Takes(QChar ch) const {

@@ -351,7 +351,7 @@ void TDBGridKeyboard::CopyFromPreviousRecord() {
     for (int i = 0; i < targets.size(); ++i)
         targets[i]->SetValue(values[i]);
     host_.ShowEditor();
-    if (parts_.CellEditing->EditorShown())
+    if (state_.EditorShown())
         cells_.SelectEditorText();
 }
 

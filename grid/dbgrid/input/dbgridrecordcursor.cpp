@@ -90,8 +90,7 @@ void TDBGridRecordCursor::DataChanged() {
         }
     }
     const db::TField* selected = state_.CurrentField();
-    if (cellEditing_.EditorShown() && selected &&
-        selected->EditText() != cellEditing_.PendingText())
+    if (state_.EditorShown() && selected && selected->EditText() != cellEditing_.PendingText())
         cells_.RefreshEditor();
     if (state_.TopRow() != oldTop)
         InvalidateAfterScroll(oldTop);
@@ -207,14 +206,6 @@ void TDBGridRecordCursor::Wheel(ui::TShiftState shift, int direction) {
 
 // ---- Tree rows -------------------------------------------------------------
 
-int TDBGridRecordCursor::TreeIndent() const {
-    return state_.TreeIndent();
-}
-
-bool TDBGridRecordCursor::IsFirstVisibleColumn(const TColumnX* column) const {
-    return state_.IsFirstVisibleColumn(column);
-}
-
 // Only a point within the indentation of a record's row answers true.
 bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
     const TColumnsXList* visible = state_.VisibleColumns();
@@ -274,7 +265,7 @@ void TDBGridRecordCursor::ExpandCurrentNode(TNodeChange change) {
 // The keys never reach the editor.
 bool TDBGridRecordCursor::NodeKey(QKeyEvent* event) {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (!keypad || !state_.TreeViewShown() || cellEditing_.EditorShown())
+    if (!keypad || !state_.TreeViewShown() || state_.EditorShown())
         return false;
     TNodeChange change = ncToggle;
     switch (event->key()) {
