@@ -93,9 +93,9 @@ public:
     // the grid as the widget its parts' messages belong to.
     QWidget* Viewport() const { return cells_.viewport(); }
     QWidget* Widget() const { return const_cast<TCustomGridX*>(&cells_); }
-    // The grid's own scroll bars.
-    QScrollBar* VertScrollBar() const { return cells_.verticalScrollBar(); }
-    QScrollBar* HorzScrollBar() const { return cells_.horizontalScrollBar(); }
+    // The grid's own scroll bars, which parts set through the cells.
+    const QScrollBar* VertScrollBar() const { return cells_.verticalScrollBar(); }
+    const QScrollBar* HorzScrollBar() const { return cells_.horizontalScrollBar(); }
     QFont Font() const { return cells_.font(); }
     QPalette Palette() const { return cells_.palette(); }
     qint64 MessageTime() const { return cells_.MessageTime(); }
