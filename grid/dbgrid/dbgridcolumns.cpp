@@ -1,9 +1,10 @@
-// How the data-aware grid follows changes of its columns.
+// How the data-aware grid follows changes of its columns, and its footers
+// and filter as its callers know them.
 
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
-#include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 
@@ -53,8 +54,22 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
         parts_->cells_->RefreshEditor();
 }
 
-double TCustomDBGridX::CharacterWidth(const QFont& font) const {
-    return DigitWidth(font);
+// ---- Footers and the filter row's filter, as the grid's callers know them ---
+
+QString TCustomDBGridX::GetFooterText(int footerRow, TColumnX* column) const {
+    return parts_->footer_->Text(footerRow, column);
+}
+
+void TCustomDBGridX::FitColumnsToFooters() {
+    parts_->footer_->FitColumns();
+}
+
+bool TCustomDBGridX::FittingFooters() const {
+    return parts_->footer_->Fitting();
+}
+
+TSTDBGridXFilter* TCustomDBGridX::STFilter() const {
+    return parts_->filterRow_->STFilter();
 }
 
 } // namespace kx

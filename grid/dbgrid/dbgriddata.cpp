@@ -1,5 +1,6 @@
 // How the data-aware grid follows its data: the link turning active, the
-// data set changing or scrolling, a record changing, and the editor's text
+// data set changing or scrolling, a record changing; and the base grid's
+// editor hooks, which the cell editing answers, down to the editor's text
 // going back into the field.
 
 #include "grid/base/inplaceedit.h"
@@ -143,20 +144,46 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
     }
 }
 
-void TCustomDBGridX::UpdateCurrentRow() {
-    if (!parts_->dataLink_->Active() || parts_->state_->Loading())
-        return;
-    if (parts_->state_->HasDatasetCursor()) {
-        parts_->recordCursor_->FollowCurrentRecord(false);
-        return;
-    }
-    const int row = parts_->dataLink_->ActiveRecord() + parts_->layouter_->TitleOffset();
-    if (row >= 0 && row != Row() && row < RowCount()) {
-        if (!(parts_->state_->Options() & dgAlwaysShowEditor))
-            HideEditor();
-        FocusCell(Col(), row, false, false);
-        parts_->cells_->RefreshEditor();
-    }
+// ---- The editor's hooks --------------------------------------------------
+
+TInplaceEdit* TCustomDBGridX::CreateEditor() {
+    return DBGridEditorFactory ? DBGridEditorFactory(viewport()) : TCustomGridX::CreateEditor();
+}
+
+bool TCustomDBGridX::CanEditAcceptKey(QChar key) {
+    return parts_->cellEditing_->AcceptsKey(key);
+}
+
+bool TCustomDBGridX::CanEditShow() const {
+    return parts_->cellEditing_->CanShow();
+}
+
+bool TCustomDBGridX::CanEditModify() {
+    return parts_->cellEditing_->CanModify();
+}
+
+int TCustomDBGridX::GetEditLimit() {
+    return parts_->cellEditing_->MaxLength();
+}
+
+QString TCustomDBGridX::GetEditMask(int col, int) {
+    return parts_->cellEditing_->Mask(col);
+}
+
+QString TCustomDBGridX::GetEditText(int col, int) {
+    return parts_->cellEditing_->StartText(col);
+}
+
+void TCustomDBGridX::SetEditText(int, int, const QString& value) {
+    parts_->cellEditing_->SetPendingText(value);
+}
+
+TEditStyle TCustomDBGridX::GetEditStyle(int col, int) {
+    return parts_->cellEditing_->Style(col);
+}
+
+void TCustomDBGridX::UpdateData() {
+    parts_->cellEditing_->WriteBack();
 }
 
 } // namespace kx
