@@ -273,7 +273,7 @@ const QString& TCustomDBGridX::EditText() const {
 }
 
 bool TCustomDBGridX::AcquireFocus() {
-    if (!takeFocusAllowed_ || !isEnabled() || !isVisible())
+    if (!isEnabled() || !isVisible())
         return true;
     setFocus();
     // Asked of the grid's window, not of the application: a window that is

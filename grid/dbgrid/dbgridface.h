@@ -326,8 +326,6 @@ private:
     std::unique_ptr<TParts> parts_;
 
     bool destroying_ = false;
-    int activeRecordSeen_ = -1;
-    bool takeFocusAllowed_ = true;
 
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;

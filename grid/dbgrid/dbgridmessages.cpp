@@ -141,8 +141,6 @@ Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
     return TCustomGridX::CursorAt(x, y);
 }
 
-// Where a press selects records or columns the pointer says so; the shapes
-// of the base grid cannot carry these drawn cursors.
 // Typed characters feed the incremental search.
 unsigned TCustomDBGridX::DialogCode() {
     const unsigned code = TCustomGridX::DialogCode();

@@ -20,8 +20,6 @@
 
 namespace kx {
 
-// ---- The data set's cursor and row access -----------------------------------
-
 // ---- Rows, scroll bar and fetching -----------------------------------------
 
 void TDBGridRecordCursor::UpdateRowCount() {
