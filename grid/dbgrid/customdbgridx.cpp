@@ -1,6 +1,7 @@
-// The data-aware grid object: what it owns, its defaults, the layout
-// counters, the data source, the column reactions and the event dispatchers
-// a grid of its own kind may override.
+// The data-aware grid object: what it owns and wires, its defaults, the data
+// source, the layout counters, the current cell and the focus, its
+// published properties, the column reactions, the event dispatchers a grid
+// of its own kind may override, and its parts as its callers reach them.
 
 #include "grid/dbgrid/customdbgridx.h"
 
@@ -54,7 +55,7 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
       layouter_(
           std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
       selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_)),
-      cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, *cells_, links_->CellEditing)),
+      cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, links_->CellEditing)),
       filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
                                                     *selection_, *layouter_, *title_, *footer_)),
       inputParts_(std::make_unique<TDBGridInputParts>(
@@ -73,11 +74,7 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
                                                           *cellEditing_, *incSearch_)),
       dataScroll_(std::make_unique<TDBGridDataScroll>(*state_, *footer_, *layouter_)),
       mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(
-          *state_, *cells_, links_->Input,
-          TDBGridKeyboardPeers{selection_.get(), cellEditing_.get(), filterRow_.get(),
-                               incSearch_.get(), editActions_.get(), layouter_.get(),
-                               mouse_.get()})),
+      keyboard_(std::make_unique<TDBGridKeyboard>(*inputParts_)),
       fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *layouter_, *title_,
                                                 *footer_)) {
     TDBGridInputParts& parts = *inputParts_;
@@ -89,7 +86,6 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
     parts.Keyboard = keyboard_.get();
     parts.Mouse = mouse_.get();
     parts.EditActions = editActions_.get();
-    drawingParts_->RecordCursor = recordCursor_.get();
     drawingParts_->IncSearch = incSearch_.get();
     drawingParts_->Mouse = mouse_.get();
 }
@@ -195,6 +191,10 @@ void TCustomDBGridX::SetDataSource(db::TDataSource* source) {
     SumList()->SetDataSet(source ? source->DataSet() : nullptr);
 }
 
+TDBGridXSumList* TCustomDBGridX::SumList() const {
+    return parts_->footer_->SumList();
+}
+
 void TCustomDBGridX::SetStyle(TDBGridXStyle* style) {
     if (!style)
         style = DefaultGridStyle();
@@ -214,7 +214,15 @@ void TCustomDBGridX::DropStyle() {
     InvalidateGrid();
 }
 
-// ---- Deferred layout ---------------------------------------------------
+// ---- Layout counters and the deferred layout ----------------------------
+
+void TCustomDBGridX::BeginLayout() {
+    parts_->layouter_->BeginLayout();
+}
+
+void TCustomDBGridX::EndLayout() {
+    parts_->layouter_->EndLayout();
+}
 
 bool TCustomDBGridX::event(QEvent* event) {
     if (event->type() == TDBGridLayoutLock::DeferredLayoutEvent()) {
@@ -228,17 +236,22 @@ bool TCustomDBGridX::event(QEvent* event) {
     return TCustomGridX::event(event);
 }
 
-// ---- Current column, focus and the indicator ---------------------------
+// ---- Columns, the current cell and the focus ---------------------------
+
+int TCustomDBGridX::RawToDataColumn(int col) const {
+    return parts_->state_->RawToDataColumn(col);
+}
+
+int TCustomDBGridX::DataToRawColumn(int dataCol) const {
+    return parts_->state_->DataToRawColumn(dataCol);
+}
 
 int TCustomDBGridX::CurrentDataColumn() const {
-    return RawToDataColumn(Col());
+    return parts_->state_->CurrentDataColumn();
 }
 
 db::TField* TCustomDBGridX::CurrentField() const {
-    const int dataCol = CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= parts_->columns_->Count())
-        return nullptr;
-    return parts_->columns_->GetColumn(dataCol)->Field();
+    return parts_->state_->CurrentField();
 }
 
 void TCustomDBGridX::SelectColumnOfField(const db::TField* field) {
@@ -252,13 +265,15 @@ void TCustomDBGridX::SelectColumnOfField(const db::TField* field) {
 }
 
 void TCustomDBGridX::MoveToColumn(int dataCol) {
-    const int col = DataToRawColumn(dataCol);
-    if (col >= FixedCols() && col < ColCount())
-        SetCol(col);
+    parts_->cells_->MoveToColumn(dataCol);
+}
+
+const QString& TCustomDBGridX::EditText() const {
+    return parts_->cellEditing_->PendingText();
 }
 
 bool TCustomDBGridX::AcquireFocus() {
-    if (!takeFocusAllowed_ || !isEnabled() || !isVisible())
+    if (!isEnabled() || !isVisible())
         return true;
     setFocus();
     // Asked of the grid's window, not of the application: a window that is
@@ -291,6 +306,36 @@ TDBGridOptionsX TCustomDBGridX::OptionsX() const {
 
 TDBGridAllowedOperations TCustomDBGridX::AllowedOperations() const {
     return parts_->state_->AllowedOperations();
+}
+
+const QFont& TCustomDBGridX::TitleFont() const {
+    return parts_->state_->TitleFont();
+}
+
+void TCustomDBGridX::SetTitleFont(const QFont& font) {
+    parts_->state_->SetTitleFont(font);
+    if (Options() & dgTitles)
+        LayoutChanged();
+}
+
+ui::TColor TCustomDBGridX::FooterColor() const {
+    return parts_->state_->FooterColor();
+}
+
+void TCustomDBGridX::SetFooterColor(ui::TColor color) {
+    parts_->state_->SetFooterColor(color);
+    if (FooterRowCount() > 0)
+        InvalidateGrid();
+}
+
+const QFont& TCustomDBGridX::FooterFont() const {
+    return parts_->state_->FooterFont();
+}
+
+void TCustomDBGridX::SetFooterFont(const QFont& font) {
+    parts_->state_->SetFooterFont(font);
+    if (FooterRowCount() > 0)
+        LayoutChanged();
 }
 
 bool TCustomDBGridX::ReadOnly() const {
@@ -331,7 +376,7 @@ void TCustomDBGridX::SetOptions(TDBGridOptions options) {
     if (relayout)
         LayoutChanged();
     if (EditorMode())
-        parts_->cellEditing_->RefreshEditor();
+        parts_->cells_->RefreshEditor();
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridOptionsX options) {
@@ -352,6 +397,32 @@ void TCustomDBGridX::SetFlat(bool value) {
         return;
     parts_->state_->SetFlat(value);
     TCustomGridX::SetFlat(value);
+}
+
+void TCustomDBGridX::SetReadOnly(bool value) {
+    if (value == parts_->state_->ReadOnly())
+        return;
+    parts_->state_->SetReadOnly(value);
+    InvalidateGrid();
+    if (!parts_->state_->Loading())
+        UpdateColumnTabStops();
+}
+
+void TCustomDBGridX::SetEvenRowColor(ui::TColor color) {
+    parts_->painter_->SetEvenRowColor(color);
+}
+
+ui::TColor TCustomDBGridX::EvenRowColor() const {
+    return parts_->painter_->EvenRowColor();
+}
+
+bool TCustomDBGridX::DrawMemoText() const {
+    return parts_->state_->DrawMemoText();
+}
+
+void TCustomDBGridX::SetDrawMemoText(bool value) {
+    parts_->state_->SetDrawMemoText(value);
+    InvalidateGrid();
 }
 
 void TCustomDBGridX::FlatChanged() {
@@ -381,24 +452,6 @@ void TCustomDBGridX::Resized() {
     TCustomGridX::Resized();
     parts_->layouter_->Resized();
     parts_->layouter_->UpdateHorzExtScrollBar();
-}
-
-void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
-    if (button == ui::TMouseButton::mbRight) {
-        const TGridCoord cell = MouseCoord(x, y);
-        int dataCol = 0;
-        int dataRow = 0;
-        if (cell.X >= 0 && cell.Y >= 0 &&
-            parts_->layouter_->CellType(cell.X, cell.Y, dataCol, dataRow) == cakData &&
-            dataCol < parts_->columns_->Count()) {
-            if (QMenu* menu = parts_->columns_->GetColumn(dataCol)->PopupMenu()) {
-                CancelMode();
-                menu->popup(mapToGlobal(QPoint(x, y)));
-                return;
-            }
-        }
-    }
-    parts_->mouse_->Up(button, shift, x, y);
 }
 
 // ---- Column reactions --------------------------------------------------
@@ -451,7 +504,7 @@ void TCustomDBGridX::ColWidthsChanged() {
     } else {
         TCustomGridX::ColWidthsChanged();
     }
-    parts_->cellEditing_->RefreshEditor();
+    parts_->cells_->RefreshEditor();
     if (OnColWidthsChanged)
         OnColWidthsChanged(this);
     parts_->layouter_->UpdateHorzExtScrollBar();
@@ -488,66 +541,6 @@ void TCustomDBGridX::FireGetCellParams(TColumnX* column, QFont& font, ui::TColor
         OnGetCellParams(this, column, font, background, state);
 }
 
-// ---- More properties, the sizing of frozen columns by their title border ---
-// (its geometry is in base/dbgridproperties), and the flat frame.
-
-// ---- Properties --------------------------------------------------------
-
-void TCustomDBGridX::SetReadOnly(bool value) {
-    if (value == parts_->state_->ReadOnly())
-        return;
-    parts_->state_->SetReadOnly(value);
-    InvalidateGrid();
-    if (!parts_->state_->Loading())
-        UpdateColumnTabStops();
-}
-
-void TCustomDBGridX::SetEvenRowColor(ui::TColor color) {
-    parts_->painter_->SetEvenRowColor(color);
-}
-
-ui::TColor TCustomDBGridX::EvenRowColor() const {
-    return parts_->painter_->EvenRowColor();
-}
-
-bool TCustomDBGridX::DrawMemoText() const {
-    return parts_->state_->DrawMemoText();
-}
-
-void TCustomDBGridX::SetDrawMemoText(bool value) {
-    parts_->state_->SetDrawMemoText(value);
-    InvalidateGrid();
-}
-
-// ---- Frozen-column sizing ----------------------------------------------
-
-bool TCustomDBGridX::IsFrozenSizingPoint(int x, int y) const {
-    return parts_->mouse_->IsFrozenSizingPoint(x, y);
-}
-
-void TCustomDBGridX::CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state,
-                                     int& index, int& sizingPos, int& sizingOfs) const {
-    TCustomGridX::CalcSizingState(x, y, layout, state, index, sizingPos, sizingOfs);
-    if (state == gsColSizing) {
-        const int first = layout.Horz.FirstGridCell;
-        if (index >= FullColCount() - 1) {
-            index = ColCount() - 1;
-        } else if (ContraColCount() == 0 && first == layout.Horz.LastFullVisibleCell &&
-                   GetColWidths(first) > ClientWidth() - layout.Horz.FixedBoundary &&
-                   index > first) {
-            // One column wider than the room beside the fixed ones is sized
-            // by the client edge.
-            index = first;
-        }
-    } else if (state == gsRowSizing) {
-        int indicatorWidth = 0;
-        for (int col = 0; col < parts_->layouter_->IndicatorOffset(); ++col)
-            indicatorWidth += GetColWidths(col) + GridLineWidth();
-        if (x >= indicatorWidth)
-            state = gsNormal;
-    }
-}
-
 // ---- The grid's parts, as its callers reach them ----------------------------
 
 TGridDataLinkX* TCustomDBGridX::DataLink() const {
@@ -566,12 +559,12 @@ TDBGridXColumnDefValuesX* TCustomDBGridX::ColumnDefValues() const {
     return parts_->columnDefValues_.get();
 }
 
-TDBGridLayouter& TCustomDBGridX::Layout() const {
-    return *parts_->layouter_;
-}
-
 const TDBGridState& TCustomDBGridX::State() const {
     return *parts_->state_;
+}
+
+TDBGridXSelection& TCustomDBGridX::Selection() const {
+    return *parts_->selection_;
 }
 
 TDBGridTitle& TCustomDBGridX::Title() const {

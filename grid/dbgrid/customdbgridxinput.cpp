@@ -1,71 +1,31 @@
 // The grid's side of its input: the keys it hears as a widget (the
-// incremental search's and the filter row's share of them), the mouse
-// through its collaborator, the record cursor's tree keys, the answers to a
-// change of the selection, and the listener's or the data set's move of
-// dragged records. The record moves and edits by key are the keyboard's
-// (input/dbgridkeyboard.h).
+// incremental search's and the filter row's share of them, the sorting that
+// waits for Ctrl's release, the record cursor's tree keys), the text search
+// through the data service, the mouse through its collaborator and where a
+// press sizes a column or a row, and the keys and presses of the filter
+// editor, whose holder the grid is. The record moves and edits by key are
+// the keyboard's (input/dbgridkeyboard.h).
 
-#include "grid/dbgrid/gridlinks.h"
-
-#include "grid/base/inplaceedit.h"
-#include "grid/data/memtablex.h"
+#include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
+#include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
-#include "grid/dbgrid/input/recordmoving.h"
-#include "grid/dbgrid/layout/columnfitting.h"
+#include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
-#include "platform/db/datasets/field.h"
-#include "platform/ui/messagedialog.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QKeyEvent>
-#include <QScopeGuard>
-
-#include <algorithm>
+#include <QMenu>
 
 namespace kx {
-
-// ---- Moving dragged records ------------------------------------------------
-
-bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow,
-                                             bool checkOnly, int treeLevel) {
-    const int recNo = grid_.parts_->state_->BufferRowRecNo(toDataRow);
-    if (grid_.OnMoveRecords)
-        return grid_.OnMoveRecords(&grid_, bookmarks, recNo, treeLevel, checkOnly);
-    return DefaultMoveRecords(bookmarks, recNo, checkOnly, treeLevel);
-}
-
-// The page shown stays: after the move the data set goes back to the
-// first shown record and the current record keeps its place in the buffer.
-bool TCustomDBGridX::TInputLink::DefaultMoveRecords(const QList<db::TBookmark>& bookmarks,
-                                                    int toRecNo, bool checkOnly, int treeLevel) {
-    const TDBGridState& state = *grid_.parts_->state_;
-    if (IMemTableX* memTable = state.MemTable())
-        return memTable->MoveRecords(bookmarks, toRecNo, treeLevel, checkOnly);
-    TGridDataLinkX& link = *grid_.parts_->dataLink_;
-    db::TDataSet* dataSet = link.DataSet();
-    if (!link.DataSource() || !dataSet || !link.Active())
-        return false;
-    const int firstShown = state.BufferRowRecNo(0);
-    const int distance = BufferMiddleDistance(link.ActiveRecord(), link.RecordCount());
-    const bool moved = GridDataService()->MoveRecords(&grid_, bookmarks, toRecNo, checkOnly);
-    if (moved && !checkOnly) {
-        dataSet->SetRecNo(firstShown);
-        dataSet->MoveBy(distance);
-    }
-    return moved;
-}
 
 // ---- Keys ------------------------------------------------------------------
 
@@ -77,6 +37,7 @@ namespace {
 
 // Ctrl with the quote key copies a value from the record above.
 constexpr int kCopyFromPreviousRecordKey = Qt::Key_Apostrophe;
+constexpr int CtrlKey = Qt::Key_Control;
 
 } // namespace
 
@@ -145,13 +106,20 @@ void TCustomDBGridX::KeyPress(QChar& key) {
     }
 }
 
+// Several columns were marked with Ctrl held: the sorting applies once Ctrl
+// is let go.
+void TCustomDBGridX::KeyUp(int& key, ui::TShiftState shift) {
+    if (parts_->title_->MultiSortPending() && key == CtrlKey) {
+        parts_->title_->SetMultiSortPending(false);
+        parts_->title_->SortMarkingChanged();
+    }
+    TCustomGridX::KeyUp(key, shift);
+}
+
 // A space steps a check box; a character the search takes never opens the
 // editor.
 void TCustomDBGridX::CharTyped(QChar ch) {
-    const int dataCol = CurrentDataColumn();
-    TColumnX* column = dataCol >= 0 && dataCol < parts_->columns_->Count()
-                           ? parts_->columns_->GetColumn(dataCol)
-                           : nullptr;
+    TColumnX* column = parts_->state_->CurrentColumn();
     const TColumnCellKind kind = column ? column->ReadCellKind() : cellPlain;
     if (ch == u' ' && (kind == cellCheckBox || kind == cellImages) &&
         !(parts_->state_->Options() & dgRowSelect)) {
@@ -168,6 +136,23 @@ void TCustomDBGridX::CharTyped(QChar ch) {
     TCustomGridX::CharTyped(ch);
 }
 
+// A cell editor and the filter editor are never open together.
+void TCustomDBGridX::ShowEditor() {
+    if (parts_->filterRow_->EditMode())
+        parts_->filterRow_->HideEditor();
+    TCustomGridX::ShowEditor();
+}
+
+// ---- The text search through the data service -------------------------------
+
+bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, int options,
+                                TLocateTextDirection direction, TLocateTextMatching matching,
+                                int range) {
+    TDBGridXDataService* service = GridDataService();
+    return service &&
+           service->LocateText(this, fieldName, text, options, direction, matching, range);
+}
+
 // ---- The mouse -------------------------------------------------------------
 
 using ui::TMouseButton;
@@ -180,15 +165,51 @@ void TCustomDBGridX::MouseMove(ui::TShiftState shift, int x, int y) {
     parts_->mouse_->Move(shift, x, y);
 }
 
-int TCustomDBGridX::TInputLink::ColumnSizingAt(int x, int y) const {
-    TGridLayoutX layout;
-    grid_.CalcDrawInfo(layout);
-    TGridStateX state = gsNormal;
-    int index = 0;
-    int sizingPos = 0;
-    int sizingOfs = 0;
-    grid_.CalcSizingState(x, y, layout, state, index, sizingPos, sizingOfs);
-    return state == gsColSizing ? index : -1;
+void TCustomDBGridX::MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) {
+    if (button == ui::TMouseButton::mbRight) {
+        const TGridCoord cell = MouseCoord(x, y);
+        int dataCol = 0;
+        int dataRow = 0;
+        if (cell.X >= 0 && cell.Y >= 0 &&
+            parts_->layouter_->CellType(cell.X, cell.Y, dataCol, dataRow) == cakData &&
+            dataCol < parts_->columns_->Count()) {
+            if (QMenu* menu = parts_->columns_->GetColumn(dataCol)->PopupMenu()) {
+                CancelMode();
+                menu->popup(mapToGlobal(QPoint(x, y)));
+                return;
+            }
+        }
+    }
+    parts_->mouse_->Up(button, shift, x, y);
+}
+
+// ---- Column and row sizing -------------------------------------------------
+
+bool TCustomDBGridX::IsFrozenSizingPoint(int x, int y) const {
+    return parts_->mouse_->IsFrozenSizingPoint(x, y);
+}
+
+void TCustomDBGridX::CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state,
+                                     int& index, int& sizingPos, int& sizingOfs) const {
+    TCustomGridX::CalcSizingState(x, y, layout, state, index, sizingPos, sizingOfs);
+    if (state == gsColSizing) {
+        const int first = layout.Horz.FirstGridCell;
+        if (index >= FullColCount() - 1) {
+            index = ColCount() - 1;
+        } else if (ContraColCount() == 0 && first == layout.Horz.LastFullVisibleCell &&
+                   GetColWidths(first) > ClientWidth() - layout.Horz.FixedBoundary &&
+                   index > first) {
+            // One column wider than the room beside the fixed ones is sized
+            // by the client edge.
+            index = first;
+        }
+    } else if (state == gsRowSizing) {
+        int indicatorWidth = 0;
+        for (int col = 0; col < parts_->layouter_->IndicatorOffset(); ++col)
+            indicatorWidth += GetColWidths(col) + GridLineWidth();
+        if (x >= indicatorWidth)
+            state = gsNormal;
+    }
 }
 
 // ---- The keys a data set's record cursor takes first: its tree's ----------
@@ -198,8 +219,18 @@ void TCustomDBGridX::keyPressEvent(QKeyEvent* event) {
         TCustomGridX::keyPressEvent(event);
 }
 
-TDBGridXSelection& TCustomDBGridX::Selection() const {
-    return *parts_->selection_;
+// ---- The filter editor, whose holder the grid is -----------------------------
+
+void TCustomDBGridX::GetMouseDownInfo(QPoint& screenPoint, qint64& time) {
+    parts_->filterRow_->GetMouseDownInfo(screenPoint, time);
+}
+
+void TCustomDBGridX::EditorKeyDown(QWidget*, int& key, ui::TShiftState shift) {
+    parts_->filterRow_->EditorKeyDown(key, shift);
+}
+
+void TCustomDBGridX::EditorKeyPress(QWidget*, QChar& key) {
+    parts_->filterRow_->EditorKeyPress(key);
 }
 
 } // namespace kx

@@ -1,10 +1,12 @@
-// How the data-aware grid follows changes of its columns.
+// How the data-aware grid follows changes of its columns, and its footers
+// and filter as its callers know them.
 
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
-#include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,17 +46,30 @@ void TCustomDBGridX::ColumnChanged(TColumnX* column) {
         }
     }
     if (parts_->columns_->Count() > 0 && parts_->visibleColumns_->Count() > 0) {
-        const int current = CurrentDataColumn();
-        if (current >= 0 && current < parts_->columns_->Count() &&
-            !parts_->columns_->GetColumn(current)->Visible())
+        const TColumnX* current = parts_->state_->CurrentColumn();
+        if (current && !current->Visible())
             MoveToColumn(parts_->visibleColumns_->GetColumn(0)->Index());
     }
     if (parts_->layouter_->LayoutLockCount() == 0)
-        parts_->cellEditing_->RefreshEditor();
+        parts_->cells_->RefreshEditor();
 }
 
-double TCustomDBGridX::CharacterWidth(const QFont& font) const {
-    return DigitWidth(font);
+// ---- Footers and the filter row's filter, as the grid's callers know them ---
+
+QString TCustomDBGridX::GetFooterText(int footerRow, TColumnX* column) const {
+    return parts_->footer_->Text(footerRow, column);
+}
+
+void TCustomDBGridX::FitColumnsToFooters() {
+    parts_->footer_->FitColumns();
+}
+
+bool TCustomDBGridX::FittingFooters() const {
+    return parts_->footer_->Fitting();
+}
+
+TSTDBGridXFilter* TCustomDBGridX::STFilter() const {
+    return parts_->filterRow_->STFilter();
 }
 
 } // namespace kx

@@ -1,10 +1,10 @@
 // How the data-aware grid follows its data: the link turning active, the
-// data set changing or scrolling, a record changing, and the editor's text
+// data set changing or scrolling, a record changing; and the base grid's
+// editor hooks, which the cell editing answers, down to the editor's text
 // going back into the field.
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/bands/dbgridfooter.h"
-#include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
@@ -13,6 +13,7 @@
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
@@ -49,7 +50,7 @@ void TCustomDBGridX::LinkDataSetChanged() {
     if (barShown != verticalScrollBar()->isVisible() && parts_->state_->AutoFitColWidths())
         parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
-    parts_->cellEditing_->RefreshEditor();
+    parts_->cells_->RefreshEditor();
     InvalidateGrid();
 }
 
@@ -78,8 +79,8 @@ void TCustomDBGridX::DataChanged(int distance) {
         parts_->layouter_->PostDeferredLayout();
     UpdateCurrentRow();
     if (distance == 0) {
-        InvalidateRow(oldRow);
-        InvalidateRow(Row());
+        parts_->cells_->InvalidateRow(oldRow);
+        parts_->cells_->InvalidateRow(Row());
         parts_->footer_->Invalidate();
         return;
     }
@@ -116,7 +117,7 @@ void TCustomDBGridX::DataChanged(int distance) {
         parts_->painter_->InvalidateIndicator();
         for (int i = 0; i < parts_->columns_->Count(); ++i) {
             if (parts_->columns_->GetColumn(i)->HideDuplicates()) {
-                InvalidateRow(TopRow());
+                parts_->cells_->InvalidateRow(TopRow());
                 break;
             }
         }
@@ -130,38 +131,59 @@ void TCustomDBGridX::RecordChanged(db::TField* field) {
     if (field) {
         for (int i = 0; i < parts_->columns_->Count(); ++i) {
             if (parts_->columns_->GetColumn(i)->Field() == field)
-                InvalidateRow(Row());
+                parts_->cells_->InvalidateRow(Row());
         }
     } else {
         InvalidateGrid();
     }
     const db::TField* selected = CurrentField();
     if (selected && (!field || field == selected) && selected->EditText() != EditText()) {
-        parts_->cellEditing_->RefreshEditor();
+        parts_->cells_->RefreshEditor();
         if (InplaceEditor())
             InplaceEditor()->selectAll();
     }
 }
 
-void TCustomDBGridX::UpdateCurrentRow() {
-    if (!parts_->dataLink_->Active() || parts_->state_->Loading())
-        return;
-    if (parts_->state_->HasDatasetCursor()) {
-        parts_->recordCursor_->FollowCurrentRecord(false);
-        return;
-    }
-    const int row = parts_->dataLink_->ActiveRecord() + parts_->layouter_->TitleOffset();
-    if (row >= 0 && row != Row() && row < RowCount()) {
-        if (!(parts_->state_->Options() & dgAlwaysShowEditor))
-            HideEditor();
-        FocusCell(Col(), row, false, false);
-        parts_->cellEditing_->RefreshEditor();
-    }
+// ---- The editor's hooks --------------------------------------------------
+
+TInplaceEdit* TCustomDBGridX::CreateEditor() {
+    return DBGridEditorFactory ? DBGridEditorFactory(viewport()) : TCustomGridX::CreateEditor();
 }
 
-void TCustomDBGridX::InvalidateRow(int row) {
-    if (row >= 0 && row < FullRowCount())
-        RepaintGridRow(*this, row);
+bool TCustomDBGridX::CanEditAcceptKey(QChar key) {
+    return parts_->cellEditing_->AcceptsKey(key);
+}
+
+bool TCustomDBGridX::CanEditShow() const {
+    return parts_->cellEditing_->CanShow();
+}
+
+bool TCustomDBGridX::CanEditModify() {
+    return parts_->cellEditing_->CanModify();
+}
+
+int TCustomDBGridX::GetEditLimit() {
+    return parts_->cellEditing_->MaxLength();
+}
+
+QString TCustomDBGridX::GetEditMask(int col, int) {
+    return parts_->cellEditing_->Mask(col);
+}
+
+QString TCustomDBGridX::GetEditText(int col, int) {
+    return parts_->cellEditing_->StartText(col);
+}
+
+void TCustomDBGridX::SetEditText(int, int, const QString& value) {
+    parts_->cellEditing_->SetPendingText(value);
+}
+
+TEditStyle TCustomDBGridX::GetEditStyle(int col, int) {
+    return parts_->cellEditing_->Style(col);
+}
+
+void TCustomDBGridX::UpdateData() {
+    parts_->cellEditing_->WriteBack();
 }
 
 } // namespace kx

@@ -6,6 +6,7 @@
 #include "grid/base/drawingshims.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/datasetfeaturesx.h"
+#include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/datasource.h"
 
 #include <QScopeGuard>
@@ -87,10 +88,8 @@ bool FindTextInGridColumn(TCustomDBGridX* grid, const QString&, const QString& t
     if (!dataSet || !dataSet->Active() || grid->VisibleColCount() == 0)
         return false;
     const TColumnsXList& visible = *grid->VisibleColumns();
-    const int dataCol = grid->CurrentDataColumn();
-    const int position = dataCol >= 0 && dataCol < grid->Columns()->Count()
-                             ? visible.IndexOf(grid->Columns()->GetColumn(dataCol))
-                             : -1;
+    const TColumnX* current = grid->State().CurrentColumn();
+    const int position = current ? visible.IndexOf(current) : -1;
     if (position < 0)
         return false;
     TTextSearchWalk walk(grid, dataSet, options, position);

@@ -10,7 +10,7 @@
 // directly, announce their changes as signals that the parts above them hear
 // (wired once, where the grid is made), and ask the grid only what it alone
 // answers through a host interface of their own, which a link, a nested
-// class of the grid (gridlinks.h), answers.
+// class of the grid (gridlinks.h, gridlinks.cpp), answers.
 //
 // This header is the grid's face, what windows and grids of its kind see:
 // it names none of the collaborators' classes beyond a forward declaration
@@ -79,7 +79,8 @@ public:
     explicit TCustomDBGridX(QWidget* owner = nullptr);
     ~TCustomDBGridX() override;
 
-    // Object, data link and layout counters (customdbgridx.cpp).
+    // Object, data link, layout counters, the current cell and the focus
+    // (customdbgridx.cpp).
     db::TDataSource* GetDataSource() const;
     void SetDataSource(db::TDataSource* source);
     TGridDataLinkX* DataLink() const;
@@ -102,14 +103,17 @@ public:
     int CurrentDataColumn() const;
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
+    bool GridOrEditorFocused() const;
     bool Loading() const;
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
     // The current cell moves to the column showing field.
     void SelectColumnOfField(const db::TField* field);
+    void MoveToColumn(int dataCol);
     ui::TRect CellRect(int col, int row) const { return TCustomGridX::CellRect(col, row); }
 
-    // Published properties, each set once where it lives; kept even where no window sets them.
+    // Published properties, each set once where it lives; kept even where no
+    // window sets them (customdbgridx.cpp).
     TDBGridOptions Options() const;
     void SetOptions(TDBGridOptions options);
     TDBGridOptionsX OptionsX() const;
@@ -149,12 +153,13 @@ public:
     virtual void UpdateColumnTabStops();
     virtual void UpdateRowCount();
     virtual void UpdateScrollBar();
+    int VisibleDataRowCount() const;
     // Rows below the last record show as empty ruled lines.
     bool ShowEmptyRows = false;
 
-    // What the collaborators read of the grid (state/dbgridstate.h).
+    // What the collaborators read of the grid (state/dbgridstate.h), and the
+    // collaborators, each its own object in a sub-folder (customdbgridx.cpp).
     const TDBGridState& State() const;
-    // The collaborators, each its own object in a sub-folder.
     TDBGridTitle& Title() const;
     TDBGridFooter& Footer() const;
     TDBGridXSelection& Selection() const;
@@ -169,18 +174,16 @@ public:
     TDBGridRecordMover& RecordMover() const;
     TDBGridRecordCursor& RecordCursor() const;
 
-    // Columns and footers (dbgridcolumns.cpp).
+    // Footers and the filter row's filter (dbgridcolumns.cpp).
     QString GetFooterText(int footerRow, TColumnX* column) const;
     // Widens columns so that every total shows whole; whenever the totals
     // change, and after the columns were laid out.
     void FitColumnsToFooters();
     bool FittingFooters() const;
-    bool GridOrEditorFocused() const;
     TSTDBGridXFilter* STFilter() const;
 
-    // Keys and messages (customdbgridxinput.cpp, dbgridmessages.cpp); the keyboard,
-    // the mouse and record moving are input/'s.
-    void MoveToColumn(int dataCol);
+    // Keys, the text search and the mouse (customdbgridxinput.cpp); the
+    // keyboard, the mouse and record moving are input/'s.
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     void KeyUp(int& key, ui::TShiftState shift) override;
@@ -189,20 +192,22 @@ public:
     bool KeyDeletesRecords = false;
     // Closes filter editing first.
     void ShowEditor();
-    int VisibleDataRowCount() const;
     virtual bool LocateText(const QString& fieldName, const QString& text, int options,
                             TLocateTextDirection direction, TLocateTextMatching matching,
                             int range);
+    bool IsFrozenSizingPoint(int x, int y) const;
+    static constexpr int TreeLevelWidth = TreeLevelStep;
+
+    // Rows, the remembered row position and the wheel (dbgridmessages.cpp).
     int DataRowCount() const;
     void SaveRowPosition();
     void RestoreRowPosition();
     void SetCurrentGridCol(int col);
     bool DoMouseWheelDown(ui::TShiftState shift, QPoint pos) override;
     bool DoMouseWheelUp(ui::TShiftState shift, QPoint pos) override;
-    bool IsFrozenSizingPoint(int x, int y) const;
-    static constexpr int TreeLevelWidth = TreeLevelStep;
 
-    // IInplaceEditHolderX: the filter editor's holder is the grid.
+    // IInplaceEditHolderX: the filter editor's holder is the grid
+    // (customdbgridxinput.cpp).
     bool CanModify(QWidget*) override { return true; }
     void GetMouseDownInfo(QPoint& screenPoint, qint64& time) override;
     bool EditorWndProc(QWidget*, QEvent*) override { return false; }
@@ -211,36 +216,16 @@ public:
     void EditorKeyUp(QWidget*, int&, ui::TShiftState) override {}
 
 protected:
-    // Factories.
+    // Factories (customdbgridx.cpp).
     virtual std::unique_ptr<TDBGridColumnsX> MakeColumnCollection();
 
-    // Data link reactions (dbgriddata.cpp).
+    // Data link reactions and the editor's hooks, which the cell editing
+    // answers (dbgriddata.cpp).
     virtual void LinkActive(bool active);
     virtual void LinkDataSetChanged();
     virtual void DataChanged(int distance);
     virtual void RecordChanged(db::TField* field);
     virtual void UpdateData();
-    virtual void BuildFieldMap();
-    bool event(QEvent* event) override;
-
-    // Base grid reactions.
-    void CreateWnd();
-    void ColumnMoved(int fromIndex, int toIndex) override;
-    // A column of the collection is about to move from one index to another.
-    virtual void ColumnIndexChanging(int fromIndex, int toIndex);
-    void ColWidthsChanged() override;
-    void RowHeightsChanged() override;
-    void FlatChanged() override;
-    void Resized() override;
-    void FontChanged() override;
-    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
-    void MouseMove(ui::TShiftState shift, int x, int y) override;
-    // A right-button release over a data cell opens its column's menu.
-    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
-    void CharTyped(QChar ch) override;
-    bool WantSpecialKey(int key) override;
-
-    // Editor hooks; the cell editing answers them.
     TInplaceEdit* CreateEditor() override;
     bool CanEditAcceptKey(QChar key) override;
     bool CanEditShow() const override;
@@ -251,14 +236,43 @@ protected:
     void SetEditText(int col, int row, const QString& value) override;
     TEditStyle GetEditStyle(int col, int row) override;
 
-    // Event dispatchers.
+    // The data link's field map, a step of the layout (dbgridlayout.cpp).
+    virtual void BuildFieldMap();
+
+    // Base grid reactions (customdbgridx.cpp); the deferred layout arrives
+    // as an event.
+    bool event(QEvent* event) override;
+    void CreateWnd();
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    // A column of the collection is about to move from one index to another.
+    virtual void ColumnIndexChanging(int fromIndex, int toIndex);
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+    void FlatChanged() override;
+    void Resized() override;
+    void FontChanged() override;
+
+    // The mouse, typed keys, the record cursor's tree keys and column and
+    // row sizing (customdbgridxinput.cpp).
+    void MouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+    void MouseMove(ui::TShiftState shift, int x, int y) override;
+    // A right-button release over a data cell opens its column's menu.
+    void MouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override;
+    void CharTyped(QChar ch) override;
+    bool WantSpecialKey(int key) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state, int& index,
+                         int& sizingPos, int& sizingOfs) const override;
+
+    // Event dispatchers (customdbgridx.cpp).
     virtual void FireCellClick(TColumnX* column);
     virtual void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
                                     TGridDrawState state);
     virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
                                    TGridDrawState state);
 
-    // Painting (customdbgridxpaint.cpp; the cells through the painter).
+    // Painting and tool tips (customdbgridxpaint.cpp; the cells through the
+    // painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
     virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
     virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
@@ -268,10 +282,10 @@ protected:
                                     bool selected, int areaKind, int areaSubKind);
     virtual bool IsCellSelected(int col, int row, int dataCol, int dataRow) const;
     virtual bool Cell3D(int col, int row, TCellAreaKind kind) const;
-
-    // Record-cursor keys and tool tips.
-    void keyPressEvent(QKeyEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+
+    // Scrolling, the wheel, the focus, the pointer's shape and timers
+    // (dbgridmessages.cpp).
     // A drag that must end ends its tracking and its timer.
     void WMCancelMode() override;
     void CMCancelMode(QWidget* sender) override;
@@ -286,17 +300,12 @@ protected:
     unsigned DialogCode() override;
     void TopLeftChanged() override;
 
-    // Column and row sizing.
-    void CalcSizingState(int x, int y, const TGridLayoutX& layout, TGridStateX& state, int& index,
-                         int& sizingPos, int& sizingOfs) const override;
-
 private:
     // The grid itself, its viewport or its in-place editor.
     bool IsGridOrEditor(const QWidget* widget) const;
     void ColumnChanged(TColumnX* column);
     // The parts that care hear what the columns announce.
     void ConnectColumns();
-    void InvalidateRow(int row);
 
     // The links: the grid's answers to its collaborators' hosts, all made
     // before the collaborators (gridlinks.h).
@@ -317,8 +326,6 @@ private:
     std::unique_ptr<TParts> parts_;
 
     bool destroying_ = false;
-    int activeRecordSeen_ = -1;
-    bool takeFocusAllowed_ = true;
 
     QByteArray savedRowBookmark_;
     int savedRowOffset_ = 0;

@@ -1,8 +1,10 @@
 // The grid's own steps of its layout, which grids may change: the field
-// map, tab stops and widths of the columns, the row count and the vertical
-// bar over the data set. The layout itself is the layouter's
+// map, tab stops and widths of the columns, the row count, the current row
+// and the vertical bar over the data set; and the layout's settings as the
+// grid's callers know them. The layout itself is the layouter's
 // (layout/dbgridlayouter.h).
 
+#include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
@@ -10,6 +12,7 @@
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <algorithm>
@@ -22,9 +25,54 @@ constexpr int EmptyRowsRowCount = 100;
 
 } // namespace
 
+// ---- The layout, as the grid's callers know it -----------------------------
+
+TDBGridLayouter& TCustomDBGridX::Layout() const {
+    return *parts_->layouter_;
+}
+
 void TCustomDBGridX::LayoutChanged() {
     parts_->layouter_->LayoutChanged();
 }
+
+int TCustomDBGridX::FooterRowCount() const {
+    return parts_->footer_->RowCount();
+}
+
+void TCustomDBGridX::SetFooterRowCount(int count) {
+    parts_->footer_->SetRowCount(count);
+}
+
+void TCustomDBGridX::SetRowLines(int lines) {
+    parts_->layouter_->SetRowLines(lines);
+}
+
+int TCustomDBGridX::FrozenCols() const {
+    return parts_->layouter_->FrozenCols();
+}
+
+void TCustomDBGridX::SetFrozenCols(int count) {
+    parts_->layouter_->SetFrozenCols(count);
+}
+
+bool TCustomDBGridX::UseMultiTitle() const {
+    return parts_->state_->MultiTitle();
+}
+
+void TCustomDBGridX::SetUseMultiTitle(bool value) {
+    parts_->state_->SetMultiTitle(value);
+    LayoutChanged();
+}
+
+double TCustomDBGridX::CharacterWidth(const QFont& font) const {
+    return DigitWidth(font);
+}
+
+int TCustomDBGridX::VisibleDataRowCount() const {
+    return parts_->state_->VisibleDataRowCount();
+}
+
+// ---- The grid's own steps ----------------------------------------------------
 
 void TCustomDBGridX::BuildFieldMap() {
     const bool byNames = parts_->columns_->GetState();
@@ -103,6 +151,22 @@ void TCustomDBGridX::UpdateRowCount() {
         InvalidateGrid();
 }
 
+void TCustomDBGridX::UpdateCurrentRow() {
+    if (!parts_->dataLink_->Active() || parts_->state_->Loading())
+        return;
+    if (parts_->state_->HasDatasetCursor()) {
+        parts_->recordCursor_->FollowCurrentRecord(false);
+        return;
+    }
+    const int row = parts_->dataLink_->ActiveRecord() + parts_->layouter_->TitleOffset();
+    if (row >= 0 && row != Row() && row < RowCount()) {
+        if (!(parts_->state_->Options() & dgAlwaysShowEditor))
+            HideEditor();
+        FocusCell(Col(), row, false, false);
+        parts_->cells_->RefreshEditor();
+    }
+}
+
 void TCustomDBGridX::UpdateScrollBar() {
     if (parts_->state_->HasDatasetCursor()) {
         parts_->recordCursor_->UpdateScrollBar();
@@ -125,10 +189,6 @@ void TCustomDBGridX::UpdateScrollBar() {
         pos = dataSet->Bof() ? 0 : (dataSet->Eof() ? 4 : 2);
     }
     parts_->layouter_->ApplyVertScrollBarValues(min, max, page, pos);
-}
-
-int TCustomDBGridX::VisibleDataRowCount() const {
-    return parts_->state_->VisibleDataRowCount();
 }
 
 } // namespace kx

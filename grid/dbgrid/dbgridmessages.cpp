@@ -5,8 +5,6 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/celledit/dbgridcellediting.h"
-#include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
@@ -16,7 +14,7 @@
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
-#include "grid/dbgrid/selection/dbgridselection.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QCoreApplication>
@@ -126,7 +124,7 @@ void TCustomDBGridX::TopLeftChanged() {
     if (leftEdge != leftEdgeShown_) {
         // The titles' left border follows whether the first column shows.
         for (int row = 0; row < parts_->layouter_->TitleOffset(); ++row)
-            InvalidateRow(row);
+            parts_->cells_->InvalidateRow(row);
         leftEdgeShown_ = leftEdge;
     }
     TCustomGridX::TopLeftChanged();
@@ -143,8 +141,6 @@ Qt::CursorShape TCustomDBGridX::CursorAt(int x, int y) {
     return TCustomGridX::CursorAt(x, y);
 }
 
-// Where a press selects records or columns the pointer says so; the shapes
-// of the base grid cannot carry these drawn cursors.
 // Typed characters feed the incremental search.
 unsigned TCustomDBGridX::DialogCode() {
     const unsigned code = TCustomGridX::DialogCode();
@@ -157,7 +153,7 @@ unsigned TCustomDBGridX::DialogCode() {
 // row is edited the focus belongs to its editor.
 void TCustomDBGridX::FocusIn(QWidget* from) {
     if (parts_->state_->Options() & dgRowSelect)
-        InvalidateRow(Row());
+        parts_->cells_->InvalidateRow(Row());
     TCustomGridX::FocusIn(from);
     if (FilterRow().EditorActive() && from != parts_->filterRow_->Editor())
         parts_->filterRow_->Editor()->setFocus(Qt::OtherFocusReason);
@@ -170,7 +166,7 @@ void TCustomDBGridX::FocusOut(QWidget* to) {
         parts_->title_->SortMarkingChanged();
     }
     if (parts_->state_->Options() & dgRowSelect)
-        InvalidateRow(Row());
+        parts_->cells_->InvalidateRow(Row());
     TCustomGridX::FocusOut(to);
 }
 

@@ -2,7 +2,8 @@
 // How the grid answers its collaborators: one nested class of the grid for
 // each host, answering what only the grid does, and all of them in one
 // object that the grid makes first, so that every collaborator made after it
-// finds its host there.
+// finds its host there. The answers longer than a call of the grid are in
+// gridlinks.cpp.
 
 #include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
@@ -182,10 +183,6 @@ class TCustomDBGridX::TTitleLink final : public TDBGridTitleHost {
 public:
     explicit TTitleLink(TCustomDBGridX& grid) : grid_(grid) {}
 
-    void InvalidateTitles() override {
-        for (int row = 0; row < grid_.parts_->state_->TitleOffset(); ++row)
-            grid_.InvalidateRect({0, row, grid_.ColCount() - 1, row});
-    }
     void FireTitleButtonClick(TColumnX* column) override;
     void ApplySorting() override;
 

@@ -208,7 +208,7 @@ void TDBGridTitle::TrackButton(int x, int y) {
         return;
     buttonDown_ = down;
     pressedColumn_ = down ? state_.RawToDataColumn(heldCol_) : -1;
-    host_.InvalidateTitles();
+    Invalidate();
 }
 
 TColumnX* TDBGridTitle::ReleaseButton(int x, int y) {
@@ -221,6 +221,11 @@ TColumnX* TDBGridTitle::ReleaseButton(int x, int y) {
 void TDBGridTitle::CancelButton() {
     TrackButton(-1, -1);
     heldCol_ = -1;
+}
+
+void TDBGridTitle::Invalidate() {
+    for (int row = 0; row < state_.TitleOffset(); ++row)
+        cells_.InvalidateRect({0, row, state_.ColCount() - 1, row});
 }
 
 void TDBGridTitle::ButtonClicked(TColumnX* column, bool ctrl) {

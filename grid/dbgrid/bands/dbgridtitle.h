@@ -19,11 +19,10 @@
 
 namespace kx {
 
-// What the title asks of its grid beyond its state and cells: a repaint of
-// the titles, and the events of a title button.
+// What the title asks of its grid beyond its state and cells: the events of
+// a title button.
 class TDBGridTitleHost {
 public:
-    virtual void InvalidateTitles() = 0;
     // The application hears of a title button's click, then of the sorting
     // the markers now ask for.
     virtual void FireTitleButtonClick(TColumnX* column) = 0;
@@ -77,6 +76,8 @@ public:
     void CancelButton();
     // The data column whose title shows pressed, -1 for none.
     int PressedColumn() const { return pressedColumn_; }
+    // The title rows repaint.
+    void Invalidate();
     // Ctrl held adds the column to the sort markers; sorting waits for
     // Ctrl's release.
     void ButtonClicked(TColumnX* column, bool ctrl);

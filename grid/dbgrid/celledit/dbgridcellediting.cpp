@@ -10,25 +10,11 @@
 
 namespace kx {
 
-TColumnX* TDBGridCellEditing::CurrentColumn() const {
-    const int dataCol = state_.CurrentDataColumn();
-    const TDBGridColumnsX& columns = *state_.Columns();
-    return dataCol >= 0 && dataCol < columns.Count() ? columns.GetColumn(dataCol) : nullptr;
-}
-
-bool TDBGridCellEditing::EditorShown() const {
-    return state_.EditorShown();
-}
-
-void TDBGridCellEditing::RefreshEditor() {
-    cells_.RefreshEditor();
-}
-
 bool TDBGridCellEditing::AcceptsKey(QChar key) const {
     const db::TField* field = state_.CurrentField();
     if (!state_.DataLink()->Active() || !field)
         return false;
-    if (!state_.Columns()->GetColumn(state_.CurrentDataColumn())->KeyList().isEmpty())
+    if (!state_.CurrentColumn()->KeyList().isEmpty())
         return true;
     return field->IsValidChar(key);
 }
@@ -37,7 +23,7 @@ bool TDBGridCellEditing::BeginEdit() {
     TGridDataLinkX& link = *state_.DataLink();
     if (state_.ReadOnly() || !link.Active() || link.ReadOnly())
         return false;
-    const TColumnX* column = CurrentColumn();
+    const TColumnX* column = state_.CurrentColumn();
     if (!column || column->ReadOnly() || !column->Field() || !column->CellEditable(false))
         return false;
     if (!link.Edit())
@@ -47,7 +33,7 @@ bool TDBGridCellEditing::BeginEdit() {
 }
 
 bool TDBGridCellEditing::CanModify() {
-    const TColumnX* column = CurrentColumn();
+    const TColumnX* column = state_.CurrentColumn();
     if (!column)
         return false;
     // The cell-parameter events may have made the editor read-only for this
@@ -60,7 +46,7 @@ bool TDBGridCellEditing::CanModify() {
 bool TDBGridCellEditing::CanShow() const {
     if (state_.LayoutLocked() || !host_.GridCanEditShow())
         return false;
-    const TColumnX* column = CurrentColumn();
+    const TColumnX* column = state_.CurrentColumn();
     if (!column)
         return false;
     const TColumnCellKind kind = column->ReadCellKind();
@@ -75,7 +61,7 @@ bool TDBGridCellEditing::ColumnEditable(int dataCol) const {
 }
 
 int TDBGridCellEditing::MaxLength() const {
-    const TColumnX* column = CurrentColumn();
+    const TColumnX* column = state_.CurrentColumn();
     if (!column)
         return 0;
     const db::TField* field = column->Field();
@@ -85,11 +71,9 @@ int TDBGridCellEditing::MaxLength() const {
 }
 
 QString TDBGridCellEditing::Mask(int col) const {
-    const int dataCol = state_.RawToDataColumn(col);
-    const TDBGridColumnsX& columns = *state_.Columns();
-    if (!state_.DataLink()->Active() || dataCol < 0 || dataCol >= columns.Count())
+    const TColumnX* column = state_.ColumnAtGridCol(col);
+    if (!state_.DataLink()->Active() || !column)
         return {};
-    const TColumnX* column = columns.GetColumn(dataCol);
     if (!column->EditMask().isEmpty())
         return column->EditMask();
     const db::TField* field = column->Field();
@@ -99,11 +83,9 @@ QString TDBGridCellEditing::Mask(int col) const {
 }
 
 TEditStyle TDBGridCellEditing::Style(int col) const {
-    const int dataCol = state_.RawToDataColumn(col);
-    const TDBGridColumnsX& columns = *state_.Columns();
-    if (dataCol < 0 || dataCol >= columns.Count())
+    const TColumnX* column = state_.ColumnAtGridCol(col);
+    if (!column)
         return TEditStyle::esSimple;
-    const TColumnX* column = columns.GetColumn(dataCol);
     if (column->ButtonStyle() == cbsEllipsis)
         return TEditStyle::esEllipsis;
     const TColumnCellKind kind = column->ReadCellKind();
@@ -134,13 +116,11 @@ QString TDBGridCellEditing::CellText(const TColumnX& column) const {
 }
 
 void TDBGridCellEditing::CellParams(int col, TColCellParamsX& params, bool gridEvent) {
-    const int dataCol = state_.RawToDataColumn(col);
-    const TDBGridColumnsX& columns = *state_.Columns();
-    if (!state_.DataLink()->Active() || dataCol < 0 || dataCol >= columns.Count()) {
+    TColumnX* column = state_.ColumnAtGridCol(col);
+    if (!state_.DataLink()->Active() || !column) {
         pendingText_.clear();
         return;
     }
-    TColumnX* column = columns.GetColumn(dataCol);
     QString text;
     if (const db::TField* field = column->Field()) {
         text = CellText(*column);
@@ -171,7 +151,7 @@ void TDBGridCellEditing::SetPendingKey(const QVariant& key) {
 // ---- Writing back ------------------------------------------------------
 
 void TDBGridCellEditing::WriteBack() {
-    TColumnX* column = CurrentColumn();
+    TColumnX* column = state_.CurrentColumn();
     if (!column)
         return;
     switch (column->ReadCellKind()) {

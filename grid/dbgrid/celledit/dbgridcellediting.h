@@ -7,7 +7,6 @@
 // TDBGridCellEditingHost.
 
 #include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
-#include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
 #include <QString>
@@ -28,13 +27,9 @@ inline TDBGridEditorFactory DBGridEditorFactory;
 
 class TDBGridCellEditing {
 public:
-    TDBGridCellEditing(const TDBGridState& state, TDBGridCells& cells, TDBGridCellEditingHost& host)
-        : state_(state), cells_(cells), host_(host) {}
+    TDBGridCellEditing(const TDBGridState& state, TDBGridCellEditingHost& host)
+        : state_(state), host_(host) {}
 
-    // The in-place editor is up over the current cell.
-    bool EditorShown() const;
-    // The editor reloads its text from the cell.
-    void RefreshEditor();
     // An incremental search is typing: the editor stays down.
     void SetSearchRunning(bool running) { searchRunning_ = running; }
 
@@ -70,13 +65,11 @@ public:
     void EditButtonClicked() { host_.FireEditButtonClick(); }
 
 private:
-    TColumnX* CurrentColumn() const;
     QString CellText(const TColumnX& column) const;
     void WriteKeyToPick(TColumnX& column);
     void WritePickList(TColumnX& column);
 
     const TDBGridState& state_;
-    TDBGridCells& cells_;
     TDBGridCellEditingHost& host_;
     QString pendingText_;
     QVariant pendingKey_;

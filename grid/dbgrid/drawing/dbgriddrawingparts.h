@@ -2,8 +2,8 @@
 // The parts the data-aware grid's painter and tool tips read: the grid's
 // state and cells, the host for the hooks and events only the grid answers,
 // and the parts whose state shows in the cells (titles, footers, the
-// layout's sizes, the filter row, the record cursor's tree, a running search
-// and a held mouse). The grid wires it once, as it makes its parts.
+// layout's sizes, the filter row, a running search and a held mouse). The grid wires it once, as it
+// makes its parts.
 
 namespace kx {
 
@@ -14,7 +14,6 @@ class TDBGridIncSearch;
 class TDBGridLayouter;
 class TDBGridMouse;
 class TDBGridPainterHost;
-class TDBGridRecordCursor;
 class TDBGridState;
 class TDBGridTitle;
 
@@ -26,7 +25,6 @@ struct TDBGridDrawingParts {
     const TDBGridFooter* Footer = nullptr;
     const TDBGridLayouter* Layouter = nullptr;
     const TDBGridFilterRow* FilterRow = nullptr;
-    const TDBGridRecordCursor* RecordCursor = nullptr;
     const TDBGridIncSearch* IncSearch = nullptr;
     const TDBGridMouse* Mouse = nullptr;
 };

@@ -53,10 +53,9 @@ QString TDBGridHints::CellHintText(const TColumnX* column) {
 // show, so they get neither a tip nor its pause.
 int TDBGridHints::HintShowPause(QPoint point) const {
     const TGridCoord cell = state_.MouseCoord(point.x(), point.y());
-    const int dataCol = cell.X - state_.IndicatorOffset();
-    if (cell.X < state_.IndicatorOffset() || cell.Y < 0 || dataCol >= state_.Columns()->Count())
+    const TColumnX* column = state_.ColumnAtGridCol(cell.X);
+    if (!column || cell.Y < 0)
         return NormalHintPause();
-    const TColumnX* column = state_.Columns()->GetColumn(dataCol);
     const int row = cell.Y;
     if (row >= state_.RowCount() && parts_.Footer->RowCount() > 0) {
         const TColumnFooterX* footer = column->FooterForRow(row - state_.RowCount());
@@ -74,10 +73,9 @@ int TDBGridHints::HintShowPause(QPoint point) const {
 bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
     info = TCellHintInfo();
     const TGridCoord cell = state_.MouseCoord(point.x(), point.y());
-    const int dataCol = cell.X - state_.IndicatorOffset();
-    if (cell.X < state_.IndicatorOffset() || cell.Y < 0 || dataCol >= state_.Columns()->Count())
+    TColumnX* column = state_.ColumnAtGridCol(cell.X);
+    if (!column || cell.Y < 0)
         return false;
-    TColumnX* column = state_.Columns()->GetColumn(dataCol);
     const int row = cell.Y;
     const bool titleCell = (state_.Options() & dgTitles) && row == 0;
     if (titleCell && !column->Title()->Hint.isEmpty()) {
@@ -143,8 +141,8 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
             if (r.Right < x)
                 text.clear();
         }
-        if (parts_.RecordCursor->IsFirstVisibleColumn(column))
-            r.Left += parts_.RecordCursor->TreeIndent();
+        if (state_.IsFirstVisibleColumn(column))
+            r.Left += state_.TreeIndent();
         if (column->ImageList() && column->ShowImageAndText())
             r.Left += column->ImageList()->Width() + 5;
         if (x < r.Left)

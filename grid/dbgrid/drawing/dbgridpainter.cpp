@@ -21,6 +21,7 @@
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/base/moneycells.h"
+#include "grid/dbgrid/columns/columnfilterx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/headtreenode.h"
@@ -108,10 +109,7 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
         ui::TRect area = rect;
         if (cell.Raised)
             area = {rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
-        TColumnX* column =
-            col >= state_.IndicatorOffset() && dataCol >= 0 && dataCol < state_.Columns()->Count()
-                ? state_.Columns()->GetColumn(dataCol)
-                : nullptr;
+        TColumnX* column = state_.ColumnAtGridCol(col);
         switch (kind) {
         case cakIndicator:
             DrawIndicatorCell(canvas, area, row);
@@ -442,7 +440,7 @@ void TDBGridPainter::DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect
     canvas.SetFont(params.CellFont);
     canvas.SetFontColor(fontColor);
     ui::TRect textRect = rect;
-    if (state_.TreeViewShown() && parts_.RecordCursor->IsFirstVisibleColumn(column))
+    if (state_.TreeViewShown() && state_.IsFirstVisibleColumn(column))
         DrawTreePart(canvas, textRect, cell.Raised);
     if (column->AlwaysShowEditButton())
         textRect.Right = std::max(textRect.Left, textRect.Right - column->EditButtonsWidth());

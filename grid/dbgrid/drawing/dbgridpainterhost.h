@@ -5,6 +5,7 @@
 // drawing), the base grid's raised edge, the focus, and the drawing events.
 
 #include "grid/base/customgridx.h"
+#include "grid/dbgrid/base/dbgridoptions.h"
 #include "platform/ui/canvas.h"
 
 #include <QFont>

@@ -16,7 +16,6 @@ public:
     virtual bool LeaveFilterByCtrlTab(int key, ui::TShiftState shift) = 0;
     // The grid's listener applies the filter, else the grid's data service.
     virtual void FireApplyFilter() = 0;
-    // The footers' sums are counted anew over the filtered records.
 
 protected:
     ~TDBGridFilterRowHost() = default;

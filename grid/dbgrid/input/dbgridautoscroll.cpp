@@ -120,10 +120,9 @@ void TDBGridAutoScroll::ScrollColumns(QPoint pointer) {
     } else {
         return;
     }
-    const int dataCol = std::clamp(target, state_.IndicatorOffset(), state_.ColCount() - 1) -
-                        state_.IndicatorOffset();
-    if (dataCol >= 0 && dataCol < state_.Columns()->Count())
-        parts_.Selection->Columns().ExtendTo(state_.Columns()->GetColumn(dataCol));
+    if (TColumnX* column = state_.ColumnAtGridCol(
+            std::clamp(target, state_.IndicatorOffset(), state_.ColCount() - 1)))
+        parts_.Selection->Columns().ExtendTo(column);
     Start(ColumnAutoScrollInterval(distance));
 }
 

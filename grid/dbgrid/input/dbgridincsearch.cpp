@@ -30,10 +30,10 @@ void TDBGridIncSearch::AddText(const QString& text, int timeOut, TLocateTextDire
     if (!searched.isEmpty()) {
         found = host_.LocateText(QString(), searched, ltoCaseInsensitive, direction,
                                  ltmFromBeginning, 0);
-        const int dataCol = state_.CurrentDataColumn();
+        const TColumnX* column = state_.CurrentColumn();
         // The search text takes the letter case of the data it found.
-        if (found && dataCol >= 0 && dataCol < state_.Columns()->Count())
-            searched = state_.Columns()->GetColumn(dataCol)->ShownText().left(searched.size());
+        if (found && column)
+            searched = column->ShownText().left(searched.size());
     }
     cells_.HideEditor();
     if (!active_) {
@@ -88,7 +88,7 @@ bool TDBGridIncSearch::Wanted() const {
            ((state_.OptionsX() & dghIncSearch) &&
             !parts_.CellEditing->ColumnEditable(state_.CurrentDataColumn())) ||
            ((state_.OptionsX() & dghPreferIncSearch) && !(state_.Options() & dgAlwaysShowEditor) &&
-            !parts_.CellEditing->EditorShown());
+            !state_.EditorShown());
 }
 
 bool TDBGridIncSearch::Takes(QChar ch) const {

@@ -41,7 +41,7 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
             MoveBySelecting(true, distance, false, false);
         } else {
             if (!(shift & ssShift))
-                peers_.Selection->Drop();
+                parts_.Selection->Drop();
             dataSet->MoveBy(distance);
         }
         return;
@@ -52,7 +52,7 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
             MoveBySelecting(true, key == Qt::Key_Home ? -1 : 1, false, true);
         } else {
             if (!(shift & ssShift))
-                peers_.Selection->Drop();
+                parts_.Selection->Drop();
             key == Qt::Key_Home ? dataSet->First() : dataSet->Last();
         }
         return;
@@ -64,20 +64,20 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
         return;
     case Qt::Key_Insert:
     case Qt::Key_C:
-        peers_.EditActions->RunByKey(geaCopyX);
+        parts_.EditActions->RunByKey(geaCopyX);
         return;
     case Qt::Key_X:
-        peers_.EditActions->RunByKey(geaCutX);
+        parts_.EditActions->RunByKey(geaCutX);
         return;
     case Qt::Key_V:
-        if (!peers_.IncSearch->PasteClipboard())
-            peers_.EditActions->RunByKey(geaPasteX);
+        if (!parts_.IncSearch->PasteClipboard())
+            parts_.EditActions->RunByKey(geaPasteX);
         return;
     case Qt::Key_A:
-        peers_.EditActions->RunByKey(geaSelectAllX);
+        parts_.EditActions->RunByKey(geaSelectAllX);
         return;
     case Qt::Key_Delete:
-        if (!peers_.EditActions->DeleteByKey())
+        if (!parts_.EditActions->DeleteByKey())
             DeleteRecords();
         return;
     default:
@@ -102,10 +102,10 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
         return;
     case Qt::Key_Escape:
         state_.DataLink()->Reset();
-        peers_.Selection->Drop();
+        parts_.Selection->Drop();
         if (!(state_.Options() & dgAlwaysShowEditor))
             cells_.HideEditor();
-        peers_.Mouse->StopTracking();
+        parts_.Mouse->StopTracking();
         host_.CancelMode();
         return;
     case Qt::Key_PageUp:
@@ -120,7 +120,7 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
         } else if (extend) {
             MoveBySelecting(true, home ? -1 : 1, false, true);
         } else {
-            peers_.Selection->Drop();
+            parts_.Selection->Drop();
             home ? dataSet->First() : dataSet->Last();
         }
         return;
@@ -135,7 +135,7 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
                 cells_.SetLeftCol(state_.LeftCol() + 1);
         } else {
             if (!extend)
-                peers_.Selection->Drop();
+                parts_.Selection->Drop();
             MoveToColumn(state_.Col() + step, step, extend);
         }
         return;
@@ -149,12 +149,12 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
     case Qt::Key_Insert:
         if (!(shift & ssShift))
             InsertRecord();
-        else if (!peers_.IncSearch->PasteClipboard())
-            peers_.EditActions->RunByKey(geaPasteX);
+        else if (!parts_.IncSearch->PasteClipboard())
+            parts_.EditActions->RunByKey(geaPasteX);
         return;
     case Qt::Key_Delete:
         if (shift & ssShift)
-            peers_.EditActions->RunByKey(geaCutX);
+            parts_.EditActions->RunByKey(geaCutX);
         return;
     case Qt::Key_F2:
         cells_.SetEditorMode(true);
@@ -175,10 +175,10 @@ void TDBGridKeyboard::PageMove(int key, bool extend) {
     const int rows = key == Qt::Key_PageUp ? -page : page;
     if (extend) {
         MoveBySelecting(true, rows,
-                        !(peers_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)),
+                        !(parts_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)),
                         false);
     } else {
-        peers_.Selection->Drop();
+        parts_.Selection->Drop();
         state_.DataLink()->DataSet()->MoveBy(rows);
     }
 }
@@ -188,10 +188,10 @@ void TDBGridKeyboard::InsertRecord() {
     if (!dataSet->CanModify() || state_.ReadOnly() || !(state_.Options() & dgEditing))
         return;
     if (state_.AllowedOperations() & alopInsertX) {
-        peers_.Selection->Drop();
+        parts_.Selection->Drop();
         dataSet->Insert();
     } else if (state_.AllowedOperations() & alopAppendX) {
-        peers_.Selection->Drop();
+        parts_.Selection->Drop();
         dataSet->Append();
     }
 }
@@ -212,7 +212,7 @@ void TDBGridKeyboard::DownMove(ui::TShiftState shift) {
     }
     if (shift & ssShift)
         MoveBySelecting(
-            true, 1, !(peers_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
+            true, 1, !(parts_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
     else
         MoveBySelecting(false, 1, true, false);
     if (dataSet->Eof() && dataSet->CanModify() && !state_.ReadOnly() &&
@@ -228,15 +228,15 @@ void TDBGridKeyboard::UpMove(ui::TShiftState shift) {
     }
     if (shift & ssShift)
         MoveBySelecting(
-            true, -1, !(peers_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
+            true, -1, !(parts_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
     else
         MoveBySelecting(false, -1, true, false);
 }
 
 void TDBGridKeyboard::TabMove(bool forward) {
-    peers_.Selection->Drop();
-    peers_.Layouter->BeginLayout();
-    const auto end = qScopeGuard([this] { peers_.Layouter->EndLayout(); });
+    parts_.Selection->Drop();
+    parts_.Layouter->BeginLayout();
+    const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
     const int first = state_.IndicatorOffset();
     const int start = state_.Col();
     int col = start;
@@ -259,14 +259,14 @@ void TDBGridKeyboard::TabMove(bool forward) {
 
 void TDBGridKeyboard::MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) {
     db::TDataSet* dataSet = state_.DataLink()->DataSet();
-    peers_.Layouter->BeginLayout();
-    const auto end = qScopeGuard([this] { peers_.Layouter->EndLayout(); });
+    parts_.Layouter->BeginLayout();
+    const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
     if (rowWise || (state_.Options() & dgRowSelect)) {
-        MoveRowWise(select && peers_.Selection->KindAllowed(gstRecordBookmarks), distance, toEdge);
+        MoveRowWise(select && parts_.Selection->KindAllowed(gstRecordBookmarks), distance, toEdge);
         return;
     }
-    const bool rectangle = select && peers_.Selection->KindAllowed(gstRectangle);
-    TDBGridXSelection& selection = *peers_.Selection;
+    const bool rectangle = select && parts_.Selection->KindAllowed(gstRectangle);
+    TDBGridXSelection& selection = *parts_.Selection;
     TDBGridXSelectionRect& rect = selection.Rect();
     if (rectangle && selection.SelectionType() != gstRectangle)
         rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), false);
@@ -285,15 +285,15 @@ void TDBGridKeyboard::MoveRowWise(bool select, int distance, bool toEdge) {
     const int direction = distance < 0 ? -1 : 1;
     for (int remaining = distance; toEdge || remaining != 0;) {
         if (multi && !select)
-            peers_.Selection->Drop();
+            parts_.Selection->Drop();
         else if (multi)
-            peers_.Selection->BeforeExtensionStep(direction);
+            parts_.Selection->BeforeExtensionStep(direction);
         if (dataSet->MoveBy(direction) == 0)
             return;
         if (!toEdge)
             remaining -= direction;
         if (multi && select)
-            peers_.Selection->AfterExtensionStep(direction);
+            parts_.Selection->AfterExtensionStep(direction);
     }
 }
 
@@ -302,7 +302,7 @@ void TDBGridKeyboard::DeleteRecords() {
     if (!host_.KeyDeletesRecords() || state_.ReadOnly() || dataSet->IsEmpty() ||
         !dataSet->CanModify() || !(state_.AllowedOperations() & alopDeleteX))
         return;
-    TBookmarkListX& marked = peers_.Selection->GetRows();
+    TBookmarkListX& marked = parts_.Selection->GetRows();
     const int count = marked.BookmarkCount();
     if (state_.Options() & dgConfirmDelete) {
         const QString text = count < 2 ? QStringLiteral("Delete record?")
@@ -318,15 +318,13 @@ void TDBGridKeyboard::DeleteRecords() {
 }
 
 void TDBGridKeyboard::ClearCheckCell() {
-    const TDBGridColumnsX* columns = state_.Columns();
-    const int dataCol = state_.CurrentDataColumn();
-    if (dataCol < 0 || dataCol >= columns->Count())
+    TColumnX* column = state_.CurrentColumn();
+    if (!column)
         return;
-    TColumnX* column = columns->GetColumn(dataCol);
     const TColumnCellKind kind = column->ReadCellKind();
     db::TField* field = column->Field();
     if ((kind == cellCheckBox || kind == cellImages) && field && !field->Required() &&
-        peers_.CellEditing->BeginEdit())
+        parts_.CellEditing->BeginEdit())
         field->Clear();
 }
 
@@ -347,18 +345,18 @@ void TDBGridKeyboard::CopyFromPreviousRecord() {
         for (const db::TField* target : targets)
             values.append(target->Value());
     }
-    if (!peers_.CellEditing->BeginEdit())
+    if (!parts_.CellEditing->BeginEdit())
         return;
-    peers_.Selection->Drop();
+    parts_.Selection->Drop();
     for (int i = 0; i < targets.size(); ++i)
         targets[i]->SetValue(values[i]);
     host_.ShowEditor();
-    if (peers_.CellEditing->EditorShown())
+    if (state_.EditorShown())
         cells_.SelectEditorText();
 }
 
 void TDBGridKeyboard::MoveToColumn(int col, int step, bool extendRect) {
-    TDBGridXSelection& selection = *peers_.Selection;
+    TDBGridXSelection& selection = *parts_.Selection;
     const bool rectangle =
         extendRect && !(state_.Options() & dgRowSelect) && selection.KindAllowed(gstRectangle);
     TGridDataLinkX& link = *state_.DataLink();
@@ -375,7 +373,7 @@ void TDBGridKeyboard::MoveToColumn(int col, int step, bool extendRect) {
             return;
     }
     if (col != state_.Col()) {
-        TDBGridXInput& input = peers_.Mouse->State();
+        TDBGridXInput& input = parts_.Mouse->State();
         if (!input.InColExit) {
             input.InColExit = true;
             const auto leaving = qScopeGuard([&input] { input.InColExit = false; });
@@ -395,14 +393,14 @@ void TDBGridKeyboard::MoveToColumn(int col, int step, bool extendRect) {
         const TColumnX* column = state_.ColumnAtGridCol(col);
         const TColumnCellKind kind = column ? column->ReadCellKind() : cellPlain;
         if (kind != cellCheckBox && kind != cellImages && (state_.Options() & dgAlwaysShowEditor) &&
-            !peers_.FilterRow->EditMode())
+            !parts_.FilterRow->EditMode())
             cells_.ShowEditor();
         host_.ColEnter();
     }
     if (rectangle && dataSet)
         selection.Rect().Select(state_.CurrentDataColumn(), dataSet->Bookmark(), true);
-    if (peers_.IncSearch->Active())
-        peers_.IncSearch->Stop();
+    if (parts_.IncSearch->Active())
+        parts_.IncSearch->Stop();
 }
 
 } // namespace kx

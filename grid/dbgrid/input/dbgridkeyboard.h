@@ -4,38 +4,15 @@
 // insertion and deletion from the keys, and the copy of a value from the
 // record above.
 
+#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/customcontrol.h"
 
 namespace kx {
 
-class TDBGridCellEditing;
-class TDBGridCells;
-class TDBGridEditActions;
-class TDBGridFilterRow;
-class TDBGridIncSearch;
-class TDBGridInputHost;
-class TDBGridLayouter;
-class TDBGridMouse;
-class TDBGridState;
-class TDBGridXSelection;
-
-// The parts a key drives beside the grid's state and cells.
-struct TDBGridKeyboardPeers {
-    TDBGridXSelection* Selection = nullptr;
-    TDBGridCellEditing* CellEditing = nullptr;
-    TDBGridFilterRow* FilterRow = nullptr;
-    TDBGridIncSearch* IncSearch = nullptr;
-    TDBGridEditActions* EditActions = nullptr;
-    TDBGridLayouter* Layouter = nullptr;
-    // A key ends the mouse's tracking.
-    TDBGridMouse* Mouse = nullptr;
-};
-
 class TDBGridKeyboard {
 public:
-    TDBGridKeyboard(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
-                    const TDBGridKeyboardPeers& peers)
-        : state_(state), cells_(cells), host_(host), peers_(peers) {}
+    explicit TDBGridKeyboard(const TDBGridInputParts& parts)
+        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
 
     // A key with Ctrl held, and one without.
     void CtrlKeyDown(int key, ui::TShiftState shift);
@@ -63,7 +40,7 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridInputHost& host_;
-    const TDBGridKeyboardPeers peers_;
+    const TDBGridInputParts& parts_;
 };
 
 } // namespace kx

@@ -67,11 +67,10 @@ void TDBGridMouseSelection::ShowCursor(int x, int y) {
     if (!resources)
         return;
     if (IsRecordSelectPoint(x, y))
-        state_.Viewport()->setCursor(state_.LayoutDirection() == Qt::RightToLeft
-                                         ? resources->LeftCursor
-                                         : resources->RightCursor);
+        cells_.SetCellsCursor(state_.LayoutDirection() == Qt::RightToLeft ? resources->LeftCursor
+                                                                          : resources->RightCursor);
     else if (IsColumnSelectPoint(x, y))
-        state_.Viewport()->setCursor(resources->DownCursor);
+        cells_.SetCellsCursor(resources->DownCursor);
 }
 
 void TDBGridMouseSelection::ColumnSelectDown(ui::TShiftState shift, TGridCoord cell) {

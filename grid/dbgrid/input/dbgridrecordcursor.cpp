@@ -20,8 +20,6 @@
 
 namespace kx {
 
-// ---- The data set's cursor and row access -----------------------------------
-
 // ---- Rows, scroll bar and fetching -----------------------------------------
 
 void TDBGridRecordCursor::UpdateRowCount() {
@@ -90,8 +88,7 @@ void TDBGridRecordCursor::DataChanged() {
         }
     }
     const db::TField* selected = state_.CurrentField();
-    if (cellEditing_.EditorShown() && selected &&
-        selected->EditText() != cellEditing_.PendingText())
+    if (state_.EditorShown() && selected && selected->EditText() != cellEditing_.PendingText())
         cells_.RefreshEditor();
     if (state_.TopRow() != oldTop)
         InvalidateAfterScroll(oldTop);
@@ -207,14 +204,6 @@ void TDBGridRecordCursor::Wheel(ui::TShiftState shift, int direction) {
 
 // ---- Tree rows -------------------------------------------------------------
 
-int TDBGridRecordCursor::TreeIndent() const {
-    return state_.TreeIndent();
-}
-
-bool TDBGridRecordCursor::IsFirstVisibleColumn(const TColumnX* column) const {
-    return state_.IsFirstVisibleColumn(column);
-}
-
 // Only a point within the indentation of a record's row answers true.
 bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
     const TColumnsXList* visible = state_.VisibleColumns();
@@ -229,8 +218,7 @@ bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
     int level = 0;
     bool expanded = false;
     {
-        const int saved = state_.BeginReadRow(dataRow);
-        const auto restore = qScopeGuard([this, saved] { state_.EndReadRow(saved); });
+        const TRowReadScope read(state_, dataRow);
         level = state_.MemTable()->ReadNodeLevel();
         expanded = state_.MemTable()->ReadNodeExpanded();
     }
@@ -266,8 +254,7 @@ void TDBGridRecordCursor::ExpandCurrentNode(TNodeChange change) {
     const int index = state_.Row() - state_.TitleOffset();
     bool expanded = change == ncExpand;
     if (change == ncToggle) {
-        const int saved = state_.BeginReadRow(index);
-        const auto restore = qScopeGuard([this, saved] { state_.EndReadRow(saved); });
+        const TRowReadScope read(state_, index);
         expanded = !state_.MemTable()->ReadNodeExpanded();
     }
     state_.MemTable()->SetNodeExpanded(index, expanded);
@@ -276,7 +263,7 @@ void TDBGridRecordCursor::ExpandCurrentNode(TNodeChange change) {
 // The keys never reach the editor.
 bool TDBGridRecordCursor::NodeKey(QKeyEvent* event) {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    if (!keypad || !state_.TreeViewShown() || cellEditing_.EditorShown())
+    if (!keypad || !state_.TreeViewShown() || state_.EditorShown())
         return false;
     TNodeChange change = ncToggle;
     switch (event->key()) {

@@ -13,7 +13,6 @@ class QKeyEvent;
 namespace kx {
 
 class IMemTableX;
-class TColumnX;
 class TDBGridCellEditing;
 class TDBGridCells;
 class TDBGridFooter;
@@ -44,11 +43,8 @@ public:
     // direction 1 down, -1 up.
     void Wheel(ui::TShiftState shift, int direction);
 
-    // Tree rows: the indentation of the read record (0 outside a tree
-    // view); a press in a row's indentation answers true, one on the node's
-    // own slot expands or collapses the node.
-    int TreeIndent() const;
-    bool IsFirstVisibleColumn(const TColumnX* column) const;
+    // Tree rows: a press in a row's indentation answers true, one on the
+    // node's own slot expands or collapses the node.
     bool TreeNodeClick(int x, int y, bool checkOnly);
     // Keypad *, + and - work the current node; true when the key was used.
     bool NodeKey(QKeyEvent* event);

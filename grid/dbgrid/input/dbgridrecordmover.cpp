@@ -15,8 +15,6 @@
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
-#include <QScopeGuard>
-
 #include <algorithm>
 
 namespace kx {
@@ -34,8 +32,7 @@ bool TDBGridRecordMover::Moving() const {
 }
 
 void TDBGridRecordMover::ReadStartRecord(int dataRow, db::TBookmark& bookmark, int& level) const {
-    const int saved = state_.BeginReadRow(dataRow);
-    const auto restore = qScopeGuard([&] { state_.EndReadRow(saved); });
+    const TRowReadScope read(state_, dataRow);
     bookmark = state_.DataLink()->DataSet()->ActiveBookmark();
     level = state_.MemTable() ? state_.MemTable()->ReadNodeLevel() : -1;
 }
@@ -89,8 +86,7 @@ int TDBGridRecordMover::DropPosition(int row, QPoint pointer, int& treeLevel) co
     TDropRowLevels levels;
     {
         IMemTableX* memTable = state_.MemTable();
-        const int saved = state_.BeginReadRow(dataRow);
-        const auto restore = qScopeGuard([&] { state_.EndReadRow(saved); });
+        const TRowReadScope read(state_, dataRow);
         levels.Level = memTable->ReadNodeLevel();
         levels.Prior = memTable->ReadPriorNodeLevel();
         levels.Next = std::max(1, memTable->ReadNextNodeLevel());

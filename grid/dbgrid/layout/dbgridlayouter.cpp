@@ -428,10 +428,10 @@ void TDBGridLayouter::ApplyVertScrollBarValues(int min, int max, int page, int p
         cells_.SetScrollRange(ui::SB_VERT, min, min);
         return;
     }
-    state_.VertScrollBar()->setPageStep(std::max(page, 1));
+    cells_.SetVertScrollPage(std::max(page, 1));
     cells_.SetScrollRange(ui::SB_VERT, min, empty && mode != sbAlwaysShowX ? min : qtMax);
     cells_.SetScrollPos(ui::SB_VERT, pos);
-    state_.VertScrollBar()->setEnabled(!(mode == sbAlwaysShowX && empty));
+    cells_.SetVertScrollEnabled(!(mode == sbAlwaysShowX && empty));
 }
 
 void TDBGridLayouter::UpdateHorzExtScrollBar() {

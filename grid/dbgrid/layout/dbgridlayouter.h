@@ -41,7 +41,7 @@ public:
     // layout finds nothing to do.
     void GridDestroying();
 
-    // The counters (layout/layoutlock.h). A size change that came while an
+    // The counters (state/layoutlock.h). A size change that came while an
     // update was held runs once the update is let go.
     void BeginLayout() { lock_.BeginLayout(); }
     void EndLayout();

@@ -9,6 +9,9 @@
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
+#include <QCursor>
+#include <QScrollBar>
+
 namespace kx {
 
 class TDBGridCells {
@@ -46,6 +49,8 @@ public:
     }
     void SetScrollRange(int bar, int min, int max) { cells_.SetScrollRange(bar, min, max); }
     void SetScrollPos(int bar, int pos) { cells_.SetScrollPos(bar, pos); }
+    void SetVertScrollPage(int page) { cells_.verticalScrollBar()->setPageStep(page); }
+    void SetVertScrollEnabled(bool enabled) { cells_.verticalScrollBar()->setEnabled(enabled); }
 
     // Sizes and counts.
     void SetColWidth(int col, int width) { cells_.SetColWidths(col, width); }
@@ -84,6 +89,8 @@ public:
 
     // The mouse and the timer.
     void SetMouseCapture(bool capture) { cells_.SetMouseCapture(capture); }
+    // The pointer's shape over the cells.
+    void SetCellsCursor(const QCursor& cursor) { cells_.viewport()->setCursor(cursor); }
     // The frame around the cells.
     void SetFrameStyle(int style) { cells_.setFrameStyle(style); }
     void SetFrameLineWidth(int width) { cells_.setLineWidth(width); }

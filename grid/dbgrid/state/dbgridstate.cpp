@@ -18,10 +18,8 @@ TColumnX* TDBGridState::ColumnAtGridCol(int col) const {
 }
 
 db::TField* TDBGridState::CurrentField() const {
-    const int dataCol = CurrentDataColumn();
-    if (!columns_ || dataCol < 0 || dataCol >= columns_->Count())
-        return nullptr;
-    return columns_->GetColumn(dataCol)->Field();
+    const TColumnX* column = CurrentColumn();
+    return column ? column->Field() : nullptr;
 }
 
 QString TDBGridState::EditorText() const {

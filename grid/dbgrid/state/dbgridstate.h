@@ -93,9 +93,9 @@ public:
     // the grid as the widget its parts' messages belong to.
     QWidget* Viewport() const { return cells_.viewport(); }
     QWidget* Widget() const { return const_cast<TCustomGridX*>(&cells_); }
-    // The grid's own scroll bars.
-    QScrollBar* VertScrollBar() const { return cells_.verticalScrollBar(); }
-    QScrollBar* HorzScrollBar() const { return cells_.horizontalScrollBar(); }
+    // The grid's own scroll bars, which parts set through the cells.
+    const QScrollBar* VertScrollBar() const { return cells_.verticalScrollBar(); }
+    const QScrollBar* HorzScrollBar() const { return cells_.horizontalScrollBar(); }
     QFont Font() const { return cells_.font(); }
     QPalette Palette() const { return cells_.palette(); }
     qint64 MessageTime() const { return cells_.MessageTime(); }
@@ -153,15 +153,16 @@ public:
     int CurrentDataColumn() const { return RawToDataColumn(Col()); }
     // The column a grid column shows, null for the indicator and beyond.
     TColumnX* ColumnAtGridCol(int col) const;
+    // The column of the current cell, null where it shows none.
+    TColumnX* CurrentColumn() const { return ColumnAtGridCol(Col()); }
     // The field of the current column, null where it shows none.
     db::TField* CurrentField() const;
     // The data rows wholly in view from the top row.
     int VisibleDataRowCount() const;
 
     // Rows: the data set's own record cursor (null without one), the data
-    // rows that show a record, and reading a row's record through the fields
-    // (BeginReadRow answers what EndReadRow takes back; TRowReadScope pairs
-    // them).
+    // rows that show a record; a row's record is read through the fields
+    // while a TRowReadScope lives.
     IMemTableX* MemTable() const { return memTable_; }
     bool HasDatasetCursor() const { return memTable_ != nullptr; }
     bool TreeViewShown() const;
@@ -174,8 +175,6 @@ public:
     int CurrentRecordRow() const;
     // The record number a buffer row shows, 0 with the link closed.
     int BufferRowRecNo(int bufferRow) const;
-    int BeginReadRow(int dataRow) const;
-    void EndReadRow(int saved) const;
 
     // The grid's writing side.
     void SetData(TGridDataLinkX* dataLink, TDBGridColumnsX* columns,
@@ -212,6 +211,11 @@ public:
     void CheckDataSet(bool gridGoing);
 
 private:
+    friend class TRowReadScope;
+    // BeginReadRow answers what EndReadRow takes back.
+    int BeginReadRow(int dataRow) const;
+    void EndReadRow(int saved) const;
+
     const TCustomGridX& cells_;
     TGridDataLinkX* dataLink_ = nullptr;
     TDBGridColumnsX* columns_ = nullptr;

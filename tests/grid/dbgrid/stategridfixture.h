@@ -64,7 +64,6 @@ public:
 // A title row whose news go nowhere.
 class IdleTitleHost : public TDBGridTitleHost {
 public:
-    void InvalidateTitles() override {}
     void FireTitleButtonClick(TColumnX*) override {}
     void ApplySorting() override {}
 };

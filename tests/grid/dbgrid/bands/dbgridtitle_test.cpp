@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTest>
+
+#include <algorithm>
 #include <vector>
 
 namespace kx::test {
@@ -15,11 +19,9 @@ namespace {
 // markers on; and a record of what the title asked of the grid.
 class FakeTitleHost : public TDBGridTitleHost {
 public:
-    void InvalidateTitles() override { ++repaints; }
     void FireTitleButtonClick(TColumnX* column) override { clicked.push_back(column); }
     void ApplySorting() override { ++sortings; }
 
-    int repaints = 0;
     std::vector<TColumnX*> clicked;
     int sortings = 0;
 };
@@ -38,9 +40,19 @@ public:
         Cells().show();
         State().SetOptions(dgTitles | dgIndicator | dgRowLines | dgColLines);
         SetAutoSort(false);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Cells()));
+        TitlesRepainted();
     }
     void SetAutoSort(bool value) {
         State().SetOptionsX(dghMultiSortMarking | (value ? dghAutoSortMarking : 0));
+    }
+    // Paints what waits to be painted; true when a title cell was among it.
+    bool TitlesRepainted() {
+        QApplication::processEvents();
+        const bool titles = std::any_of(Cells().drawn.begin(), Cells().drawn.end(),
+                                        [](const DrawnCell& cell) { return cell.row == 0; });
+        Cells().drawn.clear();
+        return titles;
     }
 };
 TEST(DBGridTitle, AButtonIsDownOnlyWhileThePointerStaysOverIt) {
@@ -62,15 +74,20 @@ TEST(DBGridTitle, AButtonIsDownOnlyWhileThePointerStaysOverIt) {
         TitleGrid grid;
         FakeTitleHost host;
         TDBGridTitle title(grid.State(), grid.GridCells(), host);
+        int repaints = 0;
         title.PressButton(2, 150, 5);
+        repaints += grid.TitlesRepainted();
         EXPECT_EQ(title.PressedColumn(), 1) << c.name;
-        for (const QPoint& point : c.moves)
+        for (const QPoint& point : c.moves) {
             title.TrackButton(point.x(), point.y());
+            repaints += grid.TitlesRepainted();
+        }
         TColumnX* column = title.ReleaseButton(c.release.x(), c.release.y());
+        repaints += grid.TitlesRepainted();
         EXPECT_EQ(column, c.clicked ? grid.Column(1) : nullptr) << c.name;
         EXPECT_FALSE(title.ButtonHeld()) << c.name;
         EXPECT_EQ(title.PressedColumn(), -1) << c.name;
-        EXPECT_EQ(host.repaints, c.repaints) << c.name;
+        EXPECT_EQ(repaints, c.repaints) << c.name;
     }
 }
 

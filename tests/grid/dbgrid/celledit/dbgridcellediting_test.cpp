@@ -44,7 +44,7 @@ TEST(CellEditing, TheEditorShowsOverADataCellOnlyWhenNothingElseHoldsTheGrid) {
             ASSERT_TRUE(grid.Lock().AcquireLayoutLock());
         FakeCellEditingHost host;
         host.gridAgrees = c.gridAgrees;
-        TDBGridCellEditing editing(grid.State(), grid.GridCells(), host);
+        TDBGridCellEditing editing(grid.State(), host);
         editing.SetSearchRunning(c.searching);
         EXPECT_EQ(editing.CanShow(), c.shows) << c.name;
     }
@@ -53,7 +53,7 @@ TEST(CellEditing, TheEditorShowsOverADataCellOnlyWhenNothingElseHoldsTheGrid) {
 TEST(CellEditing, AColumnIsEditableOnlyInsideTheColumnsAndWithEditingOn) {
     StateGrid grid(2);
     FakeCellEditingHost host;
-    TDBGridCellEditing editing(grid.State(), grid.GridCells(), host);
+    TDBGridCellEditing editing(grid.State(), host);
     for (const int dataCol : {-1, 2, 7})
         EXPECT_FALSE(editing.ColumnEditable(dataCol)) << dataCol;
     // Without a data link no column takes a value.

@@ -59,10 +59,7 @@ protected:
         : grid_(5), selection_(grid_.State(), grid_.GridCells()),
           parts_{&grid_.State(), &grid_.GridCells(), &host_,         &selection_, nullptr,
                  nullptr,        &grid_.Layouter(),  &grid_.Footer()},
-          incSearch_(parts_), mouse_(parts_, grid_.Title()),
-          keyboard_(grid_.State(), grid_.GridCells(), host_,
-                    TDBGridKeyboardPeers{&selection_, nullptr, nullptr, &incSearch_, nullptr,
-                                         &grid_.Layouter(), &mouse_}) {
+          incSearch_(parts_), mouse_(parts_, grid_.Title()), keyboard_(parts_) {
         parts_.IncSearch = &incSearch_;
         parts_.Mouse = &mouse_;
         parts_.Keyboard = &keyboard_;

@@ -82,7 +82,7 @@ TEST_F(CursorTest, KeypadKeysWorkTheCurrentNode) {
     keypad(Qt::Key_Asterisk);
     EXPECT_EQ(ViewNames().size(), 6);
     EXPECT_EQ(CurrentName(), "B");
-    EXPECT_FALSE(grid.CellEditing().EditorShown());
+    EXPECT_FALSE(grid.State().EditorShown());
 }
 
 TEST_F(CursorTest, IndentationIsEighteenPixelsALevelAndWidthFittingAddsIt) {
@@ -92,13 +92,13 @@ TEST_F(CursorTest, IndentationIsEighteenPixelsALevelAndWidthFittingAddsIt) {
     CursorGrid& grid = Open();
     {
         const TRowReadScope read(grid.State(), 2);
-        EXPECT_EQ(grid.RecordCursor().TreeIndent(), 54);
+        EXPECT_EQ(grid.State().TreeIndent(), 54);
     }
     TColumnX* column = grid.Columns()->GetColumn(0);
     grid.Mouse().OptimizeColWidth(column);
     const int treeWidth = column->Width();
     data_.SetTreeView(false);
-    EXPECT_EQ(grid.RecordCursor().TreeIndent(), 0);
+    EXPECT_EQ(grid.State().TreeIndent(), 0);
     grid.Mouse().OptimizeColWidth(column);
     EXPECT_EQ(treeWidth - column->Width(), 54);
 }
