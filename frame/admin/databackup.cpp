@@ -10,6 +10,7 @@
 #include "frame/admin/kxpacktable.h"
 #include "frame/dialogs/busy/kxthread.h"
 #include "platform/db/database/database.h"
+#include "platform/print/writefailure.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/files.h"
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
@@ -252,7 +254,8 @@ bool TDataBackup::RunBackup(Caller caller) {
         KXPackTable->AbandonPackAll();
         KXThread->Stop();
         ShowPromptMessage(stopped_ ? QStringLiteral("数据备份已停止,没有生成备份文件")
-                                   : QStringLiteral("数据备份失败"));
+                          : !FolderFailure().isEmpty() ? FolderFailure()
+                                                       : QStringLiteral("数据备份失败"));
         return false;
     }
     try {
@@ -333,8 +336,23 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
     const QString partial =
         target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
     RemovePartialArchives(target.absolutePath());
-    if (!KXBackupFile->Backup(dataFolder, partial, true))
+    folderFailure_.clear();
+    // The archive's error waits until it is known whether the folder is to
+    // blame for it.
+    int errorCode = 0;
+    QString errorText;
+    const TKXBackupFile::TErrorEvent onError = KXBackupFile->OnError;
+    KXBackupFile->OnError = [&](QObject*, int code, const QString& text) {
+        errorCode = code;
+        errorText = text;
+    };
+    const auto restoreOnError = qScopeGuard([&] { KXBackupFile->OnError = onError; });
+    if (!KXBackupFile->Backup(dataFolder, partial, true)) {
+        KXBackupFile->OnError = onError;
+        if (errorCode != 0)
+            TellArchiveFailure(target.absolutePath(), errorCode, errorText);
         return false;
+    }
     if (sound && !sound()) {
         sys::RemoveFile(partial);
         return false;
@@ -358,8 +376,34 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
     if (placed)
         return true;
     sys::RemoveFile(partial);
-    KXBackupFile->ReportError(4);
+    KXBackupFile->OnError = onError;
+    // The archive's words for a file it cannot write.
+    constexpr int kCannotWriteArchive = 4;
+    TellArchiveFailure(folder, kCannotWriteArchive, {});
     return false;
+}
+
+void TDataBackup::TellArchiveFailure(const QString& folder, int code, const QString& text) {
+    // Room for a copy of the books is about what an archive of them takes.
+    const qint64 room = std::max(print::kProbeBytes, QFileInfo(DatabaseFile()).size());
+    int error = print::ProbeFolder(folder);
+    if (error == 0)
+        error = print::ProbeWrite(folder, room);
+    if (error != 0) {
+        folderFailure_ = BackupFolderFailure(folder, error);
+        return;
+    }
+    if (text.isEmpty())
+        KXBackupFile->ReportError(code);
+    else
+        KXBackupFile->ReportError(code, text);
+}
+
+QString TDataBackup::BackupFolderFailure(const QString& folder, int error) {
+    return QStringLiteral("数据备份失败：") +
+           (error == ENOSPC || error == EDQUOT
+                ? QStringLiteral("保存备份文件的文件夹所在的磁盘已满：") + folder
+                : print::FolderFailure(folder, error));
 }
 
 void TDataBackup::RemoveLeftovers() {

@@ -51,8 +51,18 @@ public:
     // archive's folder and renames it into place; on failure no file is left
     // and an older archive of that name stays as it was. When sound is
     // given, the written archive takes its name only when sound() is true.
+    // When the archive's folder is to blame (its disk is full, it takes no
+    // writes), the failure is kept for one message (FolderFailure); else the
+    // archive's own error is reported.
     bool WriteArchive(const QString& dataFolder, const QString& archive,
                       const std::function<bool()>& sound = {});
+    // Why the last WriteArchive failed in the words of one message, where
+    // the archive's folder was to blame; empty otherwise.
+    const QString& FolderFailure() const { return folderFailure_; }
+
+    // "数据备份失败：" and why the folder takes no archive, by the errno of a
+    // write there: a full disk named as such.
+    static QString BackupFolderFailure(const QString& folder, int error);
 
     // Removes what a restore or a backup stopped by a crash left: the files
     // staged in the data folder and partial archives in the backup folder.
@@ -92,8 +102,13 @@ private:
     // The check's finding, awaited with events handled.
     QString AwaitDamageCheck();
 
+    // The archive's folder as the cause of the error the archive reported
+    // (code and text), or else that error reported.
+    void TellArchiveFailure(const QString& folder, int code, const QString& text);
+
     db::TDatabase* database_;
     bool stopped_ = false;
+    QString folderFailure_;
     // The check running beside the archive, during a backup.
     std::shared_future<QString> damage_;
 };

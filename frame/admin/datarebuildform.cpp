@@ -129,6 +129,7 @@ bool TDataRebuildForm::BackupBeforeRepair() {
         return false;
     }
     ShowPromptMessage(QStringLiteral("数据库文件成功备份到：") + target);
+    Repair.CopyFolder = target;
     return true;
 }
 
@@ -144,6 +145,7 @@ void TDataRebuildForm::RepairTables() {
         result = Repair.RepairTables();
     }
     ShowResult(result);
+    Repair.ReportShown();
     Panel1->repaint();
     if (result.StoppedBy)
         std::rethrow_exception(result.StoppedBy);

@@ -10,11 +10,14 @@
 #include "platform/db/datasets/field.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+
+#include <cstdio>
 
 namespace kx {
 namespace {
@@ -84,7 +87,11 @@ QString FreeRepairCopyName(const QString& folder, const QDateTime& time) {
 TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {
     Steps.Verify = [this](const QString& table) { return db::TableFindings(database_, table); };
     Steps.Describe = [this](const QString& table) { return HasDefinition(database_, table); };
-    Steps.Rebuild = [this](const QString& table) { return db::RebuildTable(database_, table); };
+    Steps.Rebuild = [this](const QString& table) {
+        return db::RebuildTable(database_, table, [this, table](const db::TSalvagedRows& rows) {
+            RecordBeforeCommit(table, rows);
+        });
+    };
     Steps.RestoreShipped = [this](const QString& table) {
         return db::RestoreShippedRows(database_, table, ShippedFile());
     };
@@ -122,7 +129,12 @@ TRepairResult TDataRepair::RepairTables() {
     lost_.clear();
     tableFailed_ = false;
     diskFull_ = false;
+    record_ = TRepairRecord{CopyFolder, Known, {}, std::nullopt, 0, {}};
+    recorded_ = false;
     const QStringList tables = Tables();
+    const std::unique_ptr<QTemporaryFile> original = CopyAside(result.Lines);
+    if (!original)
+        return result;
     for (int index = 0; index < tables.size(); ++index) {
         const QString& table = tables[index];
         // Damage is what the rebuild is for; only a check that cannot run at
@@ -138,12 +150,102 @@ TRepairResult TDataRepair::RepairTables() {
             RepairTable(table, result.Lines);
         if (OnTableDone)
             OnTableDone(index);
-        if (result.StoppedBy)
+        if (result.StoppedBy || diskFull_)
             break;
     }
-    if (!result.StoppedBy)
+    if (!result.StoppedBy && !diskFull_)
         RepairFile(result.Lines);
+    if (diskFull_) {
+        // Put back, the books have lost nothing; else what they lost is
+        // told with the full disk, and stays written down.
+        if (PutBack(*original)) {
+            lost_.clear();
+            ReportShown();
+        }
+        result.Lines = DiskFullLines();
+        return result;
+    }
+    if (!lost_.isEmpty() && !CopyFolder.isEmpty())
+        result.Lines << RepairCopyLine(CopyFolder) << kReportPartEnd;
+    if (!result.Lines.isEmpty()) {
+        record_.Report = result.Lines;
+        // Should the report not be written down, what was written before it
+        // still tells the rows lost: the report is shown at once anyway.
+        recorded_ |= WriteRepairRecord(database_.FileName(), record_).isEmpty();
+    }
     return result;
+}
+
+void TDataRepair::ReportShown() {
+    if (recorded_)
+        RemoveRepairRecord(database_.FileName());
+    recorded_ = false;
+}
+
+std::unique_ptr<QTemporaryFile> TDataRepair::CopyAside(QStringList& lines) {
+    const QString file = database_.FileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    // Closed, the file is as it was last committed.
+    database_.SetConnected(false);
+    auto copy = std::make_unique<QTemporaryFile>(FreshFileTemplate(file));
+    QFile books(file);
+    if (copy->open() && books.open(QIODevice::ReadOnly) &&
+        sys::AppendFileBytes(books.handle(), 0, books.size(), copy->handle()) &&
+        sys::SyncToDisk(copy->fileName()) && sys::SyncToDisk(folder)) {
+        copy->close();
+        return copy;
+    }
+    const TDataFolderFault fault = DataFolderFault(folder, books.size());
+    diskFull_ = fault.DiskFull;
+    if (fault.DiskFull)
+        lines = DiskFullLines();
+    else
+        lines << QStringLiteral("数据库修复失败：") +
+                     (fault.Text.isEmpty() ? QStringLiteral("不能复制数据库文件：") + file
+                                           : fault.Text)
+              << kReportPartEnd;
+    return nullptr;
+}
+
+bool TDataRepair::PutBack(QTemporaryFile& copy) {
+    const QString file = database_.FileName();
+    database_.SetConnected(false);
+    // A journal left beside the books belongs to the repaired file: rolled
+    // back into the copy, it would spoil it.
+    if (!sys::RemoveFile(file + QStringLiteral("-journal")) ||
+        ::rename(QFile::encodeName(copy.fileName()).constData(),
+                 QFile::encodeName(file).constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    sys::SyncToDisk(QFileInfo(file).absolutePath());
+    return true;
+}
+
+void TDataRepair::RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows) {
+    if (!RowsMissing(rows))
+        return;
+    record_.Pending = db::TSalvagedTable{table, rows, 0};
+    record_.PendingRoot = rootBefore_;
+    WriteRecord();
+}
+
+void TDataRepair::WriteRecord() {
+    const QString error = WriteRepairRecord(database_.FileName(), record_);
+    if (error.isEmpty()) {
+        recorded_ = true;
+        return;
+    }
+    const TDataFolderFault fault = DataFolderFault(QFileInfo(database_.FileName()).absolutePath());
+    diskFull_ |= fault.DiskFull;
+    throw Exception(fault.Text.isEmpty() ? error : fault.Text);
+}
+
+quint32 TDataRepair::RootPage(const QString& table) {
+    return GetSqlFirstValue(database_.DatabaseName(),
+                            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = "
+                                           "'table' AND name = ") +
+                                QuotedStr(table))
+        .toUInt();
 }
 
 QStringList TDataRepair::PackedFileFindings() {
@@ -163,7 +265,7 @@ bool TDataRepair::FilledTheDisk(const Exception& error) {
     return full;
 }
 
-QStringList TDataRepair::DiskFullLines(const QStringList& checks) {
+QStringList TDataRepair::DiskFullLines() {
     QStringList lines;
     const TLossNames names =
         lost_.isEmpty() ? TLossNames() : LossNames(database_.FileName(), Known);
@@ -171,7 +273,7 @@ QStringList TDataRepair::DiskFullLines(const QStringList& checks) {
         lines << LostTableLines(table, names);
     // The same words as the start-up repair's, with this repair's way on.
     const QString folder = QFileInfo(database_.FileName()).absolutePath();
-    return lines << checks << QStringLiteral("数据库修复失败：") + DataDiskFullText(folder)
+    return lines << QStringLiteral("数据库修复失败：") + DataDiskFullText(folder)
                  << QStringLiteral(
                         "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。")
                  << kReportPartEnd;
@@ -179,21 +281,17 @@ QStringList TDataRepair::DiskFullLines(const QStringList& checks) {
 
 void TDataRepair::RepairFile(QStringList& lines) {
     const QStringList findings = PackedFileFindings();
+    if (diskFull_)
+        return;
     // Damage that stopped a table's rebuild (a spoilt free list) may be
     // gone from the packed file, but the table is not rebuilt.
     const bool damageStoppedATable = tableFailed_ && db::DamageFound(database_.FileName());
     if (findings.isEmpty() && !damageStoppedATable) {
-        const QStringList checks = RepairCheckLines(lost_, database_.FileName());
-        if (diskFull_)
-            lines = DiskFullLines(checks);
-        else
-            lines << checks;
+        lines << RepairCheckLines(lost_, database_.FileName());
         return;
     }
     if (!Steps.RebuildFile) {
-        if (diskFull_)
-            lines = DiskFullLines();
-        else if (!findings.isEmpty())
+        if (!findings.isEmpty())
             lines << QStringLiteral("数据库文件检查未通过：") << findings.mid(0, kFindingsShown)
                   << kReportPartEnd;
         return;
@@ -211,14 +309,19 @@ void TDataRepair::RepairFile(QStringList& lines) {
         // A full disk broke off the rebuild that was meant to mend what the
         // tables' failures left, so they go unsaid.
         if (RebuildFault(error, file).DiskFull) {
-            lines = DiskFullLines();
+            diskFull_ = true;
             return;
         }
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件失败！") << ReasonOf(error)
               << kReportPartEnd;
         return;
     }
-    lines = report;
+    // The rows the tables lost before are not in the file the rebuild read.
+    QStringList tableLosses;
+    const TLossNames names = lost_.isEmpty() ? TLossNames() : LossNames(file, Known);
+    for (const db::TSalvagedTable& table : std::as_const(lost_))
+        tableLosses << LostTableLines(table, names);
+    lines = tableLosses + report;
     if (const QStringList left = Steps.CheckFile(); !left.isEmpty())
         lines << QStringLiteral("重建后的数据库文件检查仍未通过：") << left.mid(0, kFindingsShown)
               << kReportPartEnd;
@@ -231,28 +334,40 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
     }
     QStringList reasons;
     db::TSalvagedTable rebuilt{table, {}, 0};
+    bool committed = false;
     try {
+        rootBefore_ = RootPage(table);
         rebuilt.Rows = Steps.Rebuild(table);
+        committed = true;
         reasons = Steps.Verify(table);
         if (reasons.isEmpty() && RowsMissing(rebuilt.Rows))
             rebuilt.FirstRowsBack = Steps.RestoreShipped(table);
     } catch (const Exception& error) {
-        // Told once, in place of the tables it stopped; rows a rebuild that
-        // went through lost are told all the same.
-        if (FilledTheDisk(error)) {
-            tableFailed_ = true;
-            if (RowsMissing(rebuilt.Rows))
-                lost_.append(rebuilt);
-            return;
+        // A full disk is told once, in place of the tables it stopped.
+        if (!FilledTheDisk(error) && !diskFull_)
+            reasons = {ReasonOf(error)};
+    }
+    const bool lost = committed && RowsMissing(rebuilt.Rows);
+    if (lost) {
+        lost_.append(rebuilt);
+        record_.Committed.append(rebuilt);
+        record_.Pending.reset();
+        try {
+            WriteRecord();
+        } catch (const Exception& error) {
+            if (!diskFull_)
+                reasons << ReasonOf(error);
         }
-        reasons = {ReasonOf(error)};
+    }
+    if (diskFull_) {
+        tableFailed_ = true;
+        return;
     }
     if (!reasons.isEmpty()) {
         lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kReportPartEnd;
         tableFailed_ = true;
-    } else if (RowsMissing(rebuilt.Rows)) {
-        lines << LostTableLines(rebuilt, LossNames(database_.FileName(), Known));
-        lost_.append(rebuilt);
     }
+    if (lost)
+        lines << LostTableLines(rebuilt, LossNames(database_.FileName(), Known));
 }
 } // namespace kx

@@ -6,6 +6,7 @@
 
 #include "core/filefunctions.h"
 #include "frame/admin/lostrecords.h"
+#include "frame/admin/repairrecord.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/sys/exception.h"
 
@@ -13,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <exception>
 #include <functional>
@@ -95,6 +97,9 @@ public:
     // What the running program knows of the names the lost rows keep codes
     // of, where the books lost them.
     TLossNames Known;
+    // The copy of the data folder made before the repair, which the report
+    // names where rows were lost.
+    QString CopyFolder;
 
     // The tables in name order.
     QStringList Tables() const;
@@ -106,21 +111,39 @@ public:
     // start-up repair does, and what the user must check because of them.
     // No line is added only when the file passes its check and nothing was
     // lost. A disk that fills is told in one message, in place of the
-    // failures it caused. Refused with engine error 10243 while a data set
-    // of the database is open.
+    // failures it caused, and the books are put back as they were before
+    // the first table was touched. What the tables lose is written down
+    // beside the books before each is committed, and then the report, so
+    // that the next start can tell them should the program end before the
+    // report is shown (ReportShown). Refused with engine error 10243 while
+    // a data set of the database is open.
     TRepairResult RepairTables();
+    // The report of RepairTables has been shown: the next start has nothing
+    // to tell of it.
+    void ReportShown();
 
 private:
     void RepairTable(const QString& table, QStringList& lines);
+    // The books copied beside themselves, synced to the disk; none, with
+    // the lines that say why, when they could not be.
+    std::unique_ptr<QTemporaryFile> CopyAside(QStringList& lines);
+    // The copy takes the books' place again; false when it could not.
+    bool PutBack(QTemporaryFile& copy);
+    // The loss about to be committed, written down first.
+    void RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows);
+    // Writes record_ down; raises when it cannot, noting a full disk.
+    void WriteRecord();
+    // The root page the table has now.
+    quint32 RootPage(const QString& table);
     // The lines for the whole file once the tables are done; they replace
     // the tables' lines when the whole file was rebuilt.
     void RepairFile(QStringList& lines);
     // The error is the disk being full: noted, so that the report says so.
     bool FilledTheDisk(const Exception& error);
     // The report of a repair that the disk's filling up broke off: the rows
-    // lost by the tables that were rebuilt, what to check because of them
-    // (checks), and the full disk.
-    QStringList DiskFullLines(const QStringList& checks = {});
+    // lost by the tables that were rebuilt, when the books could not be
+    // put back, and the full disk.
+    QStringList DiskFullLines();
     // The file packed, then SQLite's findings about it; a pack stopped by
     // damage is one of them.
     QStringList PackedFileFindings();
@@ -130,6 +153,12 @@ private:
     db::TDatabase& database_;
     // The tables that lost rows, with the rows lost.
     QList<db::TSalvagedTable> lost_;
+    // What is written down of this repair beside the books; recorded_ once
+    // it is.
+    TRepairRecord record_;
+    bool recorded_ = false;
+    // The root page of the table being rebuilt, before its rebuild.
+    quint32 rootBefore_ = 0;
     // Some table's rebuild failed.
     bool tableFailed_ = false;
     // Some step failed because the data folder's disk was full.

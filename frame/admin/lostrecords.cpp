@@ -4,6 +4,8 @@
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/sql/dberrors.h"
 
+#include <QRegularExpression>
+
 #include <optional>
 
 namespace kx {
@@ -29,6 +31,42 @@ constexpr NamingColumn kNamingColumns[] = {
     {"KX_EMPLOYEE_TABLE", "EMPLOYEE_ID", "员工编号"},
     {"SYS_ID_TABLE", "NAME_ID", "设置"},
     {"KX_MONEY_ACCOUNT_TABLE", "MONEY_ACCOUNT_ID", "资金账号"},
+};
+
+// Each table by the book the user knows its rows in.
+struct BookOfTable {
+    const char* Table;
+    const char* Book;
+};
+
+constexpr BookOfTable kBooks[] = {
+    {"SYS_USER_TABLE", "用户资料"},
+    {"SYS_COMPOSE_TABLE", "程序分组"},
+    {"SYS_PROGRAM_TABLE", "程序列表"},
+    {"SYS_RIGHT_TABLE", "用户权限"},
+    {"SYS_ID_TABLE", "软件设置"},
+    {"SYS_COMPANY_TABLE", "单位部门资料"},
+    {"SYS_MONEY_INTO_OUT_TABLE", "资金借贷记录表格的列设置"},
+    {"SYS_SHOW_INTO_OUT_MONEY_TABLE", "资金借贷记录选择表格的列设置"},
+    {"SYS_MONEY_INTO_OUT_QUERY_TABLE", "资金借贷数据统计表格的列设置"},
+    {"SYS_INTO_OUT_ACCOUNT_TABLE", "资金账号台账表格的列设置"},
+    {"SYS_EMPLOYEE_DBGRID_TABLE", "员工资料表格的列设置"},
+    {"SYS_SELECT_EMPLOYEE_FILE_TABLE", "员工电子文档表格的列设置"},
+    {"SYS_SELECT_EMPLOYEE_PICTURE_TABLE", "员工图片表格的列设置"},
+    {"KX_MONEY_INTO_OUT_TYPE_TABLE", "资金借贷科目"},
+    {"KX_MONEY_ACCOUNT_TABLE", "资金账号"},
+    {"KX_INTO_OUT_MONEY_TABLE", "资金借贷记录"},
+    {"KX_MONEY_DAY_TABLE", "日台账"},
+    {"KX_MONEY_MONTH_TABLE", "月台账"},
+    {"KX_INTO_OUT_MONEY_SUM_TABLE", "资金借贷数据统计结果"},
+    {"SYS_MONEY_FIELD_TABLE", "资金借贷记录字段设置"},
+    {"SYS_EMPLOYEE_FIELD_TABLE", "员工资料字段设置"},
+    {"KX_EMPLOYEE_TABLE", "员工资料"},
+    {"KX_EMPLOYEE_MASTER_FILE_TABLE", "员工电子文档"},
+    {"KX_EMPLOYEE_MASTER_PICTURE_TABLE", "员工图片"},
+    {"SYS_PRINT_NAME_TABLE", "报表模板目录"},
+    {"SYS_PRINT_DATA_TABLE", "报表模板内容"},
+    {"SYS_PRINT_TABLE", "报表边距设置"},
 };
 
 QString ValueText(const db::TStoredValue& value) {
@@ -144,6 +182,23 @@ std::optional<TAccountDays> LostAccountDays(const QList<db::TSalvagedTable>& tab
 
 } // namespace
 
+QString BookName(const QString& table) {
+    for (const BookOfTable& book : kBooks) {
+        if (Is(table, QLatin1String(book.Table)))
+            return QString::fromUtf8(book.Book);
+    }
+    // The code lists of the records' and the employees' text fields.
+    static const QRegularExpression codeList(
+        QStringLiteral("^KX_(MONEY|EMPLOYEE)_TEXT_FIELD(\\d+)_TABLE$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = codeList.match(table); match.hasMatch())
+        return (match.captured(1).compare(QLatin1String("MONEY"), Qt::CaseInsensitive) == 0
+                    ? QStringLiteral("资金借贷记录")
+                    : QStringLiteral("员工资料")) +
+               QStringLiteral("文字字段%1的代码表").arg(match.captured(2));
+    return table;
+}
+
 TLossNames LossNames(const QString& file, TLossNames known) {
     const auto read = [&](const QString& sql, QHash<QString, QString>& names) {
         try {
@@ -191,8 +246,12 @@ QStringList LostRowsLines(const QString& table, const db::TSalvagedRows& rows,
 }
 
 QStringList LostTableLines(const db::TSalvagedTable& table, const TLossNames& names) {
-    return QStringList{table.Name + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出：")}
-           << LostRowsLines(table.Name, table.Rows, names) << kReportPartEnd;
+    return QStringList{LostTableHeading(table.Name)} << LostRowsLines(table.Name, table.Rows, names)
+                                                     << kReportPartEnd;
+}
+
+QString LostTableHeading(const QString& table) {
+    return BookName(table) + QStringLiteral("已修复，以下记录损坏不能读出：");
 }
 
 bool RowsMissing(const db::TSalvagedRows& rows) {
@@ -232,8 +291,8 @@ QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QStr
     QStringList lines = SettingsLostLines(tables, companyRowKept);
     for (const db::TSalvagedTable& table : tables) {
         if (table.FirstRowsBack > 0)
-            lines << table.Name +
-                         QStringLiteral(" 有 %1 条软件自带的记录没有读出，已按软件自带的内容补回")
+            lines << BookName(table.Name) +
+                         QStringLiteral("有 %1 条软件自带的记录没有读出，已按软件自带的内容补回")
                              .arg(table.FirstRowsBack);
     }
     if (Missing(tables, kRecordsTable) || Missing(tables, kDayLedgerTable) ||

@@ -35,6 +35,13 @@ struct TLossNames {
 // that does not read names nothing, and its codes stand.
 TLossNames LossNames(const QString& file, TLossNames known = {});
 
+// The book the user knows the table's rows in ("资金借贷记录", "日台账",
+// "用户资料", …); a table the program does not know by its own name.
+QString BookName(const QString& table);
+
+// The line that heads the rows a table lost, naming its book.
+QString LostTableHeading(const QString& table);
+
 // Where rows that could not be read lay, by record number.
 QString UnreadableText(const db::TUnreadableRows& rows);
 

@@ -71,7 +71,7 @@ QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage
     QStringList lines;
     for (const db::TSalvagedTable& table : salvage.Tables) {
         if (table.Rows.Kept > 0)
-            lines << table.Name + QStringLiteral(" 读出记录 %1 条").arg(table.Rows.Kept);
+            lines << BookName(table.Name) + QStringLiteral("读出记录 %1 条").arg(table.Rows.Kept);
     }
     lines << kReportPartEnd;
     for (const db::TSalvagedTable& table : salvage.Tables) {
@@ -83,7 +83,7 @@ QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage
     QStringList notFound;
     for (const db::TSalvagedTable& table : salvage.Tables) {
         if (table.Rows.NotFound)
-            notFound << table.Name;
+            notFound << BookName(table.Name);
     }
     if (!notFound.isEmpty())
         lines << QStringLiteral("以下数据表在损坏的文件中没有找到，不能确定原来有没有记录：")

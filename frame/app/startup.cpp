@@ -7,6 +7,7 @@
 #include "core/sqlfunctions.h"
 #include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
+#include "frame/admin/repairrecord.h"
 #include "frame/app/aboutform.h"
 #include "frame/app/booksalvage.h"
 #include "frame/app/bookscheck.h"
@@ -104,6 +105,20 @@ void ShowRepairReport(const TBooksSalvage& books) {
     ui::ExecModal(report);
     if (!books.UsersKept)
         ShowPromptMessage(QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户"));
+}
+
+// A 数据修复 that the program did not live through to its report: what it
+// wrote down is told now, and forgotten once shown.
+void ShowUnshownRepairReport(const QString& file) {
+    const std::optional<TRepairRecord> record = ReadRepairRecord(file);
+    const QStringList lines = record ? RecordedRepairReport(*record, file) : QStringList();
+    if (!lines.isEmpty()) {
+        TErrorMsgForm report;
+        for (const QString& line : lines)
+            report.AddLine(line);
+        ui::ExecModal(report);
+    }
+    RemoveRepairRecord(file);
 }
 
 // How a repair that the user agreed to ended.
@@ -267,6 +282,8 @@ bool Run(int splashMs, TRunningProgram& program) {
         return false;
     if (!writeFault.isEmpty())
         ShowPromptMessage(writeFault);
+    if (firstWindow)
+        ShowUnshownRepairReport(DM->MainDatabase->FileName());
     return LogOn(program, firstWindow);
 }
 

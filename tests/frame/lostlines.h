@@ -2,6 +2,8 @@
 // The report of the rows a repair or a salvage of the books could not read
 // back, as their tests read it.
 
+#include "frame/admin/lostrecords.h"
+
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,7 @@ namespace kx::test {
 // The lines under a table's heading of lost rows, up to the dashes that end
 // its part.
 inline QStringList LostLines(const QStringList& lines, const QString& table) {
-    const qsizetype heading =
-        lines.indexOf(table + QStringLiteral(" 数据文件已修复，以下记录损坏不能读出："));
+    const qsizetype heading = lines.indexOf(LostTableHeading(table));
     if (heading < 0)
         return {};
     return lines.mid(heading + 1, lines.indexOf(QString(51, u'-'), heading) - heading - 1);

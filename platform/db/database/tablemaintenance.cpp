@@ -159,7 +159,7 @@ void ForgetTable(sqlite3* db, const QString& table) {
 // the same definition takes them in. Its old pages stay unused, in no tree
 // and not free, until the file is packed.
 TSalvagedRows RebuildDamagedTable(sqlite3* db, const QString& name, const QString& definition,
-                                  const QStringList& indexes) {
+                                  const QStringList& indexes, const TBeforeCommit& beforeCommit) {
     if (sqlite3_get_autocommit(db) == 0)
         throw EngineError(kErrTablesOpen,
                           QStringLiteral("A damaged table cannot be rebuilt inside a transaction"));
@@ -181,6 +181,8 @@ TSalvagedRows RebuildDamagedTable(sqlite3* db, const QString& name, const QStrin
                      .arg(SqlQuotedName(name), QuotedColumns(db, name), aside));
         for (const QString& index : indexes)
             Exec(db, index);
+        if (beforeCommit)
+            beforeCommit(unreadable);
         rebuild.Release();
     } catch (...) {
         dropAside();
@@ -227,7 +229,8 @@ QStringList TableFindings(TDatabase& database, const QString& tableName) {
     return findings == QStringList{QStringLiteral("ok")} ? QStringList() : findings;
 }
 
-TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName) {
+TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
+                           const TBeforeCommit& beforeCommit) {
     sqlite3* db = database.Handle();
     const QStringList stored = Column(db,
                                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
@@ -254,7 +257,7 @@ TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName) {
     // fails: a damaged table's readable rows are first copied aside, and its
     // pages are never touched again.
     if (!TableFindings(database, name).isEmpty())
-        return RebuildDamagedTable(db, name, definitions.first(), indexes);
+        return RebuildDamagedTable(db, name, definitions.first(), indexes, beforeCommit);
     Savepoint rebuild(db, "kx_rebuild");
     Exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
     Exec(db, created);

@@ -43,14 +43,20 @@ struct TUnreadableRows {
     std::optional<qint64> Before;
 };
 
+// Hears, just before a damaged table's rebuild is committed, which rows it
+// loses; an exception it raises leaves the table as it was.
+using TBeforeCommit = std::function<void(const TSalvagedRows& rows)>;
+
 // Copies the table's readable rows into a fresh one of the same definition
 // and indexes, inside a savepoint: on any other failure the table stays as
 // it was and the error is raised. Pages of the old table or its indexes
 // that are too damaged to free stay unused until the file is packed
 // (PackDatabase), which another damaged table would stop. Tells
 // which rows could not be read, named by what the table's indexes still
-// hold of them where they can.
-TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName);
+// hold of them where they can; beforeCommit, when given, is told them
+// first.
+TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
+                           const TBeforeCommit& beforeCommit = {});
 
 // Puts back into the table the rows of the same table in the database file
 // at shipped whose key it lacks, and gives how many; none for a table

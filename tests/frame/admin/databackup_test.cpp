@@ -32,6 +32,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -433,7 +435,9 @@ TEST_F(DataBackupTest, BackupThatCannotWriteLeavesNothingBehind) {
         const test::FileSizeLimit fullDisk(16384);
         EXPECT_FALSE(backup_.BackupData());
     }
-    EXPECT_EQ(messages_.texts.mid(1), QStringList({"不能写备份的文件", "数据备份失败"}));
+    EXPECT_EQ(messages_.texts.mid(1),
+              QStringList{"数据备份失败：不能在文件夹“" + QDir::cleanPath(Backups()) +
+                          "”中保存文件：文件超出了允许的大小"});
     EXPECT_EQ(ReadFolder(Backups()),
               FolderBytes({{QFileInfo(Archive()).fileName(), QByteArray("older archive")}}));
     EXPECT_EQ(ReadFolder(AppDataFolder), data);
@@ -591,8 +595,27 @@ TEST_F(DataBackupTest, BackupFolderMissingOrNotWritable) {
     messages_.texts.clear();
     sys::WriteSettingsValue(kFolderValue, "/proc/");
     EXPECT_FALSE(backup_.BackupData());
-    EXPECT_EQ(messages_.texts.mid(1), QStringList({"不能写备份的文件", "数据备份失败"}));
+    ASSERT_EQ(messages_.texts.size(), 2) << messages_.texts.join('\n').toStdString();
+    EXPECT_TRUE(messages_.texts[1].startsWith("数据备份失败：不能在文件夹“/proc”中保存文件："))
+        << messages_.texts[1].toStdString();
     EXPECT_EQ(ReadFolder(AppDataFolder), data);
+}
+
+// A folder that takes no archive is told in one message naming it, a full
+// disk as such.
+TEST(BackupFolderFailureTest, NamesTheFolderAndTheCause) {
+    const struct {
+        int error;
+        const char* expected;
+    } cases[] = {
+        {ENOSPC, "数据备份失败：保存备份文件的文件夹所在的磁盘已满：/backups"},
+        {EDQUOT, "数据备份失败：保存备份文件的文件夹所在的磁盘已满：/backups"},
+        {EFBIG, "数据备份失败：不能在文件夹“/backups”中保存文件：文件超出了允许的大小"},
+        {EROFS, "数据备份失败：不能在文件夹“/backups”中保存文件：磁盘只能读，不能写"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TDataBackup::BackupFolderFailure("/backups", c.error),
+                  QString::fromUtf8(c.expected));
 }
 
 TEST_F(DataBackupTest, ACommandWithAWorkingWindowOpenIsRefused) {

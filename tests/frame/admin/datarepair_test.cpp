@@ -3,6 +3,7 @@
 #include "frame/admin/errormsgform.h"
 #include "frame/admin/kxpacktable.h"
 #include "frame/admin/lostrecords.h"
+#include "frame/admin/repairrecord.h"
 #include "frame/app/booksrepair.h"
 
 #include "platform/db/database/databasesalvage.h"
@@ -27,6 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kx {
 namespace {
@@ -219,8 +223,7 @@ TEST_F(DamagedRepairTest, ADamagedTableIsRebuiltFromTheRowsThatCanBeRead) {
     const TRepairResult result = repair.RepairTables();
     EXPECT_FALSE(result.StoppedBy);
     ASSERT_GE(result.Lines.size(), 3) << result.Lines.join('\n').toStdString();
-    EXPECT_EQ(result.Lines.first(),
-              "KX_INTO_OUT_MONEY_TABLE 数据文件已修复，以下记录损坏不能读出：");
+    EXPECT_EQ(result.Lines.first(), "资金借贷记录已修复，以下记录损坏不能读出：");
     EXPECT_EQ(result.Lines.last(), kDashes);
     QList<int> named;
     for (const QString& line : result.Lines.mid(1, result.Lines.size() - 2)) {
@@ -379,7 +382,7 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
             continue;
         }
         EXPECT_EQ(lost.last() - lost.first() + 1, lost.size()) << "the lost records lay together";
-        QStringList named{kTable + " 数据文件已修复，以下记录损坏不能读出："};
+        QStringList named{"资金借贷记录已修复，以下记录损坏不能读出："};
         for (const int record : lost)
             named << QStringLiteral("记录编号 2015%1（%2，资金账号 %3）")
                          .arg(record, 6, 10, QChar(u'0'))
@@ -587,6 +590,40 @@ TEST_F(FreeListRepairTest, ADiskFillingDuringTheRebuildIsToldInOneMessage) {
               QStringList{"RUReravezDataBase.sqlite"});
 }
 
+// The disk fills part way through the repair of a damaged records leaf,
+// early or late: one message names the full disk, and the books are as
+// they were byte for byte, though tables were rebuilt before it filled.
+TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
+    Damage("KX_INTO_OUT_MONEY_TABLE");
+    const QString file = folder_.DatabaseFile();
+    const QByteArray damaged = test::FileBytes(file);
+    const QStringList told{"数据库修复失败：数据文件夹所在的磁盘已满：" + folder_.Path(),
+                           "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。",
+                           kDashes};
+    bool changedBeforeItFilled = false;
+    for (const qint64 room : {4 * 1024, 64 * 1024, 256 * 1024}) {
+        SCOPED_TRACE(room);
+        TDataRepair repair(Database());
+        repair.CopyFolder = "/backups/copy";
+        const std::optional<quint32> counter = db::FileChangeCounter(file);
+        repair.OnTableDone = [&](int) {
+            changedBeforeItFilled |= db::FileChangeCounter(file) != counter;
+        };
+        TRepairResult result;
+        {
+            const test::SqliteDiskFull full(damaged.size() + room);
+            result = repair.RepairTables();
+        }
+        EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(result.Lines, told);
+        Database().SetConnected(false);
+        EXPECT_EQ(test::FileBytes(file), damaged);
+        EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*", "*.dat"}, QDir::Files),
+                  QStringList{"RUReravezDataBase.sqlite"});
+    }
+    EXPECT_TRUE(changedBeforeItFilled) << "the disk filled before any table was touched";
+}
+
 // Books of 900 verified records of two accounts over three months, posted
 // to the day and month ledgers, with the company's row and automatic
 // numbering switched on, repaired as the main window has 数据修复 do it.
@@ -648,7 +685,7 @@ protected:
 TEST_F(LossNamingRepairTest, EveryLossIsNamedAsTheStartUpRepairNamesIt) {
     const QString copy = folder_.DatabaseFile() + ".sound";
     ASSERT_TRUE(QFile::copy(folder_.DatabaseFile(), copy));
-    const QString records = "KX_INTO_OUT_MONEY_TABLE 数据文件已修复，以下记录损坏不能读出：";
+    const QString records = "资金借贷记录已修复，以下记录损坏不能读出：";
     const struct {
         const char* what;
         std::function<void(const QString& file)> damage;
@@ -667,7 +704,7 @@ TEST_F(LossNamingRepairTest, EveryLossIsNamedAsTheStartUpRepairNamesIt) {
              test::OverwritePage(file, Root("SYS_ID_TABLE"), 0);
              test::OverwritePage(file, Root("SYS_COMPANY_TABLE"), 0);
          },
-         {"SYS_ID_TABLE 数据文件已修复，以下记录损坏不能读出：", "设置 借贷编号",
+         {"软件设置已修复，以下记录损坏不能读出：", "设置 借贷编号",
           "软件设置有记录没有能读出（借贷编号、员工编号），这些设置已回到软件安装时的设置"
           "（不自动编号）：",
           "请在“系统管理”菜单的“编号方式设置修改”中检查编号方式，",
@@ -675,8 +712,7 @@ TEST_F(LossNamingRepairTest, EveryLossIsNamedAsTheStartUpRepairNamesIt) {
           "请在“单位部门资料录入编辑”中重新填写单位的注册资料。"}},
         {"the programs the books ship with",
          [this](const QString& file) { test::OverwritePage(file, Root("SYS_PROGRAM_TABLE"), 0); },
-         {"SYS_PROGRAM_TABLE 有 " + shipped_ +
-          " 条软件自带的记录没有读出，已按软件自带的内容补回"}},
+         {"程序列表有 " + shipped_ + " 条软件自带的记录没有读出，已按软件自带的内容补回"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -780,6 +816,140 @@ TEST_F(LossNamingRepairTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsS
                 EXPECT_FALSE(line.contains(test::kColumnName)) << line.toStdString();
         }
     }
+}
+
+// 数据修复 of a damaged records leaf ended as a kill ends it, in a child
+// process that leaves without a word at one of the repair's steps: after
+// each table's commit, after the pack, and with the report made but not
+// shown. Whichever step it died at, the next start tells every record the
+// repair lost by 记录编号 and every account's month whose ledgers no longer
+// agree, with where the copy made before the repair is; until the damaged
+// table was committed, the books are still found damaged and the next
+// start has nothing of the repair to tell.
+TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
+    const QString file = folder_.DatabaseFile();
+    const QString copyFolder = RepairCopyName(folder_.Path(), kTime);
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    const QString damaged = file + ".damaged";
+    ASSERT_TRUE(QFile::copy(file, damaged));
+
+    // What an uninterrupted repair of the same books loses.
+    const QStringList tables = TDataRepair(Database()).Tables();
+    const qsizetype damagedTable = tables.indexOf("KX_INTO_OUT_MONEY_TABLE");
+    ASSERT_GE(damagedTable, 0);
+    TDataRepair whole(Database());
+    const QString uninterrupted = whole.RepairTables().Lines.join('\n');
+    const QStringList lostRecords = LostRecords();
+    ASSERT_FALSE(lostRecords.isEmpty());
+    QStringList months;
+    static const QRegularExpression details("（(\\d{4})-(\\d{2})-\\d{2}，资金账号 (\\d{3})）");
+    for (const QString& lost : lostRecords) {
+        const QRegularExpressionMatch at = details.match(lost);
+        const QString account = at.captured(3);
+        months << QStringLiteral("资金账号 %1 %2 %3年%4月：")
+                      .arg(account, account == "001" ? "现金" : "银行", at.captured(1),
+                           at.captured(2));
+    }
+    months.removeDuplicates();
+    for (const QString& month : months)
+        ASSERT_TRUE(uninterrupted.contains(month)) << month.toStdString();
+    whole.ReportShown();
+
+    constexpr int kKilled = 42;
+    const auto kill = [] { _exit(kKilled); };
+    struct KillPoint {
+        QString what;
+        int afterTable = -1;
+        bool afterPack = false;
+        bool beforeReport = false;
+    };
+    QList<KillPoint> points;
+    for (int index = 0; index < tables.size(); ++index)
+        points.append({"after the commit of " + tables[index], index});
+    points.append({"after the pack", -1, true});
+    points.append({"before the report", -1, false, true});
+    for (const KillPoint& point : points) {
+        SCOPED_TRACE(point.what.toStdString());
+        Database().SetConnected(false);
+        RemoveRepairRecord(file);
+        RemoveUnfinishedRebuilds(file);
+        ASSERT_TRUE(QFile::remove(file));
+        ASSERT_TRUE(QFile::copy(damaged, file));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TDataRepair repair(Database());
+            repair.CopyFolder = copyFolder;
+            repair.OnTableDone = [&](int index) {
+                if (index == point.afterTable)
+                    kill();
+            };
+            const auto pack = repair.Steps.Pack;
+            repair.Steps.Pack = [&] {
+                pack();
+                if (point.afterPack)
+                    kill();
+            };
+            repair.RepairTables();
+            if (point.beforeReport)
+                kill();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
+
+        const std::optional<TRepairRecord> record = ReadRepairRecord(file);
+        const QStringList report = record ? RecordedRepairReport(*record, file) : QStringList();
+        if (point.afterTable >= 0 && point.afterTable < damagedTable) {
+            EXPECT_TRUE(report.isEmpty()) << report.join('\n').toStdString();
+            EXPECT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::Damaged);
+            continue;
+        }
+        const QString text = report.join('\n');
+        for (const QString& lost : lostRecords)
+            EXPECT_TRUE(report.contains(lost)) << lost.toStdString() << "\n" << text.toStdString();
+        for (const QString& month : months)
+            EXPECT_TRUE(report.contains(month)) << month.toStdString() << "\n"
+                                                << text.toStdString();
+        EXPECT_TRUE(report.contains(RepairCopyLine(copyFolder))) << text.toStdString();
+        EXPECT_EQ(LostRecords(), lostRecords) << "the report tells the books as they are";
+    }
+}
+
+// A record whose table was about to be committed tells that table's rows
+// only once its root page has moved, that is once the commit happened; a
+// record that is not this program's is none.
+TEST_F(DamagedRepairTest, APendingLossIsToldOnlyOnceItsTableWasCommitted) {
+    const QString file = folder_.DatabaseFile();
+    const quint32 root = Value("SELECT rootpage FROM sqlite_master WHERE name = "
+                               "'KX_INTO_OUT_MONEY_TABLE'")
+                             .toUInt();
+    Database().SetConnected(false);
+    db::TSalvagedTable table{"KX_INTO_OUT_MONEY_TABLE", {}, 0};
+    db::TLostRow row{7, {}};
+    row.Values.insert("MONEY_ID", db::TStoredValue{db::TStoredValue::TKind::Text, 0, 0,
+                                                   QByteArray("201503000007")});
+    table.Rows.Named = {row};
+    table.Rows.Lost = {db::TUnreadableRows{6, std::nullopt}};
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "committed" : "not committed");
+        TRepairRecord record;
+        record.Pending = table;
+        record.PendingRoot = moved ? root + 1 : root;
+        ASSERT_EQ(WriteRepairRecord(file, record), "");
+        const std::optional<TRepairRecord> read = ReadRepairRecord(file);
+        ASSERT_TRUE(read);
+        const QStringList report = RecordedRepairReport(*read, file);
+        EXPECT_EQ(report.contains("记录编号 201503000007"), moved)
+            << report.join('\n').toStdString();
+        EXPECT_EQ(report.contains("记录号 6 以后的记录"), moved);
+    }
+    QFile other(RepairRecordFile(file));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    other.write("not a record");
+    other.close();
+    EXPECT_FALSE(ReadRepairRecord(file));
 }
 
 // What a rebuild of the whole file killed part way left beside the books

@@ -126,8 +126,8 @@ TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
     const qsizetype notFound =
         books.Lines.indexOf("以下数据表在损坏的文件中没有找到，不能确定原来有没有记录：");
     ASSERT_GT(notFound, 0);
-    EXPECT_TRUE(books.Lines.mid(notFound).contains("KX_MONEY_TEXT_FIELD1_TABLE"));
-    EXPECT_FALSE(books.Lines.mid(notFound).contains("SYS_USER_TABLE"));
+    EXPECT_TRUE(books.Lines.mid(notFound).contains("资金借贷记录文字字段1的代码表"));
+    EXPECT_FALSE(books.Lines.mid(notFound).contains("用户资料"));
     EXPECT_TRUE(books.Lines.last().startsWith("不能确定属于哪个数据表的记录 "));
     EXPECT_TRUE(books.Lines.last().endsWith("条，已列在：" + books.AsideFile));
     EXPECT_EQ(ReadAll(books.KeptFile), damaged);

@@ -6,6 +6,7 @@
 #include "core/sqlfunctions.h"
 #include "frame/admin/datarebuildform.h"
 #include "frame/admin/errormsgform.h"
+#include "frame/admin/repairrecord.h"
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/setautoidform.h"
@@ -408,7 +409,7 @@ TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
         EXPECT_EQ(ReadAll(kept), damaged) << "kept as it was";
         ASSERT_FALSE(script.reportLines.isEmpty());
         EXPECT_EQ(script.reportLines.first(), "数据库文件已修复，损坏的文件原样保存为：" + kept);
-        EXPECT_TRUE(script.reportLines.contains("KX_INTO_OUT_MONEY_TABLE 读出记录 3000 条"));
+        EXPECT_TRUE(script.reportLines.contains("资金借贷记录读出记录 3000 条"));
         EXPECT_FALSE(script.reportLines.join('\n').contains("不能读出"))
             << script.reportLines.join('\n').toStdString();
     }
@@ -434,7 +435,7 @@ TEST_F(DamagedStartupTest, WithoutUsersTheRepairGoesOnToTheSetUp) {
     EXPECT_EQ(messages_.Texts().mid(0, 2),
               (QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
                            "数据库中的用户资料没有能读出，请重新注册单位和系统用户"}));
-    EXPECT_TRUE(logon.reportLines.contains("SYS_USER_TABLE 数据文件已修复，以下记录损坏不能读出："))
+    EXPECT_TRUE(logon.reportLines.contains("用户资料已修复，以下记录损坏不能读出："))
         << logon.reportLines.join('\n').toStdString();
     EXPECT_EQ(AppUserId, "BOSS");
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "3000");
@@ -462,8 +463,7 @@ TEST_F(DamagedStartupTest, DamageInBooksThatOpenIsFoundAndOfferedTheRepair) {
     EXPECT_EQ(Count("SYS_USER_TABLE"), "503");
     ASSERT_EQ(KeptFiles().size(), 1);
     EXPECT_EQ(ReadAll(QDir(folder_.Path()).filePath(KeptFiles().first())), damaged);
-    EXPECT_TRUE(script.reportLines.contains(
-        "KX_INTO_OUT_MONEY_TABLE 数据文件已修复，以下记录损坏不能读出："))
+    EXPECT_TRUE(script.reportLines.contains("资金借贷记录已修复，以下记录损坏不能读出："))
         << script.reportLines.join('\n').toStdString();
 }
 
@@ -572,6 +572,29 @@ TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     for (const QString& name : left)
         EXPECT_FALSE(folder.exists(name)) << name.toStdString();
     EXPECT_TRUE(folder.exists("RUReravezDataBase.sqlite.new-mine"));
+}
+
+// A 数据修复 that ended before its report was shown left what it lost
+// beside the books: the start shows it before the log-on, with where the
+// copy made before the repair is, and then forgets it.
+TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
+    db::TSalvagedTable records{"KX_INTO_OUT_MONEY_TABLE", {}, 0};
+    db::TLostRow lost{7, {}};
+    lost.Values.insert("MONEY_ID", db::TStoredValue{db::TStoredValue::TKind::Text, 0, 0,
+                                                    QByteArray("201503000007")});
+    records.Rows.Named = {lost};
+    TRepairRecord record;
+    record.CopyFolder = "/backups/copy";
+    record.Committed = {records};
+    ASSERT_EQ(WriteRepairRecord(folder_.DatabaseFile(), record), "");
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_TRUE(script.logonShown);
+    EXPECT_TRUE(script.reportLines.contains("记录编号 201503000007"))
+        << script.reportLines.join('\n').toStdString();
+    EXPECT_TRUE(script.reportLines.contains(RepairCopyLine("/backups/copy")));
+    EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(folder_.DatabaseFile())));
 }
 
 // The disk fills while the fresh database is written: one message names
