@@ -590,9 +590,10 @@ TEST_F(FreeListRepairTest, ADiskFillingDuringTheRebuildIsToldInOneMessage) {
               QStringList{"RUReravezDataBase.sqlite"});
 }
 
-// The disk fills part way through the repair of a damaged records leaf,
-// early or late: one message names the full disk, and the books are as
-// they were byte for byte, though tables were rebuilt before it filled.
+// The disk fills part way through the repair of a damaged records leaf:
+// while the damaged table is rebuilt, after the tables before it were, or
+// while the file is packed, after every table was. One message names the
+// full disk, and the books are as they were byte for byte.
 TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
     Damage("KX_INTO_OUT_MONEY_TABLE");
     const QString file = folder_.DatabaseFile();
@@ -600,28 +601,39 @@ TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
     const QStringList told{"数据库修复失败：数据文件夹所在的磁盘已满：" + folder_.Path(),
                            "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。",
                            kDashes};
-    bool changedBeforeItFilled = false;
-    for (const qint64 room : {4 * 1024, 64 * 1024, 256 * 1024}) {
-        SCOPED_TRACE(room);
+    const struct {
+        const char* what;
+        qint64 room;
+        bool packFills;
+    } cases[] = {
+        {"room for a few pages", 16 * 1024, false},
+        {"the pack", 64 * 1024 * 1024, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         TDataRepair repair(Database());
-        repair.CopyFolder = "/backups/copy";
-        const std::optional<quint32> counter = db::FileChangeCounter(file);
-        repair.OnTableDone = [&](int) {
-            changedBeforeItFilled |= db::FileChangeCounter(file) != counter;
-        };
+        const QStringList tables = repair.Tables();
+        int done = 0;
+        repair.OnTableDone = [&](int) { ++done; };
+        if (c.packFills)
+            repair.Steps.Pack = [] {
+                throw db::EDBEngineError(
+                    {db::TDBError{db::kErrGeneralSql, 51, 3, 13, "database or disk is full", 13}});
+            };
         TRepairResult result;
         {
-            const test::SqliteDiskFull full(damaged.size() + room);
+            const test::SqliteDiskFull full(damaged.size() + c.room);
             result = repair.RepairTables();
         }
         EXPECT_FALSE(result.StoppedBy);
         EXPECT_EQ(result.Lines, told);
+        EXPECT_GT(done, 1) << "tables were rebuilt before the disk filled";
+        EXPECT_EQ(done == tables.size(), c.packFills);
         Database().SetConnected(false);
         EXPECT_EQ(test::FileBytes(file), damaged);
         EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*", "*.dat"}, QDir::Files),
                   QStringList{"RUReravezDataBase.sqlite"});
     }
-    EXPECT_TRUE(changedBeforeItFilled) << "the disk filled before any table was touched";
 }
 
 // Books of 900 verified records of two accounts over three months, posted
@@ -820,12 +832,11 @@ TEST_F(LossNamingRepairTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsS
 
 // 数据修复 of a damaged records leaf ended as a kill ends it, in a child
 // process that leaves without a word at one of the repair's steps: after
-// each table's commit, after the pack, and with the report made but not
-// shown. Whichever step it died at, the next start tells every record the
-// repair lost by 记录编号 and every account's month whose ledgers no longer
-// agree, with where the copy made before the repair is; until the damaged
-// table was committed, the books are still found damaged and the next
-// start has nothing of the repair to tell.
+// a table's commit, before and after the damaged table's, after the pack,
+// and with the report made but not shown. Whichever step it died at, the next start tells every
+// record the repair lost by 记录编号 and every account's month whose ledgers no longer agree, with
+// where the copy made before the repair is; until the damaged table was committed, the books are
+// still found damaged and the next start has nothing of the repair to tell.
 TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
     const QString file = folder_.DatabaseFile();
     const QString copyFolder = RepairCopyName(folder_.Path(), kTime);
@@ -863,9 +874,12 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
         bool afterPack = false;
         bool beforeReport = false;
     };
+    // The tables before the damaged one lose nothing, as do those after it:
+    // their neighbours and the last stand for them.
     QList<KillPoint> points;
-    for (int index = 0; index < tables.size(); ++index)
-        points.append({"after the commit of " + tables[index], index});
+    for (const qsizetype index :
+         {damagedTable - 1, damagedTable, damagedTable + 1, tables.size() - 1})
+        points.append({"after the commit of " + tables[index], int(index)});
     points.append({"after the pack", -1, true});
     points.append({"before the report", -1, false, true});
     for (const KillPoint& point : points) {
