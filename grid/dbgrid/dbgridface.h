@@ -62,13 +62,16 @@ class TDBGridIncSearch;
 class TDBGridRecordMover;
 class TDBGridRecordCursor;
 class TDBGridDataScroll;
+class TDBGridCursorMover;
+class TDBGridFrozenSizing;
+class TDBGridMouseSelection;
 class TDBGridKeyboard;
 class TDBGridMouse;
 class TColumnFitting;
 class TDBGridPainter;
 class TDBGridState;
 class TDBGridCells;
-struct TDBGridInputParts;
+struct TDBGridTracking;
 struct TDBGridDrawingParts;
 
 class TCustomDBGridX : public TCustomGridX,

@@ -2,8 +2,8 @@
 // The parts the data-aware grid's painter and tool tips read: the grid's
 // state and cells, the host for the hooks and events only the grid answers,
 // and the parts whose state shows in the cells (titles, footers, the
-// layout's sizes, the filter row, a running search and a held mouse). The grid wires it once, as it
-// makes its parts.
+// layout's sizes, the filter row, a running search and a held mouse). The
+// grid wires it once, as it makes its parts.
 
 namespace kx {
 
@@ -12,10 +12,10 @@ class TDBGridFilterRow;
 class TDBGridFooter;
 class TDBGridIncSearch;
 class TDBGridLayouter;
-class TDBGridMouse;
 class TDBGridPainterHost;
 class TDBGridState;
 class TDBGridTitle;
+struct TDBGridTracking;
 
 struct TDBGridDrawingParts {
     const TDBGridState* State = nullptr;
@@ -26,7 +26,7 @@ struct TDBGridDrawingParts {
     const TDBGridLayouter* Layouter = nullptr;
     const TDBGridFilterRow* FilterRow = nullptr;
     const TDBGridIncSearch* IncSearch = nullptr;
-    const TDBGridMouse* Mouse = nullptr;
+    const TDBGridTracking* Tracking = nullptr;
 };
 
 } // namespace kx
