@@ -3,7 +3,7 @@
 // published properties, the column reactions, the event dispatchers a grid
 // of its own kind may override, and its parts as its callers reach them.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
@@ -54,8 +54,8 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
       visibleColumns_(std::make_unique<TColumnsXList>()),
       title_(std::make_unique<TDBGridTitle>(*state_, *cells_, links_->Title)),
       footer_(std::make_unique<TDBGridFooter>(*state_, *cells_, links_->Footer)),
-      layouter_(
-          std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
+      layouter_(std::make_unique<TDBGridLayouter>(*state_, state_->LayoutValues(), *cells_, grid,
+                                                  links_->Layout, *title_, *footer_)),
       selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_)),
       cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, links_->CellEditing)),
       filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
@@ -88,7 +88,7 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
                                                   *cursorMover_, *selection_, *layouter_,
                                                   *cellEditing_, *incSearch_, *editActions_)),
       drawingParts_(std::make_unique<TDBGridDrawingParts>(TDBGridDrawingParts{
-          state_.get(), cells_.get(), &links_->Painter, title_.get(), footer_.get(),
+          state_.get(), cells_.get(), &grid, &links_->Painter, title_.get(), footer_.get(),
           layouter_.get(), filterRow_.get(), incSearch_.get(), tracking_.get()})),
       painter_(std::make_unique<TDBGridPainter>(*drawingParts_)),
       hints_(std::make_unique<TDBGridHints>(*drawingParts_)) {}
@@ -349,10 +349,6 @@ bool TCustomDBGridX::Flat() const {
     return parts_->state_->Flat();
 }
 
-bool TCustomDBGridX::Loading() const {
-    return parts_->state_->Loading();
-}
-
 const TFieldsDataArray& TCustomDBGridX::FieldsData() const {
     return parts_->state_->FieldsData();
 }
@@ -407,8 +403,7 @@ void TCustomDBGridX::SetReadOnly(bool value) {
         return;
     parts_->state_->SetReadOnly(value);
     InvalidateGrid();
-    if (!parts_->state_->Loading())
-        UpdateColumnTabStops();
+    UpdateColumnTabStops();
 }
 
 void TCustomDBGridX::SetEvenRowColor(ui::TColor color) {

@@ -10,7 +10,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"

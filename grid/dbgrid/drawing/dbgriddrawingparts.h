@@ -5,6 +5,8 @@
 // layout's sizes, the filter row, a running search and a held mouse). The
 // grid wires it once, as it makes its parts.
 
+class QWidget;
+
 namespace kx {
 
 class TDBGridCells;
@@ -20,6 +22,9 @@ struct TDBGridTracking;
 struct TDBGridDrawingParts {
     const TDBGridState* State = nullptr;
     TDBGridCells* Cells = nullptr;
+    // The grid as a widget: the style that draws its faces, the parent of
+    // its tool tips.
+    QWidget* Widget = nullptr;
     TDBGridPainterHost* Host = nullptr;
     const TDBGridTitle* Title = nullptr;
     const TDBGridFooter* Footer = nullptr;

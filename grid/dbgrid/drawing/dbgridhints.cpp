@@ -208,7 +208,7 @@ bool TDBGridHints::ToolTipShown() const {
 
 void TDBGridHints::ShowToolTip(const TCellHintInfo& info) {
     if (!toolTipWindow_)
-        toolTipWindow_ = new TToolTipsWindow(state_.Widget());
+        toolTipWindow_ = new TToolTipsWindow(parts_.Widget);
     toolTipRect_ = info.CursorRect;
     toolTipWindow_->ShowAt(state_.Viewport()->mapToGlobal(info.Position), info.MaxWidth, info.Text,
                            info.Font);

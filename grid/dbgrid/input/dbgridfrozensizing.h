@@ -3,7 +3,7 @@
 // only the scrolled columns. Without traced sizing a dotted line shows where
 // the border goes until the button is let go.
 
-#include "grid/dbgrid/base/dbgridproperties.h"
+#include "grid/dbgrid/input/frozensizinghit.h"
 
 namespace kx {
 
