@@ -3,7 +3,7 @@
 // published properties, the column reactions, the event dispatchers a grid
 // of its own kind may override, and its parts as its callers reach them.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/base/dbgridhelpers.h"
@@ -20,15 +20,17 @@
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/gridlinks.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridcursormover.h"
 #include "grid/dbgrid/input/dbgriddatascroll.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
+#include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridmouseselection.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 #include "grid/dbgrid/layout/columnfitting.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
@@ -52,43 +54,44 @@ TCustomDBGridX::TParts::TParts(TCustomDBGridX& grid)
       visibleColumns_(std::make_unique<TColumnsXList>()),
       title_(std::make_unique<TDBGridTitle>(*state_, *cells_, links_->Title)),
       footer_(std::make_unique<TDBGridFooter>(*state_, *cells_, links_->Footer)),
-      layouter_(
-          std::make_unique<TDBGridLayouter>(*state_, *cells_, links_->Layout, *title_, *footer_)),
+      layouter_(std::make_unique<TDBGridLayouter>(*state_, state_->LayoutValues(), *cells_, grid,
+                                                  links_->Layout, *title_, *footer_)),
       selection_(std::make_unique<TDBGridXSelection>(*state_, *cells_)),
       cellEditing_(std::make_unique<TDBGridCellEditing>(*state_, links_->CellEditing)),
       filterRow_(std::make_unique<TDBGridFilterRow>(*state_, *cells_, links_->FilterRow,
                                                     *selection_, *layouter_, *title_, *footer_)),
-      inputParts_(std::make_unique<TDBGridInputParts>(
-          TDBGridInputParts{state_.get(), cells_.get(), &links_->Input, selection_.get(),
-                            cellEditing_.get(), filterRow_.get(), layouter_.get(), footer_.get()})),
+      fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *layouter_, *title_,
+                                                *footer_)),
       editActions_(std::make_unique<TDBGridEditActions>(*state_, links_->EditActions, *selection_)),
-      drawingParts_(std::make_unique<TDBGridDrawingParts>(
-          TDBGridDrawingParts{state_.get(), cells_.get(), &links_->Painter, title_.get(),
-                              footer_.get(), layouter_.get(), filterRow_.get()})),
-      painter_(std::make_unique<TDBGridPainter>(*drawingParts_)),
-      hints_(std::make_unique<TDBGridHints>(*drawingParts_)),
-      incSearch_(std::make_unique<TDBGridIncSearch>(*inputParts_)),
-      recordMover_(std::make_unique<TDBGridRecordMover>(*inputParts_)),
-      autoScroll_(std::make_unique<TDBGridAutoScroll>(*inputParts_)),
+      tracking_(std::make_unique<TDBGridTracking>()),
+      incSearch_(std::make_unique<TDBGridIncSearch>(*state_, *cells_, links_->Input, *cellEditing_,
+                                                    *filterRow_)),
       recordCursor_(std::make_unique<TDBGridRecordCursor>(*state_, *cells_, *layouter_, *footer_,
                                                           *cellEditing_, *incSearch_)),
       dataScroll_(std::make_unique<TDBGridDataScroll>(*state_, *footer_, *layouter_)),
-      mouse_(std::make_unique<TDBGridMouse>(*inputParts_, *title_)),
-      keyboard_(std::make_unique<TDBGridKeyboard>(*inputParts_)),
-      fitting_(std::make_unique<TColumnFitting>(*state_, links_->Columns, *layouter_, *title_,
-                                                *footer_)) {
-    TDBGridInputParts& parts = *inputParts_;
-    parts.Fitting = fitting_.get();
-    parts.IncSearch = incSearch_.get();
-    parts.RecordMover = recordMover_.get();
-    parts.AutoScroll = autoScroll_.get();
-    parts.RecordCursor = recordCursor_.get();
-    parts.Keyboard = keyboard_.get();
-    parts.Mouse = mouse_.get();
-    parts.EditActions = editActions_.get();
-    drawingParts_->IncSearch = incSearch_.get();
-    drawingParts_->Mouse = mouse_.get();
-}
+      cursorMover_(std::make_unique<TDBGridCursorMover>(
+          *state_, *cells_, links_->Input, *selection_, *layouter_, *filterRow_, *incSearch_)),
+      recordMover_(std::make_unique<TDBGridRecordMover>(*state_, *cells_, links_->Input, *tracking_,
+                                                        *selection_, *recordCursor_)),
+      autoScroll_(std::make_unique<TDBGridAutoScroll>(*state_, *cells_, *tracking_, *selection_,
+                                                      *layouter_, *cursorMover_, *recordMover_)),
+      frozenSizing_(
+          std::make_unique<TDBGridFrozenSizing>(*state_, *cells_, links_->Input, *tracking_)),
+      mouseSelection_(std::make_unique<TDBGridMouseSelection>(*state_, *cells_, links_->Input,
+                                                              *tracking_, *selection_, *layouter_,
+                                                              *cursorMover_, *autoScroll_)),
+      mouse_(std::make_unique<TDBGridMouse>(*state_, *cells_, links_->Input, *tracking_, *title_,
+                                            *selection_, *filterRow_, *frozenSizing_,
+                                            *mouseSelection_, *recordMover_, *recordCursor_,
+                                            *autoScroll_, *fitting_)),
+      keyboard_(std::make_unique<TDBGridKeyboard>(*state_, *cells_, links_->Input, grid,
+                                                  *cursorMover_, *selection_, *layouter_,
+                                                  *cellEditing_, *incSearch_, *editActions_)),
+      drawingParts_(std::make_unique<TDBGridDrawingParts>(TDBGridDrawingParts{
+          state_.get(), cells_.get(), &grid, &links_->Painter, title_.get(), footer_.get(),
+          layouter_.get(), filterRow_.get(), incSearch_.get(), tracking_.get()})),
+      painter_(std::make_unique<TDBGridPainter>(*drawingParts_)),
+      hints_(std::make_unique<TDBGridHints>(*drawingParts_)) {}
 
 TCustomDBGridX::TParts::~TParts() = default;
 
@@ -346,10 +349,6 @@ bool TCustomDBGridX::Flat() const {
     return parts_->state_->Flat();
 }
 
-bool TCustomDBGridX::Loading() const {
-    return parts_->state_->Loading();
-}
-
 const TFieldsDataArray& TCustomDBGridX::FieldsData() const {
     return parts_->state_->FieldsData();
 }
@@ -404,8 +403,7 @@ void TCustomDBGridX::SetReadOnly(bool value) {
         return;
     parts_->state_->SetReadOnly(value);
     InvalidateGrid();
-    if (!parts_->state_->Loading())
-        UpdateColumnTabStops();
+    UpdateColumnTabStops();
 }
 
 void TCustomDBGridX::SetEvenRowColor(ui::TColor color) {

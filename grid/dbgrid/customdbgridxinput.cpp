@@ -8,15 +8,15 @@
 
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 #include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridstate.h"
@@ -90,7 +90,7 @@ bool TCustomDBGridX::WantSpecialKey(int key) {
         return parts_->state_->OptionsX() & dghEnterAsTab;
     return parts_->dataLink_->Editing() || Selection().SelectionType() != gstNon ||
            Selection().GetRows().BookmarkCount() > 0 || GridState() != gsNormal ||
-           parts_->mouse_->State().Tracking;
+           parts_->tracking_->Tracking;
 }
 
 void TCustomDBGridX::KeyPress(QChar& key) {

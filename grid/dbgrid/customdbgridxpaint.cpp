@@ -9,7 +9,6 @@
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
 #include "platform/db/datasets/dataset.h"
 
 namespace kx {

@@ -3,7 +3,7 @@
 
 #include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridcells.h"

@@ -8,7 +8,7 @@
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"

@@ -4,8 +4,8 @@
 #include "grid/dbgrid/dbgriddataservice.h"
 
 #include "grid/base/drawingshims.h"
-#include "grid/dbgrid/customdbgridx.h"
 #include "grid/dbgrid/datasetfeaturesx.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/datasource.h"
 

@@ -14,7 +14,7 @@
 //
 // This header is the grid's face, what windows and grids of its kind see:
 // it names none of the collaborators' classes beyond a forward declaration
-// and points to the parts the grid owns (customdbgridx.h), so that a change
+// and points to the parts the grid owns (dbgridparts.h), so that a change
 // among them rebuilds only the grid's own files.
 
 #include "core/fieldsdata.h"
@@ -22,7 +22,6 @@
 #include "grid/controls/inplaceeditholderx.h"
 #include "grid/dbgrid/base/dbgridevents.h"
 #include "grid/dbgrid/base/dbgridoptions.h"
-#include "grid/dbgrid/base/dbgridproperties.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
@@ -62,13 +61,16 @@ class TDBGridIncSearch;
 class TDBGridRecordMover;
 class TDBGridRecordCursor;
 class TDBGridDataScroll;
+class TDBGridCursorMover;
+class TDBGridFrozenSizing;
+class TDBGridMouseSelection;
 class TDBGridKeyboard;
 class TDBGridMouse;
 class TColumnFitting;
 class TDBGridPainter;
 class TDBGridState;
 class TDBGridCells;
-struct TDBGridInputParts;
+struct TDBGridTracking;
 struct TDBGridDrawingParts;
 
 class TCustomDBGridX : public TCustomGridX,
@@ -104,7 +106,6 @@ public:
     db::TField* CurrentField() const;
     virtual bool AcquireFocus();
     bool GridOrEditorFocused() const;
-    bool Loading() const;
     // The edit text of the in-place editor as the grid last received it.
     const QString& EditText() const;
     // The current cell moves to the column showing field.
@@ -321,7 +322,7 @@ private:
     class TDataLinkReactions;
     struct TLinks;
     // What the grid owns and wires: its state, its links and its
-    // collaborators, each made after the parts it drives (customdbgridx.h).
+    // collaborators, each made after the parts it drives (dbgridparts.h).
     struct TParts;
     std::unique_ptr<TParts> parts_;
 

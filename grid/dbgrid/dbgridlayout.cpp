@@ -8,7 +8,7 @@
 #include "grid/dbgrid/base/dbgridhelpers.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/filterrow/dbgridfilter.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
@@ -152,7 +152,7 @@ void TCustomDBGridX::UpdateRowCount() {
 }
 
 void TCustomDBGridX::UpdateCurrentRow() {
-    if (!parts_->dataLink_->Active() || parts_->state_->Loading())
+    if (!parts_->dataLink_->Active())
         return;
     if (parts_->state_->HasDatasetCursor()) {
         parts_->recordCursor_->FollowCurrentRecord(false);

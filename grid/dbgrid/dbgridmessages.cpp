@@ -5,7 +5,7 @@
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/filterrow/inplacefilteredit.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"

@@ -7,6 +7,7 @@
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/dbgriddataservice.h"
+#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/recordmoving.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
@@ -30,6 +31,12 @@ void TCustomDBGridX::TFilterRowLink::FireApplyFilter() {
 }
 
 // ---- The input ---------------------------------------------------------------
+
+// A held mouse button lets go before the base grid leaves its mode.
+void TCustomDBGridX::TInputLink::CancelMode() {
+    grid_.parts_->mouse_->StopTracking();
+    grid_.CancelMode();
+}
 
 bool TCustomDBGridX::TInputLink::MoveRecords(const QList<db::TBookmark>& bookmarks, int toDataRow,
                                              bool checkOnly, int treeLevel) {

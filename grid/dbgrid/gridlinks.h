@@ -10,7 +10,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/celledit/dbgridcelleditinghost.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrowhost.h"
@@ -149,7 +149,7 @@ public:
     void BaseMouseUp(ui::TMouseButton button, ui::TShiftState shift, int x, int y) override {
         grid_.TCustomGridX::MouseUp(button, shift, x, y);
     }
-    void CancelMode() override { grid_.CancelMode(); }
+    void CancelMode() override;
     bool IsSizingPoint(int x, int y) const override { return grid_.IsSizingPoint(x, y); }
     int ColumnSizingAt(int x, int y) const override;
     bool EndRowDrag(int& origin, int& destination, QPoint mousePt) override {

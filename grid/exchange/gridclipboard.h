@@ -5,7 +5,7 @@
 // is copy then delete; delete removes the selected records or clears the
 // selected cells, after a confirmation where the grid asks for one.
 
-#include "grid/dbgrid/base/dbgridproperties.h"
+#include "grid/dbgrid/base/clipboardcommands.h"
 
 class QByteArray;
 class QMimeData;

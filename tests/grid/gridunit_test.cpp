@@ -2,7 +2,7 @@
 // and its end takes them back.
 #include "grid/gridunit.h"
 
-#include "grid/dbgrid/base/dbgridproperties.h"
+#include "grid/dbgrid/base/clipboardcommands.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/dbgrid/dbgridface.h"

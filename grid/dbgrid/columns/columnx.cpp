@@ -72,11 +72,6 @@ bool TColumnX::GridLinkActive() const {
     return host && host->DataLink()->Active();
 }
 
-bool TColumnX::GridLoading() const {
-    const TDBGridColumnsHost* host = Host();
-    return host && host->Defaults().Loading;
-}
-
 void TColumnX::SetAssigned(TColumnValue value, bool on) {
     if (on)
         assigned_ |= ColumnValueBit(value);
@@ -112,7 +107,7 @@ db::TField* TColumnX::Field() const {
 void TColumnX::SetFieldName(const QString& name) {
     db::TField* found = nullptr;
     db::TDataSet* dataSet = GridDataSet();
-    if (dataSet && !name.isEmpty() && !GridLoading())
+    if (dataSet && !name.isEmpty())
         found = dataSet->FindField(name);
     fieldName_ = name;
     SetField(found);
@@ -218,11 +213,8 @@ void TColumnX::SetAutoFitColWidth(bool value) {
         return;
     autoFitColWidth_ = value;
     const TDBGridColumnsHost* host = Host();
-    if (host) {
-        const TColumnGridDefaults defaults = host->Defaults();
-        if (defaults.AutoFitColWidths && !defaults.Loading)
-            SetWidth(BaseWidth);
-    }
+    if (host && host->Defaults().AutoFitColWidths)
+        SetWidth(BaseWidth);
     NotifyChanged();
 }
 
@@ -333,10 +325,6 @@ void TColumnX::SetWordWrap(bool value) {
         return result;
     }();
     SetFollowingValue(cvWordWrap, own_.WordWrap, value, defaultValue);
-    if (GridLoading()) {
-        own_.WordWrap = value;
-        SetAssigned(cvWordWrap);
-    }
 }
 
 QString TColumnX::LookupDisplayFields() const {
@@ -766,7 +754,7 @@ void TDBGridColumnsX::Changed(TColumnX* column) {
 }
 
 void TDBGridColumnsX::ApplyColumnChange(TColumnX* column) {
-    if (host_ && !host_->Defaults().Loading)
+    if (host_)
         emit ColumnChanged(column);
 }
 

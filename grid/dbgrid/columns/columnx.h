@@ -358,7 +358,6 @@ private:
 
     db::TDataSet* GridDataSet() const;
     bool GridLinkActive() const;
-    bool GridLoading() const;
     void WriteFieldDisplayWidth(int value);
     bool EditableField(const db::TField* field, bool memoAllowed) const;
     bool StartEditThroughGrid() const;

@@ -18,7 +18,6 @@ class TGridDataLinkX;
 // The grid's settings its columns follow by default, filled afresh at each
 // ask, as a view fills the options of the items it shows.
 struct TColumnGridDefaults {
-    bool Loading = false;
     bool ReadOnly = false;
     bool Flat = false;
     bool DrawMemoText = false;

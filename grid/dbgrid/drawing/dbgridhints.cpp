@@ -1,8 +1,8 @@
 #include "grid/dbgrid/drawing/dbgridhints.h"
 #include "grid/dbgrid/bands/dbgridfooter.h"
 #include "grid/dbgrid/bands/dbgridtitle.h"
-#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
@@ -91,7 +91,7 @@ bool TDBGridHints::CellHintInfo(QPoint point, TCellHintInfo& info) {
                         (dataCell && column->ToolTips()) ||
                         (footerCell && column->FooterForRow(row - state_.RowCount()) &&
                          column->FooterForRow(row - state_.RowCount())->ToolTips());
-    const bool captured = parts_.Mouse->State().Tracking || QWidget::mouseGrabber() != nullptr;
+    const bool captured = parts_.Tracking->Tracking || QWidget::mouseGrabber() != nullptr;
     if (!wanted || captured || (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier))
         return false;
 
@@ -208,7 +208,7 @@ bool TDBGridHints::ToolTipShown() const {
 
 void TDBGridHints::ShowToolTip(const TCellHintInfo& info) {
     if (!toolTipWindow_)
-        toolTipWindow_ = new TToolTipsWindow(state_.Widget());
+        toolTipWindow_ = new TToolTipsWindow(parts_.Widget);
     toolTipRect_ = info.CursorRect;
     toolTipWindow_->ShowAt(state_.Viewport()->mapToGlobal(info.Position), info.MaxWidth, info.Text,
                            info.Font);

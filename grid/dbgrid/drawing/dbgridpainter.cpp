@@ -94,11 +94,6 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
     // A failing cell leaves the rest of the grid to paint: the error is
     // reported, never thrown out of the paint.
     try {
-        if (state_.Loading()) {
-            canvas.SetBrushColor(state_.Color());
-            canvas.FillRect(rect);
-            return;
-        }
         int dataCol = 0;
         int dataRow = 0;
         const TCellAreaKind kind = parts_.Layouter->CellType(col, row, dataCol, dataRow);
@@ -178,7 +173,7 @@ void TDBGridPainter::DrawCellFrame(ui::TCanvas& canvas, const ui::TRect& rect, b
     QPainter& painter = canvas.Painter();
     const qreal pixelRatio = painter.device() ? painter.device()->devicePixelRatio() : 1;
     painter.drawImage(rect.Left, rect.Top,
-                      themedFrames_.Face(*state_.Widget(), QSize(rect.Width(), rect.Height()), down,
+                      themedFrames_.Face(*parts_.Widget, QSize(rect.Width(), rect.Height()), down,
                                          ui::ToQColor(canvas.BrushColor(), state_.Palette()),
                                          pixelRatio));
 }
@@ -851,9 +846,8 @@ void TDBGridPainter::DrawFilterCell(ui::TCanvas& canvas, const ui::TRect& rect, 
     host_.FixedCellHighlight(font, fontColor, background, selected, faDataColumn, farFilter);
     const bool dropDown = parts_.FilterRow->HasDropDown(column);
     const bool flat = state_.Flat();
-    const int buttonWidth = flat
-                                ? FlatButtonWidth()
-                                : state_.Widget()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int buttonWidth =
+        flat ? FlatButtonWidth() : parts_.Widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     ui::TRect textRect = rect;
     if (dropDown)
         textRect.Right = std::max(rect.Left, rect.Right - buttonWidth - (flat ? 1 : 0));

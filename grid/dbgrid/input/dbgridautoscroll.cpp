@@ -2,12 +2,9 @@
 
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
-#include "grid/dbgrid/input/dbgridkeyboard.h"
-#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridcursormover.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridcells.h"
@@ -81,13 +78,13 @@ void TDBGridAutoScroll::Stop() {
 // Columns follow the pointer where it is now; records and rectangles the
 // last place the grid saw it, with the buttons then held.
 void TDBGridAutoScroll::Step() {
-    if (parts_.Mouse->State().TrackingMode == tmSelectingColumns)
+    if (tracking_.TrackingMode == tmSelectingColumns)
         ScrollColumns(state_.Viewport()->mapFromGlobal(QCursor::pos()));
-    else if (parts_.Mouse->State().TrackingMode == tmSelectingRecords ||
-             parts_.Mouse->State().TrackingMode == tmSelectingRectangle)
-        ScrollRows(parts_.Mouse->State().LastMousePoint);
-    else if (parts_.Mouse->State().TrackingMode == tmMovingRecords)
-        parts_.RecordMover->Track(parts_.Mouse->State().LastMousePoint);
+    else if (tracking_.TrackingMode == tmSelectingRecords ||
+             tracking_.TrackingMode == tmSelectingRectangle)
+        ScrollRows(tracking_.LastMousePoint);
+    else if (tracking_.TrackingMode == tmMovingRecords)
+        recordMover_.Track(tracking_.LastMousePoint);
     else
         Stop();
 }
@@ -122,7 +119,7 @@ void TDBGridAutoScroll::ScrollColumns(QPoint pointer) {
     }
     if (TColumnX* column = state_.ColumnAtGridCol(
             std::clamp(target, state_.IndicatorOffset(), state_.ColCount() - 1)))
-        parts_.Selection->Columns().ExtendTo(column);
+        selection_.Columns().ExtendTo(column);
     Start(ColumnAutoScrollInterval(distance));
 }
 
@@ -134,29 +131,28 @@ void TDBGridAutoScroll::ScrollRows(QPoint pointer) {
         Stop();
         return;
     }
-    const bool rectangle = parts_.Mouse->State().TrackingMode == tmSelectingRectangle;
+    const bool rectangle = tracking_.TrackingMode == tmSelectingRectangle;
     {
-        parts_.Layouter->BeginLayout();
-        const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
+        layouter_.BeginLayout();
+        const auto end = qScopeGuard([this] { layouter_.EndLayout(); });
         if (plan.VertDirection != 0 && !rectangle)
-            parts_.Keyboard->MoveBySelecting(parts_.Mouse->State().LastMouseShift & ui::ssLeft,
-                                             plan.VertDirection * plan.Rows, true, false);
-        if (plan.HorzDirection != 0 && parts_.Mouse->State().HorzRectangle) {
+            cursor_.MoveBySelecting(tracking_.LastMouseShift & ui::ssLeft,
+                                    plan.VertDirection * plan.Rows, true, false);
+        if (plan.HorzDirection != 0 && tracking_.HorzRectangle) {
             if (plan.HorzDirection < 0 && state_.FixedCols() < state_.LeftCol())
                 cells_.SetLeftCol(state_.LeftCol() - 1);
             else if (plan.HorzDirection > 0 &&
                      state_.VisibleColCount() + state_.LeftCol() < state_.ColCount())
                 cells_.SetLeftCol(state_.LeftCol() + 1);
         }
-        if (plan.HorzDirection != 0 && parts_.Mouse->State().TrackingMode != tmSelectingRecords)
-            parts_.Keyboard->MoveToColumn(state_.Col() + plan.HorzDirection, plan.HorzDirection,
-                                          false);
+        if (plan.HorzDirection != 0 && tracking_.TrackingMode != tmSelectingRecords)
+            cursor_.MoveToColumn(state_.Col() + plan.HorzDirection, plan.HorzDirection, false);
         if (rectangle && state_.DataLink()->Active()) {
             db::TDataSet* dataSet = state_.DataLink()->DataSet();
             dataSet->MoveBy(plan.VertDirection * plan.Rows);
             const bool toFirst = plan.HorzDirection < 0 && state_.LeftCol() == state_.FixedCols();
-            parts_.Selection->Rect().Select(toFirst ? 0 : state_.CurrentDataColumn(),
-                                            dataSet->Bookmark(), true);
+            selection_.Rect().Select(toFirst ? 0 : state_.CurrentDataColumn(), dataSet->Bookmark(),
+                                     true);
         }
     }
     if (!state_.LayoutUpdateHeld())

@@ -4,15 +4,12 @@
 // step moves and the sooner the next step comes; and the scrolling itself,
 // a step each time the grid's timer fires.
 
-#include "grid/dbgrid/input/dbgridinputparts.h"
+#include "grid/dbgrid/state/dbgridcells.h"
 #include "platform/ui/rect.h"
 
 #include <QPoint>
 
 namespace kx {
-
-// Timers never run faster than this: a zero interval would spin.
-constexpr int MinTimerInterval = 10;
 
 struct TAutoScrollPlan {
     int VertDirection = 0; // -1 up, +1 down
@@ -30,18 +27,31 @@ TAutoScrollPlan PlanAutoScroll(const ui::TRect& box, QPoint pos);
 // beyond the data cells.
 int ColumnAutoScrollInterval(int distance);
 
-class TDBGridInputHost;
+class TDBGridCursorMover;
+class TDBGridLayouter;
+class TDBGridRecordMover;
+class TDBGridState;
+class TDBGridXSelection;
+struct TDBGridTracking;
 
 class TDBGridAutoScroll {
 public:
     // The base grid's timer that steps.
     static constexpr int TimerId = 1;
 
-    explicit TDBGridAutoScroll(const TDBGridInputParts& parts)
-        : state_(*parts.State), cells_(*parts.Cells), parts_(parts) {}
+    // What the held button does decides each step: a selection grows
+    // through the selection and the cursor mover, a record move's marker
+    // follows through the record mover.
+    TDBGridAutoScroll(const TDBGridState& state, TDBGridCells& cells,
+                      const TDBGridTracking& tracking, TDBGridXSelection& selection,
+                      TDBGridLayouter& layouter, TDBGridCursorMover& cursor,
+                      TDBGridRecordMover& recordMover)
+        : state_(state), cells_(cells), tracking_(tracking), selection_(selection),
+          layouter_(layouter), cursor_(cursor), recordMover_(recordMover) {}
 
     bool Running() const { return running_; }
     int Interval() const { return interval_; }
+    // Steps come every interval, MinTimerInterval at the fastest.
     void Start(int interval);
     void Stop();
     // The box of the data cells, beyond which a drag scrolls.
@@ -58,7 +68,11 @@ private:
 
     const TDBGridState& state_;
     TDBGridCells& cells_;
-    const TDBGridInputParts& parts_;
+    const TDBGridTracking& tracking_;
+    TDBGridXSelection& selection_;
+    TDBGridLayouter& layouter_;
+    TDBGridCursorMover& cursor_;
+    TDBGridRecordMover& recordMover_;
     bool running_ = false;
     int interval_ = -1;
 };

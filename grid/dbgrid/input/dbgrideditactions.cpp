@@ -3,6 +3,7 @@
 
 #include "grid/dbgrid/input/dbgrideditactions.h"
 
+#include "grid/dbgrid/base/clipboardcommands.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridstate.h"

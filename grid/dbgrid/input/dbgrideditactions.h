@@ -4,7 +4,7 @@
 // now, and running them for an application's action or a key. Whether the
 // current record may change at all is answered here too.
 
-#include "grid/dbgrid/base/dbgridproperties.h"
+#include "grid/dbgrid/base/editactionkinds.h"
 #include "grid/dbgrid/input/dbgrideditactionshost.h"
 
 class QAction;

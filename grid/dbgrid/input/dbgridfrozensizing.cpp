@@ -1,9 +1,7 @@
 #include "grid/dbgrid/input/dbgridfrozensizing.h"
 
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
-#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 
@@ -32,7 +30,7 @@ bool TDBGridFrozenSizing::Start(int x, int y) {
     const TFrozenSizingHit hit = HitAt(x, y);
     if (!hit.Sizing || hit.Index < 0)
         return false;
-    parts_.Mouse->SetTrackingMode(tmSizingFrozenColumn);
+    tracking_.SetTrackingMode(tmSizingFrozenColumn);
     index_ = hit.Index;
     pos_ = hit.SizingPos;
     ofs_ = hit.SizingOfs;
@@ -64,7 +62,6 @@ void TDBGridFrozenSizing::End() {
     const int width = pos_ - WidthBefore(index_);
     const int col = index_;
     const bool traced = (state_.OptionsX() & dghTraceColSizing) != 0;
-    parts_.Mouse->StopTracking();
     index_ = -1;
     if (!traced && width > 1 && col >= 0 && col < state_.ColCount()) {
         cells_.SetColWidth(col, width);

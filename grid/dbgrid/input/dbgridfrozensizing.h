@@ -3,23 +3,28 @@
 // only the scrolled columns. Without traced sizing a dotted line shows where
 // the border goes until the button is let go.
 
-#include "grid/dbgrid/base/dbgridproperties.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
+#include "grid/dbgrid/input/frozensizinghit.h"
 
 namespace kx {
 
+class TDBGridCells;
 class TDBGridInputHost;
+class TDBGridState;
+struct TDBGridTracking;
 
 class TDBGridFrozenSizing {
 public:
-    explicit TDBGridFrozenSizing(const TDBGridInputParts& parts)
-        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
+    TDBGridFrozenSizing(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
+                        TDBGridTracking& tracking)
+        : state_(state), cells_(cells), host_(host), tracking_(tracking) {}
 
     // The border of a frozen column lies under the point.
     bool IsSizingPoint(int x, int y) const { return HitAt(x, y).Sizing; }
-    // A press on such a border starts sizing; true when it did.
+    // A press on such a border starts sizing, a tracking mode of its own;
+    // true when it did.
     bool Start(int x, int y);
     void Drag(int x);
+    // The released button sizes the column; the mouse then lets go.
     void End();
 
 private:
@@ -32,7 +37,7 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridInputHost& host_;
-    const TDBGridInputParts& parts_;
+    TDBGridTracking& tracking_;
     int index_ = -1;
     int pos_ = 0;
     int ofs_ = 0;

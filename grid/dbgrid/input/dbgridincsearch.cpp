@@ -4,9 +4,7 @@
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
-#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/paint/gridpictures.h"
@@ -14,8 +12,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-
-#include <algorithm>
 
 namespace kx {
 
@@ -59,8 +55,7 @@ void TDBGridIncSearch::Stop() {
     }
     text_.clear();
     cells_.InvalidateRow(state_.Row());
-    if ((state_.Options() & dgAlwaysShowEditor) &&
-        ((state_.Options() & dgAlwaysShowEditor) && !parts_.FilterRow->EditMode()))
+    if ((state_.Options() & dgAlwaysShowEditor) && !filterRow_.EditMode())
         host_.ShowEditor();
 }
 
@@ -86,7 +81,7 @@ bool TDBGridIncSearch::KeyDown(int key, ui::TShiftState modifiers) {
 bool TDBGridIncSearch::Wanted() const {
     return active_ ||
            ((state_.OptionsX() & dghIncSearch) &&
-            !parts_.CellEditing->ColumnEditable(state_.CurrentDataColumn())) ||
+            !cellEditing_.ColumnEditable(state_.CurrentDataColumn())) ||
            ((state_.OptionsX() & dghPreferIncSearch) && !(state_.Options() & dgAlwaysShowEditor) &&
             !state_.EditorShown());
 }
@@ -101,7 +96,7 @@ void TDBGridIncSearch::StartTimer() {
     if (timerRunning_)
         StopTimer();
     if (interval_ >= 0) {
-        cells_.SetTimer(TimerId, std::max(interval_, MinTimerInterval));
+        cells_.SetTimer(TimerId, interval_);
         timerRunning_ = true;
     }
 }

@@ -4,7 +4,6 @@
 // or F2, or when the current column changes.
 
 #include "grid/dbgrid/base/textsearch.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/customcontrol.h"
 
 #include <QObject>
@@ -12,7 +11,11 @@
 
 namespace kx {
 
+class TDBGridCellEditing;
+class TDBGridCells;
+class TDBGridFilterRow;
 class TDBGridInputHost;
+class TDBGridState;
 
 class TDBGridIncSearch : public QObject {
     Q_OBJECT
@@ -20,8 +23,12 @@ public:
     // The base grid's timer that ends a search after its pause.
     static constexpr int TimerId = 2;
 
-    explicit TDBGridIncSearch(const TDBGridInputParts& parts)
-        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
+    // The search asks the cell editing whether the current column takes
+    // typed text, and the filter row whether its editor is open.
+    TDBGridIncSearch(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
+                     const TDBGridCellEditing& cellEditing, const TDBGridFilterRow& filterRow)
+        : state_(state), cells_(cells), host_(host), cellEditing_(cellEditing),
+          filterRow_(filterRow) {}
 
     bool Active() const { return active_; }
     const QString& Text() const { return text_; }
@@ -55,7 +62,8 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridInputHost& host_;
-    const TDBGridInputParts& parts_;
+    const TDBGridCellEditing& cellEditing_;
+    const TDBGridFilterRow& filterRow_;
     bool active_ = false;
     QString text_;
     int interval_ = -1;

@@ -34,9 +34,9 @@ public:
                              int treeLevel) = 0;
 
     // The base grid's side of the mouse: its press, move and release, the
-    // control's own press past its selecting and sizing, leaving its mode,
-    // its sizing band and line under a point (ColumnSizingAt answers the
-    // grid column whose sizing line lies under the point, -1 when none
+    // control's own press past its selecting and sizing, leaving its mode
+    // (a held button of the grid's own lets go first), its sizing band and line under a point
+    // (ColumnSizingAt answers the grid column whose sizing line lies under the point, -1 when none
     // does), the row drag it ends, and the widths it hears of.
     virtual void BaseMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) = 0;
     virtual void ControlMouseDown(ui::TMouseButton button, ui::TShiftState shift, int x, int y) = 0;

@@ -5,11 +5,10 @@
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/celledit/dbgridcellediting.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgridcursormover.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridcells.h"
@@ -38,10 +37,10 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
         const int active = link->ActiveRecord();
         const int distance = up ? -active : link->RecordCount() - active - 1;
         if (extend) {
-            MoveBySelecting(true, distance, false, false);
+            cursor_.MoveBySelecting(true, distance, false, false);
         } else {
             if (!(shift & ssShift))
-                parts_.Selection->Drop();
+                selection_.Drop();
             dataSet->MoveBy(distance);
         }
         return;
@@ -49,35 +48,35 @@ void TDBGridKeyboard::CtrlKeyDown(int key, ui::TShiftState shift) {
     case Qt::Key_Home:
     case Qt::Key_End:
         if (extend) {
-            MoveBySelecting(true, key == Qt::Key_Home ? -1 : 1, false, true);
+            cursor_.MoveBySelecting(true, key == Qt::Key_Home ? -1 : 1, false, true);
         } else {
             if (!(shift & ssShift))
-                parts_.Selection->Drop();
+                selection_.Drop();
             key == Qt::Key_Home ? dataSet->First() : dataSet->Last();
         }
         return;
     case Qt::Key_Left:
-        MoveToColumn(state_.IndicatorOffset(), 1, false);
+        cursor_.MoveToColumn(state_.IndicatorOffset(), 1, false);
         return;
     case Qt::Key_Right:
-        MoveToColumn(state_.ColCount() - 1, -1, false);
+        cursor_.MoveToColumn(state_.ColCount() - 1, -1, false);
         return;
     case Qt::Key_Insert:
     case Qt::Key_C:
-        parts_.EditActions->RunByKey(geaCopyX);
+        editActions_.RunByKey(geaCopyX);
         return;
     case Qt::Key_X:
-        parts_.EditActions->RunByKey(geaCutX);
+        editActions_.RunByKey(geaCutX);
         return;
     case Qt::Key_V:
-        if (!parts_.IncSearch->PasteClipboard())
-            parts_.EditActions->RunByKey(geaPasteX);
+        if (!incSearch_.PasteClipboard())
+            editActions_.RunByKey(geaPasteX);
         return;
     case Qt::Key_A:
-        parts_.EditActions->RunByKey(geaSelectAllX);
+        editActions_.RunByKey(geaSelectAllX);
         return;
     case Qt::Key_Delete:
-        if (!parts_.EditActions->DeleteByKey())
+        if (!editActions_.DeleteByKey())
             DeleteRecords();
         return;
     default:
@@ -102,10 +101,9 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
         return;
     case Qt::Key_Escape:
         state_.DataLink()->Reset();
-        parts_.Selection->Drop();
+        selection_.Drop();
         if (!(state_.Options() & dgAlwaysShowEditor))
             cells_.HideEditor();
-        parts_.Mouse->StopTracking();
         host_.CancelMode();
         return;
     case Qt::Key_PageUp:
@@ -116,11 +114,11 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
     case Qt::Key_End: {
         const bool home = key == Qt::Key_Home;
         if (state_.ColCount() - first > 1 && !rowSelect) {
-            MoveToColumn(home ? first : state_.ColCount() - 1, home ? 1 : -1, extend);
+            cursor_.MoveToColumn(home ? first : state_.ColCount() - 1, home ? 1 : -1, extend);
         } else if (extend) {
-            MoveBySelecting(true, home ? -1 : 1, false, true);
+            cursor_.MoveBySelecting(true, home ? -1 : 1, false, true);
         } else {
-            parts_.Selection->Drop();
+            selection_.Drop();
             home ? dataSet->First() : dataSet->Last();
         }
         return;
@@ -135,8 +133,8 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
                 cells_.SetLeftCol(state_.LeftCol() + 1);
         } else {
             if (!extend)
-                parts_.Selection->Drop();
-            MoveToColumn(state_.Col() + step, step, extend);
+                selection_.Drop();
+            cursor_.MoveToColumn(state_.Col() + step, step, extend);
         }
         return;
     }
@@ -149,12 +147,12 @@ void TDBGridKeyboard::PlainKeyDown(int key, ui::TShiftState shift) {
     case Qt::Key_Insert:
         if (!(shift & ssShift))
             InsertRecord();
-        else if (!parts_.IncSearch->PasteClipboard())
-            parts_.EditActions->RunByKey(geaPasteX);
+        else if (!incSearch_.PasteClipboard())
+            editActions_.RunByKey(geaPasteX);
         return;
     case Qt::Key_Delete:
         if (shift & ssShift)
-            parts_.EditActions->RunByKey(geaCutX);
+            editActions_.RunByKey(geaCutX);
         return;
     case Qt::Key_F2:
         cells_.SetEditorMode(true);
@@ -174,11 +172,10 @@ void TDBGridKeyboard::PageMove(int key, bool extend) {
     const int page = state_.VisibleDataRowCount();
     const int rows = key == Qt::Key_PageUp ? -page : page;
     if (extend) {
-        MoveBySelecting(true, rows,
-                        !(parts_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)),
-                        false);
+        cursor_.MoveBySelecting(
+            true, rows, !(selection_.AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
     } else {
-        parts_.Selection->Drop();
+        selection_.Drop();
         state_.DataLink()->DataSet()->MoveBy(rows);
     }
 }
@@ -188,10 +185,10 @@ void TDBGridKeyboard::InsertRecord() {
     if (!dataSet->CanModify() || state_.ReadOnly() || !(state_.Options() & dgEditing))
         return;
     if (state_.AllowedOperations() & alopInsertX) {
-        parts_.Selection->Drop();
+        selection_.Drop();
         dataSet->Insert();
     } else if (state_.AllowedOperations() & alopAppendX) {
-        parts_.Selection->Drop();
+        selection_.Drop();
         dataSet->Append();
     }
 }
@@ -211,10 +208,10 @@ void TDBGridKeyboard::DownMove(ui::TShiftState shift) {
         return;
     }
     if (shift & ssShift)
-        MoveBySelecting(
-            true, 1, !(parts_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
+        cursor_.MoveBySelecting(
+            true, 1, !(selection_.AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
     else
-        MoveBySelecting(false, 1, true, false);
+        cursor_.MoveBySelecting(false, 1, true, false);
     if (dataSet->Eof() && dataSet->CanModify() && !state_.ReadOnly() &&
         (state_.Options() & dgEditing) && (state_.AllowedOperations() & alopAppendX))
         dataSet->Append();
@@ -227,16 +224,16 @@ void TDBGridKeyboard::UpMove(ui::TShiftState shift) {
         return;
     }
     if (shift & ssShift)
-        MoveBySelecting(
-            true, -1, !(parts_.Selection->AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
+        cursor_.MoveBySelecting(
+            true, -1, !(selection_.AllowedKinds() & SelectionTypeBit(gstRectangle)), false);
     else
-        MoveBySelecting(false, -1, true, false);
+        cursor_.MoveBySelecting(false, -1, true, false);
 }
 
 void TDBGridKeyboard::TabMove(bool forward) {
-    parts_.Selection->Drop();
-    parts_.Layouter->BeginLayout();
-    const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
+    selection_.Drop();
+    layouter_.BeginLayout();
+    const auto end = qScopeGuard([this] { layouter_.EndLayout(); });
     const int first = state_.IndicatorOffset();
     const int start = state_.Col();
     int col = start;
@@ -251,49 +248,9 @@ void TDBGridKeyboard::TabMove(bool forward) {
         if (col == start)
             return;
         if (state_.TabStop(col)) {
-            MoveToColumn(col, 0, false);
+            cursor_.MoveToColumn(col, 0, false);
             return;
         }
-    }
-}
-
-void TDBGridKeyboard::MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) {
-    db::TDataSet* dataSet = state_.DataLink()->DataSet();
-    parts_.Layouter->BeginLayout();
-    const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
-    if (rowWise || (state_.Options() & dgRowSelect)) {
-        MoveRowWise(select && parts_.Selection->KindAllowed(gstRecordBookmarks), distance, toEdge);
-        return;
-    }
-    const bool rectangle = select && parts_.Selection->KindAllowed(gstRectangle);
-    TDBGridXSelection& selection = *parts_.Selection;
-    TDBGridXSelectionRect& rect = selection.Rect();
-    if (rectangle && selection.SelectionType() != gstRectangle)
-        rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), false);
-    if (toEdge)
-        distance == 1 ? dataSet->Last() : dataSet->First();
-    else
-        dataSet->MoveBy(distance);
-    if (rectangle)
-        rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), true);
-}
-
-void TDBGridKeyboard::MoveRowWise(bool select, int distance, bool toEdge) {
-    TGridDataLinkX* link = state_.DataLink();
-    db::TDataSet* dataSet = link->DataSet();
-    const bool multi = (state_.Options() & dgMultiSelect) && link->Active();
-    const int direction = distance < 0 ? -1 : 1;
-    for (int remaining = distance; toEdge || remaining != 0;) {
-        if (multi && !select)
-            parts_.Selection->Drop();
-        else if (multi)
-            parts_.Selection->BeforeExtensionStep(direction);
-        if (dataSet->MoveBy(direction) == 0)
-            return;
-        if (!toEdge)
-            remaining -= direction;
-        if (multi && select)
-            parts_.Selection->AfterExtensionStep(direction);
     }
 }
 
@@ -302,12 +259,12 @@ void TDBGridKeyboard::DeleteRecords() {
     if (!host_.KeyDeletesRecords() || state_.ReadOnly() || dataSet->IsEmpty() ||
         !dataSet->CanModify() || !(state_.AllowedOperations() & alopDeleteX))
         return;
-    TBookmarkListX& marked = parts_.Selection->GetRows();
+    TBookmarkListX& marked = selection_.GetRows();
     const int count = marked.BookmarkCount();
     if (state_.Options() & dgConfirmDelete) {
         const QString text = count < 2 ? QStringLiteral("Delete record?")
                                        : QStringLiteral("Delete all selected records?");
-        if (!ui::ShowMessageDialog(state_.Widget(), QStringLiteral("Confirm"), text,
+        if (!ui::ShowMessageDialog(&widget_, QStringLiteral("Confirm"), text,
                                    ui::MessageIcon::Question, ui::MessageButtons::YesNo))
             return;
     }
@@ -324,7 +281,7 @@ void TDBGridKeyboard::ClearCheckCell() {
     const TColumnCellKind kind = column->ReadCellKind();
     db::TField* field = column->Field();
     if ((kind == cellCheckBox || kind == cellImages) && field && !field->Required() &&
-        parts_.CellEditing->BeginEdit())
+        cellEditing_.BeginEdit())
         field->Clear();
 }
 
@@ -345,62 +302,14 @@ void TDBGridKeyboard::CopyFromPreviousRecord() {
         for (const db::TField* target : targets)
             values.append(target->Value());
     }
-    if (!parts_.CellEditing->BeginEdit())
+    if (!cellEditing_.BeginEdit())
         return;
-    parts_.Selection->Drop();
+    selection_.Drop();
     for (int i = 0; i < targets.size(); ++i)
         targets[i]->SetValue(values[i]);
     host_.ShowEditor();
     if (state_.EditorShown())
         cells_.SelectEditorText();
-}
-
-void TDBGridKeyboard::MoveToColumn(int col, int step, bool extendRect) {
-    TDBGridXSelection& selection = *parts_.Selection;
-    const bool rectangle =
-        extendRect && !(state_.Options() & dgRowSelect) && selection.KindAllowed(gstRectangle);
-    TGridDataLinkX& link = *state_.DataLink();
-    db::TDataSet* dataSet = link.DataSet();
-    if (rectangle && dataSet && selection.SelectionType() != gstRectangle)
-        selection.Rect().Select(state_.CurrentDataColumn(), dataSet->Bookmark(), false);
-    if (link.EditorChanged())
-        link.UpdateRecord();
-    const int firstCol = state_.IndicatorOffset();
-    col = std::clamp(col, firstCol, state_.ColCount() - 1);
-    while (step != 0 && state_.ColWidth(col) < 1) {
-        col += step;
-        if (col < firstCol || col >= state_.ColCount())
-            return;
-    }
-    if (col != state_.Col()) {
-        TDBGridXInput& input = parts_.Mouse->State();
-        if (!input.InColExit) {
-            input.InColExit = true;
-            const auto leaving = qScopeGuard([&input] { input.InColExit = false; });
-            const int before = state_.Col();
-            host_.ColExit();
-            if (state_.Col() != before)
-                return;
-        }
-        if (!(state_.Options() & dgAlwaysShowEditor))
-            cells_.HideEditor();
-        if (!(state_.Options() & dgRowSelect)) {
-            if (col < state_.FixedCols())
-                cells_.FocusCell(col, state_.Row(), true, true);
-            else
-                cells_.SetCol(col);
-        }
-        const TColumnX* column = state_.ColumnAtGridCol(col);
-        const TColumnCellKind kind = column ? column->ReadCellKind() : cellPlain;
-        if (kind != cellCheckBox && kind != cellImages && (state_.Options() & dgAlwaysShowEditor) &&
-            !parts_.FilterRow->EditMode())
-            cells_.ShowEditor();
-        host_.ColEnter();
-    }
-    if (rectangle && dataSet)
-        selection.Rect().Select(state_.CurrentDataColumn(), dataSet->Bookmark(), true);
-    if (parts_.IncSearch->Active())
-        parts_.IncSearch->Stop();
 }
 
 } // namespace kx

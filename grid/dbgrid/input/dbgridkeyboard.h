@@ -4,15 +4,34 @@
 // insertion and deletion from the keys, and the copy of a value from the
 // record above.
 
-#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/ui/customcontrol.h"
+
+class QWidget;
 
 namespace kx {
 
+class TDBGridCellEditing;
+class TDBGridCells;
+class TDBGridCursorMover;
+class TDBGridEditActions;
+class TDBGridIncSearch;
+class TDBGridInputHost;
+class TDBGridLayouter;
+class TDBGridState;
+class TDBGridXSelection;
+
 class TDBGridKeyboard {
 public:
-    explicit TDBGridKeyboard(const TDBGridInputParts& parts)
-        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
+    // The keys move the cell through the cursor mover, run the edit actions,
+    // paste into a running search and edit the current record; widget is
+    // where the question before a deletion shows.
+    TDBGridKeyboard(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
+                    QWidget& widget, TDBGridCursorMover& cursor, TDBGridXSelection& selection,
+                    TDBGridLayouter& layouter, TDBGridCellEditing& cellEditing,
+                    TDBGridIncSearch& incSearch, TDBGridEditActions& editActions)
+        : state_(state), cells_(cells), host_(host), widget_(widget), cursor_(cursor),
+          selection_(selection), layouter_(layouter), cellEditing_(cellEditing),
+          incSearch_(incSearch), editActions_(editActions) {}
 
     // A key with Ctrl held, and one without.
     void CtrlKeyDown(int key, ui::TShiftState shift);
@@ -20,19 +39,12 @@ public:
     // Delete empties a check box or picture cell whose field may be empty.
     void ClearCheckCell();
     void CopyFromPreviousRecord();
-    // A record move that extends the selection; toEdge runs to the first or
-    // last record.
-    void MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge);
-    // Grid column col becomes current, skipping hidden columns by step;
-    // extendRect carries a rectangle selection along.
-    void MoveToColumn(int col, int step, bool extendRect);
 
 private:
     bool InsertingUntouched() const;
     void DownMove(ui::TShiftState shift);
     void UpMove(ui::TShiftState shift);
     void TabMove(bool forward);
-    void MoveRowWise(bool select, int distance, bool toEdge);
     void PageMove(int key, bool extend);
     void InsertRecord();
     void DeleteRecords();
@@ -40,7 +52,13 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridInputHost& host_;
-    const TDBGridInputParts& parts_;
+    QWidget& widget_;
+    TDBGridCursorMover& cursor_;
+    TDBGridXSelection& selection_;
+    TDBGridLayouter& layouter_;
+    TDBGridCellEditing& cellEditing_;
+    TDBGridIncSearch& incSearch_;
+    TDBGridEditActions& editActions_;
 };
 
 } // namespace kx

@@ -6,8 +6,9 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridfrozensizing.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
+#include "grid/dbgrid/input/dbgridmouseselection.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
 #include "grid/dbgrid/input/dbgridrecordmover.h"
 #include "grid/dbgrid/layout/columnfitting.h"
@@ -36,13 +37,9 @@ double StepOf(ui::TShiftState shift) {
 
 } // namespace
 
-TDBGridMouse::TDBGridMouse(const TDBGridInputParts& parts, TDBGridTitle& title)
-    : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts), title_(title),
-      frozenSizing_(parts), selection_(parts) {}
-
 void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y) {
-    input_.CheckBoxCell = {-1, -1};
-    input_.MouseDownPoint = QPoint(x, y);
+    tracking_.CheckBoxCell = {-1, -1};
+    mouseDownPoint_ = QPoint(x, y);
     if (!host_.AcquireFocus())
         return;
     if (button == TMouseButton::mbLeft && (shift & ui::ssDouble)) {
@@ -60,13 +57,13 @@ void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y
     }
     const TGridCoord cell = state_.MouseCoord(x, y);
     if ((button == TMouseButton::mbLeft || button == TMouseButton::mbRight) &&
-        parts_.FilterRow->MouseDown(button, x, y))
+        filterRow_.MouseDown(button, x, y))
         return;
     const int titleOffset = state_.TitleOffset();
-    if (parts_.FilterRow->Editing() && cell.Y >= titleOffset)
-        parts_.FilterRow->HideEditor();
-    if (button == TMouseButton::mbLeft && selection_.IsColumnSelectPoint(x, y)) {
-        selection_.ColumnSelectDown(shift, cell);
+    if (filterRow_.Editing() && cell.Y >= titleOffset)
+        filterRow_.HideEditor();
+    if (button == TMouseButton::mbLeft && mouseSelection_.IsColumnSelectPoint(x, y)) {
+        mouseSelection_.ColumnSelectDown(shift, cell);
         host_.ControlMouseDown(button, shift, x, y);
         return;
     }
@@ -77,14 +74,18 @@ void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y
     const auto onDataRow = [&] {
         return cell.Y >= titleOffset && cell.Y < state_.RowCount() && dataLink.Active();
     };
-    if (button == TMouseButton::mbLeft && onDataRow() &&
-        (parts_.RecordMover->Start(x, y, shift, false) ||
-         parts_.RecordCursor->TreeNodeClick(x, y, false)))
-        return;
+    if (button == TMouseButton::mbLeft && onDataRow()) {
+        if (recordMover_.Start(x, y, shift, false)) {
+            autoScroll_.Start(TDBGridRecordMover::TimerInterval);
+            return;
+        }
+        if (recordCursor_.TreeNodeClick(x, y, false))
+            return;
+    }
     if (onDataRow() && cell.X >= 0) {
-        selection_.DataRowDown(button, shift, cell);
+        mouseSelection_.DataRowDown(button, shift, cell);
         if (button == TMouseButton::mbLeft && (state_.Options() & dgAlwaysShowEditor) &&
-            !parts_.FilterRow->Editing())
+            !filterRow_.Editing())
             host_.ShowEditor();
     }
     host_.ControlMouseDown(button, shift, x, y);
@@ -92,10 +93,9 @@ void TDBGridMouse::Down(TMouseButton button, ui::TShiftState shift, int x, int y
 
 void TDBGridMouse::OptimizeColWidth(TColumnX* column) {
     std::vector<TColumnX*> fitted;
-    TDBGridXSelection& selection = *parts_.Selection;
-    switch (selection.SelectionType()) {
+    switch (selection_.SelectionType()) {
     case gstColumns:
-        fitted.assign(selection.Columns().begin(), selection.Columns().end());
+        fitted.assign(selection_.Columns().begin(), selection_.Columns().end());
         break;
     case gstAll: {
         const TDBGridColumnsX& columns = *state_.Columns();
@@ -108,7 +108,7 @@ void TDBGridMouse::OptimizeColWidth(TColumnX* column) {
     }
     if (std::find(fitted.begin(), fitted.end(), column) == fitted.end())
         fitted.push_back(column);
-    parts_.Fitting->Fit(fitted);
+    fitting_.Fit(fitted);
 }
 
 // A double click on a column's sizing line fits the column; elsewhere it is
@@ -133,13 +133,13 @@ void TDBGridMouse::TitleDown(TMouseButton button, ui::TShiftState shift, int x, 
                              TGridCoord cell) {
     TColumnX* column = state_.ColumnAtGridCol(cell.X);
     const bool columnResize = state_.Options() & dgColumnResize;
-    input_.RightAsLeft = false;
+    rightAsLeft_ = false;
     if (column && button == TMouseButton::mbRight && columnResize) {
         button = TMouseButton::mbLeft;
-        input_.RightAsLeft = true;
+        rightAsLeft_ = true;
     }
     if (column && button == TMouseButton::mbLeft && column->Title()->TitleButton()) {
-        input_.Tracking = true;
+        tracking_.Tracking = true;
         cells_.SetMouseCapture(true);
         title_.PressButton(cell.X, x, y);
         return;
@@ -149,11 +149,11 @@ void TDBGridMouse::TitleDown(TMouseButton button, ui::TShiftState shift, int x, 
         return;
     }
     if (cell.X < state_.IndicatorOffset() && (state_.Options() & dgMultiSelect) &&
-        parts_.Selection->KindAllowed(gstAll)) {
-        if (parts_.Selection->SelectionType() != gstNon)
-            parts_.Selection->Clear();
+        selection_.KindAllowed(gstAll)) {
+        if (selection_.SelectionType() != gstNon)
+            selection_.Clear();
         else
-            parts_.Selection->SelectAll();
+            selection_.SelectAll();
     }
     if (state_.DataLink()->EditorChanged())
         state_.DataLink()->UpdateRecord();
@@ -161,18 +161,18 @@ void TDBGridMouse::TitleDown(TMouseButton button, ui::TShiftState shift, int x, 
 }
 
 void TDBGridMouse::Move(ui::TShiftState shift, int x, int y) {
-    input_.LastMousePoint = QPoint(x, y);
-    input_.LastMouseShift = shift;
-    if (!input_.Tracking) {
-        selection_.ShowCursor(x, y);
+    tracking_.LastMousePoint = QPoint(x, y);
+    tracking_.LastMouseShift = shift;
+    if (!tracking_.Tracking) {
+        mouseSelection_.ShowCursor(x, y);
         emit Hovered(QPoint(x, y));
     }
-    const int mode = input_.TrackingMode;
-    if (input_.Tracking && title_.ButtonHeld()) {
+    const int mode = tracking_.TrackingMode;
+    if (tracking_.Tracking && title_.ButtonHeld()) {
         title_.TrackButton(x, y);
-        if (std::abs(x - input_.MouseDownPoint.x()) > kTitleDragThreshold &&
+        if (std::abs(x - mouseDownPoint_.x()) > kTitleDragThreshold &&
             (state_.Options() & dgColumnResize)) {
-            const QPoint pressed = input_.MouseDownPoint;
+            const QPoint pressed = mouseDownPoint_;
             StopTracking();
             cells_.SetMouseCapture(true);
             host_.BaseMouseDown(TMouseButton::mbLeft, shift & ~ui::ssDouble, pressed.x(),
@@ -180,36 +180,37 @@ void TDBGridMouse::Move(ui::TShiftState shift, int x, int y) {
         }
     } else if ((mode == tmSelectingRecords || mode == tmSelectingRectangle) &&
                (shift & ui::ssLeft)) {
-        selection_.SelectionDrag(x, y);
-        parts_.AutoScroll->StartBeyondCells(QPoint(x, y), TDBGridMouseSelection::TimerInterval);
+        mouseSelection_.SelectionDrag(x, y);
+        autoScroll_.StartBeyondCells(QPoint(x, y), TDBGridMouseSelection::TimerInterval);
     } else if (mode == tmSelectingColumns) {
-        selection_.ColumnSelectDrag(x);
+        mouseSelection_.ColumnSelectDrag(x);
     } else if (mode == tmSizingFrozenColumn) {
         frozenSizing_.Drag(x);
     } else if (mode == tmMovingRecords) {
-        parts_.RecordMover->Track(QPoint(x, y));
+        recordMover_.Track(QPoint(x, y));
     }
     host_.BaseMouseMove(shift, x, y);
 }
 
 void TDBGridMouse::Up(TMouseButton button, ui::TShiftState shift, int x, int y) {
-    if (input_.TrackingMode == tmSizingFrozenColumn) {
+    if (tracking_.TrackingMode == tmSizingFrozenColumn) {
+        StopTracking();
         frozenSizing_.End();
         return;
     }
-    if (input_.TrackingMode == tmMovingRecords) {
-        parts_.RecordMover->Stop(true);
+    if (tracking_.TrackingMode == tmMovingRecords) {
+        recordMover_.Stop(true);
         StopTracking();
         return;
     }
-    input_.TrackingMode = tmNone;
-    parts_.Selection->StopExtending();
-    if (input_.Tracking && title_.ButtonHeld()) {
+    tracking_.TrackingMode = tmNone;
+    selection_.StopExtending();
+    if (tracking_.Tracking && title_.ButtonHeld()) {
         TColumnX* column = title_.ReleaseButton(x, y);
         StopTracking();
         if (column)
             title_.ButtonClicked(column, shift & ssCtrl);
-        if (input_.RightAsLeft)
+        if (rightAsLeft_)
             button = TMouseButton::mbLeft;
     }
     StopTracking();
@@ -224,8 +225,8 @@ void TDBGridMouse::Clicked(ui::TShiftState shift, int x, int y) {
     TColumnX* column = state_.ColumnAtGridCol(cell.X);
     if (!column)
         return;
-    const TGridCoord checkCell = input_.CheckBoxCell;
-    input_.CheckBoxCell = {-1, -1};
+    const TGridCoord checkCell = tracking_.CheckBoxCell;
+    tracking_.CheckBoxCell = {-1, -1};
     // A click on a check box steps it, unless a double click does so.
     if (cell == checkCell && SteppedByClick(column) && !column->DblClickNextVal() &&
         !(shift & ui::ssDouble))
@@ -238,28 +239,30 @@ void TDBGridMouse::Clicked(ui::TShiftState shift, int x, int y) {
 }
 
 void TDBGridMouse::StopTracking() {
-    if (!input_.Tracking)
+    if (!tracking_.Tracking)
         return;
-    parts_.RecordMover->Stop(false);
-    parts_.AutoScroll->Stop();
+    recordMover_.Stop(false);
+    autoScroll_.Stop();
     title_.CancelButton();
-    input_.Tracking = false;
+    tracking_.Release();
     cells_.SetMouseCapture(false);
-    input_.HorzRectangle = false;
-    input_.TrackingMode = tmNone;
 }
 
 void TDBGridMouse::Cancel() {
-    const int mode = input_.TrackingMode;
+    const int mode = tracking_.TrackingMode;
     StopTracking();
     if (mode != tmNone && mode != tmSizingFrozenColumn)
-        parts_.AutoScroll->Stop();
-    input_.TrackingMode = tmNone;
+        autoScroll_.Stop();
+    tracking_.TrackingMode = tmNone;
+}
+
+bool TDBGridMouse::IsFrozenSizingPoint(int x, int y) const {
+    return frozenSizing_.IsSizingPoint(x, y);
 }
 
 bool TDBGridMouse::FrozenSizingCursorAt(int x, int y, bool baseGridBusy) const {
-    if (baseGridBusy || input_.TrackingMode != tmNone)
-        return input_.TrackingMode == tmSizingFrozenColumn;
+    if (baseGridBusy || tracking_.TrackingMode != tmNone)
+        return tracking_.TrackingMode == tmSizingFrozenColumn;
     return frozenSizing_.IsSizingPoint(x, y);
 }
 

@@ -2,38 +2,50 @@
 // The data-aware grid's mouse: clicks that move the record and the column,
 // title buttons with sort marking, record and rectangle selections by click
 // and drag, frozen and other column sizing, record moving, and the double
-// click that fits a column. It owns what the mouse remembers between events
-// (input/dbgridinputstate.h) and the parts that only the mouse drives.
+// click that fits a column. It starts and ends what a held button does
+// (input/dbgridtracking.h) and hands the press and the drag to the part
+// that runs it.
 
-#include "grid/dbgrid/input/dbgridfrozensizing.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
-#include "grid/dbgrid/input/dbgridmouseselection.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 
 #include <QObject>
 
 namespace kx {
 
+class TColumnFitting;
 class TColumnX;
 class TDBGridAutoScroll;
+class TDBGridCells;
+class TDBGridFilterRow;
+class TDBGridFrozenSizing;
 class TDBGridInputHost;
+class TDBGridMouseSelection;
 class TDBGridRecordCursor;
+class TDBGridRecordMover;
+class TDBGridState;
 class TDBGridTitle;
+class TDBGridXSelection;
 
 class TDBGridMouse : public QObject {
     Q_OBJECT
 public:
-    TDBGridMouse(const TDBGridInputParts& parts, TDBGridTitle& title);
+    // A press or a drag goes to the part that runs it: the title's buttons,
+    // the filter row, the frozen sizing, the mouse selection, the record
+    // mover and the record cursor's tree; a double click on a sizing line
+    // fits columns.
+    TDBGridMouse(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
+                 TDBGridTracking& tracking, TDBGridTitle& title, TDBGridXSelection& selection,
+                 TDBGridFilterRow& filterRow, TDBGridFrozenSizing& frozenSizing,
+                 TDBGridMouseSelection& mouseSelection, TDBGridRecordMover& recordMover,
+                 TDBGridRecordCursor& recordCursor, TDBGridAutoScroll& autoScroll,
+                 TColumnFitting& fitting)
+        : state_(state), cells_(cells), host_(host), tracking_(tracking), title_(title),
+          selection_(selection), filterRow_(filterRow), frozenSizing_(frozenSizing),
+          mouseSelection_(mouseSelection), recordMover_(recordMover), recordCursor_(recordCursor),
+          autoScroll_(autoScroll), fitting_(fitting) {}
 
-    TDBGridXInput& State() { return input_; }
-    const TDBGridXInput& State() const { return input_; }
-    // What a held button does now (a TDBGridTrackingMode); any mode but
-    // none holds the mouse.
-    void SetTrackingMode(int mode) {
-        input_.TrackingMode = mode;
-        if (mode != tmNone)
-            input_.Tracking = true;
-    }
+    // What the held button does now.
+    const TDBGridTracking& State() const { return tracking_; }
 
     void Down(ui::TMouseButton button, ui::TShiftState shift, int x, int y);
     void Move(ui::TShiftState shift, int x, int y);
@@ -42,7 +54,7 @@ public:
     void StopTracking();
     // A drag that must end ends its tracking and its timer.
     void Cancel();
-    bool IsFrozenSizingPoint(int x, int y) const { return frozenSizing_.IsSizingPoint(x, y); }
+    bool IsFrozenSizingPoint(int x, int y) const;
     // The frozen border's cursor shows: while one is sized, or over one
     // while nothing else is.
     bool FrozenSizingCursorAt(int x, int y, bool baseGridBusy) const;
@@ -64,11 +76,20 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridInputHost& host_;
-    const TDBGridInputParts& parts_;
+    TDBGridTracking& tracking_;
     TDBGridTitle& title_;
-    TDBGridXInput input_;
-    TDBGridFrozenSizing frozenSizing_;
-    TDBGridMouseSelection selection_;
+    TDBGridXSelection& selection_;
+    TDBGridFilterRow& filterRow_;
+    TDBGridFrozenSizing& frozenSizing_;
+    TDBGridMouseSelection& mouseSelection_;
+    TDBGridRecordMover& recordMover_;
+    TDBGridRecordCursor& recordCursor_;
+    TDBGridAutoScroll& autoScroll_;
+    TColumnFitting& fitting_;
+    // Where the button went down, and a right press on a title taken as a
+    // left one.
+    QPoint mouseDownPoint_;
+    bool rightAsLeft_ = false;
 };
 
 } // namespace kx

@@ -3,11 +3,9 @@
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/input/dbgridautoscroll.h"
+#include "grid/dbgrid/input/dbgridcursormover.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
-#include "grid/dbgrid/input/dbgridkeyboard.h"
-#include "grid/dbgrid/input/dbgridmouse.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridcells.h"
@@ -41,7 +39,7 @@ bool SteppedByClick(const TColumnX* column) {
 bool TDBGridMouseSelection::IsColumnSelectPoint(int x, int y) const {
     const TDBGridOptions options = state_.Options();
     if (!state_.DataLink()->Active() || !(options & dgMultiSelect) || (options & dgRowSelect) ||
-        !parts_.Selection->KindAllowed(gstColumns) || host_.IsSizingPoint(x, y))
+        !selection_.KindAllowed(gstColumns) || host_.IsSizingPoint(x, y))
         return false;
     const TGridCoord cell = state_.MouseCoord(x, y);
     if (cell.Y < 0 || cell.Y >= state_.TitleOffset() || !state_.ColumnAtGridCol(cell.X))
@@ -56,7 +54,7 @@ bool TDBGridMouseSelection::IsColumnSelectPoint(int x, int y) const {
 bool TDBGridMouseSelection::IsRecordSelectPoint(int x, int y) const {
     const TGridDataLinkX* link = state_.DataLink();
     if (!link->Active() || !(state_.Options() & dgMultiSelect) || link->DataSet()->IsEmpty() ||
-        !parts_.Selection->KindAllowed(gstRecordBookmarks) || host_.IsSizingPoint(x, y))
+        !selection_.KindAllowed(gstRecordBookmarks) || host_.IsSizingPoint(x, y))
         return false;
     const TGridCoord cell = state_.MouseCoord(x, y);
     return cell.X >= 0 && cell.X < state_.IndicatorOffset() && cell.Y >= state_.TitleOffset();
@@ -74,14 +72,12 @@ void TDBGridMouseSelection::ShowCursor(int x, int y) {
 }
 
 void TDBGridMouseSelection::ColumnSelectDown(ui::TShiftState shift, TGridCoord cell) {
-    TDBGridXInput& input = parts_.Mouse->State();
     TColumnX* column = state_.ColumnAtGridCol(cell.X);
     cells_.InvalidateCol(cell.X);
-    input.TrackingMode = tmSelectingColumns;
-    input.Tracking = true;
+    tracking_.SetTrackingMode(tmSelectingColumns);
     cells_.SetMouseCapture(true);
-    parts_.AutoScroll->Start(TimerInterval);
-    TDBGridXSelectionCols& columns = parts_.Selection->Columns();
+    autoScroll_.Start(TimerInterval);
+    TDBGridXSelectionCols& columns = selection_.Columns();
     if (shift & ssShift)
         columns.ExtendTo(column);
     else if (shift & ssCtrl)
@@ -94,14 +90,14 @@ void TDBGridMouseSelection::ColumnSelectDown(ui::TShiftState shift, TGridCoord c
 // pointer; to either side of them the timer, running since the press,
 // scrolls and carries the selection on.
 void TDBGridMouseSelection::ColumnSelectDrag(int x) {
-    const ui::TRect box = parts_.AutoScroll->DataCellsBox();
+    const ui::TRect box = autoScroll_.DataCellsBox();
     if (x < box.Left || x >= box.Right)
         return;
     TGridLayoutX layout;
     state_.CalcDrawInfo(layout);
     const TGridCoord cell = state_.CalcCoordFromPoint(x, std::max(0, box.Top), layout);
     if (TColumnX* column = state_.ColumnAtGridCol(cell.X))
-        parts_.Selection->Columns().ExtendTo(column);
+        selection_.Columns().ExtendTo(column);
 }
 
 void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shift,
@@ -109,11 +105,9 @@ void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shi
     TGridDataLinkX* link = state_.DataLink();
     const TDBGridOptions options = state_.Options();
     const TDBGridOptionsX optionsX = state_.OptionsX();
-    TDBGridXSelection& selection = *parts_.Selection;
-    TDBGridXInput& input = parts_.Mouse->State();
     db::TDataSet* dataSet = link->DataSet();
-    parts_.Layouter->BeginLayout();
-    const auto end = qScopeGuard([this] { parts_.Layouter->EndLayout(); });
+    layouter_.BeginLayout();
+    const auto end = qScopeGuard([this] { layouter_.EndLayout(); });
     if (link->EditorChanged())
         link->UpdateRecord();
     cells_.HideEditor();
@@ -126,49 +120,48 @@ void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shi
     if (!extendRecords)
         dataSet->MoveBy(cell.Y - state_.Row());
     if (!onIndicator)
-        parts_.Keyboard->MoveToColumn(cell.X, 0, false);
+        cursor_.MoveToColumn(cell.X, 0, false);
     const bool left = button == TMouseButton::mbLeft;
     const int dataCol = state_.RawToDataColumn(cell.X);
-    const bool rectangleAllowed = parts_.Selection->KindAllowed(gstRectangle);
+    const bool rectangleAllowed = selection_.KindAllowed(gstRectangle);
     if (!onIndicator && (!multi || !(options & dgRowSelect))) {
-        input.Tracking = true;
-        input.HorzRectangle = true;
-        const bool pressedSelected = selection.CellSelected(dataCol, dataSet->Bookmark());
+        tracking_.Tracking = true;
+        tracking_.HorzRectangle = true;
+        const bool pressedSelected = selection_.CellSelected(dataCol, dataSet->Bookmark());
         if (!(shift & (ssShift | ssCtrl)) && (optionsX & dghClearSelection) &&
             (left || !pressedSelected))
-            parts_.Selection->Drop();
+            selection_.Drop();
         if (left && rectangleAllowed && !dataSet->IsEmpty()) {
-            TDBGridXSelectionRect& rect = selection.Rect();
+            TDBGridXSelectionRect& rect = selection_.Rect();
             if (shift & ssShift) {
-                if (selection.SelectionType() != gstRectangle)
+                if (selection_.SelectionType() != gstRectangle)
                     rect.Select(state_.RawToDataColumn(old.X), oldBookmark, false);
                 rect.Select(dataCol, dataSet->Bookmark(), true);
             } else {
                 rect.Select(dataCol, dataSet->Bookmark(), false);
             }
-            input.TrackingMode = tmSelectingRectangle;
+            tracking_.SetTrackingMode(tmSelectingRectangle);
         }
     }
-    if (parts_.Selection->KindAllowed(gstRecordBookmarks) &&
+    if (selection_.KindAllowed(gstRecordBookmarks) &&
         ((options & dgRowSelect) || onIndicator || !rectangleAllowed)) {
-        TBookmarkListX& rows = parts_.Selection->GetRows();
+        TBookmarkListX& rows = selection_.GetRows();
         if (extendRecords && cell.Y != state_.Row()) {
-            selection.StopExtending();
-            selection.SetToggling((shift & ssCtrl) || !(optionsX & dghClearSelection));
-            parts_.Keyboard->MoveBySelecting(true, cell.Y - state_.Row(), true, false);
+            selection_.StopExtending();
+            selection_.SetToggling((shift & ssCtrl) || !(optionsX & dghClearSelection));
+            cursor_.MoveBySelecting(true, cell.Y - state_.Row(), true, false);
         } else if (left && ((shift & ssCtrl) || !(optionsX & dghClearSelection))) {
             rows.MarkCurrentRow(!rows.IsCurrentRowMarked());
         } else if (left) {
-            parts_.Selection->Drop();
+            selection_.Drop();
             rows.MarkCurrentRow(true);
         }
-        selection.AnchorExtension();
-        input.Tracking = true;
-        input.TrackingMode = tmSelectingRecords;
+        selection_.AnchorExtension();
+        tracking_.SetTrackingMode(tmSelectingRecords);
     }
     TColumnX* column = state_.ColumnAtGridCol(cell.X);
     if (left && column && SteppedByClick(column))
-        input.CheckBoxCell = {state_.Col(), state_.Row()};
+        tracking_.CheckBoxCell = {state_.Col(), state_.Row()};
     else if (left && old == TGridCoord{state_.Col(), state_.Row()} && !onIndicator &&
              (options & dgEditing))
         host_.ShowEditor();
@@ -177,26 +170,25 @@ void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shi
 // A held button over other rows (and columns, for a rectangle) carries the
 // selection along.
 void TDBGridMouseSelection::SelectionDrag(int x, int y) {
-    TDBGridXInput& input = parts_.Mouse->State();
     TGridLayoutX layout;
     state_.CalcDrawInfo(layout);
     const TGridCoord cell = state_.CalcCoordFromPoint(
         std::clamp(x, 0, std::max(0, layout.Horz.GridBoundary - 1)),
         std::clamp(y, 0, std::max(0, layout.Vert.GridBoundary - 1)), layout);
     // Beyond the cells the auto-scroll moves, not the pointer.
-    const ui::TRect box = parts_.AutoScroll->DataCellsBox();
+    const ui::TRect box = autoScroll_.DataCellsBox();
     const bool overRows = y >= box.Top && y < box.Bottom;
     const bool overColumns = x >= box.Left && x < box.Right;
     if (overRows && cell.Y >= state_.TitleOffset() && cell.Y < state_.RowCount() &&
         cell.Y != state_.Row())
-        parts_.Keyboard->MoveBySelecting(true, cell.Y - state_.Row(),
-                                         input.TrackingMode != tmSelectingRectangle, false);
-    if (input.HorzRectangle && overColumns && cell.X >= state_.IndicatorOffset() &&
+        cursor_.MoveBySelecting(true, cell.Y - state_.Row(),
+                                tracking_.TrackingMode != tmSelectingRectangle, false);
+    if (tracking_.HorzRectangle && overColumns && cell.X >= state_.IndicatorOffset() &&
         cell.X < state_.ColCount() && cell.X != state_.Col()) {
-        parts_.Keyboard->MoveToColumn(cell.X, cell.X < state_.Col() ? -1 : 1, false);
-        if (input.TrackingMode == tmSelectingRectangle)
-            parts_.Selection->Rect().Select(state_.CurrentDataColumn(),
-                                            state_.DataLink()->DataSet()->Bookmark(), true);
+        cursor_.MoveToColumn(cell.X, cell.X < state_.Col() ? -1 : 1, false);
+        if (tracking_.TrackingMode == tmSelectingRectangle)
+            selection_.Rect().Select(state_.CurrentDataColumn(),
+                                     state_.DataLink()->DataSet()->Bookmark(), true);
     }
 }
 

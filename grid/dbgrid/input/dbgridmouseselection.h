@@ -5,12 +5,18 @@
 // either along; the cursor shows where a press would select.
 
 #include "grid/base/customgridx.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
 
 namespace kx {
 
 class TColumnX;
+class TDBGridAutoScroll;
+class TDBGridCells;
+class TDBGridCursorMover;
 class TDBGridInputHost;
+class TDBGridLayouter;
+class TDBGridState;
+class TDBGridXSelection;
+struct TDBGridTracking;
 
 // A check box or picture cell steps its value when clicked.
 bool SteppedByClick(const TColumnX* column);
@@ -21,8 +27,14 @@ public:
     // step makes it faster the farther the pointer goes.
     static constexpr int TimerInterval = 60;
 
-    explicit TDBGridMouseSelection(const TDBGridInputParts& parts)
-        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
+    // A press starts a tracking mode of its own; the cursor mover carries
+    // the current cell along and the auto-scroll goes on beyond the cells.
+    TDBGridMouseSelection(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
+                          TDBGridTracking& tracking, TDBGridXSelection& selection,
+                          TDBGridLayouter& layouter, TDBGridCursorMover& cursor,
+                          TDBGridAutoScroll& autoScroll)
+        : state_(state), cells_(cells), host_(host), tracking_(tracking), selection_(selection),
+          layouter_(layouter), cursor_(cursor), autoScroll_(autoScroll) {}
 
     bool IsColumnSelectPoint(int x, int y) const;
     bool IsRecordSelectPoint(int x, int y) const;
@@ -36,7 +48,11 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridInputHost& host_;
-    const TDBGridInputParts& parts_;
+    TDBGridTracking& tracking_;
+    TDBGridXSelection& selection_;
+    TDBGridLayouter& layouter_;
+    TDBGridCursorMover& cursor_;
+    TDBGridAutoScroll& autoScroll_;
 };
 
 } // namespace kx

@@ -52,7 +52,7 @@ void TDBGridRecordCursor::LimitTopRow() {
 // From a fixed column the current cell passes through the first scrollable
 // one, so the view follows.
 void TDBGridRecordCursor::FollowCurrentRecord(bool byMouse) {
-    if (!state_.DataLink()->Active() || state_.Loading())
+    if (!state_.DataLink()->Active())
         return;
     const int index = state_.MemTable()->CurrentRecordIndex();
     const int row = std::max(index, 0) + state_.TitleOffset();
@@ -78,7 +78,7 @@ void TDBGridRecordCursor::DataChanged() {
     cells_.SetRowCount(rows);
     LimitTopRow();
     cells_.InvalidateRow(state_.Row());
-    if (state_.DataLink()->Active() && !state_.Loading()) {
+    if (state_.DataLink()->Active()) {
         const int index = state_.MemTable()->CurrentRecordIndex();
         if (std::max(index, 0) + state_.TitleOffset() != state_.Row()) {
             if (!(state_.Options() & dgAlwaysShowEditor))

@@ -4,12 +4,9 @@
 #include "grid/data/memtablex.h"
 #include "grid/dbgrid/base/griddatalinkx.h"
 #include "grid/dbgrid/columns/columnx.h"
-#include "grid/dbgrid/input/dbgridautoscroll.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/input/dbgridinputstate.h"
-#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/input/dbgridrecordcursor.h"
+#include "grid/dbgrid/input/dbgridtracking.h"
 #include "grid/dbgrid/input/recordmoving.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridcells.h"
@@ -21,14 +18,13 @@ namespace kx {
 
 namespace {
 
-constexpr int MoveTimerInterval = 60;
 constexpr int MarkerThickness = 5;
 constexpr int MarkerTick = 10;
 
 } // namespace
 
 bool TDBGridRecordMover::Moving() const {
-    return parts_.Mouse->State().TrackingMode == tmMovingRecords;
+    return tracking_.TrackingMode == tmMovingRecords;
 }
 
 void TDBGridRecordMover::ReadStartRecord(int dataRow, db::TBookmark& bookmark, int& level) const {
@@ -40,10 +36,10 @@ void TDBGridRecordMover::ReadStartRecord(int dataRow, db::TBookmark& bookmark, i
 // In a grid that selects records, only a selected record starts a move,
 // and only without a modifier key.
 bool TDBGridRecordMover::StartAllowed(const db::TBookmark& bookmark, ui::TShiftState shift) const {
-    if (!(state_.Options() & dgMultiSelect) || !parts_.Selection->KindAllowed(gstRecordBookmarks))
+    if (!(state_.Options() & dgMultiSelect) || !selection_.KindAllowed(gstRecordBookmarks))
         return true;
     int index = 0;
-    return parts_.Selection->GetRows().SearchBookmark(bookmark, index) &&
+    return selection_.GetRows().SearchBookmark(bookmark, index) &&
            !(shift & (ui::ssShift | ui::ssCtrl | ui::ssAlt));
 }
 
@@ -67,11 +63,10 @@ bool TDBGridRecordMover::Start(int x, int y, ui::TShiftState shift, bool checkOn
     move_.StartRow = move_.TargetRow = cell.Y;
     move_.StartBookmark = bookmark;
     move_.StartLevel = level;
-    parts_.Mouse->SetTrackingMode(tmMovingRecords);
+    tracking_.SetTrackingMode(tmMovingRecords);
     cells_.UpdateWindow();
     move_.MarkerX = DropPosition(move_.TargetRow, QPoint(x, y), move_.TargetLevel);
     DrawMarker();
-    parts_.AutoScroll->Start(MoveTimerInterval);
     cells_.SetMouseCapture(true);
     return true;
 }
@@ -142,7 +137,7 @@ int TDBGridRecordMover::FollowPointer(QPoint pointer) {
     if (pointer.y() < state_.CellRect(0, state_.TopRow()).Top) {
         RemoveMarker();
         if (state_.MemTable())
-            parts_.RecordCursor->ScrollDataRowsTo(state_.TopRow() - 1);
+            recordCursor_.ScrollDataRowsTo(state_.TopRow() - 1);
         else if (link.ActiveRecord() >= 0)
             link.DataSet()->MoveBy(-(link.ActiveRecord() + 1));
         cells_.UpdateWindow();
@@ -152,7 +147,7 @@ int TDBGridRecordMover::FollowPointer(QPoint pointer) {
         RemoveMarker();
         int target = 0;
         if (state_.MemTable()) {
-            parts_.RecordCursor->ScrollDataRowsTo(state_.TopRow() + 1);
+            recordCursor_.ScrollDataRowsTo(state_.TopRow() + 1);
             state_.CalcDrawInfo(layout);
             target = std::min(layout.Vert.LastFullVisibleCell, lastDataRow);
         } else {
@@ -190,9 +185,8 @@ void TDBGridRecordMover::Track(QPoint pointer) {
 void TDBGridRecordMover::Stop(bool accept) {
     if (!Moving())
         return;
-    parts_.AutoScroll->Stop();
     RemoveMarker();
-    parts_.Mouse->SetTrackingMode(tmNone);
+    tracking_.SetTrackingMode(tmNone);
     int origin = move_.StartRow;
     int destination = move_.TargetRow;
     if (!accept || !host_.EndRowDrag(origin, destination, QPoint()))
@@ -204,7 +198,7 @@ void TDBGridRecordMover::Stop(bool accept) {
 
 bool TDBGridRecordMover::MoveSelectedRecordsTo(int toDataRow, int treeLevel, bool checkOnly) {
     QList<db::TBookmark> bookmarks;
-    const TBookmarkListX& selected = parts_.Selection->GetRows();
+    const TBookmarkListX& selected = selection_.GetRows();
     for (int i = 0; i < selected.BookmarkCount(); ++i)
         bookmarks.append(selected.ItemAt(i));
     if (bookmarks.isEmpty())

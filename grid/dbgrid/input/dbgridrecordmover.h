@@ -1,9 +1,10 @@
 #pragma once
 // Moving records by dragging their indicator cell: the start, the drop
 // marker that follows the pointer (scrolling at the edges), and the drop,
-// which the grid hands to its record move.
+// which the grid hands to its record move. The move is a tracking mode of
+// its own; the auto-scroll's timer moves the marker on while the pointer
+// rests.
 
-#include "grid/dbgrid/input/dbgridinputparts.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/ui/customcontrol.h"
 #include "platform/ui/rect.h"
@@ -12,12 +13,25 @@
 
 namespace kx {
 
+class TDBGridCells;
 class TDBGridInputHost;
+class TDBGridRecordCursor;
+class TDBGridState;
+class TDBGridXSelection;
+struct TDBGridTracking;
 
 class TDBGridRecordMover {
 public:
-    explicit TDBGridRecordMover(const TDBGridInputParts& parts)
-        : state_(*parts.State), cells_(*parts.Cells), host_(*parts.Host), parts_(parts) {}
+    // The pace of the timer that follows a move's pointer beyond the rows.
+    static constexpr int TimerInterval = 60;
+
+    // The mover reads the selected records to move and scrolls a record
+    // cursor's rows beyond the view.
+    TDBGridRecordMover(const TDBGridState& state, TDBGridCells& cells, TDBGridInputHost& host,
+                       TDBGridTracking& tracking, const TDBGridXSelection& selection,
+                       TDBGridRecordCursor& recordCursor)
+        : state_(state), cells_(cells), host_(host), tracking_(tracking), selection_(selection),
+          recordCursor_(recordCursor) {}
 
     // Levels are -1 outside tree views.
     bool Start(int x, int y, ui::TShiftState shift, bool checkOnly);
@@ -57,7 +71,9 @@ private:
     const TDBGridState& state_;
     TDBGridCells& cells_;
     TDBGridInputHost& host_;
-    const TDBGridInputParts& parts_;
+    TDBGridTracking& tracking_;
+    const TDBGridXSelection& selection_;
+    TDBGridRecordCursor& recordCursor_;
     TRecordMove move_;
 };
 

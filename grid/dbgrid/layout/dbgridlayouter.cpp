@@ -19,17 +19,17 @@
 
 namespace kx {
 
-TDBGridLayouter::TDBGridLayouter(TDBGridState& state, TDBGridCells& cells,
-                                 TDBGridLayouterHost& host, TDBGridTitle& title,
-                                 TDBGridFooter& footer)
-    : state_(state), cells_(cells), host_(host), title_(title), footer_(footer),
-      horzScrollBar_(
-          std::make_unique<TDBGridXScrollBar>(state, host, *this, TDBGridXScrollBar::sbHorizontal)),
-      vertScrollBar_(std::make_unique<TVertDBGridXScrollBar>(state, host, *this)) {
+TDBGridLayouter::TDBGridLayouter(const TDBGridState& state, TDBGridLayoutValues& values,
+                                 TDBGridCells& cells, QWidget& widget, TDBGridLayouterHost& host,
+                                 TDBGridTitle& title, TDBGridFooter& footer)
+    : state_(state), values_(values), cells_(cells), host_(host), title_(title), footer_(footer),
+      horzScrollBar_(std::make_unique<TDBGridXScrollBar>(state, widget, host, *this,
+                                                         TDBGridXScrollBar::sbHorizontal)),
+      vertScrollBar_(std::make_unique<TVertDBGridXScrollBar>(state, widget, host, *this)) {
     lock_.RunLayout = [this] { Run(); };
     lock_.BeginColumnsUpdate = [this] { state_.Columns()->BeginUpdate(); };
     lock_.EndColumnsUpdate = [this] { state_.Columns()->EndUpdate(); };
-    lock_.SetReceiver(state_.Widget());
+    lock_.SetReceiver(&widget);
 }
 
 TDBGridLayouter::~TDBGridLayouter() = default;
@@ -88,15 +88,13 @@ void TDBGridLayouter::RunPendingSizeChange() {
 // ---- The run -----------------------------------------------------------
 
 void TDBGridLayouter::LayoutChangedByLink() {
-    const bool saved = state_.LayoutFromLink();
-    state_.SetLayoutFromLink(true);
-    const auto restore = qScopeGuard([this, saved] { state_.SetLayoutFromLink(saved); });
+    const bool saved = values_.LayoutFromLink;
+    values_.LayoutFromLink = true;
+    const auto restore = qScopeGuard([this, saved] { values_.LayoutFromLink = saved; });
     LayoutChanged();
 }
 
 void TDBGridLayouter::Run() {
-    if (state_.Loading())
-        return;
     lock_.CancelDeferredLayout();
     cells_.LockGrid();
     const int keptLeftCol = state_.LeftCol();
@@ -106,7 +104,7 @@ void TDBGridLayouter::Run() {
         cells_.UnlockGrid();
     });
     DropBuiltColumnsBeforeCustomized();
-    state_.SetIndicatorOffset((state_.Options() & dgIndicator) ? 1 : 0);
+    values_.IndicatorOffset = (state_.Options() & dgIndicator) ? 1 : 0;
     TGridDataLinkX& dataLink = *state_.DataLink();
     dataLink.ClearFieldMap();
     if (dataLink.Active())
@@ -114,7 +112,7 @@ void TDBGridLayouter::Run() {
     BuildColumnsFromFields();
     emit ColumnsBuilt();
     UpdateVisibleColumnsAndCounts();
-    state_.SetTitleOffset(((state_.Options() & dgTitles) ? 1 : 0) + (filterRowVisible_ ? 1 : 0));
+    values_.TitleOffset = ((state_.Options() & dgTitles) ? 1 : 0) + (filterRowVisible_ ? 1 : 0);
     LayoutRowHeights();
     ApplyHorzScrollBarWish();
     host_.UpdateColumnTabStops();
@@ -339,8 +337,8 @@ void TDBGridLayouter::ChangeScale(int multiplier, int divider) {
         return font;
     };
     // The fonts follow without a layout of their own.
-    state_.SetTitleFont(scaled(state_.TitleFont()));
-    state_.SetFooterFont(scaled(state_.FooterFont()));
+    values_.TitleFont = scaled(values_.TitleFont);
+    values_.FooterFont = scaled(values_.FooterFont);
     TDBGridColumnsX& columns = *state_.Columns();
     columns.BeginUpdate();
     const auto end = qScopeGuard([&columns] { columns.EndUpdate(); });
@@ -491,12 +489,12 @@ void TDBGridLayouter::SetRowSizingAllowed(bool value) {
 void TDBGridLayouter::SetAutoFitColWidths(bool value) {
     if (value == state_.AutoFitColWidths())
         return;
-    state_.SetAutoFitColWidths(value);
+    values_.AutoFitColWidths = value;
     TDBGridColumnsX& columns = *state_.Columns();
     columns.BeginUpdate();
     for (int i = 0; i < columns.Count(); ++i) {
         TColumnX* column = columns.GetColumn(i);
-        if (value && !state_.Loading())
+        if (value)
             column->BaseWidth = column->Width();
         else if (!value)
             column->SetWidth(column->BaseWidth);

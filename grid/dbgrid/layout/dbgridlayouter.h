@@ -3,8 +3,9 @@
 // builds columns from fields and sets the column and row counts, row
 // heights and widths fitted to the client, the sizes it keeps (row height
 // and lines, frozen columns, the indicator and title offsets, the edit
-// button) and the two scroll bars. The layouter reads and writes the grid's
-// state (the offsets are its), lays out the titles and footers, and asks the
+// button) and the two scroll bars. The layouter reads the grid's state and
+// writes what it works out (the offsets, auto-fit, the scaled fonts) through
+// the state's layout side, lays out the titles and footers, and asks the
 // rest of the grid through TDBGridLayouterHost.
 
 #include "grid/dbgrid/layout/dbgridlayouterhost.h"
@@ -28,12 +29,11 @@ public:
     // The indicator column's width.
     static constexpr int IndicatorWidth = 11;
 
-    // The deferred-layout event goes to the grid's window, which hands it to
-    // DeferredLayoutArrived.
-    // The layouter writes the offsets into the grid's state as it lays the
-    // grid out.
-    TDBGridLayouter(TDBGridState& state, TDBGridCells& cells, TDBGridLayouterHost& host,
-                    TDBGridTitle& title, TDBGridFooter& footer);
+    // The deferred-layout event goes to the grid's widget, which hands it
+    // to DeferredLayoutArrived; values is the state's layout side.
+    TDBGridLayouter(const TDBGridState& state, TDBGridLayoutValues& values, TDBGridCells& cells,
+                    QWidget& widget, TDBGridLayouterHost& host, TDBGridTitle& title,
+                    TDBGridFooter& footer);
     ~TDBGridLayouter();
     TDBGridLayouter(const TDBGridLayouter&) = delete;
     TDBGridLayouter& operator=(const TDBGridLayouter&) = delete;
@@ -130,7 +130,8 @@ private:
     void ApplyHorzScrollBarWish();
     int FittingEditButtonHeight(int rowHeight) const;
 
-    TDBGridState& state_;
+    const TDBGridState& state_;
+    TDBGridLayoutValues& values_;
     TDBGridCells& cells_;
     TDBGridLayouterHost& host_;
     TDBGridTitle& title_;

@@ -19,10 +19,6 @@ constexpr const char* AttachedGridProperty = "kxAttachedGrid";
 
 } // namespace
 
-QWidget* TDBGridXScrollBar::Grid() const {
-    return state_.Widget();
-}
-
 TDBGridXScrollBar::~TDBGridXScrollBar() {
     Detach();
 }
@@ -38,16 +34,16 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
         return;
     if (bar) {
         const QVariant owner = bar->property(AttachedGridProperty);
-        if (owner.isValid() && owner.value<QObject*>() != Grid())
+        if (owner.isValid() && owner.value<QObject*>() != &grid_)
             throw Exception(QStringLiteral("Possible %1 already attached to the other control.")
                                 .arg(bar->objectName()));
     }
     Detach();
     extScrollBar_ = bar;
     if (bar) {
-        bar->setProperty(AttachedGridProperty, QVariant::fromValue<QObject*>(Grid()));
+        bar->setProperty(AttachedGridProperty, QVariant::fromValue<QObject*>(&grid_));
         extConnection_ =
-            QObject::connect(bar, &QAbstractSlider::actionTriggered, Grid(),
+            QObject::connect(bar, &QAbstractSlider::actionTriggered, &grid_,
                              ui::Guard([this](int action) { ExtBarScrolled(action); }));
     }
     SyncExtVisible();

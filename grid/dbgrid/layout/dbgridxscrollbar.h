@@ -11,10 +11,8 @@
 
 namespace kx {
 
-class TDBGridState;
-
-class TCustomGridX;
 class TDBGridLayouter;
+class TDBGridState;
 class TDBGridLayouterHost;
 
 enum TScrollBarVisibleModeX : quint8 { sbAlwaysShowX, sbNeverShowX, sbAutoShowX };
@@ -30,9 +28,11 @@ class TDBGridXScrollBar {
 public:
     enum TKind : quint8 { sbHorizontal, sbVertical };
 
-    TDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host,
+    // An external bar's scrolling reaches the layouter through the grid's
+    // widget, which the bar is marked as taken by.
+    TDBGridXScrollBar(const TDBGridState& state, QWidget& grid, TDBGridLayouterHost& host,
                       TDBGridLayouter& layouter, TKind kind)
-        : state_(state), host_(host), layouter_(layouter), kind_(kind) {}
+        : state_(state), grid_(grid), host_(host), layouter_(layouter), kind_(kind) {}
     virtual ~TDBGridXScrollBar();
     TDBGridXScrollBar(const TDBGridXScrollBar&) = delete;
     TDBGridXScrollBar& operator=(const TDBGridXScrollBar&) = delete;
@@ -61,11 +61,11 @@ protected:
     void StoreVisibleMode(TScrollBarVisibleModeX mode) { visibleMode_ = mode; }
 
 private:
-    QWidget* Grid() const;
     void Detach();
     void ExtBarScrolled(int action);
 
     const TDBGridState& state_;
+    QWidget& grid_;
     TDBGridLayouterHost& host_;
     TDBGridLayouter& layouter_;
     TKind kind_;
@@ -77,9 +77,9 @@ private:
 
 class TVertDBGridXScrollBar : public TDBGridXScrollBar {
 public:
-    TVertDBGridXScrollBar(const TDBGridState& state, TDBGridLayouterHost& host,
+    TVertDBGridXScrollBar(const TDBGridState& state, QWidget& grid, TDBGridLayouterHost& host,
                           TDBGridLayouter& layouter)
-        : TDBGridXScrollBar(state, host, layouter, sbVertical) {}
+        : TDBGridXScrollBar(state, grid, host, layouter, sbVertical) {}
     void SetVisibleMode(TScrollBarVisibleModeX mode) override;
 };
 

@@ -12,7 +12,12 @@
 #include <QCursor>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace kx {
+
+// The grid's timers never run faster than this: a zero interval would spin.
+constexpr int MinTimerInterval = 10;
 
 class TDBGridCells {
 public:
@@ -95,7 +100,9 @@ public:
     void SetFrameStyle(int style) { cells_.setFrameStyle(style); }
     void SetFrameLineWidth(int width) { cells_.setLineWidth(width); }
     void DblClick() { cells_.DblClick(); }
-    void SetTimer(int id, int milliseconds) { cells_.SetTimer(id, milliseconds); }
+    void SetTimer(int id, int milliseconds) {
+        cells_.SetTimer(id, std::max(milliseconds, MinTimerInterval));
+    }
     void KillTimer(int id) { cells_.KillTimer(id); }
     void ToggleFeedbackBand(const ui::TRect& band, bool dotted) {
         cells_.ToggleFeedbackBand(band, dotted);

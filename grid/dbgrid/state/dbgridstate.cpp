@@ -28,20 +28,19 @@ QString TDBGridState::EditorText() const {
 
 TColumnGridDefaults TDBGridState::ColumnDefaults() const {
     TColumnGridDefaults defaults;
-    defaults.Loading = loading_;
     defaults.ReadOnly = readOnly_;
     defaults.Flat = flat_;
     defaults.DrawMemoText = drawMemoText_;
-    defaults.AutoFitColWidths = autoFitColWidths_;
+    defaults.AutoFitColWidths = layout_.AutoFitColWidths;
     defaults.UseMultiTitle = multiTitle_;
     defaults.MultiSortMarking = (optionsX_ & dghMultiSortMarking) != 0;
-    defaults.LayoutFromLink = layoutFromLink_;
+    defaults.LayoutFromLink = layout_.LayoutFromLink;
     defaults.Color = Color();
     defaults.FixedColor = FixedColor();
     defaults.FooterColor = footerColor_;
     defaults.Font = Font();
-    defaults.TitleFont = titleFont_;
-    defaults.FooterFont = footerFont_;
+    defaults.TitleFont = layout_.TitleFont;
+    defaults.FooterFont = layout_.FooterFont;
     defaults.DefaultColWidth = cells_.DefaultColWidth();
     return defaults;
 }
@@ -103,7 +102,7 @@ int TDBGridState::BufferRowRecNo(int bufferRow) const {
         return 0;
     if (memTable_)
         return bufferRow + 1;
-    return dataLink_->DataSet()->RecNo() - (Row() - titleOffset_) + bufferRow;
+    return dataLink_->DataSet()->RecNo() - (Row() - layout_.TitleOffset) + bufferRow;
 }
 
 int TDBGridState::BeginReadRow(int dataRow) const {

@@ -4,7 +4,8 @@
 // options and switches, the title and indicator offsets, and reading one
 // data row's record. The grid owns the state and writes it; a collaborator
 // holds it as const and reads it, so that it needs no host function for any
-// of this.
+// of this. The layouter alone writes besides the grid, and only what it
+// works out (TDBGridLayoutValues), which the grid hands it by name.
 //
 // The base grid's reads are named one by one: a collaborator sees the cells,
 // not the base grid's other members.
@@ -33,10 +34,27 @@ class TDBGridXStyle;
 class TDBGridXSumList;
 class TGridDataLinkX;
 
+// What the layouter works out as it lays the grid out, and the fonts it
+// scales with the grid: the layouter's writing side of the state, which
+// everyone else reads through the state.
+struct TDBGridLayoutValues {
+    // The grid columns before the data columns (the indicator) and the grid
+    // rows before the data rows (the title and the filter row).
+    int IndicatorOffset = 1;
+    int TitleOffset = 1;
+    bool AutoFitColWidths = false;
+    // The running layout came from the data link's report of a change.
+    bool LayoutFromLink = false;
+    QFont TitleFont;
+    QFont FooterFont;
+};
+
 class TDBGridState {
 public:
-    explicit TDBGridState(const TCustomGridX& cells)
-        : cells_(cells), titleFont_(cells.font()), footerFont_(cells.font()) {}
+    explicit TDBGridState(const TCustomGridX& cells) : cells_(cells) {
+        layout_.TitleFont = cells.font();
+        layout_.FooterFont = cells.font();
+    }
     TDBGridState(const TDBGridState&) = delete;
     TDBGridState& operator=(const TDBGridState&) = delete;
 
@@ -89,10 +107,8 @@ public:
     // The in-place editor is up over the current cell, and its text then.
     bool EditorShown() const { return EditorMode() && InplaceEditor(); }
     QString EditorText() const;
-    // The widget the cells lie in, where editors of the grid's parts go, and
-    // the grid as the widget its parts' messages belong to.
+    // The widget the cells lie in, where editors of the grid's parts go.
     QWidget* Viewport() const { return cells_.viewport(); }
-    QWidget* Widget() const { return const_cast<TCustomGridX*>(&cells_); }
     // The grid's own scroll bars, which parts set through the cells.
     const QScrollBar* VertScrollBar() const { return cells_.verticalScrollBar(); }
     const QScrollBar* HorzScrollBar() const { return cells_.horizontalScrollBar(); }
@@ -122,7 +138,6 @@ public:
     bool Flat() const { return flat_; }
     // The pixels a text keeps above and below it in a cell.
     int TextPadding() const { return flat_ ? 2 : 4; }
-    bool Loading() const { return loading_; }
     // A layout is under way (the editor waits for its end), or an update of
     // it is held.
     bool LayoutLocked() const { return layoutLock_->LayoutLockCount() > 0; }
@@ -133,23 +148,23 @@ public:
     // values: the title's and footer's fonts, the footer's colour, titles
     // split over several rows, memo text in cells, and widths fitted to the
     // grid.
-    const QFont& TitleFont() const { return titleFont_; }
-    const QFont& FooterFont() const { return footerFont_; }
+    const QFont& TitleFont() const { return layout_.TitleFont; }
+    const QFont& FooterFont() const { return layout_.FooterFont; }
     ui::TColor FooterColor() const { return footerColor_; }
     bool MultiTitle() const { return multiTitle_; }
     bool DrawMemoText() const { return drawMemoText_; }
-    bool AutoFitColWidths() const { return autoFitColWidths_; }
+    bool AutoFitColWidths() const { return layout_.AutoFitColWidths; }
     // The running layout came from the data link's report of a change.
-    bool LayoutFromLink() const { return layoutFromLink_; }
+    bool LayoutFromLink() const { return layout_.LayoutFromLink; }
     // All of the above with the grid's own look, as the columns take it.
     TColumnGridDefaults ColumnDefaults() const;
 
     // Grid columns and rows against data columns and rows: the indicator
     // column and the title rows (title, filter row) come first.
-    int IndicatorOffset() const { return indicatorOffset_; }
-    int TitleOffset() const { return titleOffset_; }
-    int RawToDataColumn(int col) const { return col - indicatorOffset_; }
-    int DataToRawColumn(int dataCol) const { return dataCol + indicatorOffset_; }
+    int IndicatorOffset() const { return layout_.IndicatorOffset; }
+    int TitleOffset() const { return layout_.TitleOffset; }
+    int RawToDataColumn(int col) const { return col - layout_.IndicatorOffset; }
+    int DataToRawColumn(int dataCol) const { return dataCol + layout_.IndicatorOffset; }
     int CurrentDataColumn() const { return RawToDataColumn(Col()); }
     // The column a grid column shows, null for the indicator and beyond.
     TColumnX* ColumnAtGridCol(int col) const;
@@ -195,16 +210,13 @@ public:
     }
     void SetReadOnly(bool value) { readOnly_ = value; }
     void SetFlat(bool value) { flat_ = value; }
-    void SetTitleFont(const QFont& font) { titleFont_ = font; }
-    void SetFooterFont(const QFont& font) { footerFont_ = font; }
+    void SetTitleFont(const QFont& font) { layout_.TitleFont = font; }
+    void SetFooterFont(const QFont& font) { layout_.FooterFont = font; }
     void SetFooterColor(ui::TColor color) { footerColor_ = color; }
     void SetMultiTitle(bool value) { multiTitle_ = value; }
     void SetDrawMemoText(bool value) { drawMemoText_ = value; }
-    // The layouter's, as it lays the grid out.
-    void SetIndicatorOffset(int offset) { indicatorOffset_ = offset; }
-    void SetTitleOffset(int offset) { titleOffset_ = offset; }
-    void SetAutoFitColWidths(bool value) { autoFitColWidths_ = value; }
-    void SetLayoutFromLink(bool value) { layoutFromLink_ = value; }
+    // The layouter's writing side, which the grid hands it.
+    TDBGridLayoutValues& LayoutValues() { return layout_; }
     // Asks the data set again whether it keeps a record cursor of its own.
     // A data set that is not open, or a grid that is going, offers nothing:
     // the reference never outlives the data set.
@@ -233,16 +245,10 @@ private:
         alopInsertX | alopUpdateX | alopDeleteX | alopAppendX;
     bool readOnly_ = false;
     bool flat_ = false;
-    bool loading_ = false;
-    QFont titleFont_;
-    QFont footerFont_;
     ui::TColor footerColor_ = ui::clWindow;
     bool multiTitle_ = false;
     bool drawMemoText_ = false;
-    bool autoFitColWidths_ = false;
-    bool layoutFromLink_ = false;
-    int indicatorOffset_ = 1;
-    int titleOffset_ = 1;
+    TDBGridLayoutValues layout_;
 };
 
 // Reads one data row's record through the fields while it lives.

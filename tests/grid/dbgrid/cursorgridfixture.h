@@ -3,7 +3,7 @@
 // the tests of record-cursor mode, tree rows and record moving.
 
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/gridunit.h"
 #include "platform/db/datasets/datasource.h"

@@ -1,4 +1,4 @@
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 
 #include "grid/dbgrid/bands/dbgridtitle.h"
 #include "grid/dbgrid/columns/columndefvaluesx.h"

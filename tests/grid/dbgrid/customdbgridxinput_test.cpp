@@ -3,6 +3,7 @@
 
 #include "grid/base/inplaceedit.h"
 #include "grid/dbgrid/bands/dbgridfooter.h"
+#include "grid/dbgrid/base/clipboardcommands.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/drawing/dbgridhints.h"

@@ -4,7 +4,7 @@
 #include "grid/dbgrid/base/moneycells.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/dbgrid/drawing/celltextoutput.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/gridunit.h"

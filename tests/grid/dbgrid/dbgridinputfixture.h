@@ -2,7 +2,7 @@
 // A data-aware grid over a live query of a table of eight integer columns
 // C0..C7 in a fresh data folder; row n holds n * 10 + c in column c.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/query.h"

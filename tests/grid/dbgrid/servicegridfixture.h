@@ -2,7 +2,7 @@
 // A grid over a live query of a small table in a fresh data folder, for the
 // tests of the grid's services, messages and properties.
 
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/database/query.h"

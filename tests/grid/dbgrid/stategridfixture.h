@@ -98,7 +98,8 @@ public:
     explicit StateGridParts(int columns, int rows = 3)
         : StateGrid(columns, rows), dataLink_(dataLinkHost_),
           title_(State(), GridCells(), titleHost_), footer_(State(), GridCells(), footerHost_),
-          layouter_(State(), GridCells(), layouterHost_, title_, footer_) {
+          layouter_(State(), State().LayoutValues(), GridCells(), Cells(), layouterHost_, title_,
+                    footer_) {
         State().SetData(&dataLink_, &Columns(), State().VisibleColumns());
         State().SetLayoutLock(&layouter_.Lock());
     }

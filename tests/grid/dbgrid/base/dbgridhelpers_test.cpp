@@ -2,7 +2,7 @@
 
 #include "grid/base/invalidgridoperationx.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
-#include "grid/dbgrid/customdbgridx.h"
+#include "grid/dbgrid/dbgridface.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"

@@ -120,14 +120,5 @@ TEST_F(ColumnsAnnounce, EachChangeGoesOutAsTheSignalOfItsKind) {
     }
 }
 
-TEST_F(ColumnsAnnounce, NoColumnChangeGoesOutWhileTheGridLoads) {
-    host_.defaults.Loading = true;
-    first_->SetWidth(90);
-    EXPECT_TRUE(heard_.isEmpty());
-    host_.defaults.Loading = false;
-    first_->SetWidth(91);
-    EXPECT_EQ(heard_, QStringList{"changed first"});
-}
-
 } // namespace
 } // namespace kx

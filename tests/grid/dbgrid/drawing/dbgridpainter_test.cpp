@@ -39,8 +39,8 @@ public:
 class PainterAlone : public ::testing::Test {
 protected:
     PainterAlone()
-        : grid_(4), parts_{&grid_.State(), &grid_.GridCells(), &host_, &grid_.Title(),
-                           &grid_.Footer()},
+        : grid_(4), parts_{&grid_.State(), &grid_.GridCells(), &grid_.Cells(),
+                           &host_,         &grid_.Title(),     &grid_.Footer()},
           painter_(parts_) {
         // One frozen data column after the indicator.
         grid_.Cells().SetFixedCols(2);

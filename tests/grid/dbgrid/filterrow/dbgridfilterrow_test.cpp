@@ -521,7 +521,7 @@ TEST(FilterRowAlone, KeysMoveTheEditorBetweenTheFilterCellsOrPassToTheGrid) {
         StateGridParts grid(5);
         grid.Cells().resize(600, 200);
         grid.State().SetOptions(dgTitles | dgIndicator | (c.tabs ? dgTabs : 0));
-        grid.State().SetTitleOffset(2);
+        grid.State().LayoutValues().TitleOffset = 2;
         // The third column shows no filter cell: Tab walks past it.
         grid.Column(2)->STFilter()->SetVisible(false);
         TDBGridXSelection selection(grid.State(), grid.GridCells());

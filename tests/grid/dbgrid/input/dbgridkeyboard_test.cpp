@@ -3,10 +3,12 @@
 
 #include "grid/dbgrid/input/dbgridkeyboard.h"
 
+#include "grid/dbgrid/celledit/dbgridcellediting.h"
+#include "grid/dbgrid/filterrow/dbgridfilterrow.h"
+#include "grid/dbgrid/input/dbgridcursormover.h"
+#include "grid/dbgrid/input/dbgrideditactions.h"
 #include "grid/dbgrid/input/dbgridincsearch.h"
 #include "grid/dbgrid/input/dbgridinputhost.h"
-#include "grid/dbgrid/input/dbgridinputparts.h"
-#include "grid/dbgrid/input/dbgridmouse.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "tests/grid/dbgrid/stategridfixture.h"
 
@@ -53,16 +55,40 @@ public:
     int cancels = 0;
 };
 
+// The parts beside the keyboard that these keys never reach.
+class IdleFilterRowHost : public TDBGridFilterRowHost {
+public:
+    QObject* EditorHolder() override { return nullptr; }
+    bool LeaveFilterByCtrlTab(int, ui::TShiftState) override { return false; }
+    void FireApplyFilter() override {}
+};
+
+class IdleCellEditingHost : public TDBGridCellEditingHost {
+public:
+    bool GridCanEditShow() const override { return false; }
+    void FireGetCellParams(TColumnX*, QFont&, ui::TColor&, TGridDrawState) override {}
+    void FireEditButtonClick() override {}
+};
+
+class IdleEditActionsHost : public TDBGridEditActionsHost {
+public:
+    bool GridOrEditorFocused() const override { return false; }
+    void RunClipboardCommand(const std::function<void(TCustomDBGridX*, bool)>&) override {}
+};
+
 class KeyboardAlone : public ::testing::Test {
 protected:
     KeyboardAlone()
         : grid_(5), selection_(grid_.State(), grid_.GridCells()),
-          parts_{&grid_.State(), &grid_.GridCells(), &host_,         &selection_, nullptr,
-                 nullptr,        &grid_.Layouter(),  &grid_.Footer()},
-          incSearch_(parts_), mouse_(parts_, grid_.Title()), keyboard_(parts_) {
-        parts_.IncSearch = &incSearch_;
-        parts_.Mouse = &mouse_;
-        parts_.Keyboard = &keyboard_;
+          filterRow_(grid_.State(), grid_.GridCells(), filterRowHost_, selection_, grid_.Layouter(),
+                     grid_.Title(), grid_.Footer()),
+          cellEditing_(grid_.State(), cellEditingHost_),
+          editActions_(grid_.State(), editActionsHost_, selection_),
+          incSearch_(grid_.State(), grid_.GridCells(), host_, cellEditing_, filterRow_),
+          cursor_(grid_.State(), grid_.GridCells(), host_, selection_, grid_.Layouter(), filterRow_,
+                  incSearch_),
+          keyboard_(grid_.State(), grid_.GridCells(), host_, grid_.Cells(), cursor_, selection_,
+                    grid_.Layouter(), cellEditing_, incSearch_, editActions_) {
         grid_.State().SetOptions(dgMultiSelect | dgIndicator | dgTitles);
         grid_.State().SetOptionsX(dghClearSelection);
         grid_.Cells().FocusCell(2, 1, true, true);
@@ -71,9 +97,14 @@ protected:
     StateGridParts grid_;
     TDBGridXSelection selection_;
     FakeInputHost host_;
-    TDBGridInputParts parts_;
+    IdleFilterRowHost filterRowHost_;
+    IdleCellEditingHost cellEditingHost_;
+    IdleEditActionsHost editActionsHost_;
+    TDBGridFilterRow filterRow_;
+    TDBGridCellEditing cellEditing_;
+    TDBGridEditActions editActions_;
     TDBGridIncSearch incSearch_;
-    TDBGridMouse mouse_;
+    TDBGridCursorMover cursor_;
     TDBGridKeyboard keyboard_;
 };
 

@@ -59,8 +59,8 @@ TEST(Layouter, SizesNeverGoNegativeAndOnlyAChangeLaysTheGridOut) {
 TEST(Layouter, CellKindsFollowTheOffsetsItKeepsInTheState) {
     StateGridParts grid(3, 4);
     grid.State().SetOptions(dgTitles | dgIndicator);
-    grid.State().SetIndicatorOffset(1);
-    grid.State().SetTitleOffset(1);
+    grid.State().LayoutValues().IndicatorOffset = 1;
+    grid.State().LayoutValues().TitleOffset = 1;
     int dataCol = 0;
     int dataRow = 0;
     EXPECT_EQ(grid.Layouter().CellType(2, 3, dataCol, dataRow), cakData);

@@ -246,7 +246,7 @@ TEST(SelectionAlone, SelectedColumnsCoverTheirGridColumnsPastTheIndicatorAndEver
     EXPECT_FALSE(selection.CellSelected(2, {})) << "between the two, not selected";
     EXPECT_FALSE(selection.CellSelected(5, {})) << "beyond the columns";
 
-    grid.State().SetIndicatorOffset(0);
+    grid.State().LayoutValues().IndicatorOffset = 0;
     EXPECT_EQ(selection.CoveredGridRect().Left, 1) << "no indicator column";
 }
 

@@ -28,24 +28,27 @@ struct TCustomDBGridX::TParts {
     std::unique_ptr<TDBGridXSelection> selection_;
     std::unique_ptr<TDBGridCellEditing> cellEditing_;
     std::unique_ptr<TDBGridFilterRow> filterRow_;
-    // The input collaborators' wiring to the grid and to each other.
-    std::unique_ptr<TDBGridInputParts> inputParts_;
     std::unique_ptr<TGridDataLinkX> dataLink_;
     std::unique_ptr<TDBGridXColumnDefValuesX> columnDefValues_;
     std::unique_ptr<TDBGridColumnsX> columns_;
+    std::unique_ptr<TColumnFitting> fitting_;
     std::unique_ptr<TDBGridEditActions> editActions_;
+    // The input parts, over what a held mouse button is doing.
+    std::unique_ptr<TDBGridTracking> tracking_;
+    std::unique_ptr<TDBGridIncSearch> incSearch_;
+    std::unique_ptr<TDBGridRecordCursor> recordCursor_;
+    std::unique_ptr<TDBGridDataScroll> dataScroll_;
+    std::unique_ptr<TDBGridCursorMover> cursorMover_;
+    std::unique_ptr<TDBGridRecordMover> recordMover_;
+    std::unique_ptr<TDBGridAutoScroll> autoScroll_;
+    std::unique_ptr<TDBGridFrozenSizing> frozenSizing_;
+    std::unique_ptr<TDBGridMouseSelection> mouseSelection_;
+    std::unique_ptr<TDBGridMouse> mouse_;
+    std::unique_ptr<TDBGridKeyboard> keyboard_;
     // The painter's and tool tips' wiring to the grid and its parts.
     std::unique_ptr<TDBGridDrawingParts> drawingParts_;
     std::unique_ptr<TDBGridPainter> painter_;
     std::unique_ptr<TDBGridHints> hints_;
-    std::unique_ptr<TDBGridIncSearch> incSearch_;
-    std::unique_ptr<TDBGridRecordMover> recordMover_;
-    std::unique_ptr<TDBGridAutoScroll> autoScroll_;
-    std::unique_ptr<TDBGridRecordCursor> recordCursor_;
-    std::unique_ptr<TDBGridDataScroll> dataScroll_;
-    std::unique_ptr<TDBGridMouse> mouse_;
-    std::unique_ptr<TDBGridKeyboard> keyboard_;
-    std::unique_ptr<TColumnFitting> fitting_;
 };
 
 } // namespace kx

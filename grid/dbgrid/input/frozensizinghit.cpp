@@ -1,11 +1,4 @@
-// The kind of a standard edit action and where a title point lies on a
-// frozen column's border: what the grid's property code and its input
-// collaborators share.
-
-#include "grid/dbgrid/base/dbgridproperties.h"
-
-#include <QAction>
-#include <QKeySequence>
+#include "grid/dbgrid/input/frozensizinghit.h"
 
 #include <algorithm>
 
@@ -16,22 +9,6 @@ namespace {
 constexpr int BorderBand = 7;
 
 } // namespace
-
-TGridEditActionsX EditActionKind(const QAction* action) {
-    const QKeySequence shortcut = action->shortcut();
-    if (shortcut.isEmpty())
-        return 0;
-    const std::pair<QKeySequence::StandardKey, TGridEditActionsX> kinds[] = {
-        {QKeySequence::Copy, geaCopyX},
-        {QKeySequence::Paste, geaPasteX},
-        {QKeySequence::Cut, geaCutX},
-        {QKeySequence::SelectAll, geaSelectAllX},
-        {QKeySequence::Delete, geaDeleteX}};
-    for (const auto& [key, kind] : kinds)
-        if (QKeySequence::keyBindings(key).contains(shortcut))
-            return kind;
-    return 0;
-}
 
 TFrozenSizingHit CalcFrozenSizing(const TFrozenSizingGeometry& geometry, int x, int y) {
     TFrozenSizingHit hit;
