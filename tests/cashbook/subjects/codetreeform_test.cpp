@@ -508,7 +508,10 @@ TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
     window->button_edit->click();
     window->KXDBEdit3->setFocus(Qt::TabFocusReason);
     window->KXDBEdit3->selectAll();
-    test::TypeAnyWidth(window->KXDBEdit3, "７a");
+    test::TypeAnyWidth(window->KXDBEdit3, "７");
+    window->KXDBEdit3->selectAll();
+    test::TypeAnyWidth(window->KXDBEdit3, "8a");
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->KXDBEdit3->text(), "7");
     EXPECT_EQ(messages_.Texts(), QStringList{"序号是错误的数据：不能输入“a”"});
     window->button_save->click();
