@@ -300,8 +300,13 @@ void TEditIntoOutMoneyForm::PlaceFieldControls(const TEntryLayout& layout) {
         control->setVisible(shown);
         if (!shown)
             continue;
+        // What a box refuses or cuts is said by its slot's caption; the note
+        // row in sight stands in no slot and has its own label.
+        const int slot = place.Slot >= 1 ? place.Slot : kNoteSlot;
+        const QString& caption = layout.Labels[std::size_t(slot - 1)].Caption;
+        dynamic_cast<TKXInput<ui::TCustomMaskEdit>*>(control)->SetCaption(caption);
         if (rule.Input != TEntryInput::Text)
-            AddShownInput(control, rule, layout.Labels[std::size_t(place.Slot - 1)].Caption);
+            AddShownInput(control, rule, caption);
         if (place.TabOrder > 0)
             tabChain.emplace(place.TabOrder, control);
     }
@@ -320,8 +325,6 @@ void TEditIntoOutMoneyForm::PlaceFieldControls(const TEntryLayout& layout) {
 void TEditIntoOutMoneyForm::AddShownInput(QWidget* control, const TEntryControlRule& rule,
                                           const QString& caption) {
     shownInputs_.append({control, rule.Input, caption, rule.MaxLength});
-    if (auto* edit = qobject_cast<TKXDBEdit*>(control))
-        edit->SetCaption(caption);
 }
 
 // Labels keep their right edge and size themselves to their caption. Slot
@@ -402,10 +405,10 @@ void TEditIntoOutMoneyForm::Button_addClick(QObject* sender) {
     if (!SetNumberingScope(subjectId))
         return;
     storedScope_.reset();
-    SetNumberDrawnAgain(checkData_, true);
     TKXBasePopEditShowForm::Button_addClick(sender);
     if (!ListQuery || ListQuery->State() != db::dsInsert)
         return;
+    drawnNumber_ = AutoRecordNumber ? FieldText(kMoneyId) : QString();
     SetFieldText(kSubjectId, subjectId);
     SetFieldText(kSubjectName, subjectName);
     ShowSubjectPath();
@@ -419,7 +422,7 @@ void TEditIntoOutMoneyForm::button_editClick(QObject* sender) {
         return;
     const QString subjectId = FieldText(kSubjectId);
     storedNumber_ = FieldText(kMoneyId);
-    SetNumberDrawnAgain(checkData_, false);
+    drawnNumber_.clear();
     storedScope_ = SetNumberingScope(subjectId) ? std::optional(scope_) : std::nullopt;
     FocusMoneyId();
 }
@@ -442,9 +445,11 @@ void TEditIntoOutMoneyForm::Button_TypeClick() {
         return;
     case TNumberOnNewSubject::Stored:
         SetFieldText(kMoneyId, storedNumber_);
+        drawnNumber_.clear();
         break;
     case TNumberOnNewSubject::Generated:
         ListQuery->GenerateFieldValue(0, true);
+        drawnNumber_ = FieldText(kMoneyId);
         break;
     }
     const QString now = FieldText(kMoneyId);
@@ -482,8 +487,16 @@ void TEditIntoOutMoneyForm::button_saveClick(QObject* sender) {
         return;
     if (ListQuery->State() == db::dsEdit && storedScope_ != scope_)
         RecheckNumberInNewScope(checkData_);
+    // As the box shows it: the save writes the box into the field later.
+    const QString number = ControlTextOf(KXDBEdit_MONEY_ID());
+    const bool drawn = !drawnNumber_.isEmpty() && number == drawnNumber_;
+    SetNumberDrawnAgain(checkData_, drawn);
     TKXBasePopEditShowForm::button_saveClick(sender);
     ShowSubjectPath();
+    if (!drawn || FieldText(kMoneyId) == number)
+        return;
+    drawnNumber_ = FieldText(kMoneyId);
+    ShowPromptMessage(NumberDrawnAgainMessage(Labels[0]->text(), number, drawnNumber_));
 }
 
 void TEditIntoOutMoneyForm::button_cancelClick(QObject* sender) {

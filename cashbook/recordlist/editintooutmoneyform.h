@@ -140,6 +140,9 @@ private:
     // no scope while a new record is added (or its stored subject has none).
     std::optional<TNumberingScope> storedScope_;
     QString storedNumber_;
+    // The record number the program last drew for the record in hand; a
+    // number she typed herself differs from it and is never drawn anew.
+    QString drawnNumber_;
     QString shownSubjectId_;
 };
 

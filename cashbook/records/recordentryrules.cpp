@@ -81,6 +81,12 @@ QString NumberChangedMessage(const QString& numberCaption, const QString& oldNum
     return "帐款类别已改变," + numberCaption + "由" + oldNumber + "改为" + newNumber;
 }
 
+QString NumberDrawnAgainMessage(const QString& numberCaption, const QString& oldNumber,
+                                const QString& newNumber) {
+    return numberCaption + "已被其它纪录使用," + numberCaption + "由" + oldNumber + "改为" +
+           newNumber;
+}
+
 TEntrySaveRefusal EntrySaveRefusal(const TEntrySaveTexts& texts) {
     if (texts.MoneyId.trimmed().isEmpty())
         return {"必须输入" + texts.MoneyIdCaption, TEntryFocus::MoneyId};

@@ -34,9 +34,15 @@ void ApplyNumberingScope(const TNumberingScope& scope, const TCheckDataArray& ch
 // even when it kept it.
 void RecheckNumberInNewScope(const TCheckDataArray& checks);
 
-// A stored record's number is printed on its voucher: a duplicate found at
-// its save is refused instead of silently drawn anew, as a new record's is.
+// A number the user typed, or a stored record's, may already stand on a
+// voucher: a duplicate found at its save is refused. Only a number the
+// program drew is drawn anew when another record took it meanwhile.
 void SetNumberDrawnAgain(const TCheckDataArray& checks, bool drawnAgain);
+
+// What the user is told when the number the program drew was taken by
+// another record by the time she saved and a new one was drawn.
+QString NumberDrawnAgainMessage(const QString& numberCaption, const QString& oldNumber,
+                                const QString& newNumber);
 
 // What a generated record number becomes when the record's subject is
 // chosen anew: kept while the numbering scope stays the same; the stored

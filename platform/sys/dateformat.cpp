@@ -89,19 +89,20 @@ public:
 
     bool Date(QDate& date, int currentYear) {
         int n1 = 0, n2 = 0, n3 = 0, l1 = 0, l2 = 0, l3 = 0;
-        if (!Number(n1, l1) || !Char(kDateSeparator) || !Number(n2, l2))
+        QChar separator;
+        if (!Number(n1, l1) || !DateSeparator(separator) || !Number(n2, l2))
             return false;
         int year = currentYear;
         int month = n1;
         int day = n2;
-        if (Char(kDateSeparator)) {
+        if (Char(separator)) {
             if (!Number(n3, l3))
                 return false;
             year = l1 <= 2 ? WindowedYear(n1, currentYear) : n1;
             month = n2;
             day = n3;
         }
-        Char(kDateSeparator);
+        Char(separator);
         SkipBlanks();
         date = QDate(year, month, day);
         return year >= 1 && date.isValid();
@@ -123,6 +124,18 @@ public:
     }
 
 private:
+    // The date separator, or the slash many cashiers write a date with; the
+    // date keeps to the one it starts with.
+    bool DateSeparator(QChar& separator) {
+        for (const QChar c : {kDateSeparator, QChar(u'/')}) {
+            if (Char(c)) {
+                separator = c;
+                return true;
+            }
+        }
+        return false;
+    }
+
     // A two-digit year lands within the 70 years before the current year or
     // the 29 after it.
     static int WindowedYear(int year, int currentYear) {

@@ -2,8 +2,8 @@
 // What a number box of a working window takes, the same for every kind of
 // amount: the full-width figures an input method types are its figures,
 // typed or pasted, and any other key or pasted text is refused by the box's
-// caption where it comes in, the box keeping what it held. What the box
-// then shows is what its window stores.
+// caption where it comes in, the box keeping what it held before the key's
+// run or the paste. What the box then shows is what its window stores.
 
 #include <QApplication>
 #include <QClipboard>
@@ -24,8 +24,9 @@ struct NumberEntryCase {
 
 inline constexpr NumberEntryCase kNumberEntryCases[] = {
     {"", "１２３", false, "123", "", 123},
-    {"", "1e3", false, "13", "不能输入“e”", 13},
-    {"", "12a", false, "12", "不能输入“a”", 12},
+    {"5", "1e3", false, "5", "不能输入“e”", 5},
+    {"5", "12a", false, "5", "不能输入“a”", 5},
+    {"5", "1 000", false, "5", "不能输入空格", 5},
     {"", "－１，２３４．５", false, "-1,234.5", "", -1234.5},
     {"", "１２３．４５", true, "123.45", "", 123.45},
     {"5", "1e3", true, "5", "不能输入“e”", 5},
@@ -39,12 +40,13 @@ inline void TypeAnyWidth(QWidget* box, const QString& text) {
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-// Puts the case's input into the focused box as a user does.
+// Puts the case's input into the focused box as a user does, over what it
+// holds selected whole.
 inline void PutNumber(QLineEdit* box, const NumberEntryCase& entry) {
     box->selectAll();
     QTest::keyClicks(box, entry.held);
+    box->selectAll();
     if (entry.pasted) {
-        box->selectAll();
         QApplication::clipboard()->setText(QString::fromUtf8(entry.input));
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     } else {

@@ -20,6 +20,16 @@ QString PutIn(const QString& before, const QString& after) {
 
 } // namespace
 
+QString CutAtLimitMessage(const QString& caption, TEditTypes type, int limit) {
+    // Number and date boxes hold ASCII only; a Chinese character takes two
+    // bytes of a text column.
+    const QString holds =
+        IsNumericEditType(type)
+            ? QStringLiteral("最多%1个字符").arg(limit)
+            : QStringLiteral("最多%1个字节（%2个汉字）").arg(limit).arg(limit / 2);
+    return KeyRefusalMessage(caption, holds + QStringLiteral("，超出的部分已截去"));
+}
+
 TInputValidator::TInputValidator(QObject* parent, TRules rules)
     : QValidator(parent), rules_(std::move(rules)) {}
 
@@ -63,6 +73,8 @@ QValidator::State TInputValidator::CutAtByteLimit(QString& input, int& pos) cons
     }
     if (over > 0)
         return Invalid;
+    if (start < pos && rules_.Judges() && rules_.Cut)
+        rules_.Cut(limit);
     input.remove(start, pos - start);
     pos = start;
     return Acceptable;

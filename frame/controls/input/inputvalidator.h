@@ -4,7 +4,7 @@
 // takes the full-width figures an input method types as ASCII ones and
 // refuses a text that is no value of its kind, keeping what it held; a
 // length limit counts code page 936 bytes, as the stored columns do, and
-// text put in past it is cut at it, never inside a character.
+// text put in past it is cut at it, never inside a character, and said.
 
 #include "frame/controls/input/keyfilter.h"
 
@@ -13,6 +13,11 @@
 #include <functional>
 
 namespace kx {
+
+// What the user is told when what she put into a box was cut at its limit
+// of that many bytes: the box's caption, "是错误的数据：" and how much it
+// holds, as an amount past its cap is told.
+QString CutAtLimitMessage(const QString& caption, TEditTypes type, int limit);
 
 class TInputValidator : public QValidator {
 public:
@@ -23,6 +28,8 @@ public:
         // False while the program shows a value of its own, which is not
         // judged.
         std::function<bool()> Judges;
+        // Called with the limit when what the user put in was cut at it.
+        std::function<void(int limit)> Cut;
     };
 
     TInputValidator(QObject* parent, TRules rules);

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 namespace kx {
 
@@ -104,11 +105,17 @@ protected:
             OnExit(this);
     }
 
-    // The key filter of the box's EditType on a typed character. A refused
-    // character is said by the box's name where it is typed: a figure never
-    // changes without the user knowing.
+    // The key filter of the box's EditType on a typed character. Keys typed
+    // in a row are one run, as one paste is: a refused key refuses the run,
+    // and the keys typed behind it until the user has been told belong to
+    // that run, so that neither the figures before the refused key nor the
+    // run closed up over it are ever stored.
     void FilterKey(QChar& key) {
         QLineEdit* line = InputLine();
+        if (refusingRun_ && ChangesText(key)) {
+            key = QChar();
+            return;
+        }
         const QString text = line ? line->text() : QString();
         const bool selected = line && line->hasSelectedText();
         const int start = !line ? 0 : selected ? line->selectionStart() : line->cursorPosition();
@@ -117,7 +124,7 @@ protected:
         key = FilterEditKey(FilterType(), key, text, start, length, maxLength_, refusal);
         // A box that takes no typing changes nothing either way.
         if (!refusal.isEmpty() && !(line && line->isReadOnly()))
-            ShowPromptMessage(KeyRefusalMessage(RefusalCaption(), refusal));
+            RefuseRun(refusal);
     }
 
     // Puts a value of the program's own into the box: it is shown as it is,
@@ -129,6 +136,7 @@ protected:
         showingValue_ = true;
         line->setText(text);
         showingValue_ = false;
+        runStart_ = text;
     }
 
     // Entered from the keyboard or by the program, the box selects its text
@@ -164,26 +172,29 @@ protected:
 
     // A drop-down box gets its line edit late, when it becomes editable.
     // Whatever reaches the text without a typed key (a paste, a drop, an
-    // input method) is judged by the validator, and a refusal is said once
-    // the box shows again what it held.
+    // input method) is judged by the validator, and a refusal, or a text cut
+    // at the box's length, is said once the box shows again what it holds.
     void InstallValidator() {
         QLineEdit* line = InputLine();
         if (!line || line->validator())
             return;
-        auto* validator = new TInputValidator(line, {[this] { return FilterType(); },
-                                                     [this] { return maxLength_; },
-                                                     [this] { return !showingValue_; }});
+        auto* validator = new TInputValidator(
+            line, {[this] { return FilterType(); }, [this] { return maxLength_; },
+                   [this] { return !showingValue_; },
+                   [this](int limit) {
+                       Tell(CutAtLimitMessage(RefusalCaption(), FilterType(), limit), false);
+                   }});
         line->setValidator(validator);
         QObject::connect(line, &QLineEdit::inputRejected, line, [this, validator] {
             const QString refusal = validator->TakeRefusal();
-            if (refusal.isEmpty())
-                return;
-            QMetaObject::invokeMethod(
-                this,
-                [this, refusal] {
-                    ShowPromptMessage(KeyRefusalMessage(RefusalCaption(), refusal));
-                },
-                Qt::QueuedConnection);
+            if (!refusal.isEmpty())
+                Tell(KeyRefusalMessage(RefusalCaption(), refusal), true);
+        });
+        // A text selected whole is replaced by what is typed next: a run
+        // starts there.
+        QObject::connect(line, &QLineEdit::selectionChanged, line, [this, line] {
+            if (!line->text().isEmpty() && line->selectedText() == line->text())
+                runStart_ = line->text();
         });
     }
 
@@ -200,8 +211,11 @@ protected:
         } catch (...) {
             ui::HandleCurrentException();
         }
-        if (QLineEdit* line = InputLine();
-            line && event->reason() != Qt::MouseFocusReason && SelectsAllOnEntry())
+        QLineEdit* line = InputLine();
+        if (!line)
+            return;
+        runStart_ = line->text();
+        if (event->reason() != Qt::MouseFocusReason && SelectsAllOnEntry())
             line->selectAll();
     }
 
@@ -219,7 +233,52 @@ protected:
     }
 
 private:
-    bool TypedWithoutIme() const { return hasEditType_ && IsNumericEditType(editType_); }
+    // Whatever filters as a number is typed without an input method, as a
+    // box bound to a number field is.
+    bool TypedWithoutIme() const { return IsNumericEditType(FilterType()); }
+
+    // Characters that change the text, as opposed to the box's commands
+    // (Enter, Escape, Tab).
+    static bool ChangesText(QChar key) {
+        const char16_t code = key.unicode();
+        return code == 8 || code == 22 || code == 24 || code >= 32;
+    }
+
+    // The box goes back to what it held before the run, selected, so that
+    // what is typed next replaces it.
+    void RefuseRun(const QString& refusal) {
+        if (QLineEdit* line = InputLine()) {
+            ShowValueText(runStart_);
+            line->selectAll();
+        }
+        refusingRun_ = true;
+        Tell(KeyRefusalMessage(RefusalCaption(), refusal), true);
+    }
+
+    // A message about the box is shown after the key or change that caused
+    // it has been handled, never from inside the key handler, where the keys
+    // typed behind would reach the message box. A run is told once: a
+    // refusal takes the place of a pending notice of a cut text, nothing
+    // else is added while one is pending.
+    void Tell(const QString& message, bool refusal) {
+        if (pendingMessage_.isEmpty() || refusal)
+            pendingMessage_ = message;
+        if (std::exchange(messageQueued_, true))
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                messageQueued_ = false;
+                const QString message = std::exchange(pendingMessage_, QString());
+                try {
+                    ShowPromptMessage(message);
+                } catch (...) {
+                    ui::HandleCurrentException();
+                }
+                refusingRun_ = false;
+            },
+            Qt::QueuedConnection);
+    }
 
     const bool hasEditType_;
     const TImeEntry imeEntry_;
@@ -233,6 +292,12 @@ private:
     QString caption_;
     bool showingValue_ = false;
     bool entered_ = false;
+    // What the box held when the typed run began: when it took the focus,
+    // its text was last selected whole or the program last showed a value.
+    QString runStart_;
+    bool refusingRun_ = false;
+    bool messageQueued_ = false;
+    QString pendingMessage_;
 };
 
 // An input box that the window walks reach: TKXInput's rules plus the
@@ -246,7 +311,9 @@ public:
     void SetSavedColor(ui::TColor color) override { TKXInput<Base>::SetSavedColor(color); }
     void SetColorOnFocus(ui::TColor color) override { TKXInput<Base>::SetColorOnFocus(color); }
     void SetImeName(const QString& name) override { TKXInput<Base>::SetImeName(name); }
-    bool TypesText() const override { return !this->HasEditType() || this->EditType() == etString; }
+    bool TypesText() const override {
+        return !this->HasEditType() || this->FilterType() == etString;
+    }
     bool ShowsField(const db::TDataSet*, const QString&) const override { return false; }
 };
 

@@ -2,8 +2,9 @@
 
 #include "platform/ui/screencursor.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QWindow>
 
@@ -105,10 +106,14 @@ void TKXThread::Start() {
     ResetBar(window_->ProgressBar(2), progressMax2_);
     ResetBar(window_->ProgressBar(3), 0);
     window_->setWindowTitle(caption_);
-    QCoreApplication::processEvents();
+    keyTarget_ = QApplication::focusWidget();
+    qApp->installEventFilter(this);
+    // Events are handled only to paint: a key or click typed meanwhile
+    // waits for the work's end instead of starting more work inside it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     window_->SetKind(kind_);
     window_->repaint();
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A window that cannot be shown leaves the work to go on without it, as
     // the busy window is only a courtesy.
     try {
@@ -123,7 +128,7 @@ void TKXThread::Start() {
 }
 
 void TKXThread::ShowWindow() {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     window_->show();
     window_->raise();
     // A window manager maps a new window some moments after it is shown; the
@@ -150,9 +155,49 @@ void TKXThread::ReleaseProgressHook() {
 
 void TKXThread::Stop() {
     ReleaseProgressHook();
+    qApp->removeEventFilter(this);
     window_.reset();
     Active = false;
     ui::SetScreenCursor(Qt::ArrowCursor);
+    HandOnKeptKeys();
+}
+
+// A key that reaches a widget while the busy window is up is kept; a
+// dialog the work opens over it takes its keys as ever.
+bool TKXThread::eventFilter(QObject* watched, QEvent* event) {
+    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!key || !watched->isWidgetType() || !window_ || (modal && modal != window_.get()))
+        return false;
+    const auto* typed = static_cast<const QKeyEvent*>(event);
+    keptKeys_.push_back(std::make_unique<QKeyEvent>(typed->type(), typed->key(), typed->modifiers(),
+                                                    typed->text(), typed->isAutoRepeat(),
+                                                    typed->count()));
+    return true;
+}
+
+// The kept keys go, once the caller's work has returned to the event loop,
+// to whatever has the focus as each comes: a key may move the focus or
+// start the next piece of work before the one after it arrives. Where the
+// busy window took the activation along and nothing has the focus yet, they
+// go where the keyboard was before it.
+void TKXThread::HandOnKeptKeys() {
+    if (keptKeys_.empty())
+        return;
+    auto keys = std::make_shared<std::vector<std::unique_ptr<QKeyEvent>>>(std::move(keptKeys_));
+    keptKeys_.clear();
+    QMetaObject::invokeMethod(
+        qApp,
+        [keys, before = keyTarget_] {
+            for (const std::unique_ptr<QKeyEvent>& key : *keys) {
+                QWidget* focused = QApplication::focusWidget();
+                if (!focused)
+                    focused = before;
+                if (focused)
+                    QCoreApplication::sendEvent(focused, key.get());
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace kx

@@ -4,16 +4,23 @@
 // Start and Stop. There is no worker thread; the window repaints when events
 // are handled, and its picture also moves while a database statement runs.
 // While it is up it keeps the user out of every other window, so that work
-// which handles events as it goes meets no click elsewhere.
+// which handles events as it goes meets no click elsewhere. It leaves the
+// keyboard with the window behind it: keys typed meanwhile are kept and
+// reach that window, in order, once the work is done.
 
 #include "frame/dialogs/busy/threadform.h"
 #include "platform/db/sql/progresshook.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <optional>
+#include <vector>
+
+class QKeyEvent;
 
 namespace kx {
 
@@ -65,11 +72,15 @@ public:
     // The window has been shown by Start and not yet closed by Stop.
     bool Active = false;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool BarShown(int number);
     void SetBar(int number, bool shown, bool& flag);
     void ShowWindow();
     void ReleaseProgressHook();
+    void HandOnKeptKeys();
 
     QString caption_;
     bool progressBar1_ = false;
@@ -82,6 +93,10 @@ private:
     std::unique_ptr<TThreadForm> window_;
     // The statements' hook that this window replaced while it is open.
     std::optional<db::ProgressHook> replacedHook_;
+    // Keys typed while the window is up, for the window behind it, and
+    // what had the keyboard there when the window came up.
+    std::vector<std::unique_ptr<QKeyEvent>> keptKeys_;
+    QPointer<QWidget> keyTarget_;
 };
 
 } // namespace kx

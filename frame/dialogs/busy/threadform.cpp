@@ -138,6 +138,10 @@ TThreadForm::TThreadForm()
     : QWidget(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("提示窗口"));
+    // The keyboard stays with the window behind, which gets what is typed
+    // meanwhile once the work is done; 停止 is a click.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     // Work that lets events through meanwhile must not meet a click in
     // another window; the window itself can still be moved and stopped.
     setWindowModality(Qt::ApplicationModal);

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -64,6 +65,15 @@ TSelectDeptForm::TSelectDeptForm(QWidget* parent)
     connect(SureButton, &QPushButton::clicked, this, ui::Guard([this] { SureButtonClick(); }));
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
     ui::ClickOnEscape(this, SureButton);
+    // Enter chooses from the tree, as in the other pickers, and presses the
+    // button Tab reached.
+    new ui::KeyPreview(this, [this](QKeyEvent* event) {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return false;
+        if (!ui::ClickFocusedButton(this))
+            SureButton->click();
+        return true;
+    });
 }
 
 void TSelectDeptForm::showEvent(QShowEvent* event) {

@@ -425,7 +425,7 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
         {"1,000.5", false, "1,000.5", 1000.5},
         {"12,3", false, "12,3", 123},
         {",5", false, ",5", 5},
-        {"1.2.3", false, "1.23", 1.23},
+        {"1.2.3", false, nullptr, -1},
         {"1,000.5", true, "1,000.5", 1000.5},
         {"1.2.3", true, nullptr, -1},
         // The cap of twelve counts digits and the point, never the commas;

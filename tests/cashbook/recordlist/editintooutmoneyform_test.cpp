@@ -251,7 +251,9 @@ TEST_F(EditIntoOutMoneyFormTest, GeneratedNumbersCountWithinTheModesScope) {
 }
 
 // A typed number already used within the scope is refused, and nothing is
-// written; outside the scope, and in mode 3, it is taken.
+// written; outside the scope, and in mode 3, it is taken. With automatic
+// numbers on, a number she typed over the drawn one is hers all the same:
+// never drawn anew.
 TEST_F(EditIntoOutMoneyFormTest, DuplicateTypedNumbersByMode) {
     AddRecord("070301000001", "200703000001", "001001");
     const struct {
@@ -262,45 +264,82 @@ TEST_F(EditIntoOutMoneyFormTest, DuplicateTypedNumbersByMode) {
         {0, "001002", true}, {0, "002001", false}, {1, "002001", true},
         {2, "001001", true}, {2, "001002", false}, {3, "001001", false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        SCOPED_TRACE(c.subject);
-        AppNumberingMode = c.mode;
-        messages_.texts.clear();
-        const QString before = Everything();
-        ShowEditor(true, c.subject);
-        Type(kMoneyIdEdit, "200703000001");
-        ChooseAccount();
-        Press(Qt::Key_F8);
-        if (c.refused) {
-            EXPECT_EQ(messages_.texts, QStringList{"纪录编号重复"});
-            EXPECT_EQ(list_->State(), db::dsInsert);
-            EXPECT_EQ(Everything(), before);
-            list_->CancelRecord();
-        } else {
-            EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
-            EXPECT_EQ(list_->State(), db::dsBrowse);
-            Exec({QString("DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID = '%1'")
-                      .arg(Field("MONEY_RECORD_ID"))});
+    for (const bool automatic : {false, true}) {
+        autoRecordNumber_ = automatic;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(automatic ? "automatic numbers" : "typed numbers");
+            SCOPED_TRACE(c.mode);
+            SCOPED_TRACE(c.subject);
+            AppNumberingMode = c.mode;
+            messages_.texts.clear();
+            const QString before = Everything();
+            ShowEditor(true, c.subject);
+            Type(kMoneyIdEdit, "200703000001");
+            ChooseAccount();
+            Press(Qt::Key_F8);
+            if (c.refused) {
+                EXPECT_EQ(messages_.texts, QStringList{"纪录编号重复"});
+                EXPECT_EQ(list_->State(), db::dsInsert);
+                EXPECT_EQ(Field("MONEY_ID"), "200703000001");
+                EXPECT_EQ(Everything(), before);
+                list_->CancelRecord();
+            } else {
+                EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
+                EXPECT_EQ(list_->State(), db::dsBrowse);
+                EXPECT_EQ(Field("MONEY_ID"), "200703000001");
+                Exec({QString("DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID = '%1'")
+                          .arg(Field("MONEY_RECORD_ID"))});
+            }
+            form_.reset();
+            OpenList();
         }
-        form_.reset();
-        OpenList();
     }
 }
 
-// A generated number taken meanwhile is drawn again at the save.
+// A drawn number that another user's record took meanwhile is drawn again
+// at the save, in the record's numbering scope, and she is told the number
+// she saw changed; in mode 3 numbers may repeat and it is kept.
 TEST_F(EditIntoOutMoneyFormTest, TakenGeneratedNumberIsDrawnAgain) {
     AddRecord("070301000001", "200703000001", "001001");
+    AddRecord("070301000002", "200703000001", "002001");
     autoRecordNumber_ = true;
-    AppNumberingMode = 2;
-    ShowEditor(true, "001001");
-    EXPECT_EQ(Field("MONEY_ID"), "200703000002");
-    AddRecord("070301000002", "200703000002", "001001");
-    ChooseAccount();
-    Press(Qt::Key_F8);
-    EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
-    EXPECT_EQ(Field("MONEY_ID"), "200703000003");
-    EXPECT_EQ(Count(), "3");
+    const struct {
+        int mode;
+        const char* subject;
+        const char* drawn;
+        const char* saved;
+    } cases[] = {
+        {0, "001002", "200703000002", "200703000003"},
+        {1, "002001", "200703000002", "200703000003"},
+        {2, "002001", "200703000002", "200703000003"},
+        {3, "002001", "200703000002", "200703000002"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        AppNumberingMode = c.mode;
+        messages_.texts.clear();
+        ShowEditor(true, c.subject);
+        ASSERT_EQ(Field("MONEY_ID"), c.drawn);
+        // Another user saves a record of the same scope with that number.
+        AddRecord("070301000003", c.drawn, c.subject);
+        ChooseAccount();
+        Press(Qt::Key_F8);
+        EXPECT_EQ(list_->State(), db::dsBrowse);
+        EXPECT_EQ(Field("MONEY_ID"), c.saved);
+        EXPECT_EQ(Value(QString("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = "
+                                "'%1' AND MONEY_TYPE_ID = '%2'")
+                            .arg(c.saved, c.subject)),
+                  QString(c.saved) == c.drawn ? "2" : "1");
+        EXPECT_EQ(messages_.texts,
+                  QString(c.saved) == c.drawn
+                      ? QStringList()
+                      : QStringList{QString("记录编号已被其它纪录使用,记录编号由%1改为%2")
+                                        .arg(c.drawn, c.saved)});
+        Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_RECORD_ID <> '070301000001' AND "
+              "MONEY_RECORD_ID <> '070301000002'"});
+        form_.reset();
+        OpenList();
+    }
 }
 
 // Each save check stops the save with its message, keeps the record in
@@ -340,6 +379,67 @@ TEST_F(EditIntoOutMoneyFormTest, SaveRefusalsChangeNothing) {
         form->button_cancel->click();
         form_.reset();
     }
+}
+
+// A date written with slashes, as many cashiers write it, in either width,
+// is stored as that date.
+TEST_F(EditIntoOutMoneyFormTest, SlashDatesAreTakenAsDates) {
+    for (const char* typed : {"2026/12/05", "２０２６／１２／０５"}) {
+        SCOPED_TRACE(typed);
+        messages_.texts.clear();
+        ShowEditor(true, "001001");
+        Type(kMoneyIdEdit, "N1");
+        ChooseAccount();
+        Type(kDateEdit, QString::fromUtf8(typed));
+        Press(Qt::Key_F8);
+        EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
+        EXPECT_EQ(list_->State(), db::dsBrowse);
+        EXPECT_EQ(Value("SELECT MONEY_DATE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = 'N1'"),
+                  "2026-12-05");
+        Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE"});
+        form_.reset();
+        OpenList();
+    }
+}
+
+// A key the date box refuses refuses what was typed over the date with it:
+// the date before stays and is what the save stores.
+TEST_F(EditIntoOutMoneyFormTest, ARefusedKeyInTheDateKeepsTheDateBefore) {
+    TEditIntoOutMoneyForm* form = ShowEditor(true, "001001");
+    Type(kMoneyIdEdit, "N1");
+    ChooseAccount();
+    Type(kDateEdit, "2026/12/05");
+    auto* date = qobject_cast<QLineEdit*>(form->FieldControl(kDateEdit));
+    date->selectAll();
+    messages_.texts.clear();
+    test::TypeText(date, "2026/1e2/06");
+    QApplication::processEvents();
+    EXPECT_EQ(date->text(), "2026/12/05");
+    EXPECT_EQ(messages_.texts, QStringList{"借贷日期是错误的数据：不能输入“e”"});
+    messages_.texts.clear();
+    Press(Qt::Key_F8);
+    EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
+    EXPECT_EQ(Value("SELECT MONEY_DATE FROM KX_INTO_OUT_MONEY_TABLE"), "2026-12-05");
+}
+
+// A text longer than its column is cut where the column ends, never
+// inside a character, and the user is told once, by the slot's caption.
+TEST_F(EditIntoOutMoneyFormTest, TextCutAtItsColumnIsSaidOnce) {
+    TEditIntoOutMoneyForm* form = ShowEditor(true, "001001");
+    Type(kMoneyIdEdit, "N1");
+    ChooseAccount();
+    messages_.texts.clear();
+    Type(kSummary, "x" + QString(29, QChar(0x6C34)));
+    QApplication::processEvents();
+    EXPECT_EQ(qobject_cast<QLineEdit*>(form->FieldControl(kSummary))->text(),
+              "x" + QString(24, QChar(0x6C34)));
+    EXPECT_EQ(messages_.texts,
+              QStringList{"摘要是错误的数据：最多50个字节（25个汉字），超出的部分已截去"});
+    messages_.texts.clear();
+    Press(Qt::Key_F8);
+    EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
+    EXPECT_EQ(Value("SELECT MONEY_TEXT_FIELD1 FROM KX_INTO_OUT_MONEY_TABLE"),
+              "x" + QString(24, QChar(0x6C34)));
 }
 
 // In mode 0 a subject outside the tree has no top-level subject: nothing
@@ -590,8 +690,8 @@ TEST_F(EditIntoOutMoneyFormTest, ANewRecordIsNumberedInItsSubjectsScope) {
 }
 
 // A number typed over an edited record's that another record of the scope
-// holds is refused, not silently replaced by a new one; a new record's
-// generated number is drawn again (TakenGeneratedNumberIsDrawnAgain).
+// holds is refused, not silently replaced by a new one; only a number the
+// program drew is drawn again (TakenGeneratedNumberIsDrawnAgain).
 TEST_F(EditIntoOutMoneyFormTest, ATakenNumberTypedIntoAStoredRecordIsRefused) {
     AddRecord("070302000001", "200703000005", "001001");
     AddRecord("070302000002", "200703000001", "002001");

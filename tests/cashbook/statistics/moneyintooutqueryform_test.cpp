@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -209,6 +210,29 @@ TEST_F(MoneyIntoOutQueryFormTest, TheArrowsChooseTheSubjectInTheTree) {
         EXPECT_EQ(window->SubjectId, move.id);
     }
     EXPECT_EQ(Results(window), QStringList({"收入 5/0/5", "销售 121.5/10/111.5", "利息 0/0/0"}));
+    test::CloseAndFree(window);
+}
+
+// A key typed while the sums of the node before are worked out waits for
+// them, then moves the tree on: the figures shown at the end are those of
+// the node the keys chose.
+TEST_F(MoneyIntoOutQueryFormTest, AKeyTypedWhileSummingMovesTheTreeAfterTheSums) {
+    TMoneyIntoOutQueryForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    window->KXTreeView->setFocus();
+    Select(window, "G001");
+    QCoreApplication::processEvents();
+    // The second Down comes while the first one's sums are worked out.
+    QCoreApplication::postEvent(window->KXTreeView,
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier));
+    QTest::keyClick(window->KXTreeView, Qt::Key_Down);
+    EXPECT_EQ(window->SubjectId, "002");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->SubjectId, "001");
+    const QStringList shown = Results(window);
+    Select(window, "002");
+    Select(window, "001");
+    EXPECT_EQ(shown, Results(window));
     test::CloseAndFree(window);
 }
 

@@ -428,17 +428,21 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
         QTest::keyClicks(edit, text);
     };
     typeInto(window->KXDBEdit1, "12,345,678.91");
+    const QString held = window->KXDBEdit2->text();
     typeInto(window->KXDBEdit2, "2026-12-01");
-    EXPECT_EQ(window->KXDBEdit2->text(), "20261201") << "hyphens are no part of an amount";
-    EXPECT_EQ(messages_.Texts(), QStringList(2, "期初借方累计是错误的数据：负号只能在最前面"))
-        << "and each is refused by the box's name";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->KXDBEdit2->text(), held)
+        << "a hyphen is no part of an amount: the date typed is refused whole";
+    EXPECT_EQ(messages_.Texts(), QStringList{"期初借方累计是错误的数据：负号只能在最前面"})
+        << "once, by the box's name";
     messages_.Clear();
+    typeInto(window->KXDBEdit2, "1,000");
     typeInto(window->KXDBEdit4, "-1,234.5");
     window->button_save->click();
     EXPECT_EQ(messages_.Texts(), QStringList());
     EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT || '/' || START_MONEY_ACCOUNT_INTO || '/' || "
                     "START_MONEY_ACCOUNT_OUT FROM KX_MONEY_ACCOUNT_TABLE"),
-              "12345678.91/20261201.0/-1234.5");
+              "12345678.91/1000.0/-1234.5");
 
     Expand(window, "G001");
     Select(window, "001");
@@ -508,7 +512,10 @@ TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
     window->button_edit->click();
     window->KXDBEdit3->setFocus(Qt::TabFocusReason);
     window->KXDBEdit3->selectAll();
-    test::TypeAnyWidth(window->KXDBEdit3, "７a");
+    test::TypeAnyWidth(window->KXDBEdit3, "７");
+    window->KXDBEdit3->selectAll();
+    test::TypeAnyWidth(window->KXDBEdit3, "8a");
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->KXDBEdit3->text(), "7");
     EXPECT_EQ(messages_.Texts(), QStringList{"序号是错误的数据：不能输入“a”"});
     window->button_save->click();

@@ -58,15 +58,17 @@ TEST(StrToDate, YearMonthDayWithTheCenturyWindow) {
         {"54-01-01", 2025, QDate(2054, 1, 1)},    {"30-01-01", 2100, QDate(2030, 1, 1)},
         {"29-01-01", 2100, QDate(2129, 1, 1)},    {"0099-01-01", 2025, QDate(99, 1, 1)},
         {"03-05", 2025, QDate(2025, 3, 5)},       {"2024-02-29", 2025, QDate(2024, 2, 29)},
+        {"2026/12/05", 2025, QDate(2026, 12, 5)}, {" 2026 / 1 / 5 /", 2025, QDate(2026, 1, 5)},
+        {"26/12/5", 2025, QDate(2026, 12, 5)},    {"12/05", 2025, QDate(2025, 12, 5)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StrToDate(QString::fromLatin1(c.text), c.currentYear), c.expected) << c.text;
 }
 
 TEST(StrToDate, NotADateRaisesTheDateError) {
-    for (const char* text : {"2007/13/45", "2007/03/05", "2007-13-01", "2007-02-30", "2023-02-29",
-                             "", "abc", "2007-03-05 12:30:00", "2007-03", "20070305", "0000-01-01",
-                             "2007-03-05x", "12007-01-01"}) {
+    for (const char* text : {"2007/13/45", "2007/03-05", "2007-03/05", "03/15/2007", "2007-13-01",
+                             "2007-02-30", "2023-02-29", "", "abc", "2007-03-05 12:30:00",
+                             "2007-03", "20070305", "0000-01-01", "2007-03-05x", "12007-01-01"}) {
         const QString bad = QString::fromLatin1(text);
         QDate untouched(2000, 1, 1);
         EXPECT_FALSE(TryStrToDate(bad, untouched, 2025)) << text;

@@ -145,7 +145,9 @@ TEST_F(DataBoxesTest, ARefusedValueStaysInItsBoxUntilTheWriteSaysWhy) {
 }
 
 // A text box bound to a number field is a number box: full-width figures
-// are its figures, and any other key is refused by the field's name.
+// are its figures, any other key is refused by the field's name with the
+// run it ends, and it is typed without an input method, which would put
+// its own text over the number.
 TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
     auto* order = new TKXDBEdit(&form_);
     form_.layout()->addWidget(order);
@@ -153,10 +155,20 @@ TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
     order->SetDataField("ORDER_ID");
     query_->FieldByName("ORDER_ID")->SetDisplayLabel("序号");
     query_->Edit();
+    FocusOn(name_);
+    EXPECT_TRUE(name_->testAttribute(Qt::WA_InputMethodEnabled));
     FocusOn(order);
+    EXPECT_FALSE(order->testAttribute(Qt::WA_InputMethodEnabled));
+    EXPECT_EQ(order->ImeName(), "");
+    EXPECT_FALSE(order->TypesText());
+    EXPECT_TRUE(name_->TypesText());
     order->selectAll();
-    test::TypeText(order, "１a２");
+    test::TypeText(order, "１２");
+    order->selectAll();
+    test::TypeText(order, "３a４");
     EXPECT_EQ(order->text(), "12");
+    EXPECT_EQ(order->selectedText(), "12");
+    QApplication::processEvents();
     EXPECT_EQ(messages_.texts, QStringList{"序号是错误的数据：不能输入“a”"});
     FocusOn(other_);
     EXPECT_EQ(Stored("ORDER_ID"), "12");

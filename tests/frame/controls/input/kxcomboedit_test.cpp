@@ -109,7 +109,11 @@ TEST_F(ComboEditTest, FiltersKeysByEditType) {
     edit_->SetEditType(etDate);
     edit_->SetCaption("日期");
     FocusOn(edit_);
-    test::TypeText(edit_, "2000-0a8-０８");
+    test::TypeText(edit_, "2000-08-０８");
+    EXPECT_EQ(edit_->text(), "2000-08-08");
+    edit_->selectAll();
+    test::TypeText(edit_, "2a9");
+    QApplication::processEvents();
     EXPECT_EQ(edit_->text(), "2000-08-08");
     EXPECT_EQ(messages_.texts, QStringList{"日期是错误的数据：不能输入“a”"});
 }

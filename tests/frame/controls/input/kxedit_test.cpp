@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -84,8 +86,9 @@ TEST_F(EditControlsTest, FocusColourStartsAquaAndAlwaysAppliesToTheMaskedEdit) {
 }
 
 // What a user's typing leaves in a box of each edit type, the length cap
-// its entry sets (0 when the box sets none), and how many keys it refused
-// aloud.
+// its entry sets (0 when the box sets none), and how many times it told her
+// what it refused or cut: a refused key refuses the run it ends, and the box
+// keeps what it held before the run.
 struct TypedCase {
     const char* what;
     bool combo;
@@ -94,22 +97,27 @@ struct TypedCase {
     const char* keys;
     const char* text;
     int maxLength;
-    int refused;
+    int told;
 };
 
 const TypedCase kTypedCases[] = {
-    {"integer: one sign, digits up to 11", false, etInteger, 0, "12a-3-#'4567890123", "12-34567890",
-     11, 4},
-    {"decimal: one point, commas kept as typed", false, etFloat, 0, "1,235.5.,", "1,235.5,", 16, 1},
-    {"date: ten characters whatever was set", false, etDate, 30, "2000/08/08x9", "2000/08/08", 10,
+    {"integer: one sign, digits up to 11, the cut said once", false, etInteger, 0, "12-34567890123",
+     "12-34567890", 11, 1},
+    {"integer: a letter refuses the run", false, etInteger, 0, "12a3", "", 0, 1},
+    {"integer: a second sign refuses the run", false, etInteger, 0, "-12-3#", "", 11, 1},
+    {"decimal: commas kept as typed", false, etFloat, 0, "1,235.5", "1,235.5", 16, 0},
+    {"decimal: a second point refuses the run", false, etFloat, 0, "1,235.5.,", "", 16, 1},
+    {"date: ten characters, the cut said once", false, etDate, 30, "2000/08/0899", "2000/08/08", 10,
      1},
+    {"date: a letter refuses the run", false, etDate, 30, "2000/08/08x9", "", 10, 1},
     {"full-width figures are taken as ASCII ones", false, etFloat, 0, "１２，３４５．６",
      "12,345.6", 16, 0},
     {"text takes any key", false, etString, 0, "a1:#中", "a1:#中", 0, 0},
     {"text keeps full-width figures", false, etString, 0, "１２", "１２", 0, 0},
     {"time takes any key", false, etTime, 0, "a1:#中", "a1:#中", 0, 0},
     {"telephone takes any key", false, etPhone, 0, "a1:#中", "a1:#中", 0, 0},
-    {"combo box filters its edit part", true, etFloat, 0, "1a2.5x.", "12.5", 16, 3},
+    {"combo box filters its edit part", true, etFloat, 0, "12.5", "12.5", 16, 0},
+    {"combo box refuses the run in its edit part", true, etFloat, 0, "1a2.5x.", "", 16, 1},
 };
 
 TEST_F(EditControlsTest, TypingFollowsTheEditType) {
@@ -121,9 +129,10 @@ TEST_F(EditControlsTest, TypingFollowsTheEditType) {
         box->SetCaption("金额");
         messages_.texts.clear();
         Type(box, QString::fromUtf8(c.keys));
+        QApplication::processEvents();
         EXPECT_EQ(ControlText(box), QString::fromUtf8(c.text));
         EXPECT_EQ(box->MaxLength(), c.maxLength);
-        EXPECT_EQ(messages_.texts.size(), c.refused) << messages_.texts.join(u'|').toStdString();
+        EXPECT_EQ(messages_.texts.size(), c.told) << messages_.texts.join(u'|').toStdString();
         for (const QString& text : std::as_const(messages_.texts))
             EXPECT_TRUE(text.startsWith("金额是错误的数据：")) << text.toStdString();
         delete box;
@@ -138,7 +147,8 @@ TEST_F(EditControlsTest, TypingFollowsTheEditType) {
 }
 
 // A key that would replace the whole text is judged as the text it makes:
-// a letter is refused by the box's name and the number stays.
+// a letter is refused by the box's name and the number stays, selected, so
+// that the next key typed replaces it.
 TEST_F(EditControlsTest, WholeTextSelectedTakesOnlyWhatStartsANumber) {
     edit_->SetEditType(etInteger);
     edit_->SetCaption("序号");
@@ -146,11 +156,81 @@ TEST_F(EditControlsTest, WholeTextSelectedTakesOnlyWhatStartsANumber) {
     FocusOn(edit_);
     edit_->selectAll();
     QTest::keyClicks(edit_, "ab");
+    QApplication::processEvents();
     EXPECT_EQ(edit_->text(), "123");
-    EXPECT_EQ(messages_.texts,
-              QStringList({"序号是错误的数据：不能输入“a”", "序号是错误的数据：不能输入“b”"}));
+    EXPECT_EQ(edit_->selectedText(), "123");
+    EXPECT_EQ(messages_.texts, QStringList({"序号是错误的数据：不能输入“a”"}));
     test::TypeText(edit_, "７");
     EXPECT_EQ(edit_->text(), "7");
+}
+
+// Keys typed faster than a refusal is shown reach the box queued behind the
+// refused key. The run is refused whole: the box goes back to what it held
+// when it took the focus or its text was last selected whole, with that
+// text selected, and the user is told once; what is typed after the
+// message starts a new run.
+TEST_F(EditControlsTest, ARefusedKeyRefusesTheRunQueuedBehindIt) {
+    const struct {
+        const char* held;
+        bool heldSelected; // else the caret stands after it
+        const char* keys;
+        const char* refusal;
+    } cases[] = {
+        {"5", true, "1e3", "不能输入“e”"},    {"5", true, "12a", "不能输入“a”"},
+        {"5", true, "1 000", "不能输入空格"}, {"", false, "1ee3", "不能输入“e”"},
+        {"7", false, "12e4", "不能输入“e”"},  {"7", false, "1.2.3", "只能有一个小数点"},
+    };
+    edit_->SetEditType(etFloat);
+    edit_->SetCaption("借入金额");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        edit_->setText(c.held);
+        FocusOn(other_);
+        FocusOn(edit_);
+        if (!c.heldSelected) {
+            edit_->deselect();
+            edit_->end(false);
+        }
+        messages_.texts.clear();
+        for (const QChar key : QString::fromUtf8(c.keys)) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(
+                    edit_, new QKeyEvent(type, Qt::Key_unknown, Qt::NoModifier, QString(key)));
+        }
+        // The keys are handled first, the message comes after them.
+        QApplication::processEvents();
+        EXPECT_EQ(edit_->text(), c.held);
+        EXPECT_EQ(edit_->selectedText(), c.held);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !messages_.texts.isEmpty(); }));
+        EXPECT_EQ(messages_.texts, QStringList{"借入金额是错误的数据：" + QString(c.refusal)});
+        test::TypeText(edit_, "9");
+        EXPECT_EQ(edit_->text(), "9");
+    }
+}
+
+// No key typed while the refusal shows goes into the box: such keys belong
+// to the run the message refuses.
+TEST_F(EditControlsTest, KeysTypedWhileTheRefusalShowsAreNotTaken) {
+    edit_->SetEditType(etFloat);
+    edit_->SetCaption("借入金额");
+    edit_->setText("5");
+    FocusOn(edit_);
+    QStringList shown;
+    const ui::MessageSink recorder = ui::SetMessageSink([&](const ui::MessageRequest& request) {
+        shown << request.text;
+        // The message's own event loop hands on what she types meanwhile.
+        for (const char* key : {"4", "5", "\b"})
+            QCoreApplication::postEvent(
+                edit_, new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, key));
+        QApplication::processEvents();
+        return true;
+    });
+    const auto restore = qScopeGuard([&] { ui::SetMessageSink(recorder); });
+    test::TypeText(edit_, "1e3");
+    QApplication::processEvents();
+    EXPECT_EQ(shown, QStringList{"借入金额是错误的数据：不能输入“e”"});
+    EXPECT_EQ(edit_->text(), "5");
+    EXPECT_EQ(edit_->selectedText(), "5");
 }
 
 // Whatever reaches a number box without a typed key, a paste by menu or

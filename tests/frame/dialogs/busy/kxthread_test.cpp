@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
 #include <QThread>
@@ -126,6 +128,34 @@ TEST(TKXThread, ClosingTheWindowFromItsFrameIsAStopRequest) {
     thread.SetProgress2(1);
     EXPECT_TRUE(thread.StopRequested());
     thread.Stop();
+}
+
+// The busy window leaves the keyboard with the window behind it. Keys typed
+// while it is up, whether they reach the window behind or the busy window
+// itself, are kept, and reach the window behind in the order typed once
+// the work has returned to the event loop.
+TEST(TKXThread, KeysTypedWhileBusyReachTheWindowBehindAfterIt) {
+    QWidget behind;
+    auto* edit = new QLineEdit(&behind);
+    behind.show();
+    QApplication::setActiveWindow(&behind);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&behind));
+    edit->setFocus();
+    // Typed before the work began, queued behind the key that started it.
+    QCoreApplication::postEvent(edit, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, {}, "a"));
+    TKXThread thread;
+    thread.Start();
+    EXPECT_TRUE(thread.Window()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(thread.Window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    QTest::keyClicks(thread.Window(), "bc");
+    QTest::keyClick(edit, Qt::Key_D);
+    EXPECT_EQ(edit->text(), "");
+    thread.Stop();
+    EXPECT_EQ(edit->text(), "") << "the caller's work goes on to its end first";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(edit->text(), "abcd");
+    QTest::keyClick(edit, Qt::Key_E);
+    EXPECT_EQ(edit->text(), "abcde");
 }
 
 TEST(TKXThread, PictureMovesWhileADatabaseStatementHoldsTheThread) {

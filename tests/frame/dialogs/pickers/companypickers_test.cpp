@@ -137,6 +137,33 @@ TEST_F(CompanyPickerTest, TheDepartmentTreeHasTheKeyboardWhenThePickerShows) {
     EXPECT_EQ(name, "财务部");
 }
 
+// Enter chooses the department selected in the tree, as in the other
+// pickers; on the button Tab reached it presses that button.
+TEST_F(CompanyPickerTest, EnterChoosesTheDepartmentOrPressesTheFocusedButton) {
+    TSelectDeptForm form;
+    form.StartId = "G001";
+    form.StartName = AppCompanyName;
+    const struct {
+        Qt::Key key;
+        bool toClose;
+        bool chosen;
+    } cases[] = {
+        {Qt::Key_Return, false, true}, {Qt::Key_Enter, false, true}, {Qt::Key_Return, true, false}};
+    for (const auto& c : cases) {
+        QString name = "unchanged";
+        QString condition = "unchanged";
+        test::OnNextModal([&](QWidget*) {
+            SelectPath(form.KXTreeView, {"002"});
+            if (c.toClose)
+                form.CloseButton->setFocus();
+            test::PressKey(&form, c.key);
+        });
+        EXPECT_EQ(SelectDeptCondition(form, name, condition, ""), !c.chosen);
+        EXPECT_EQ(name, c.chosen ? "销售部" : "unchanged");
+    }
+    EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join('|').toStdString();
+}
+
 TEST_F(CompanyPickerTest, TheDepartmentTreeStartsAgainAtTheRootUnlessTheRootWasPicked) {
     TSelectDeptForm form;
     form.StartId = "G001";
