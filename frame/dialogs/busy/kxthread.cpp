@@ -162,14 +162,21 @@ void TKXThread::Stop() {
     HandOnKeptKeys();
 }
 
-// A key that reaches a widget while the busy window is up is kept; a
-// dialog the work opens over it takes its keys as ever.
+// A key that reaches a widget while the busy window is up is kept, but for
+// Esc, which asks the work to stop; a dialog the work opens over it takes
+// its keys as ever.
 bool TKXThread::eventFilter(QObject* watched, QEvent* event) {
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     const QWidget* modal = QApplication::activeModalWidget();
     if (!key || !watched->isWidgetType() || !window_ || (modal && modal != window_.get()))
         return false;
     const auto* typed = static_cast<const QKeyEvent*>(event);
+    // Esc is the keyboard's "停止": the window itself never takes the focus.
+    if (typed->key() == Qt::Key_Escape && typed->modifiers() == Qt::NoModifier) {
+        if (event->type() == QEvent::KeyPress)
+            window_->close();
+        return true;
+    }
     keptKeys_.push_back(std::make_unique<QKeyEvent>(typed->type(), typed->key(), typed->modifiers(),
                                                     typed->text(), typed->isAutoRepeat(),
                                                     typed->count()));

@@ -6,7 +6,7 @@
 // While it is up it keeps the user out of every other window, so that work
 // which handles events as it goes meets no click elsewhere. It leaves the
 // keyboard with the window behind it: keys typed meanwhile are kept and
-// reach that window, in order, once the work is done.
+// reach that window, in order, once the work is done; Esc presses "停止".
 
 #include "frame/dialogs/busy/threadform.h"
 #include "platform/db/sql/progresshook.h"

@@ -139,7 +139,7 @@ TThreadForm::TThreadForm()
                            Qt::WindowTitleHint) {
     setWindowTitle(QStringLiteral("提示窗口"));
     // The keyboard stays with the window behind, which gets what is typed
-    // meanwhile once the work is done; 停止 is a click.
+    // meanwhile once the work is done; 停止 is a click or Esc.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     // Work that lets events through meanwhile must not meet a click in

@@ -130,6 +130,35 @@ TEST(TKXThread, ClosingTheWindowFromItsFrameIsAStopRequest) {
     thread.Stop();
 }
 
+struct EscWatch : QObject {
+    bool Seen = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        Seen |= event->type() == QEvent::KeyPress &&
+                static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        return false;
+    }
+};
+
+// The window never takes the focus, so Esc, wherever it is typed, is the
+// keyboard's way to "停止"; it is not handed on to the window behind.
+TEST(TKXThread, EscTypedWhileBusyIsAStopRequest) {
+    QWidget behind;
+    auto* edit = new QLineEdit(&behind);
+    behind.show();
+    edit->setFocus();
+    TKXThread thread;
+    thread.Start();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    thread.SetProgress2(1);
+    EXPECT_TRUE(thread.StopRequested());
+    EXPECT_TRUE(thread.Window()->isVisible());
+    EscWatch watch;
+    edit->installEventFilter(&watch);
+    thread.Stop();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(watch.Seen);
+}
+
 // The busy window leaves the keyboard with the window behind it. Keys typed
 // while it is up, whether they reach the window behind or the busy window
 // itself, are kept, and reach the window behind in the order typed once
