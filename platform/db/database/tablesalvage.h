@@ -155,6 +155,8 @@ private:
         qint64 Last = 0;
         // Its rows, those that do not read included.
         qsizetype Rows = 0;
+        // Its row beyond the stretch its parent gives it is left out.
+        bool Trimmed = false;
     };
     // Rows with ids above After (when known) up to UpTo (when known).
     struct Hole {
@@ -199,6 +201,9 @@ private:
                  const std::function<void()>& step, const std::atomic<bool>& stop);
     static Finding Find(TLeafPageReader& reader, quint32 page);
     void Walk(quint32 root, int owner, const std::function<void()>& step);
+    std::optional<Leaf> Trimmed(quint32 page, const Finding& finding, std::optional<qint64> after,
+                                std::optional<qint64> upTo);
+    QList<Leaf> LeavesOf(int table) const;
     void MarkOverflow(const QList<quint32>& pages);
     void FindOrphans();
     void Take(quint32 page, Finding finding, QList<quint32>& unreadable);
@@ -266,6 +271,7 @@ private:
     bool Complete(TStoredRow& row) const;
     // The rows of the page given last go to those kept or lost.
     void Settle();
+    void Trim(quint32 page, QList<TStoredRow>& rows) const;
 
     QList<TStoredRow>* ReadNextPage(const std::function<void()>& step);
 
@@ -273,6 +279,8 @@ private:
     int table_;
     TLeafPageReader::TReading reading_;
     QList<quint32> pages_;
+    // The first and last row ids kept of each trimmed leaf.
+    QHash<quint32, std::pair<qint64, qint64>> trimmed_;
     qsizetype nextPage_ = 0;
     QList<TStoredRow> rows_;
     // The rows of the page given last: rows_, or a page read ahead.
