@@ -4,6 +4,7 @@
 #include "tests/support/damagedpage.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -353,7 +354,8 @@ TEST(LeafPageReaderTest, ACellThatWouldReadPastItsRecordIsLeftOut) {
         // from the reserved bytes.
         {"a payload past the usable area", {{0, '\x09'}, {3, '\x17'}}, 2},
         {"a record header past the payload", {{2, '\x7f'}}, 1},
-        {"a number longer than what is left of the payload", {{4, '\x06'}}, 1},
+        // A text of 57 bytes, whose bytes are checked as UTF-8.
+        {"a value longer than what is left of the payload", {{3, '\x7f'}}, 1},
         // A type with no size, and a number of two bytes, which read whole
         // if the type counted no bytes.
         {"a reserved serial type", {{3, '\x0a'}, {4, '\x02'}}, 1},
@@ -375,6 +377,36 @@ TEST(LeafPageReaderTest, ACellThatWouldReadPastItsRecordIsLeftOut) {
         ASSERT_EQ(page->Gaps.size(), 1);
         EXPECT_EQ(page->Gaps[0].Before, onLeaf[damage.lost].RowId);
     }
+}
+
+// An index entry whose last value would run past its record is left out,
+// the others read as they were: its values are read from a copy of exactly
+// the record, so that a read past it is caught.
+TEST(LeafPageReaderTest, AnIndexEntryThatWouldReadPastItsRecordIsLeftOut) {
+    PageFile file(1024);
+    file.Exec("CREATE TABLE t (a, b)");
+    file.Exec("CREATE INDEX t_b ON t (b)");
+    file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+              "INSERT INTO t SELECT 'x', i + 1 FROM n");
+    QByteArray bytes = file.Bytes();
+    const int leaf = kx::test::PagesOf(file.Path(), "t_b", "leaf").at(0);
+    const auto entries = [&](const QByteArray& from) {
+        OpenBytes open(from);
+        TLeafPageReader reader(open.buffer);
+        return reader.ReadTreePage(quint32(leaf), TLeafPageReader::TReading::Entries)->Entries;
+    };
+    QList<QList<TStoredValue>> expected = entries(bytes);
+    ASSERT_GT(expected.size(), 10);
+    // An entry of a small number and its row id: its payload's size, the
+    // record header's size, the two types. The row id made a number of
+    // eight bytes.
+    const qsizetype cell =
+        qsizetype(leaf - 1) * 1024 +
+        qFromBigEndian<quint16>(bytes.constData() + qsizetype(leaf - 1) * 1024 + 8 + 2 * 5);
+    ASSERT_EQ(bytes[cell + 1], '\x03');
+    bytes[cell + 3] = '\x06';
+    expected.removeAt(5);
+    EXPECT_EQ(entries(bytes), expected);
 }
 
 // A write cut off by a power loss leaves a leaf's second half zeros: the
