@@ -704,17 +704,6 @@ QList<TTableSalvage::Leaf> TTableSalvage::LeavesOf(int table) const {
     return leaves;
 }
 
-QList<quint32> TTableSalvage::Pages(int table, qsizetype& rows) const {
-    const QList<Leaf> leaves = LeavesOf(table);
-    QList<quint32> pages;
-    pages.reserve(leaves.size());
-    for (const Leaf& leaf : std::as_const(leaves)) {
-        pages.append(leaf.Page);
-        rows += leaf.Rows;
-    }
-    return pages;
-}
-
 TSalvagedRows TTableSalvage::ReadRows(int table, const std::function<bool(const TStoredRow&)>& take,
                                       const std::function<void()>& step) {
     return ReadPages(
@@ -749,8 +738,9 @@ TTableRows TTableSalvage::Rows(int table, TLeafPageReader::TReading reading) {
 TTableRows::TTableRows(TTableSalvage& salvage, int table, TLeafPageReader::TReading reading)
     : salvage_(salvage), table_(table), reading_(reading) {
     qsizetype rows = 0;
-    pages_ = salvage.Pages(table, rows);
     for (const TTableSalvage::Leaf& leaf : salvage.LeavesOf(table)) {
+        pages_.append(leaf.Page);
+        rows += leaf.Rows;
         if (leaf.Trimmed)
             trimmed_.insert(leaf.Page, {leaf.First, leaf.Last});
     }
