@@ -13,13 +13,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     QBuffer file(&bytes);
     file.open(QIODevice::ReadOnly);
     kx::db::TLeafPageReader reader(file);
-    for (quint32 page = 0; page <= reader.PageCount() + 1; ++page)
+    // Each page from a copy of exactly its usable bytes, so that a read past
+    // them is caught.
+    const qsizetype usable = reader.UsableSize();
+    for (quint32 page = 1; page <= reader.PageCount(); ++page) {
+        const qsizetype at = qsizetype(page - 1) * reader.PageSize();
+        if (at + usable > bytes.size())
+            break;
+        const auto exact = std::make_unique<uchar[]>(std::size_t(usable));
+        std::memcpy(exact.get(), bytes.constData() + at, std::size_t(usable));
+        reader.ReadTreePage(page, kx::db::TLeafPageReader::TReading::Entries, exact.get());
+    }
+    for (const quint32 page : {0U, reader.PageCount() + 1})
         reader.ReadTreePage(page, kx::db::TLeafPageReader::TReading::Entries);
     reader.FreePages();
     reader.LayoutPages();

@@ -4,8 +4,12 @@
 // restore into the documents folder beside the data folder. Nothing there
 // is lost: a file already there byte for byte stays, one that differs is
 // kept under another name, and every copy is written under a staged name
-// that it trades for its own only once whole.
+// that it trades for its own only once whole. Only regular files come
+// back, under the very bytes of their names, whatever system named them;
+// no link is followed out of the backup's folder.
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -25,9 +29,11 @@ public:
     // a run that a crash cut short.
     static void RemoveStagedFiles(const QString& folder);
 
-    // Copies every file and folder of the source into the target, which is
-    // made when missing; ends at the first failure, or once Stop is set.
-    // Touches no window: it runs beside the GUI thread.
+    // Copies every regular file and folder of the source into the target,
+    // which is made when missing; a link, a device or a file that does not
+    // read is left out, named, and the others go on. Ends at the first
+    // failure to write, or once Stop is set. Touches no window: it runs
+    // beside the GUI thread.
     void Run();
 
     // Set from the GUI thread to end the run at its next step.
@@ -51,10 +57,24 @@ public:
     const QStringList& Kept() const { return kept_; }
     // What failed and why; empty when nothing did.
     const QString& Failure() const { return failure_; }
+    // Each entry of the source that was not restored, and why.
+    const QStringList& NotRestored() const { return notRestored_; }
     bool Stopped() const { return stopped_; }
 
 private:
-    bool CopyFile(const QString& relative);
+    // A folder of the source, by its path within it, and its regular files.
+    struct TFolderFiles {
+        QByteArray Relative;
+        QList<QByteArray> Names;
+        QList<qint64> Sizes;
+    };
+
+    QList<TFolderFiles> Collect(int source, qint64& total);
+    // False when the run must end.
+    bool CopyFolder(int source, int target, const TFolderFiles& folder, qint64 total, qint64& done);
+    bool CopyFile(int from, int to, const QByteArray& relative);
+    QString SourcePath(const QByteArray& relative) const;
+    QString TargetPath(const QByteArray& relative) const;
     QString ManualCopyText() const;
 
     QString source_;
@@ -62,6 +82,7 @@ private:
     int copied_ = 0;
     QStringList kept_;
     QString failure_;
+    QStringList notRestored_;
     bool stopped_ = false;
 };
 

@@ -492,6 +492,11 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
                                                        QByteArray& bytes) {
     if (!ReadPage(page, bytes))
         return std::nullopt;
+    return ReadTreePage(page, reading, reinterpret_cast<const uchar*>(bytes.constData()));
+}
+
+std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading reading,
+                                                       const uchar* bytes) {
     const std::optional<TPageLayout> layout = LayoutOf(page, bytes);
     if (!layout)
         return std::nullopt;
@@ -506,21 +511,21 @@ std::optional<TTreePage> TLeafPageReader::ReadTreePage(quint32 page, TReading re
         return std::nullopt;
     // A records leaf keeps the rows whose cells read whole: a damaged cell,
     // or a write cut off part way, costs only the rows it held.
-    const std::optional<std::vector<bool>> dropped = CellsToDrop(*layout);
-    if (!dropped || std::all_of(dropped->cbegin(), dropped->cend(), [](bool drop) { return drop; }))
+    const std::optional<std::vector<int>> plan = CellPlan(*layout);
+    if (!plan || std::all_of(plan->cbegin(), plan->cend(), [](int cell) { return cell < 0; }))
         return std::nullopt;
     Recycle(result.Rows);
     result = TTreePage();
-    if (!ReadCells(*layout, reading, result, &*dropped))
+    if (!ReadCells(*layout, reading, result, &*plan))
         return std::nullopt;
     return result;
 }
 
-std::optional<TLeafPageReader::TPageLayout>
-TLeafPageReader::LayoutOf(quint32 page, const QByteArray& bytes) const {
+std::optional<TLeafPageReader::TPageLayout> TLeafPageReader::LayoutOf(quint32 page,
+                                                                      const uchar* bytes) const {
     TPageLayout layout;
     layout.Page = page;
-    layout.Data = reinterpret_cast<const uchar*>(bytes.constData());
+    layout.Data = bytes;
     layout.Start = page == 1 ? kFileHeaderSize : 0;
     if (layout.Start + 12 > usable_)
         return std::nullopt;
@@ -570,7 +575,7 @@ bool TLeafPageReader::ReadCell(const TPageLayout& layout, int index, TCell& cell
 }
 
 bool TLeafPageReader::ReadCells(const TPageLayout& layout, TReading reading, TTreePage& result,
-                                const std::vector<bool>* dropped) {
+                                const std::vector<int>* plan) {
     const bool entries = reading == TReading::Entries;
     const quint8 type = layout.Type;
     const quint32 page = layout.Page;
@@ -588,8 +593,10 @@ bool TLeafPageReader::ReadCells(const TPageLayout& layout, TReading reading, TTr
     if (type == kTableLeafType)
         result.Rows.reserve(layout.Cells);
     std::optional<qint64> lastKey;
-    for (int i = 0; i < layout.Cells; ++i) {
-        if (dropped && (*dropped)[std::size_t(i)]) {
+    const int steps = plan ? int(plan->size()) : layout.Cells;
+    for (int step = 0; step < steps; ++step) {
+        const int i = plan ? (*plan)[std::size_t(step)] : step;
+        if (i < 0) {
             // A gap is open until a cell is read after it.
             if (result.Gaps.isEmpty() || result.Gaps.last().Before)
                 result.Gaps.append({lastKey, std::nullopt});
@@ -683,28 +690,23 @@ bool TLeafPageReader::ReadCells(const TPageLayout& layout, TReading reading, TTr
     return !interior || addChild(BigEndian(layout.Data + layout.Start + 8, 4), std::nullopt);
 }
 
-// Of a records leaf that does not read whole, the cells to leave out: those
-// that do not read, those a torn write may have cut, and the cell before
-// damage that may have begun in it. Damage such as a torn write, a spoilt
-// cell or a run of spoilt bytes lies in one stretch of the page; the cells
-// before and after it are whole. nullopt, so that nothing of the page is
-// taken, where the cells that do not read lie apart, whole cells overlap,
-// or their row ids do not rise: damage all over the page may have changed
-// the values of cells that still read.
-std::optional<std::vector<bool>> TLeafPageReader::CellsToDrop(const TPageLayout& layout) const {
-    struct Placed {
-        int Index = 0;
-        qint64 Start = 0;
-        qint64 End = 0;
-        // The cell's own framing reads: its sizes, its row id.
-        bool Framed = false;
-        bool Whole = false;
-        qint64 RowId = 0;
-    };
-    std::vector<Placed> placed;
+// Of a records leaf that does not read whole, the order to read its cells
+// in, each cell left out marked kLeftOut where it lay: the cells that do not
+// read, those a torn write may have cut, and the cell before damage that may
+// have begun in it. Damage such as a torn write, a spoilt cell or a run of
+// spoilt bytes lies in one stretch of the page; the cells before and after
+// it are whole. nullopt, so that nothing of the page is taken, where the
+// cells that do not read lie apart, whole cells overlap, or their row ids do
+// not rise: damage all over the page may have changed the values of cells
+// that still read. The ids may rise in the order of the cells' places on
+// the page rather than of their pointers, as where pointers were swapped:
+// the cells are read in that order. Where all but a cell or two rise, those
+// are left out: a row id spoilt, or a pointer moved to a neighbour.
+std::optional<std::vector<int>> TLeafPageReader::CellPlan(const TPageLayout& layout) const {
+    std::vector<TPlacedCell> placed;
     for (int i = 0; i < layout.Cells; ++i) {
         TCell cell;
-        Placed at{i, BigEndian(layout.Data + layout.Pointers + 2 * i, 2)};
+        TPlacedCell at{i, BigEndian(layout.Data + layout.Pointers + 2 * i, 2)};
         // A spoilt pointer loses its own cell, whose bytes cannot be found.
         if (at.Start < layout.ContentStart || at.Start >= usable_)
             continue;
@@ -723,46 +725,116 @@ std::optional<std::vector<bool>> TLeafPageReader::CellsToDrop(const TPageLayout&
         placed.push_back(at);
     }
     std::sort(placed.begin(), placed.end(),
-              [](const Placed& a, const Placed& b) { return a.Start < b.Start; });
-    const auto firstBad =
-        std::find_if(placed.begin(), placed.end(), [](const Placed& cell) { return !cell.Whole; });
-    const auto lastBad = std::find_if(placed.rbegin(), placed.rend(),
-                                      [](const Placed& cell) { return !cell.Whole; });
-    if (firstBad != placed.end()) {
-        if (std::any_of(firstBad, lastBad.base(), [](const Placed& cell) { return cell.Whole; }))
-            return std::nullopt;
-        // Damage that began before the first cell that does not read has
-        // left that cell's framing spoilt, or not ending where the next
-        // cell, or free space, begins; the zeros of a torn write begin at a
-        // sector's edge.
-        const auto next = std::next(firstBad);
-        const qint64 nextStart = next == placed.end() ? usable_ : next->Start;
-        const bool framed =
-            firstBad->Framed && firstBad->End <= nextStart &&
-            (nextStart - firstBad->End <= kMostFragment || FreeBlockAt(layout, firstBad->End));
-        const bool beganInIt =
-            framed || (firstBad->Start % kSector == 0 &&
-                       ZeroSector(layout.Data + firstBad->Start, layout.Data + usable_));
-        if (!beganInIt && firstBad != placed.begin())
-            std::prev(firstBad)->Whole = false;
-    }
-    std::vector<bool> dropped(std::size_t(layout.Cells), true);
+              [](const TPlacedCell& a, const TPlacedCell& b) { return a.Start < b.Start; });
+    if (!MarkDamage(layout, placed))
+        return std::nullopt;
     for (std::size_t i = 0; i + 1 < placed.size(); ++i) {
         if (placed[i].Whole && placed[i + 1].Whole && placed[i].End > placed[i + 1].Start)
             return std::nullopt;
     }
-    std::sort(placed.begin(), placed.end(),
-              [](const Placed& a, const Placed& b) { return a.Index < b.Index; });
-    std::optional<qint64> lastKey;
-    for (const Placed& cell : placed) {
-        if (!cell.Whole)
-            continue;
-        if (lastKey && cell.RowId <= *lastKey)
-            return std::nullopt;
-        lastKey = cell.RowId;
-        dropped[std::size_t(cell.Index)] = false;
+    const auto rising = [](const std::vector<TPlacedCell>& cells) {
+        std::optional<qint64> lastKey;
+        for (const TPlacedCell& cell : cells) {
+            if (!cell.Whole)
+                continue;
+            if (lastKey && cell.RowId <= *lastKey)
+                return false;
+            lastKey = cell.RowId;
+        }
+        return true;
+    };
+    const auto byIndex = [](const TPlacedCell& a, const TPlacedCell& b) {
+        return a.Index < b.Index;
+    };
+    std::vector<int> plan;
+    // Every cell has its place, so that a cell left out lies between the
+    // rows read around it.
+    if (int(placed.size()) == layout.Cells) {
+        if (!rising(placed))
+            std::reverse(placed.begin(), placed.end());
+        std::vector<TPlacedCell> inOrder = placed;
+        std::sort(inOrder.begin(), inOrder.end(), byIndex);
+        if (rising(placed) && !rising(inOrder)) {
+            for (const TPlacedCell& cell : placed)
+                plan.push_back(cell.Whole ? cell.Index : kLeftOut);
+            return plan;
+        }
     }
-    return dropped;
+    std::sort(placed.begin(), placed.end(), byIndex);
+    if (!rising(placed) && !LeaveOutOfOrder(placed))
+        return std::nullopt;
+    plan.assign(std::size_t(layout.Cells), kLeftOut);
+    for (const TPlacedCell& cell : placed) {
+        if (cell.Whole)
+            plan[std::size_t(cell.Index)] = cell.Index;
+    }
+    return plan;
+}
+
+// Marks the cells, in the order of their places, that damage in one
+// stretch may have reached: false where the cells that do not read lie
+// apart.
+bool TLeafPageReader::MarkDamage(const TPageLayout& layout,
+                                 std::vector<TPlacedCell>& placed) const {
+    const auto firstBad = std::find_if(placed.begin(), placed.end(),
+                                       [](const TPlacedCell& cell) { return !cell.Whole; });
+    if (firstBad == placed.end())
+        return true;
+    const auto lastBad = std::find_if(placed.rbegin(), placed.rend(),
+                                      [](const TPlacedCell& cell) { return !cell.Whole; });
+    if (std::any_of(firstBad, lastBad.base(), [](const TPlacedCell& cell) { return cell.Whole; }))
+        return false;
+    if (firstBad == placed.begin())
+        return true;
+    // Damage that began before the first cell that does not read has left
+    // that cell's framing spoilt, or not ending where the next cell, or
+    // free space, begins. The zeros of a torn write begin at a sector's
+    // edge: one after the cell before leaves that cell whole.
+    const auto next = std::next(firstBad);
+    const qint64 nextStart = next == placed.end() ? usable_ : next->Start;
+    const bool framed =
+        firstBad->Framed && firstBad->End <= nextStart &&
+        (nextStart - firstBad->End <= kMostFragment || FreeBlockAt(layout, firstBad->End));
+    const auto before = std::prev(firstBad);
+    bool tornAfter = false;
+    for (qint64 edge = (before->End + kSector - 1) / kSector * kSector;
+         !tornAfter && edge <= firstBad->Start && edge < usable_; edge += kSector)
+        tornAfter = ZeroSector(layout.Data + edge, layout.Data + usable_);
+    if (!framed && !tornAfter)
+        before->Whole = false;
+    return true;
+}
+
+// Leaves out, of whole cells in the order of their pointers whose row ids
+// do not rise, each cell without which they would: false when there is no
+// such cell.
+bool TLeafPageReader::LeaveOutOfOrder(std::vector<TPlacedCell>& cells) {
+    std::vector<TPlacedCell*> whole;
+    for (TPlacedCell& cell : cells) {
+        if (cell.Whole)
+            whole.push_back(&cell);
+    }
+    const std::size_t count = whole.size();
+    if (count == 0)
+        return false;
+    const auto below = [&](std::size_t a, std::size_t b) {
+        return whole[a]->RowId < whole[b]->RowId;
+    };
+    // The ids rise up to each cell, and from each cell on.
+    std::vector<bool> risesTo(count + 1, true);
+    std::vector<bool> risesFrom(count + 1, true);
+    for (std::size_t i = 1; i < count; ++i)
+        risesTo[i + 1] = risesTo[i] && below(i - 1, i);
+    for (std::size_t i = count - 1; i-- > 0;)
+        risesFrom[i] = risesFrom[i + 1] && below(i, i + 1);
+    std::vector<std::size_t> outOfOrder;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (risesTo[i] && risesFrom[i + 1] && (i == 0 || i + 1 == count || below(i - 1, i + 1)))
+            outOfOrder.push_back(i);
+    }
+    for (const std::size_t i : outOfOrder)
+        whole[i]->Whole = false;
+    return !outOfOrder.empty();
 }
 
 // A block of the page's free space, as the chain of free blocks from its

@@ -6,8 +6,9 @@
 // cannot reach them. The bytes may be anything: every length, offset and
 // page number is checked before it is used. A page whose header does not
 // read is reported as unreadable; a table leaf whose damage lies in one
-// stretch of it keeps the cells that read whole, when their row ids are in
-// order, and tells where the others lay.
+// stretch of it keeps the cells that read whole, when their row ids rise in
+// the order of their pointers or of their places on the page, or would but
+// for a cell or two left out, and tells where the others lay.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -152,6 +153,12 @@ public:
     // that lie whole on the page point: they last as long as bytes is
     // left alone.
     std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading, QByteArray& bytes);
+    // The same from the page's bytes as the caller holds them, of which
+    // only the first UsableSize() are read; rows read as fields point into
+    // them.
+    std::optional<TTreePage> ReadTreePage(quint32 page, TReading reading, const uchar* bytes);
+    // The bytes of each page that hold its contents, the rest reserved.
+    int UsableSize() const { return usable_; }
     // Rows read before that the caller is done with: the rows of the pages
     // read next take over their room.
     void Recycle(QList<TStoredRow>& rows);
@@ -195,13 +202,28 @@ private:
     bool DecodeRow(TReading reading, QByteArrayView payload, TStoredRow& row);
     TStoredRow SpareRow();
     bool ReadKinds(QByteArrayView payload);
-    std::optional<TPageLayout> LayoutOf(quint32 page, const QByteArray& bytes) const;
+    std::optional<TPageLayout> LayoutOf(quint32 page, const uchar* bytes) const;
     bool ReadCell(const TPageLayout& layout, int index, TCell& cell) const;
-    // The page's cells into result, those dropped (when given) left out:
-    // false when a cell does not read whole.
+    // A cell of a table leaf by its place on the page.
+    struct TPlacedCell {
+        int Index = 0;
+        qint64 Start = 0;
+        qint64 End = 0;
+        // The cell's own framing reads: its sizes, its row id.
+        bool Framed = false;
+        bool Whole = false;
+        qint64 RowId = 0;
+    };
+    // In a plan of cells to read, a cell left out.
+    static constexpr int kLeftOut = -1;
+
+    // The page's cells into result, in the order of the plan when one is
+    // given, else of their pointers: false when a cell does not read whole.
     bool ReadCells(const TPageLayout& layout, TReading reading, TTreePage& result,
-                   const std::vector<bool>* dropped);
-    std::optional<std::vector<bool>> CellsToDrop(const TPageLayout& layout) const;
+                   const std::vector<int>* plan);
+    std::optional<std::vector<int>> CellPlan(const TPageLayout& layout) const;
+    bool MarkDamage(const TPageLayout& layout, std::vector<TPlacedCell>& placed) const;
+    static bool LeaveOutOfOrder(std::vector<TPlacedCell>& cells);
     bool FreeBlockAt(const TPageLayout& layout, qint64 offset) const;
     bool ValidPage(quint64 page) const { return page >= 1 && page <= pageCount_; }
 

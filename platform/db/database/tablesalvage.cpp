@@ -437,14 +437,25 @@ void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& s
         const bool tablePage = IsTablePage(page.Kind);
         if (!tableTree)
             tableTree = table || tablePage;
-        if (tablePage != *tableTree || !page.Within(visit.After, visit.UpTo)) {
+        if (tablePage != *tableTree) {
             hole();
             continue;
+        }
+        // A leaf with one row id beyond the stretch its parent gives it
+        // keeps the others: that id is spoilt, and its row is lost.
+        std::optional<Leaf> trimmed;
+        if (!page.Within(visit.After, visit.UpTo)) {
+            if (table)
+                trimmed = Trimmed(visit.Page, page, visit.After, visit.UpTo);
+            if (!trimmed) {
+                hole();
+                continue;
+            }
         }
         // Of a page that lost cells, rows that could not be the table's
         // tell that what read may be no more than bytes that look like
         // rows: nothing of it is taken.
-        if (table && !page.Gaps.isEmpty() && !Admits(owner, page.Kinds)) {
+        if (table && (!page.Gaps.isEmpty() || trimmed) && !Admits(owner, page.Kinds)) {
             OwnerOf(visit.Page) = owner;
             hole();
             continue;
@@ -460,10 +471,51 @@ void TTableSalvage::Walk(quint32 root, int owner, const std::function<void()>& s
         std::for_each(children.crbegin(), children.crend(),
                       [&](const Visit& child) { pending.push_back(child); });
         if (table && page.Kind == TPageKind::TableLeaf && page.Rows)
-            states_[owner].Leaves.append(*page.Rows);
-        if (table)
-            AddGapHoles(page.Gaps, visit.After, visit.UpTo, states_[owner].Holes);
+            states_[owner].Leaves.append(trimmed ? *trimmed : *page.Rows);
+        if (!table)
+            continue;
+        AddGapHoles(page.Gaps, visit.After, visit.UpTo, states_[owner].Holes);
+        // The spoilt id's row lay before the first kept or after the last.
+        if (trimmed && trimmed->First != page.Rows->First)
+            states_[owner].Holes.append({visit.After, trimmed->First - 1});
+        if (trimmed && trimmed->Last != page.Rows->Last)
+            states_[owner].Holes.append({trimmed->Last, visit.UpTo});
     }
+}
+
+// The leaf without its one row whose id lies outside the stretch from after
+// to upTo, its other rows more than that one; nullopt where it has no such
+// row, or more, or that row is one that does not read.
+std::optional<TTableSalvage::Leaf> TTableSalvage::Trimmed(quint32 page, const Finding& finding,
+                                                          std::optional<qint64> after,
+                                                          std::optional<qint64> upTo) {
+    if (finding.Kind != TPageKind::TableLeaf || !finding.Rows || finding.Rows->Rows < 3)
+        return std::nullopt;
+    const std::optional<TTreePage> read =
+        reader_.ReadTreePage(page, TLeafPageReader::TReading::Kinds);
+    if (!read)
+        return std::nullopt;
+    const auto inside = [&](qint64 id) {
+        return (!after || id > *after) && (!upTo || id <= *upTo);
+    };
+    // The ids of rows that do not read are named as lost: none may be
+    // spoilt.
+    if (!std::all_of(read->BrokenRows.cbegin(), read->BrokenRows.cend(), inside))
+        return std::nullopt;
+    QList<qint64> ids = read->BrokenRows;
+    for (const TStoredRow& row : read->Rows)
+        ids.append(row.RowId);
+    const qsizetype all = ids.size();
+    ids.removeIf([&](qint64 id) { return !inside(id); });
+    if (ids.size() + 1 != all)
+        return std::nullopt;
+    Leaf leaf = *finding.Rows;
+    const auto [first, last] = std::minmax_element(ids.cbegin(), ids.cend());
+    leaf.First = *first;
+    leaf.Last = *last;
+    --leaf.Rows;
+    leaf.Trimmed = true;
+    return leaf;
 }
 
 // The stretches of row ids that a page's cells left out may have held,
@@ -643,19 +695,13 @@ QStringList TTableSalvage::FittingTables(const Group& group) const {
 
 // In the order of their row ids, so that a table filled from them grows at
 // its end, as SQLite fills a table fastest.
-QList<quint32> TTableSalvage::Pages(int table, qsizetype& rows) const {
+QList<TTableSalvage::Leaf> TTableSalvage::LeavesOf(int table) const {
     QList<Leaf> leaves = states_[table].Leaves;
     for (const int group : states_[table].Groups)
         leaves += groups_[group].Leaves;
     std::stable_sort(leaves.begin(), leaves.end(),
                      [](const Leaf& a, const Leaf& b) { return a.First < b.First; });
-    QList<quint32> pages;
-    pages.reserve(leaves.size());
-    for (const Leaf& leaf : std::as_const(leaves)) {
-        pages.append(leaf.Page);
-        rows += leaf.Rows;
-    }
-    return pages;
+    return leaves;
 }
 
 TSalvagedRows TTableSalvage::ReadRows(int table, const std::function<bool(const TStoredRow&)>& take,
@@ -692,7 +738,12 @@ TTableRows TTableSalvage::Rows(int table, TLeafPageReader::TReading reading) {
 TTableRows::TTableRows(TTableSalvage& salvage, int table, TLeafPageReader::TReading reading)
     : salvage_(salvage), table_(table), reading_(reading) {
     qsizetype rows = 0;
-    pages_ = salvage.Pages(table, rows);
+    for (const TTableSalvage::Leaf& leaf : salvage.LeavesOf(table)) {
+        pages_.append(leaf.Page);
+        rows += leaf.Rows;
+        if (leaf.Trimmed)
+            trimmed_.insert(leaf.Page, {leaf.First, leaf.Last});
+    }
     kept_.reserve(std::size_t(rows));
     if (pages_.size() < kPagesToReadAhead)
         return;
@@ -738,6 +789,7 @@ QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
         TPagesAhead::TPage* page = ahead_->Next(step);
         if (!page)
             return given_ = nullptr;
+        Trim(pages_[nextPage_++], page->Rows);
         lost_ += page->Lost;
         if (!page->Rows.isEmpty())
             return given_ = &page->Rows;
@@ -747,10 +799,22 @@ QList<TStoredRow>* TTableRows::NextPage(const std::function<void()>& step) {
 QList<TStoredRow>* TTableRows::ReadNextPage(const std::function<void()>& step) {
     while (rows_.isEmpty() && nextPage_ < pages_.size()) {
         Call(step);
-        ReadPageAgain(salvage_.reader_, pages_[nextPage_++], reading_, nullptr, rows_, lost_,
+        const quint32 page = pages_[nextPage_++];
+        ReadPageAgain(salvage_.reader_, page, reading_, nullptr, rows_, lost_,
                       [this](TStoredRow& row) { return Complete(row); });
+        Trim(page, rows_);
     }
     return rows_.isEmpty() ? nullptr : &rows_;
+}
+
+// A leaf trimmed to the stretch its parent gives it loses the row beyond:
+// that row's id is spoilt.
+void TTableRows::Trim(quint32 page, QList<TStoredRow>& rows) const {
+    const auto span = trimmed_.constFind(page);
+    if (span == trimmed_.cend())
+        return;
+    rows.removeIf(
+        [&](const TStoredRow& row) { return row.RowId < span->first || row.RowId > span->second; });
 }
 
 void TTableRows::Refuse(qint64 rowId) {

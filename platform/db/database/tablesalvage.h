@@ -3,12 +3,13 @@
 // damaged, page by page through TLeafPageReader. Each tree is walked from
 // its root as far as it reads; a damaged page leaves a stretch of row ids
 // (a hole) that the walk cannot reach, and a leaf that lost some of its
-// cells keeps the others, leaving holes where the lost ones lay. The table
-// leaf pages that no readable tree reaches are then given to a table with a
-// hole they fit: their rows have the table's column count and value kinds,
-// their row ids lie inside one of its holes and clash with none of its
-// rows. Pages that fit no such table, or several alike, are kept aside
-// rather than guessed.
+// cells, or holds one row id beyond the stretch its parent gives it, keeps
+// the others, leaving holes where the lost ones lay. The table leaf pages
+// that no readable tree reaches are then given to a table with a hole they
+// fit: their rows have the table's column count and value kinds, their row
+// ids lie inside one of its holes and clash with none of its rows. Pages
+// that fit no such table, or several alike, are kept aside rather than
+// guessed.
 
 #include "platform/db/database/leafpagereader.h"
 #include "platform/db/database/tablemaintenance.h"
@@ -142,10 +143,6 @@ public:
 
     QList<TUnplacedRows> Unplaced(const std::function<void()>& step);
 
-    // The leaf pages the table's rows are read from, in row-id order, and
-    // how many rows they hold.
-    QList<quint32> Pages(int table, qsizetype& rows) const;
-
 private:
     friend class TTableRows;
 
@@ -155,6 +152,8 @@ private:
         qint64 Last = 0;
         // Its rows, those that do not read included.
         qsizetype Rows = 0;
+        // Its row beyond the stretch its parent gives it is left out.
+        bool Trimmed = false;
     };
     // Rows with ids above After (when known) up to UpTo (when known).
     struct Hole {
@@ -199,6 +198,10 @@ private:
                  const std::function<void()>& step, const std::atomic<bool>& stop);
     static Finding Find(TLeafPageReader& reader, quint32 page);
     void Walk(quint32 root, int owner, const std::function<void()>& step);
+    std::optional<Leaf> Trimmed(quint32 page, const Finding& finding, std::optional<qint64> after,
+                                std::optional<qint64> upTo);
+    // The leaves the table's rows are read from, in row-id order.
+    QList<Leaf> LeavesOf(int table) const;
     void MarkOverflow(const QList<quint32>& pages);
     void FindOrphans();
     void Take(quint32 page, Finding finding, QList<quint32>& unreadable);
@@ -266,6 +269,7 @@ private:
     bool Complete(TStoredRow& row) const;
     // The rows of the page given last go to those kept or lost.
     void Settle();
+    void Trim(quint32 page, QList<TStoredRow>& rows) const;
 
     QList<TStoredRow>* ReadNextPage(const std::function<void()>& step);
 
@@ -273,6 +277,8 @@ private:
     int table_;
     TLeafPageReader::TReading reading_;
     QList<quint32> pages_;
+    // The first and last row ids kept of each trimmed leaf.
+    QHash<quint32, std::pair<qint64, qint64>> trimmed_;
     qsizetype nextPage_ = 0;
     QList<TStoredRow> rows_;
     // The rows of the page given last: rows_, or a page read ahead.

@@ -4,12 +4,16 @@
 #include "tests/support/damagedpage.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <memory>
 
 namespace kx::db {
 namespace {
@@ -156,9 +160,7 @@ TEST_F(LeafCellsTest, APageWhoseHeaderDoesNotReadIsUnreadable) {
         {"a page kind that does not exist", 0, QByteArray(1, '\x07')},
         {"more cells than the page holds", 3, QByteArray("\xff\xff", 2)},
         {"cell content inside the pointer array", 5, QByteArray("\x00\x09", 2)},
-        {"row ids out of order", 8,
-         sound_.mid(at_ + 10, 2) + sound_.mid(at_ + 8, 2) + sound_.mid(at_ + 14, 2) +
-             sound_.mid(at_ + 12, 2)},
+        {"two pointers to one cell", 10, sound_.mid(at_ + 14, 2)},
         {"every cell beyond the page", 8, QByteArray(2 * cells_.size(), '\x7f')},
     };
     for (const auto& damage : damages) {
@@ -221,6 +223,72 @@ TEST_F(LeafCellsTest, ACellThatDoesNotReadIsLeftOutAndTheRowsBesideItRead) {
     }
 }
 
+// Cells that read whole are kept where their row ids rise in the order of
+// their places on the page, as where pointers were swapped, or would but
+// for one: that one, its id spoilt, is left out, and the gap names the rows
+// read around it. Ids out of order in two places leave nothing taken.
+TEST_F(LeafCellsTest, CellsThatReadWholeAreKeptWhereTheirPlacesGiveTheirOrder) {
+    const int last = int(cells_.size()) - 1;
+    ASSERT_LT(onLeaf_.last().RowId, 126) << "row ids of one byte, and room above them";
+    const auto pointerAt = [&](int cell) { return at_ + 8 + 2 * cell; };
+    const auto swapPointers = [&](int first, int second) {
+        return [=](QByteArray& bytes) {
+            const QByteArray one = bytes.mid(pointerAt(first), 2);
+            bytes.replace(pointerAt(first), 2, bytes.mid(pointerAt(second), 2));
+            bytes.replace(pointerAt(second), 2, one);
+        };
+    };
+    const auto spoilIds = [&](QList<std::pair<int, char>> ids) {
+        return [=, this](QByteArray& bytes) {
+            for (const auto& [cell, id] : ids)
+                bytes[at_ + cells_[cell] + 1] = id;
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(QByteArray&)> spoil;
+        // The cell left out, -1 for none; -2 where nothing is taken.
+        int lost;
+    } cases[] = {
+        {"the first two pointers swapped", swapPointers(0, 1), -1},
+        {"two pointers apart swapped", swapPointers(3, last - 3), -1},
+        {"every pointer in reverse",
+         [&](QByteArray& bytes) {
+             for (int cell = 0; cell < (last + 1) / 2; ++cell)
+                 swapPointers(cell, last - cell)(bytes);
+         },
+         -1},
+        {"the first cell's id above all", spoilIds({{0, '\x7f'}}), 0},
+        {"a middle cell's id above all", spoilIds({{last / 2, '\x7f'}}), last / 2},
+        {"the last cell's id the first's", spoilIds({{last, '\x01'}}), last},
+        {"ids out of order in two places", spoilIds({{3, '\x7f'}, {20, '\x7e'}}), -2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray spoilt = sound_;
+        c.spoil(spoilt);
+        OpenBytes bytes(spoilt);
+        TLeafPageReader reader(bytes.buffer);
+        const std::optional<TTreePage> page = reader.ReadTreePage(quint32(leaf_));
+        if (c.lost == -2) {
+            EXPECT_FALSE(page);
+            continue;
+        }
+        ASSERT_TRUE(page);
+        QList<TStoredRow> expected = onLeaf_;
+        if (c.lost >= 0)
+            expected.removeAt(c.lost);
+        EXPECT_EQ(page->Rows, expected);
+        ASSERT_EQ(page->Gaps.size(), c.lost >= 0 ? 1 : 0);
+        if (c.lost < 0)
+            continue;
+        EXPECT_EQ(page->Gaps[0].After,
+                  c.lost > 0 ? std::optional(onLeaf_[c.lost - 1].RowId) : std::nullopt);
+        EXPECT_EQ(page->Gaps[0].Before,
+                  c.lost < last ? std::optional(onLeaf_[c.lost + 1].RowId) : std::nullopt);
+    }
+}
+
 // Damage is taken to lie in one stretch of the page. Where it may have
 // begun in the cell before the first that does not read, the framing of
 // that one spoilt, the cell before is left out too, so that a value changed
@@ -251,6 +319,94 @@ TEST_F(LeafCellsTest, DamageIsTakenToLieInOneStretchOfThePage) {
         TLeafPageReader reader(bytes.buffer);
         EXPECT_FALSE(reader.ReadTreePage(quint32(leaf_)));
     }
+}
+
+// Each check of a cell, with its cell the last before the page's reserved
+// bytes, read from a copy of exactly the page's usable bytes: a cell spoilt
+// so that it would read past its record, or past the usable bytes, is left
+// out, with the cell before it where its own framing is spoilt, and every
+// row kept is as it was. A check missing keeps a row of other values, or
+// reads past the copy, which the sanitizer stops.
+TEST(LeafPageReaderTest, ACellThatWouldReadPastItsRecordIsLeftOut) {
+    PageFile file(1024, 40);
+    file.Exec("CREATE TABLE t (a, b)");
+    file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+              "INSERT INTO t SELECT 'x', i + 1 FROM n");
+    const QByteArray sound = file.Bytes();
+    const int leaf = kx::test::PagesOf(file.Path(), "t", "leaf").at(0);
+    const qsizetype at = qsizetype(leaf - 1) * 1024;
+    const QList<int> cells = kx::test::CellOffsets(sound, leaf, 1024);
+    constexpr int kUsable = 1024 - 40;
+    // Seven bytes: the payload's size and the row id, then the record: its
+    // header's size, the types of a text of one byte and a one-byte
+    // number, and their bytes.
+    ASSERT_EQ(cells[0], kUsable - 7) << "the first row's cell ends where the usable bytes do";
+    const auto cell = [&](qsizetype offset) { return at + cells[0] + offset; };
+    OpenBytes whole(sound);
+    const QList<TStoredRow> onLeaf = TLeafPageReader(whole.buffer).ReadTreePage(leaf)->Rows;
+    const struct {
+        const char* what;
+        QList<std::pair<qsizetype, char>> bytes;
+        // The rows left out, from the first on.
+        int lost;
+    } damages[] = {
+        // Four bytes longer, its text of five bytes: it would read whole
+        // from the reserved bytes.
+        {"a payload past the usable area", {{0, '\x09'}, {3, '\x17'}}, 2},
+        {"a record header past the payload", {{2, '\x7f'}}, 1},
+        // A text of 57 bytes, whose bytes are checked as UTF-8.
+        {"a value longer than what is left of the payload", {{3, '\x7f'}}, 1},
+        // A type with no size, and a number of two bytes, which read whole
+        // if the type counted no bytes.
+        {"a reserved serial type", {{3, '\x0a'}, {4, '\x02'}}, 1},
+    };
+    for (const auto& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        QByteArray spoilt = sound;
+        for (const auto& [offset, byte] : damage.bytes)
+            spoilt[cell(offset)] = byte;
+        OpenBytes open(spoilt);
+        TLeafPageReader reader(open.buffer);
+        ASSERT_EQ(reader.UsableSize(), kUsable);
+        const auto exact = std::make_unique<uchar[]>(kUsable);
+        std::memcpy(exact.get(), spoilt.constData() + at, kUsable);
+        const std::optional<TTreePage> page =
+            reader.ReadTreePage(quint32(leaf), TLeafPageReader::TReading::Values, exact.get());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->Rows, onLeaf.mid(damage.lost));
+        ASSERT_EQ(page->Gaps.size(), 1);
+        EXPECT_EQ(page->Gaps[0].Before, onLeaf[damage.lost].RowId);
+    }
+}
+
+// An index entry whose last value would run past its record is left out,
+// the others read as they were: its values are read from a copy of exactly
+// the record, so that a read past it is caught.
+TEST(LeafPageReaderTest, AnIndexEntryThatWouldReadPastItsRecordIsLeftOut) {
+    PageFile file(1024);
+    file.Exec("CREATE TABLE t (a, b)");
+    file.Exec("CREATE INDEX t_b ON t (b)");
+    file.Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+              "INSERT INTO t SELECT 'x', i + 1 FROM n");
+    QByteArray bytes = file.Bytes();
+    const int leaf = kx::test::PagesOf(file.Path(), "t_b", "leaf").at(0);
+    const auto entries = [&](const QByteArray& from) {
+        OpenBytes open(from);
+        TLeafPageReader reader(open.buffer);
+        return reader.ReadTreePage(quint32(leaf), TLeafPageReader::TReading::Entries)->Entries;
+    };
+    QList<QList<TStoredValue>> expected = entries(bytes);
+    ASSERT_GT(expected.size(), 10);
+    // An entry of a small number and its row id: its payload's size, the
+    // record header's size, the two types. The row id made a number of
+    // eight bytes.
+    const qsizetype cell =
+        qsizetype(leaf - 1) * 1024 +
+        qFromBigEndian<quint16>(bytes.constData() + qsizetype(leaf - 1) * 1024 + 8 + 2 * 5);
+    ASSERT_EQ(bytes[cell + 1], '\x03');
+    bytes[cell + 3] = '\x06';
+    expected.removeAt(5);
+    EXPECT_EQ(entries(bytes), expected);
 }
 
 // A write cut off by a power loss leaves a leaf's second half zeros: the

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -395,6 +397,158 @@ TEST_F(SalvageTest, ATornLeafWhoseRowsCannotBeTheTablesIsNotRead) {
     ASSERT_EQ(one.Result.Lost.size(), 1);
     EXPECT_EQ(one.Result.Lost[0].After, onLeaf.first() - 1);
     EXPECT_EQ(one.Result.Lost[0].Before, onLeaf.last() + 1);
+}
+
+// A variable-length integer among bytes at `at`, moving past it.
+qint64 ReadVarint(const QByteArray& bytes, qsizetype& at) {
+    qint64 value = 0;
+    for (int i = 0; i < 9; ++i) {
+        const auto byte = uchar(bytes[at++]);
+        if (i == 8)
+            return value << 8 | byte;
+        value = value << 7 | (byte & 0x7f);
+        if (!(byte & 0x80))
+            break;
+    }
+    return value;
+}
+
+// A cell of a table leaf among a file's bytes of 1024-byte pages whose rows
+// do not spill over: where its row id lies, the id, and where the cell
+// ends, within its page.
+struct LeafCell {
+    qsizetype IdAt = 0;
+    qint64 RowId = 0;
+    qsizetype End = 0;
+};
+
+LeafCell CellAt(const QByteArray& bytes, int page, int offset) {
+    const qsizetype pageAt = qsizetype(page - 1) * 1024;
+    qsizetype at = pageAt + offset;
+    const qint64 size = ReadVarint(bytes, at);
+    LeafCell cell{at, 0, 0};
+    cell.RowId = ReadVarint(bytes, at);
+    cell.End = at + size - pageAt;
+    return cell;
+}
+
+// The rows of "one" without those of the ids, and the ids named lost.
+struct Expected {
+    QList<TStoredRow> Rows;
+    QList<qint64> Lost;
+};
+
+// Reads "one", its index known, and checks that exactly the rows expected
+// are kept, each as it was, that the lost are named by the index, and that
+// the table beside it is whole.
+void ExpectKept(const QByteArray& bytes, QList<TSalvageTable> tables,
+                const QList<quint32>& otherRoots, const Expected& expected,
+                const QList<TStoredRow>& two) {
+    tables[0].Indexes = {{"one_a", {"a"}, otherRoots[1]}};
+    Surveyed surveyed(bytes, tables, otherRoots);
+    const Salvaged one = ReadTable(surveyed.salvage, 0);
+    EXPECT_EQ(one.Rows, expected.Rows);
+    EXPECT_EQ(one.Result.Kept, expected.Rows.size());
+    EXPECT_TRUE(one.Result.Lost.isEmpty());
+    QList<qint64> named;
+    for (const TLostRow& row : one.Result.Named)
+        named.append(row.RowId);
+    EXPECT_EQ(named, expected.Lost);
+    EXPECT_EQ(ReadTable(surveyed.salvage, 1).Rows, two);
+    EXPECT_TRUE(surveyed.salvage.Unplaced({}).isEmpty());
+}
+
+// A leaf of "one" spoilt so that its cells still read whole, beside good
+// pages: a row id beyond the stretch the parent gives the leaf, or out of
+// order among the others, loses that row alone, named by the index; cell
+// pointers swapped lose nothing. Every row kept is as it was.
+TEST_F(SalvageTest, ALeafWhoseCellsReadWholeKeepsAllButASpoiltRowId) {
+    const int leaf = kx::test::PagesOf(file_.Path(), "one", "leaf").at(30);
+    const qsizetype at = qsizetype(leaf - 1) * 1024;
+    const QList<int> offsets = kx::test::CellOffsets(bytes_, leaf, 1024);
+    ASSERT_GE(offsets.size(), 6);
+    const int last = int(offsets.size()) - 1;
+    const auto id = [&](int cell) { return CellAt(bytes_, leaf, offsets[cell]).RowId; };
+    ASSERT_GE(id(0), 200) << "row ids of two bytes, and room below them";
+    // A row id of two bytes made another of two bytes.
+    const auto spoilId = [&](int cell, qint64 to) {
+        return [=](QByteArray& bytes) {
+            const qsizetype idAt = CellAt(bytes, leaf, offsets[cell]).IdAt;
+            bytes[idAt] = char(0x80 | to >> 7);
+            bytes[idAt + 1] = char(to & 0x7f);
+        };
+    };
+    const auto swapPointers = [&](int first, int second) {
+        return [=](QByteArray& bytes) {
+            const QByteArray one = bytes.mid(at + 8 + 2 * first, 2);
+            bytes.replace(at + 8 + 2 * first, 2, bytes.mid(at + 8 + 2 * second, 2));
+            bytes.replace(at + 8 + 2 * second, 2, one);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void(QByteArray&)> spoil;
+        QList<qint64> lost;
+    } cases[] = {
+        {"the last row id beyond the leaf's stretch", spoilId(last, 16000), {id(last)}},
+        {"the first row id below it", spoilId(0, 130), {id(0)}},
+        {"a row id in the middle out of order", spoilId(last / 2, 16000), {id(last / 2)}},
+        {"two cell pointers swapped", swapPointers(1, last - 1), {}},
+        {"two cell pointers side by side swapped", swapPointers(2, 3), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray spoilt = bytes_;
+        c.spoil(spoilt);
+        Expected expected{one_, c.lost};
+        expected.Rows.removeIf([&](const TStoredRow& row) { return c.lost.contains(row.RowId); });
+        ExpectKept(spoilt, tables_, otherRoots_, expected, two_);
+    }
+}
+
+// A write cut off at a leaf's middle, where the middle lies in free space
+// that deleted rows left between two cells: the cells that lie whole before
+// it are kept, the last of them too.
+TEST_F(SalvageTest, ATearBeginningInFreeSpaceKeepsTheCellBeforeIt) {
+    const int leaf = kx::test::PagesOf(file_.Path(), "one", "leaf").at(30);
+    const QList<int> offsets = kx::test::CellOffsets(bytes_, leaf, 1024);
+    QStringList deleted;
+    QList<qint64> deletedIds;
+    for (const int offset : offsets) {
+        const LeafCell cell = CellAt(bytes_, leaf, offset);
+        if (offset <= 530 && cell.End >= 500) {
+            deleted.append(QString::number(cell.RowId));
+            deletedIds.append(cell.RowId);
+        }
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(file_.Path()).constData(), &db);
+    ASSERT_EQ(sqlite3_exec(db,
+                           ("DELETE FROM one WHERE rowid IN (" + deleted.join(',') + ")").toUtf8(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    QByteArray torn = file_.Bytes();
+    const qsizetype at = qsizetype(leaf - 1) * 1024;
+    Expected expected{one_, {}};
+    qsizetype lastBefore = 0;
+    for (const int offset : kx::test::CellOffsets(torn, leaf, 1024)) {
+        ASSERT_TRUE(offsets.contains(offset)) << "the cells stay where they lay";
+        const LeafCell cell = CellAt(torn, leaf, offset);
+        if (cell.End > 512)
+            expected.Lost.append(cell.RowId);
+        else
+            lastBefore = std::max(lastBefore, cell.End);
+    }
+    ASSERT_GT(lastBefore, 0);
+    ASSERT_LT(lastBefore, 512) << "free space up to the middle";
+    ASSERT_FALSE(expected.Lost.isEmpty());
+    std::sort(expected.Lost.begin(), expected.Lost.end());
+    torn.replace(at + 512, 512, QByteArray(512, '\0'));
+    expected.Rows.removeIf([&](const TStoredRow& row) {
+        return deletedIds.contains(row.RowId) || expected.Lost.contains(row.RowId);
+    });
+    ExpectKept(torn, tables_, otherRoots_, expected, two_);
 }
 
 // ---------------------------------------------------------------------------
