@@ -165,8 +165,7 @@ TRepairResult TDataRepair::RepairTables() {
         result.Lines = DiskFullLines();
         return result;
     }
-    if (!lost_.isEmpty() && !CopyFolder.isEmpty())
-        result.Lines << RepairCopyLine(CopyFolder) << kReportPartEnd;
+    result.Lines << CopyLines();
     if (!result.Lines.isEmpty()) {
         record_.Report = result.Lines;
         // Should the report not be written down, what was written before it
@@ -180,6 +179,35 @@ void TDataRepair::ReportShown() {
     if (recorded_)
         RemoveRepairRecord(database_.FileName());
     recorded_ = false;
+}
+
+QStringList TDataRepair::UnshownReport() {
+    const QString file = database_.FileName();
+    std::optional<TRepairRecord> record = ReadRepairRecord(file);
+    if (!record)
+        return {};
+    QStringList putBackFailed;
+    if (record->Report.isEmpty()) {
+        SettlePending(*record, file);
+        try {
+            for (db::TSalvagedTable& table : record->Committed) {
+                if (RowsMissing(table.Rows))
+                    table.FirstRowsBack += Steps.RestoreShipped(table.Name);
+            }
+        } catch (const Exception& error) {
+            putBackFailed << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error)
+                          << kReportPartEnd;
+        }
+    }
+    const QStringList lines = RecordedRepairReport(*record, file) + putBackFailed;
+    RemoveRepairRecord(file);
+    return lines;
+}
+
+QStringList TDataRepair::CopyLines() const {
+    if (lost_.isEmpty() || CopyFolder.isEmpty())
+        return {};
+    return {RepairCopyLine(CopyFolder), kReportPartEnd};
 }
 
 std::unique_ptr<QTemporaryFile> TDataRepair::CopyAside(QStringList& lines) {
@@ -298,9 +326,19 @@ void TDataRepair::RepairFile(QStringList& lines) {
     }
     const QString file = database_.FileName();
     database_.SetConnected(false);
+    // The rows the tables lost are not in the file the rebuild reads.
+    QStringList tableLosses;
+    const TLossNames names = lost_.isEmpty() ? TLossNames() : LossNames(file, Known);
+    for (const db::TSalvagedTable& table : std::as_const(lost_))
+        tableLosses << LostTableLines(table, names);
+    const auto beforeSwap = [&](const QString& keptFile, const QStringList& report) {
+        record_.RebuildKeptFile = keptFile;
+        record_.RebuildReport = tableLosses + report + CopyLines();
+        WriteRecord();
+    };
     QStringList report;
     try {
-        report = Steps.RebuildFile(file, Known);
+        report = Steps.RebuildFile(file, Known, beforeSwap);
     } catch (const EAbort&) {
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。")
               << kReportPartEnd;
@@ -316,11 +354,6 @@ void TDataRepair::RepairFile(QStringList& lines) {
               << kReportPartEnd;
         return;
     }
-    // The rows the tables lost before are not in the file the rebuild read.
-    QStringList tableLosses;
-    const TLossNames names = lost_.isEmpty() ? TLossNames() : LossNames(file, Known);
-    for (const db::TSalvagedTable& table : std::as_const(lost_))
-        tableLosses << LostTableLines(table, names);
     lines = tableLosses + report;
     if (const QStringList left = Steps.CheckFile(); !left.isEmpty())
         lines << QStringLiteral("重建后的数据库文件检查仍未通过：") << left.mid(0, kFindingsShown)

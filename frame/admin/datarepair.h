@@ -51,6 +51,12 @@ QString FreshFileTemplate(const QString& databaseFile);
 // other copy of the program can be rebuilding it.
 void RemoveUnfinishedRebuilds(const QString& databaseFile);
 
+// Told, just before a rebuild of the whole database file takes the books'
+// place, the name the file it replaces is to be kept by and the lines of
+// the rebuild's report; an exception it raises stops the rebuild, leaving
+// the file as it was.
+using TBeforeSwap = std::function<void(const QString& keptFile, const QStringList& report)>;
+
 // What the repair does to one table and to the whole file; a test replaces
 // a step to force a failure.
 struct TRepairSteps {
@@ -75,9 +81,12 @@ struct TRepairSteps {
     // Rebuilds the whole file, closed, from its readable rows into a fresh
     // one, as the start-up repair does, and gives the lines of its report,
     // naming lost rows with the names given; raises when it could not,
-    // leaving the file as it was (EAbort when the user stopped it). Empty
-    // where no such rebuild is at hand.
-    std::function<QStringList(const QString& databaseFile, const TLossNames& known)> RebuildFile;
+    // leaving the file as it was (EAbort when the user stopped it);
+    // beforeSwap is told the outcome first. Empty where no such rebuild is
+    // at hand.
+    std::function<QStringList(const QString& databaseFile, const TLossNames& known,
+                              const TBeforeSwap& beforeSwap)>
+        RebuildFile;
 };
 
 struct TRepairResult {
@@ -122,6 +131,13 @@ public:
     // to tell of it.
     void ReportShown();
 
+    // What a repair that the program did not live through to its report
+    // wrote down beside the books, told for them as they are now, and then
+    // forgotten. The rows the program ships that a table committed with
+    // rows lost still lacks are put back first, as the repair would have
+    // done. Empty when there is nothing to tell.
+    QStringList UnshownReport();
+
 private:
     void RepairTable(const QString& table, QStringList& lines);
     // The books copied beside themselves, synced to the disk; none, with
@@ -135,6 +151,9 @@ private:
     void WriteRecord();
     // The root page the table has now.
     quint32 RootPage(const QString& table);
+    // The line that names the copy made before the repair, where rows were
+    // lost and there is one.
+    QStringList CopyLines() const;
     // The lines for the whole file once the tables are done; they replace
     // the tables' lines when the whole file was rebuilt.
     void RepairFile(QStringList& lines);

@@ -94,7 +94,7 @@ void Put(QDataStream& out, const TRepairRecord& record) {
     out << record.Pending.has_value() << record.PendingRoot;
     if (record.Pending)
         Put(out, *record.Pending);
-    out << record.Report;
+    out << record.RebuildKeptFile << record.RebuildReport << record.Report;
 }
 
 std::optional<TRepairRecord> Take(QDataStream& in) {
@@ -112,7 +112,7 @@ std::optional<TRepairRecord> Take(QDataStream& in) {
     in >> pending >> record.PendingRoot;
     if (pending)
         Take(in, record.Pending.emplace());
-    in >> record.Report;
+    in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report;
     if (in.status() != QDataStream::Ok)
         return std::nullopt;
     return record;
@@ -134,17 +134,13 @@ std::optional<quint32> RootPage(const QString& databaseFile, const QString& tabl
     return std::nullopt;
 }
 
-// The tables that lost rows and were committed: the one about to be
-// committed when the program ended counts when its root page moved.
-QList<db::TSalvagedTable> CommittedTables(const TRepairRecord& record,
-                                          const QString& databaseFile) {
-    QList<db::TSalvagedTable> tables = record.Committed;
-    if (record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot)
-        tables.append(*record.Pending);
-    return tables;
-}
-
 } // namespace
+
+void SettlePending(TRepairRecord& record, const QString& databaseFile) {
+    if (record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot)
+        record.Committed.append(*record.Pending);
+    record.Pending.reset();
+}
 
 QString RepairRecordFile(const QString& databaseFile) {
     const QFileInfo file(databaseFile);
@@ -186,10 +182,14 @@ QString RepairCopyLine(const QString& copyFolder) {
 }
 
 QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile) {
+    const QString unshown = QStringLiteral("上次数据修复的报告没有显示，软件就已退出。报告如下：");
     if (!record.Report.isEmpty())
-        return QStringList{QStringLiteral("上次数据修复的报告没有显示，软件就已退出。报告如下：")}
-               << record.Report;
-    const QList<db::TSalvagedTable> tables = CommittedTables(record, databaseFile);
+        return QStringList{unshown} << record.Report;
+    if (!record.RebuildReport.isEmpty() && QFileInfo::exists(record.RebuildKeptFile))
+        return QStringList{unshown} << record.RebuildReport;
+    TRepairRecord settled = record;
+    SettlePending(settled, databaseFile);
+    const QList<db::TSalvagedTable>& tables = settled.Committed;
     if (tables.isEmpty())
         return {};
     QStringList lines{QStringLiteral("上次数据修复没有做完，软件就已退出。已修复的数据中，"

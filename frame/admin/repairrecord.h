@@ -26,9 +26,18 @@ struct TRepairRecord {
     // had before: while it still has that page, its rebuild did not commit.
     std::optional<db::TSalvagedTable> Pending;
     quint32 PendingRoot = 0;
+    // The whole file's rebuild about to take the books' place: the name
+    // the file it replaces is to be kept by, and the report the repair
+    // makes with it. While no file has that name, the rebuild did not.
+    QString RebuildKeptFile;
+    QStringList RebuildReport;
     // The repair's whole report, once it is made; empty before.
     QStringList Report;
 };
+
+// The table about to be committed when the record was written counts as
+// committed once its root page has moved, and as never rebuilt before.
+void SettlePending(TRepairRecord& record, const QString& databaseFile);
 
 // The record's file in the data folder of the database file.
 QString RepairRecordFile(const QString& databaseFile);
@@ -45,7 +54,8 @@ std::optional<TRepairRecord> ReadRepairRecord(const QString& databaseFile);
 void RemoveRepairRecord(const QString& databaseFile);
 
 // What the recorded repair's report tells, for the books at databaseFile
-// as they are now: the report itself when it was made, else the rows the
+// as they are now: the report itself when it was made, or that of the
+// whole file's rebuild once it took the books' place, else the rows the
 // committed tables lost, the ledgers they leave wrong and where the copy
 // made before the repair is. Empty when nothing was lost.
 QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile);

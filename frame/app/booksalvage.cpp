@@ -152,7 +152,8 @@ QString KeptFileName(const QString& databaseFile, const QDateTime& time, int cop
 
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
                            const QDateTime& time, const std::function<void()>& step,
-                           const TLossNames& known) {
+                           const TLossNames& known,
+                           const std::function<void(const TBooksSalvage&)>& beforeSwap) {
     QTemporaryFile fresh(FreshFileTemplate(databaseFile));
     if (!fresh.open())
         db::DatabaseError(
@@ -172,16 +173,18 @@ TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir
         books.AsideFile = AsideName(books.KeptFile);
         WriteAside(books.AsideFile, salvage.Unplaced);
     }
+    for (const db::TSalvagedTable& table : salvage.Tables)
+        books.UsersKept |= table.Name == kUsersTable && table.Rows.Kept > 0;
+    books.Lines = ReportLines(salvage, books, checks, names);
     try {
+        if (beforeSwap)
+            beforeSwap(books);
         Exchange(databaseFile, books.KeptFile, fresh);
     } catch (...) {
         if (!books.AsideFile.isEmpty())
             QFile::remove(books.AsideFile);
         throw;
     }
-    for (const db::TSalvagedTable& table : salvage.Tables)
-        books.UsersKept |= table.Name == kUsersTable && table.Rows.Kept > 0;
-    books.Lines = ReportLines(salvage, books, checks, names);
     return books;
 }
 

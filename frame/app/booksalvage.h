@@ -36,9 +36,12 @@ QString KeptFileName(const QString& databaseFile, const QDateTime& time, int cop
 // exception it raises stops the work. On any failure the damaged file is
 // where it was, untouched, nothing new is left, and the error is raised.
 // The lines name lost rows by the names the fresh books hold, and by those
-// known where the books lost them.
+// known where the books lost them. beforeSwap, when given, is told the
+// outcome just before the fresh file takes the damaged one's place; an
+// exception it raises stops the work as any failure does.
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
                            const QDateTime& time, const std::function<void()>& step,
-                           const TLossNames& known = {});
+                           const TLossNames& known = {},
+                           const std::function<void(const TBooksSalvage&)>& beforeSwap = {});
 
 } // namespace kx

@@ -33,13 +33,14 @@ private:
 
 } // namespace
 
-TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known) {
+TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known,
+                                    const std::function<void(const TBooksSalvage&)>& beforeSwap) {
     TKXThread busy;
     busy.SetCaption(QStringLiteral("正在修复数据库......"));
     busy.Start();
     const auto stop = qScopeGuard([&] { busy.Stop(); });
     return SalvageBooks(databaseFile, kBuiltInSchema, QDateTime::currentDateTime(), BusySteps(busy),
-                        known);
+                        known, beforeSwap);
 }
 
 QStringList SalvageReport(const TBooksSalvage& books) {
@@ -54,6 +55,14 @@ QStringList SalvageReport(const TBooksSalvage& books) {
     if (!books.UsersKept)
         lines << QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户");
     return lines;
+}
+
+QStringList RebuildBooksForRepair(const QString& databaseFile, const TLossNames& known,
+                                  const TBeforeSwap& beforeSwap) {
+    return SalvageReport(
+        SalvageBooksWhileBusy(databaseFile, known, [&](const TBooksSalvage& books) {
+            beforeSwap(books.KeptFile, SalvageReport(books));
+        }));
 }
 
 } // namespace kx

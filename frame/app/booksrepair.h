@@ -9,15 +9,24 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kx {
 
 // SalvageBooks of the database file from the built-in schema while the busy
 // window shows; its "停止" raises EAbort, leaving the file as it was.
-TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known = {});
+TBooksSalvage
+SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known = {},
+                      const std::function<void(const TBooksSalvage&)>& beforeSwap = {});
 
 // 数据修复's report of a whole-file rebuild after its table-by-table pass:
 // where each file is, the report's lines, and what to do when no user could
 // be read.
 QStringList SalvageReport(const TBooksSalvage& books);
+
+// 数据修复's rebuild of the whole file (TRepairSteps::RebuildFile): the
+// books salvaged while the busy window shows, and their SalvageReport.
+QStringList RebuildBooksForRepair(const QString& databaseFile, const TLossNames& known,
+                                  const TBeforeSwap& beforeSwap);
 
 } // namespace kx

@@ -624,9 +624,7 @@ void TMainForm::N15Click() {
     // named even where the books lost their rows.
     repair.Repair.Known.Companies.insert(QStringLiteral("G001"), AppCompanyName);
     repair.Repair.Known.Users.insert(AppUserId, AppUserName);
-    repair.Repair.Steps.RebuildFile = [](const QString& file, const TLossNames& known) {
-        return SalvageReport(SalvageBooksWhileBusy(file, known));
-    };
+    repair.Repair.Steps.RebuildFile = RebuildBooksForRepair;
     ui::ExecModal(repair);
 }
 

@@ -7,7 +7,6 @@
 #include "core/sqlfunctions.h"
 #include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
-#include "frame/admin/repairrecord.h"
 #include "frame/app/aboutform.h"
 #include "frame/app/booksalvage.h"
 #include "frame/app/bookscheck.h"
@@ -107,18 +106,14 @@ void ShowRepairReport(const TBooksSalvage& books) {
         ShowPromptMessage(QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户"));
 }
 
-// A 数据修复 that the program did not live through to its report: what it
-// wrote down is told now, and forgotten once shown.
-void ShowUnshownRepairReport(const QString& file) {
-    const std::optional<TRepairRecord> record = ReadRepairRecord(file);
-    const QStringList lines = record ? RecordedRepairReport(*record, file) : QStringList();
-    if (!lines.isEmpty()) {
-        TErrorMsgForm report;
-        for (const QString& line : lines)
-            report.AddLine(line);
-        ui::ExecModal(report);
-    }
-    RemoveRepairRecord(file);
+// The report of a 数据修复 that the program did not live through to it.
+void ShowUnshownRepairReport(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    TErrorMsgForm report;
+    for (const QString& line : lines)
+        report.AddLine(line);
+    ui::ExecModal(report);
 }
 
 // How a repair that the user agreed to ended.
@@ -271,7 +266,12 @@ bool Run(int splashMs, TRunningProgram& program) {
             break;
         }
         firstWindow = OpenBooks(program);
-    } else if (firstWindow) {
+    }
+    // What a 数据修复 left undone is finished before the check reads the
+    // books, so that neither waits for the other.
+    const QStringList unshownRepair =
+        firstWindow ? TDataRepair(*DM->MainDatabase).UnshownReport() : QStringList();
+    if (!failure && firstWindow) {
         // Books that open may still be damaged where no start-up read goes.
         program.BooksCheck = std::make_unique<TBooksCheck>(DM->MainDatabase->FileName());
     }
@@ -282,8 +282,7 @@ bool Run(int splashMs, TRunningProgram& program) {
         return false;
     if (!writeFault.isEmpty())
         ShowPromptMessage(writeFault);
-    if (firstWindow)
-        ShowUnshownRepairReport(DM->MainDatabase->FileName());
+    ShowUnshownRepairReport(unshownRepair);
     return LogOn(program, firstWindow);
 }
 

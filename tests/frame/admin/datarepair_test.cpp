@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -442,9 +443,7 @@ protected:
     // The whole file rebuilt as the main window has the repair do it.
     TDataRepair Repair() {
         TDataRepair repair(Database());
-        repair.Steps.RebuildFile = [](const QString& file, const TLossNames& known) {
-            return SalvageReport(SalvageBooksWhileBusy(file, known));
-        };
+        repair.Steps.RebuildFile = RebuildBooksForRepair;
         return repair;
     }
     int trunk_ = 0;
@@ -519,18 +518,20 @@ TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
     }();
     const struct {
         const char* what;
-        std::function<QStringList(const QString&, const TLossNames&)> rebuild;
+        std::function<QStringList(const QString&, const TLossNames&, const TBeforeSwap&)> rebuild;
         QString first;
     } cases[] = {
         {"no rebuild", nullptr, "数据库文件检查未通过："},
         {"a failing rebuild",
-         [](const QString&, const TLossNames&) -> QStringList {
+         [](const QString&, const TLossNames&, const TBeforeSwap&) -> QStringList {
              throw db::EDBEngineError({db::TDBError{
                  db::kErrGeneralSql, 51, 3, 10, "disk I/O error\nINSERT INTO T VALUES (1)", 10}});
          },
          "数据库文件检查未通过，重建数据库文件失败！"},
         {"a stopped rebuild",
-         [](const QString&, const TLossNames&) -> QStringList { throw EAbort(); },
+         [](const QString&, const TLossNames&, const TBeforeSwap&) -> QStringList {
+             throw EAbort();
+         },
          "数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。"},
     };
     for (const auto& c : cases) {
@@ -673,19 +674,72 @@ protected:
     }
     // The records 1..900 that the books lack, as the report names them.
     QStringList LostRecords() {
+        Database().SetConnected(false);
+        QSet<QString> kept;
+        for (const QVariantList& row :
+             db::FileRows(folder_.DatabaseFile(), "SELECT MONEY_ID FROM KX_INTO_OUT_MONEY_TABLE"))
+            kept.insert(row.value(0).toString());
         QStringList lost;
         for (int i = 1; i <= 900; ++i) {
             const QString number = QStringLiteral("2015%1%2")
                                        .arg(1 + i / 300, 2, 10, QChar(u'0'))
                                        .arg(i, 6, 10, QChar(u'0'));
-            if (Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + number +
-                      "'") == "0")
+            if (!kept.contains(number))
                 lost << QStringLiteral("记录编号 %1（%2，资金账号 %3）")
                             .arg(number, QDate(2015, 1, 1).addDays(i / 10).toString(Qt::ISODate),
                                  QStringLiteral("%1").arg(1 + i % 2, 3, 10, QChar(u'0')));
         }
         return lost;
     }
+    // The accounts' months of the lost records, as the report heads the
+    // ledgers that no longer agree with the records kept.
+    static QStringList LostMonths(const QStringList& lostRecords) {
+        static const QRegularExpression details("（(\\d{4})-(\\d{2})-\\d{2}，资金账号 (\\d{3})）");
+        QStringList months;
+        for (const QString& lost : lostRecords) {
+            const QRegularExpressionMatch at = details.match(lost);
+            const QString account = at.captured(3);
+            months << QStringLiteral("资金账号 %1 %2 %3年%4月：")
+                          .arg(account, account == "001" ? "现金" : "银行", at.captured(1),
+                               at.captured(2));
+        }
+        months.removeDuplicates();
+        return months;
+    }
+    // The books as they were before the repair that a test kills, and what
+    // the last of them left beside them gone.
+    void PutBack(const QString& copy) {
+        Database().SetConnected(false);
+        RemoveRepairRecord(folder_.DatabaseFile());
+        RemoveUnfinishedRebuilds(folder_.DatabaseFile());
+        ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
+        ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+    }
+    static constexpr int kKilled = 42;
+    // Ends the process at once, without a word, as a kill ends the program.
+    [[noreturn]] static void Kill() { _exit(kKilled); }
+    // 数据修复 of the books with the copy made before it, run by body in a
+    // child process; true when it ended through Kill.
+    bool KilledRepair(const std::function<void(TDataRepair& repair)>& body) {
+        Database().SetConnected(false);
+        const pid_t child = fork();
+        if (child == 0) {
+            TDataRepair repair(Database());
+            repair.CopyFolder = CopyFolder();
+            body(repair);
+            _exit(0);
+        }
+        int status = 0;
+        return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+               WEXITSTATUS(status) == kKilled;
+    }
+    // What the next start tells of the repair, as it tells it.
+    QStringList NextStartReport() {
+        const QStringList report = TDataRepair(Database()).UnshownReport();
+        Database().SetConnected(false);
+        return report;
+    }
+    QString CopyFolder() const { return RepairCopyName(folder_.Path(), kTime); }
     QString shipped_;
 };
 
@@ -833,13 +887,14 @@ TEST_F(LossNamingRepairTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsS
 // 数据修复 of a damaged records leaf ended as a kill ends it, in a child
 // process that leaves without a word at one of the repair's steps: after
 // a table's commit, before and after the damaged table's, after the pack,
-// and with the report made but not shown. Whichever step it died at, the next start tells every
-// record the repair lost by 记录编号 and every account's month whose ledgers no longer agree, with
-// where the copy made before the repair is; until the damaged table was committed, the books are
-// still found damaged and the next start has nothing of the repair to tell.
+// and with the report made but not shown. Whichever step it died at, the
+// next start tells every record the repair lost by 记录编号 and every
+// account's month whose ledgers no longer agree, with where the copy made
+// before the repair is; until the damaged table was committed, the books
+// are still found damaged and the next start has nothing of the repair to
+// tell.
 TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
     const QString file = folder_.DatabaseFile();
-    const QString copyFolder = RepairCopyName(folder_.Path(), kTime);
     ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
     const QString damaged = file + ".damaged";
     ASSERT_TRUE(QFile::copy(file, damaged));
@@ -852,22 +907,11 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
     const QString uninterrupted = whole.RepairTables().Lines.join('\n');
     const QStringList lostRecords = LostRecords();
     ASSERT_FALSE(lostRecords.isEmpty());
-    QStringList months;
-    static const QRegularExpression details("（(\\d{4})-(\\d{2})-\\d{2}，资金账号 (\\d{3})）");
-    for (const QString& lost : lostRecords) {
-        const QRegularExpressionMatch at = details.match(lost);
-        const QString account = at.captured(3);
-        months << QStringLiteral("资金账号 %1 %2 %3年%4月：")
-                      .arg(account, account == "001" ? "现金" : "银行", at.captured(1),
-                           at.captured(2));
-    }
-    months.removeDuplicates();
+    const QStringList months = LostMonths(lostRecords);
     for (const QString& month : months)
         ASSERT_TRUE(uninterrupted.contains(month)) << month.toStdString();
     whole.ReportShown();
 
-    constexpr int kKilled = 42;
-    const auto kill = [] { _exit(kKilled); };
     struct KillPoint {
         QString what;
         int afterTable = -1;
@@ -884,50 +928,108 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
     points.append({"before the report", -1, false, true});
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.what.toStdString());
-        Database().SetConnected(false);
-        RemoveRepairRecord(file);
-        RemoveUnfinishedRebuilds(file);
-        ASSERT_TRUE(QFile::remove(file));
-        ASSERT_TRUE(QFile::copy(damaged, file));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            TDataRepair repair(Database());
-            repair.CopyFolder = copyFolder;
+        PutBack(damaged);
+        ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
             repair.OnTableDone = [&](int index) {
                 if (index == point.afterTable)
-                    kill();
+                    Kill();
             };
-            const auto pack = repair.Steps.Pack;
-            repair.Steps.Pack = [&] {
+            repair.Steps.Pack = [&, pack = repair.Steps.Pack] {
                 pack();
                 if (point.afterPack)
-                    kill();
+                    Kill();
             };
             repair.RepairTables();
             if (point.beforeReport)
-                kill();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
+                Kill();
+        }));
 
-        const std::optional<TRepairRecord> record = ReadRepairRecord(file);
-        const QStringList report = record ? RecordedRepairReport(*record, file) : QStringList();
         if (point.afterTable >= 0 && point.afterTable < damagedTable) {
-            EXPECT_TRUE(report.isEmpty()) << report.join('\n').toStdString();
+            EXPECT_EQ(NextStartReport(), QStringList());
             EXPECT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::Damaged);
             continue;
         }
+        const QStringList report = NextStartReport();
         const QString text = report.join('\n');
         for (const QString& lost : lostRecords)
             EXPECT_TRUE(report.contains(lost)) << lost.toStdString() << "\n" << text.toStdString();
         for (const QString& month : months)
             EXPECT_TRUE(report.contains(month)) << month.toStdString() << "\n"
                                                 << text.toStdString();
-        EXPECT_TRUE(report.contains(RepairCopyLine(copyFolder))) << text.toStdString();
+        EXPECT_TRUE(report.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
         EXPECT_EQ(LostRecords(), lostRecords) << "the report tells the books as they are";
+        EXPECT_EQ(NextStartReport(), QStringList()) << "told once";
+    }
+}
+
+// 数据修复 killed after a table that lost the rows the program ships was
+// committed, before they were put back: the next start puts them back, as
+// the repair would have, and says so.
+TEST_F(LossNamingRepairTest, ShippedRowsAKilledRepairDidNotPutBackComeBackAtTheNextStart) {
+    test::OverwritePage(folder_.DatabaseFile(), Root("SYS_PROGRAM_TABLE"), 0);
+    ASSERT_TRUE(KilledRepair([](TDataRepair& repair) {
+        repair.Steps.RestoreShipped = [](const QString&) -> qint64 { Kill(); };
+        repair.RepairTables();
+    }));
+    ASSERT_EQ(Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE"), "0");
+    const QStringList report = NextStartReport();
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE"), shipped_);
+    EXPECT_TRUE(report.contains("程序列表有 " + shipped_ +
+                                " 条软件自带的记录没有读出，已按软件自带的内容补回"))
+        << report.join('\n').toStdString();
+}
+
+// 数据修复 of books whose records leaf and free list are both damaged,
+// which it mends by rebuilding the whole file, killed just before the
+// rebuilt file takes the books' place, or just after. Before, the books are
+// as the table-by-table pass left them and nothing is told of a rebuild;
+// after, the next start tells every record the rebuild lost and every
+// month whose ledgers no longer agree, under the rebuild's own report.
+TEST_F(LossNamingRepairTest, ARepairKilledAroundTheWholeFileRebuildIsToldAtTheNextStart) {
+    const QString file = folder_.DatabaseFile();
+    Database().SetConnected(false);
+    const int trunk = test::FirstFreeListTrunk(file);
+    ASSERT_GT(trunk, 1);
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    ASSERT_TRUE(test::OverwritePage(file, trunk, 0));
+    const QString damaged = file + ".damaged";
+    ASSERT_TRUE(QFile::copy(file, damaged));
+    const auto rebuilt = [&] {
+        return !QDir(folder_.Path()).entryList({"*损坏*.sqlite"}, QDir::Files).isEmpty();
+    };
+    for (const bool swapped : {false, true}) {
+        SCOPED_TRACE(swapped ? "after the swap" : "before the swap");
+        PutBack(damaged);
+        for (const QString& name : QDir(folder_.Path()).entryList({"*损坏*"}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(QDir(folder_.Path()).filePath(name)));
+        ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            repair.Steps.RebuildFile = [&](const QString& books, const TLossNames& known,
+                                           const TBeforeSwap& beforeSwap) {
+                RebuildBooksForRepair(books, known,
+                                      [&](const QString& kept, const QStringList& lines) {
+                                          beforeSwap(kept, lines);
+                                          if (!swapped)
+                                              Kill();
+                                      });
+                Kill();
+                return QStringList();
+            };
+            repair.RepairTables();
+        }));
+        ASSERT_EQ(rebuilt(), swapped);
+        const QStringList report = NextStartReport();
+        const QString text = report.join('\n');
+        EXPECT_EQ(text.contains("数据库文件已重建"), swapped) << text.toStdString();
+        if (!swapped)
+            continue;
+        const QStringList lostRecords = LostRecords();
+        ASSERT_FALSE(lostRecords.isEmpty());
+        for (const QString& lost : lostRecords)
+            EXPECT_TRUE(report.contains(lost)) << lost.toStdString() << "\n" << text.toStdString();
+        for (const QString& month : LostMonths(lostRecords))
+            EXPECT_TRUE(report.contains(month)) << month.toStdString() << "\n"
+                                                << text.toStdString();
+        EXPECT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::None);
     }
 }
 
