@@ -31,10 +31,9 @@ struct TPostingResult {
 // of it stays, and a message has been shown. The rows it went into that
 // disagree with the verified records are not shown but handed back, so that
 // a posting can run where no one is looking.
-[[nodiscard]] TPostingResult PostMoneyToLedgers(const QString& dateText,
-                                                const QString& accountId,
-                                                const QString& accountName,
-                                                const QString& intoText, const QString& outText,
-                                                bool post, const TStampRecord& stampRecord = {});
+[[nodiscard]] TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accountId,
+                                                const QString& accountName, const QString& intoText,
+                                                const QString& outText, bool post,
+                                                const TStampRecord& stampRecord = {});
 
 } // namespace kx::cashbook
