@@ -32,10 +32,19 @@ QString DifferencePart(const QString& what, qint64 cents) {
 }
 
 QString VerifiedSumsSql() {
-    return QStringLiteral("SELECT total(ROUND(MONEY_INTO_NUMBER, 2)), "
-                          "total(ROUND(MONEY_OUT_NUMBER, 2)) FROM KX_INTO_OUT_MONEY_TABLE WHERE "
-                          "STATUS = '%1' AND MONEY_ACCOUNT_ID = ? AND MONEY_DATE BETWEEN ? AND ?")
-        .arg(kVerified);
+    // ROUND to the cent prints each amount and reads it back; an amount that
+    // already is a whole number of cents, as nearly all are, is taken as it
+    // stands, which gives the same cents at a fraction of the work.
+    const auto sum = [](const char* column) {
+        return QStringLiteral("total(CASE WHEN round(%1 * 100) / 100 = %1 THEN %1 ELSE "
+                              "ROUND(%1, 2) END)")
+            .arg(QLatin1String(column));
+    };
+    return QStringLiteral("SELECT ") + sum("MONEY_INTO_NUMBER") + QStringLiteral(", ") +
+           sum("MONEY_OUT_NUMBER") +
+           QStringLiteral(" FROM KX_INTO_OUT_MONEY_TABLE WHERE STATUS = '%1' AND "
+                          "MONEY_ACCOUNT_ID = ? AND MONEY_DATE BETWEEN ? AND ?")
+               .arg(kVerified);
 }
 
 namespace {
