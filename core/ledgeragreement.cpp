@@ -31,12 +31,20 @@ QString DifferencePart(const QString& what, qint64 cents) {
     return what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) + CentsText(cents);
 }
 
-QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
-                       const QString& end) {
-    return QStringLiteral("(SELECT total(ROUND(r.%1, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE "
-                          "r.STATUS = '%2' AND r.MONEY_ACCOUNT_ID = %3 AND r.MONEY_DATE BETWEEN "
-                          "%4 AND %5)")
-        .arg(column, kVerified, account, start, end);
+QString VerifiedSumsSql() {
+    // ROUND to the cent prints each amount and reads it back; an amount that
+    // already is a whole number of cents, as nearly all are, is taken as it
+    // stands, which gives the same cents at a fraction of the work.
+    const auto sum = [](const char* column) {
+        return QStringLiteral("total(CASE WHEN round(%1 * 100) / 100 = %1 THEN %1 ELSE "
+                              "ROUND(%1, 2) END)")
+            .arg(QLatin1String(column));
+    };
+    return QStringLiteral("SELECT ") + sum("MONEY_INTO_NUMBER") + QStringLiteral(", ") +
+           sum("MONEY_OUT_NUMBER") +
+           QStringLiteral(" FROM KX_INTO_OUT_MONEY_TABLE WHERE STATUS = '%1' AND "
+                          "MONEY_ACCOUNT_ID = ? AND MONEY_DATE BETWEEN ? AND ?")
+               .arg(kVerified);
 }
 
 namespace {
@@ -63,6 +71,16 @@ QString MonthOf(const Months& months, const QString& account, const QString& dat
             return row.Month;
     }
     return CalendarMonth(date);
+}
+
+// The verified records' sum of a column over an account's dates, as
+// VerifiedSumsSql sums it; account, start and end are SQL expressions.
+QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
+                       const QString& end) {
+    return QStringLiteral("(SELECT total(ROUND(r.%1, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE "
+                          "r.STATUS = '%2' AND r.MONEY_ACCOUNT_ID = %3 AND r.MONEY_DATE BETWEEN "
+                          "%4 AND %5)")
+        .arg(column, kVerified, account, start, end);
 }
 
 QString MonthsSql() {

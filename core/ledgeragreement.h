@@ -28,11 +28,10 @@ QString CentsText(qint64 cents);
 // "借入金额多 12.50": what is ledger less records, in cents; empty when 0.
 QString DifferencePart(const QString& what, qint64 cents);
 
-// The verified records' sum of a column over an account's dates, each
-// amount to the cent as posting adds it; account, start and end are SQL
-// expressions.
-QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
-                       const QString& end);
+// The verified records' sums of money in and of money out over an account's
+// dates, each amount to the cent as posting adds it, read in one pass; binds
+// the account, the first date and the last.
+QString VerifiedSumsSql();
 
 // ---- Every account month, in a database file ------------------------------
 

@@ -70,7 +70,9 @@ CREATE TABLE KX_INTO_OUT_MONEY_TABLE (
 );
 
 -- Numbering and duplicate checks look records up by number; posting, the
--- lists and the outdated-data deletion by account and date.
+-- lists and the outdated-data deletion by account and date. The status and
+-- amounts beside the account and date let a ledger row's check sum its
+-- verified records from the index alone, without a read of each record.
 CREATE INDEX KX_INTO_OUT_MONEY_TABLE_MONEY_ID ON KX_INTO_OUT_MONEY_TABLE (MONEY_ID);
 -- The next record number of a month ("YYYYMM" and six digits) is the largest
 -- number of that month plus one.
@@ -78,7 +80,8 @@ CREATE INDEX KX_INTO_OUT_MONEY_TABLE_MONEY_MONTH
     ON KX_INTO_OUT_MONEY_TABLE (substr(MONEY_ID, 1, 6), substr(MONEY_ID, 7, 12));
 CREATE INDEX KX_INTO_OUT_MONEY_TABLE_MONEY_DATE ON KX_INTO_OUT_MONEY_TABLE (MONEY_DATE);
 CREATE INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE
-    ON KX_INTO_OUT_MONEY_TABLE (MONEY_ACCOUNT_ID, MONEY_DATE);
+    ON KX_INTO_OUT_MONEY_TABLE (MONEY_ACCOUNT_ID, MONEY_DATE, STATUS, MONEY_INTO_NUMBER,
+                                MONEY_OUT_NUMBER);
 
 CREATE TABLE KX_MONEY_DAY_TABLE (
     MONEY_DAY_DATE   DATE,

@@ -24,14 +24,8 @@ double CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QS
 
 TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto,
                                      double pendingOut) {
-    const auto sum = [](const char* column) {
-        return VerifiedSumSql(QString::fromLatin1(column), QStringLiteral("?"), QStringLiteral("?"),
-                              QStringLiteral("?"));
-    };
-    const QList<QVariantList> sums = GetSqlRowsBound(
-        kDatabaseName,
-        QStringLiteral("SELECT ") + sum("MONEY_INTO_NUMBER") + u',' + sum("MONEY_OUT_NUMBER"),
-        {row.AccountId, row.Start, row.End, row.AccountId, row.Start, row.End});
+    const QList<QVariantList> sums =
+        GetSqlRowsBound(kDatabaseName, VerifiedSumsSql(), {row.AccountId, row.Start, row.End});
     TLedgerFigures figures;
     figures.Prior = CarriedLedgerBalance(row.View, row.AccountId, row.Key, row.StoredKey);
     figures.Into = RoundMoney(sums.value(0).value(0).toDouble() + pendingInto);

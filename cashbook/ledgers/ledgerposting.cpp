@@ -232,7 +232,7 @@ QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& ke
            DifferenceLines(differences).join(indent);
 }
 
-// The note the user is given after the posting: the rows it went into that
+// The note the user is to be given after the posting: the rows it went into that
 // disagree with the verified records; empty when none does.
 QString DisagreementNote(const TPosting& p) {
     QStringList rows{Disagreement(MonthLedger(), p, p.M), Disagreement(DayLedger(), p, p.Day)};
@@ -246,48 +246,49 @@ QString DisagreementNote(const TPosting& p) {
            rows.join(u'\n');
 }
 
-bool PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord, QString& note) {
+// Done, with what disagrees, when every step succeeded. The check runs
+// before the stamp: it counts the record's amounts as not yet stamped.
+TPostingResult PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord) {
     bool monthRowFound = false;
     bool dayRowFound = false;
     const QString refusal = Refusal(p, monthRowFound, dayRowFound);
     if (!refusal.isEmpty()) {
         ShowPromptMessage(refusal);
-        return false;
+        return {};
     }
     if (!Stage(MonthLedger(), p, monthRowFound, p.M, {p.M, p.A, p.Start, p.End}) ||
         !Stage(DayLedger(), p, dayRowFound, p.Day, {p.Day, p.A}))
-        return false;
-    note = DisagreementNote(p);
-    return !stampRecord || stampRecord();
+        return {};
+    QString note = DisagreementNote(p);
+    if (stampRecord && !stampRecord())
+        return {};
+    return {true, std::move(note)};
 }
 
 } // namespace
 
-bool PostMoneyToLedgers(const QString& dateText, const QString& accountId,
-                        const QString& accountName, const QString& intoText, const QString& outText,
-                        bool post, const TStampRecord& stampRecord) {
+TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accountId,
+                                  const QString& accountName, const QString& intoText,
+                                  const QString& outText, bool post,
+                                  const TStampRecord& stampRecord) {
     db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
     const bool ownTransaction = !database->InTransaction();
     if (ownTransaction)
         database->StartTransaction();
-    bool done = false;
-    QString note;
+    TPostingResult result;
     try {
         // The closing day is read inside the transaction, so that its read
         // takes no lock of the file of its own.
-        done = PostInOpenTransaction(
-            PostingOf(dateText, accountId, accountName, intoText, outText, post), stampRecord,
-            note);
+        result = PostInOpenTransaction(
+            PostingOf(dateText, accountId, accountName, intoText, outText, post), stampRecord);
     } catch (...) {
         if (ownTransaction)
             database->Rollback();
         throw;
     }
     if (ownTransaction)
-        done ? database->Commit() : database->Rollback();
-    if (done && !note.isEmpty())
-        ShowPromptMessage(note);
-    return done;
+        result.Done ? database->Commit() : database->Rollback();
+    return result;
 }
 
 } // namespace kx::cashbook

@@ -12,15 +12,28 @@ namespace kx::cashbook {
 // could not.
 using TStampRecord = std::function<bool()>;
 
+// What a posting came to.
+struct TPostingResult {
+    // The checks, both ledger stages and the stamp all succeeded.
+    bool Done = false;
+    // When done: the ledger rows it went into that disagree with the verified
+    // records (a row typed by hand, say), which and by how much, as the user
+    // is to be told; empty when they agree.
+    QString Disagreement;
+
+    explicit operator bool() const { return Done; }
+};
+
 // DateText is the record's date "YYYY-MM-DD", IntoText and OutText its
 // amounts as plain number texts; Post true verifies, false takes back.
 // The checks, both ledger stages and stampRecord run in one transaction (or
 // in the caller's, when one is open): on a refusal or any failure nothing
-// of it stays, and a message has been shown. True only when all succeeded;
-// then, when a ledger row it went into disagrees with the verified records
-// (a row typed by hand, say), the user is told which and by how much.
-bool PostMoneyToLedgers(const QString& dateText, const QString& accountId,
-                        const QString& accountName, const QString& intoText, const QString& outText,
-                        bool post, const TStampRecord& stampRecord = {});
+// of it stays, and a message has been shown. The rows it went into that
+// disagree with the verified records are not shown but handed back, so that
+// a posting can run where no one is looking.
+[[nodiscard]] TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accountId,
+                                                const QString& accountName, const QString& intoText,
+                                                const QString& outText, bool post,
+                                                const TStampRecord& stampRecord = {});
 
 } // namespace kx::cashbook

@@ -575,13 +575,15 @@ void TEditIntoOutMoneyForm::button_OkClick(QObject* /*sender*/) {
             } else {
                 ListQuery->SetUpdateObject(StatusUpdateSQL);
                 // The posting reads the amounts' texts itself, to the cent.
-                PostMoneyToLedgers(
+                const TPostingResult posted = PostMoneyToLedgers(
                     FieldText(kMoneyDate), FieldText(kAccountId), FieldText(kAccountName),
                     FieldText(QStringLiteral("MONEY_INTO_NUMBER")),
                     FieldText(QStringLiteral("MONEY_OUT_NUMBER")), chosen == kStatusVerified, [&] {
                         ListQuery->SetVerifyStatus(chosen);
                         return ListQuery->Saved;
                     });
+                if (!posted.Disagreement.isEmpty())
+                    ShowPromptMessage(posted.Disagreement);
             }
         }
     } catch (...) {

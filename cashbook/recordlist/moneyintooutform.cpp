@@ -453,10 +453,12 @@ void TMoneyIntoOutForm::VerifyRecord(const QString& status) {
         Query->SetVerifyStatus(status);
         return Query->Saved;
     };
-    PostMoneyToLedgers(date, Query->FieldByName(QStringLiteral("MONEY_ACCOUNT_ID"))->AsString(),
-                       Query->FieldByName(QStringLiteral("MONEY_ACCOUNT_NAME"))->AsString(),
-                       amount("MONEY_INTO_NUMBER"), amount("MONEY_OUT_NUMBER"),
-                       status == kStatusVerified, stamp);
+    const TPostingResult posted = PostMoneyToLedgers(
+        date, Query->FieldByName(QStringLiteral("MONEY_ACCOUNT_ID"))->AsString(),
+        Query->FieldByName(QStringLiteral("MONEY_ACCOUNT_NAME"))->AsString(),
+        amount("MONEY_INTO_NUMBER"), amount("MONEY_OUT_NUMBER"), status == kStatusVerified, stamp);
+    if (!posted.Disagreement.isEmpty())
+        ShowPromptMessage(posted.Disagreement);
 }
 
 void TMoneyIntoOutForm::button_findClick() {

@@ -103,6 +103,9 @@ int CompareCp936(std::string_view a, std::string_view b) {
     const size_t at = static_cast<size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
     const bool endA = at == a.size();
     const bool endB = at == b.size();
+    // The same bytes, as a status compared with its constant mostly is.
+    if (endA && endB)
+        return 0;
     if (!endA && !endB && IsAscii(a[at]) && IsAscii(b[at]))
         return CompareBytes(a[at], b[at]);
     const size_t restart = DecodingRestart(a, at);

@@ -10,6 +10,7 @@
 #include "cashbook/registerwindows.h"
 #include "cashbook/subjects/selectmoneyaccountrootform.h"
 #include "core/appstate.h"
+#include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
@@ -78,7 +79,8 @@ protected:
     void Exec(const QString& sql) { ASSERT_TRUE(ExecSqlText(kDatabaseName, sql)); }
     QString Value(const QString& sql) { return GetSqlFirstValue(kDatabaseName, sql); }
     // A record of the account verified as the records window verifies it:
-    // posted into the ledgers with its status stamp.
+    // posted into the ledgers with its status stamp, and what disagrees
+    // told.
     void Post(const char* date, const char* account, const char* in, const char* out) {
         const QString id = QString::number(++records_);
         Exec(QStringLiteral("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
@@ -90,11 +92,14 @@ protected:
                                                   "KX_MONEY_ACCOUNT_TABLE WHERE MONEY_ACCOUNT_ID = "
                                                   "'%1'")
                                        .arg(account));
-        ASSERT_TRUE(PostMoneyToLedgers(date, account, name, in, out, true, [&] {
+        const TPostingResult posted = PostMoneyToLedgers(date, account, name, in, out, true, [&] {
             return ExecSqlText(kDatabaseName, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = "
                                               "'已审核' WHERE MONEY_RECORD_ID = '" +
                                                   id + "'");
-        }));
+        });
+        ASSERT_TRUE(posted);
+        if (!posted.Disagreement.isEmpty())
+            ShowPromptMessage(posted.Disagreement);
     }
     // The day rows of the account whose figures are not what its verified
     // records give: money in and out of the day, and the balances of all the

@@ -36,8 +36,8 @@ protected:
     void Exec(const QString& sql) { test::ExecOnFile(data_.Folder.DatabaseFile(), sql); }
     QString Value(const QString& sql) { return GetSqlFirstValue(kDatabaseName, sql); }
 
-    bool Post(const char* date, const char* in, const char* out, bool post = true,
-              const TStampRecord& stamp = {}) {
+    TPostingResult Post(const char* date, const char* in, const char* out, bool post = true,
+                        const TStampRecord& stamp = {}) {
         return PostMoneyToLedgers(date, "001", "现金", in, out, post, stamp);
     }
 
@@ -222,41 +222,53 @@ TEST_F(LedgerPostingTest, StampSharesThePostingsTransaction) {
 }
 
 // A posting into a row that disagrees with the verified records (changed by
-// hand) is done, and the user is told which row and by how much, whether
-// the record is verified or taken back; rows that agree are not named.
-TEST_F(LedgerPostingTest, PostingIntoARowAtOddsWithTheRecordsSaysSo) {
+// hand) is done, and hands back which row and by how much, whether the
+// record is verified or taken back, showing nothing itself; rows that agree
+// are not named. A posting that fails hands back nothing to tell.
+TEST_F(LedgerPostingTest, PostingIntoARowAtOddsWithTheRecordsSaysWhereAndShowsNothing) {
     Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE(MONEY_RECORD_ID,MONEY_ID,MONEY_TYPE_ID,"
          "MONEY_ACCOUNT_ID,MONEY_DATE,MONEY_INTO_NUMBER,MONEY_OUT_NUMBER,STATUS) VALUES"
          "('1','1','001','001','2008-09-10',30,0,'未审核'),"
          "('2','2','001','001','2008-09-12',0,12.5,'未审核')");
-    const auto stamp = [](const char* id, const char* status) {
-        return [id, status] {
+    const auto stamp = [](const char* id, const char* status, bool succeeds = true) {
+        return [id, status, succeeds] {
             return ExecSqlText(kDatabaseName, QStringLiteral("UPDATE KX_INTO_OUT_MONEY_TABLE SET "
                                                              "STATUS='%1' WHERE MONEY_ID='%2'")
-                                                  .arg(status, id));
+                                                  .arg(status, id)) &&
+                   succeeds;
         };
     };
-    ASSERT_TRUE(Post("2008-09-10", "30", "0", true, stamp("1", "已审核")));
-    EXPECT_EQ(messages_.Texts(), QStringList());
+    const TPostingResult agreeing = Post("2008-09-10", "30", "0", true, stamp("1", "已审核"));
+    ASSERT_TRUE(agreeing);
+    EXPECT_EQ(agreeing.Disagreement, "");
     Exec("UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = 40, TODAY_MONTH_MONEY = 40");
 
-    ASSERT_TRUE(Post("2008-09-12", "0", "12.5", true, stamp("2", "已审核")));
+    const QString before = Ledgers();
+    const TPostingResult failed =
+        Post("2008-09-12", "0", "12.5", true, stamp("2", "已审核", false));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.Disagreement, "");
+    EXPECT_EQ(Ledgers(), before);
+
+    const TPostingResult posted = Post("2008-09-12", "0", "12.5", true, stamp("2", "已审核"));
+    ASSERT_TRUE(posted);
     const QString month =
         "资金账号 现金 2008年09月 的月台账：\n　　本月借入多 10.00（应为 30.00）\n"
         "　　本月结存多 10.00（应为 17.50）";
-    EXPECT_EQ(messages_.Texts(),
-              QStringList{"该记录的金额已记入台账，但以下台账与已审核的记录不一致，请在“资金账号"
-                          "台账录入编辑”中核对：\n" +
-                          month});
+    EXPECT_EQ(posted.Disagreement,
+              "该记录的金额已记入台账，但以下台账与已审核的记录不一致，请在“资金账号"
+              "台账录入编辑”中核对：\n" +
+                  month);
     EXPECT_EQ(MonthRow("2008年09月"), "0.00/40.00/12.50/27.50 未审核");
 
-    messages_.Clear();
-    ASSERT_TRUE(Post("2008-09-12", "0", "12.5", false, stamp("2", "未审核")));
-    EXPECT_EQ(messages_.Texts(),
-              QStringList{"该记录的金额已从台账中减去，但以下台账与已审核的记录不一致，请在“资金"
-                          "账号台账录入编辑”中核对：\n" +
-                          QString(month).replace("12.50", "0.00").replace("17.50", "30.00")});
+    const TPostingResult takenBack = Post("2008-09-12", "0", "12.5", false, stamp("2", "未审核"));
+    ASSERT_TRUE(takenBack);
+    EXPECT_EQ(takenBack.Disagreement,
+              "该记录的金额已从台账中减去，但以下台账与已审核的记录不一致，请在“资金"
+              "账号台账录入编辑”中核对：\n" +
+                  QString(month).replace("12.50", "0.00").replace("17.50", "30.00"));
     EXPECT_EQ(DayRow("2008-09-12"), "30.00/0.00/0.00/30.00 未审核");
+    EXPECT_EQ(messages_.Texts(), QStringList());
 }
 
 // The record's date is read inside the posting's transaction: a text that

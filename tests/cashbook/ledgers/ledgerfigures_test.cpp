@@ -1,0 +1,94 @@
+#include "cashbook/ledgers/ledgerfigures.h"
+
+#include "tests/core/programfixture.h"
+
+#include <gtest/gtest.h>
+
+namespace kx::cashbook {
+namespace {
+
+class LedgerFiguresTest : public ::testing::Test {
+protected:
+    void Exec(const QString& sql) { test::ExecOnFile(data_.Folder.DatabaseFile(), sql); }
+
+    test::OpenDataFolder data_;
+};
+
+QString Text(const TLedgerFigures& figures) {
+    return QStringLiteral("%1/%2/%3/%4")
+        .arg(figures.Prior, 0, 'f', 2)
+        .arg(figures.Into, 0, 'f', 2)
+        .arg(figures.Out, 0, 'f', 2)
+        .arg(figures.Today, 0, 'f', 2);
+}
+
+// A row's figures count the account's verified records within its dates
+// only, each to the cent as posting adds it, and carry the balance of the
+// account's latest earlier row as it stands, typed by hand or not.
+TEST_F(LedgerFiguresTest, CountTheVerifiedRecordsOfTheRowsDatesAndCarryTheEarlierRow) {
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE(MONEY_RECORD_ID,MONEY_ID,MONEY_TYPE_ID,"
+         "MONEY_ACCOUNT_ID,MONEY_DATE,MONEY_INTO_NUMBER,MONEY_OUT_NUMBER,STATUS) VALUES"
+         "('1','1','001','001','2008-08-31',1000,0,'已审核'),"
+         "('2','2','001','001','2008-09-01',0.125,0,'已审核'),"
+         "('3','3','001','001','2008-09-10',30,5.5,'已审核'),"
+         "('4','4','001','001','2008-09-10',0.125,NULL,'已审核'),"
+         "('5','5','001','001','2008-09-10',700,0,'未审核'),"
+         "('6','6','001','002','2008-09-10',800,0,'已审核'),"
+         "('7','7','001','001','2008-09-30',0,2,'已审核'),"
+         "('8','8','001','001','2008-10-01',0,900,'已审核')");
+    // The earlier rows hold what no record gives them: typed by hand.
+    Exec("INSERT INTO KX_MONEY_MONTH_TABLE(MONEY_MONTH,MONEY_ACCOUNT_ID,MONEY_START_DATE,"
+         "MONEY_END_DATE,TODAY_MONTH_MONEY) VALUES"
+         "('2008年07月','001','2008-07-01','2008-07-31',50),"
+         "('2008年08月','001','2008-08-01','2008-08-31',123.456),"
+         "('2008年08月','002','2008-08-01','2008-08-31',-77)");
+    Exec("INSERT INTO KX_MONEY_DAY_TABLE(MONEY_DAY_DATE,MONEY_ACCOUNT_ID,TODAY_DAY_MONEY) VALUES"
+         "('2008-09-01','001',10),('2008-09-09','001',20.5),('2008-09-09','002',-3)");
+
+    const struct {
+        const char* what;
+        TLedgerRowKey row;
+        double pendingInto;
+        double pendingOut;
+        const char* figures;
+    } cases[] = {
+        {"month",
+         {TLedgerView::Month, "001", "2008年09月", "2008-09-01", "2008-09-30", {}},
+         0,
+         0,
+         "123.46/30.26/7.50/146.22"},
+        {"month with a posting's amounts",
+         {TLedgerView::Month, "001", "2008年09月", "2008-09-01", "2008-09-30", {}},
+         0.5,
+         1,
+         "123.46/30.76/8.50/145.72"},
+        {"day",
+         {TLedgerView::Day, "001", "2008-09-10", "2008-09-10", "2008-09-10", {}},
+         0,
+         0,
+         "20.50/30.13/5.50/45.13"},
+        {"other account's day",
+         {TLedgerView::Day, "002", "2008-09-10", "2008-09-10", "2008-09-10", {}},
+         0,
+         0,
+         "-3.00/800.00/0.00/797.00"},
+        {"day before every row",
+         {TLedgerView::Day, "001", "2008-08-31", "2008-08-31", "2008-08-31", {}},
+         0,
+         0,
+         "0.00/1000.00/0.00/1000.00"},
+        // The stored row being moved is not its own earlier row.
+        {"day row moved",
+         {TLedgerView::Day, "001", "2008-09-10", "2008-09-10", "2008-09-10", "2008-09-09"},
+         0,
+         0,
+         "10.00/30.13/5.50/34.63"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Text(VerifiedLedgerFigures(c.row, c.pendingInto, c.pendingOut)), c.figures);
+    }
+}
+
+} // namespace
+} // namespace kx::cashbook
