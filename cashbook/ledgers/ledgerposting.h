@@ -2,6 +2,8 @@
 // Posting a verified in/out record into the day and month ledgers of its
 // fund account, and taking it back when the verification is withdrawn.
 
+#include "platform/sys/money.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,15 +14,15 @@ namespace kx::cashbook {
 // could not.
 using TStampRecord = std::function<bool()>;
 
-// DateText is the record's date "YYYY-MM-DD", IntoText and OutText its
-// amounts as plain number texts; Post true verifies, false takes back.
+// DateText is the record's date "YYYY-MM-DD", into and out its amounts;
+// Post true verifies, false takes back.
 // The checks, both ledger stages and stampRecord run in one transaction (or
 // in the caller's, when one is open): on a refusal or any failure nothing
 // of it stays, and a message has been shown. True only when all succeeded;
 // then, when a ledger row it went into disagrees with the verified records
 // (a row typed by hand, say), the user is told which and by how much.
 bool PostMoneyToLedgers(const QString& dateText, const QString& accountId,
-                        const QString& accountName, const QString& intoText, const QString& outText,
-                        bool post, const TStampRecord& stampRecord = {});
+                        const QString& accountName, sys::Money into, sys::Money out, bool post,
+                        const TStampRecord& stampRecord = {});
 
 } // namespace kx::cashbook

@@ -20,7 +20,7 @@ bool IsFigure(QChar c) {
 }
 
 QString Narrowed(const QString& text) {
-    QString narrowed = text.trimmed();
+    QString narrowed = text;
     for (QChar& c : narrowed) {
         const QChar ascii(char16_t(c.unicode() - kFullWidthOffset));
         if (c.unicode() > kFullWidthOffset && IsFigure(ascii))
@@ -118,7 +118,7 @@ AmountReading Refused(QString reason) {
 } // namespace
 
 AmountReading ReadAmount(const QString& text, int maxFigures) {
-    const QString narrowed = Narrowed(text);
+    const QString narrowed = Narrowed(text.trimmed());
     if (narrowed.isEmpty())
         return {};
     Figures figures;
@@ -150,7 +150,7 @@ double AmountTextToFloat(const QString& text) {
         plain = plain.mid(sign + currencySign.size());
     Figures figures;
     bool refused = false;
-    Scan(Narrowed(plain), figures, refused);
+    Scan(Narrowed(plain.trimmed()), figures, refused);
     if (refused)
         return 0;
     const QByteArray number =

@@ -28,8 +28,8 @@ struct AmountReading {
 AmountReading ReadAmount(const QString& text, int maxFigures = 0);
 
 // Why a text being typed can become no amount whatever is typed next
-// (a second point, a sign behind a digit, a letter); empty when it still
-// can. The commas are judged when the text is read whole.
+// (a second point, a sign behind a digit, a letter or a blank); empty when
+// it still can. The commas are judged when the text is read whole.
 QString AmountDraftRefusal(const QString& text);
 
 // A number kept as text (a stored width, a counter, a grid's footer) by the

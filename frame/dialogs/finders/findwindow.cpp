@@ -322,7 +322,17 @@ TFindInput TFindWindow::InputFor(const TFieldsData& field, const QString& sqlRel
     input.SqlRelation = sqlRelation;
     input.SqlType = sqlType_;
     input.Simple = simple_;
-    input.Text = FieldTextOf(TextEdit->EditType(), TextEdit->text());
+    input.Text = TextEdit->text();
+    if (TextEdit->EditType() == etFloat) {
+        // The amount is read once, by the amount reader; the condition
+        // takes its plain form. A text that is simply no number is left to
+        // the condition's own refusal.
+        const sys::AmountReading amount = sys::ReadAmount(input.Text);
+        if (amount.Value)
+            input.Text = amount.Value->Text();
+        else if (!amount.Refusal.isEmpty())
+            input.TextRefusal = AmountRefusal(field.DisplayLabel, amount);
+    }
     input.Year = YearEdit->text();
     input.Month = MonthEdit->text();
     input.DateText = DateEdit->text();

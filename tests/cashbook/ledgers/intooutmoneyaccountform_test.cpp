@@ -24,6 +24,7 @@
 #include "frame/dialogs/pickers/selectmonthform.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
@@ -90,7 +91,10 @@ protected:
                                                   "KX_MONEY_ACCOUNT_TABLE WHERE MONEY_ACCOUNT_ID = "
                                                   "'%1'")
                                        .arg(account));
-        ASSERT_TRUE(PostMoneyToLedgers(date, account, name, in, out, true, [&] {
+        const auto stored = [](const char* text) {
+            return sys::Money::FromStored(sys::AmountTextToFloat(QString::fromLatin1(text)));
+        };
+        ASSERT_TRUE(PostMoneyToLedgers(date, account, name, stored(in), stored(out), true, [&] {
             return ExecSqlText(kDatabaseName, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = "
                                               "'已审核' WHERE MONEY_RECORD_ID = '" +
                                                   id + "'");

@@ -97,7 +97,7 @@ TEST(AmountDraftRefusal, RefusesOnlyWhatCannotBeMended) {
         {"1-", "负号只能在最前面"},
         {"--", "只能有一个负号"},
         {"1x", "不能输入“x”"},
-        {"1 ", ""},
+        {"1 ", "不能输入空格"},
         {"1 2", "不能输入空格"},
     };
     for (const auto& c : cases)
