@@ -35,8 +35,8 @@ struct TFindInput {
     // conditions of one statement.
     QString ValueName = QStringLiteral("FIND");
     QString Text; // the text box
-    // Why the text box's amount cannot be read, when it holds one.
-    QString TextRefusal;
+    // The text box holds an amount the amount reader refused.
+    bool TextRefused = false;
     QString Year;       // the year box
     QString Month;      // the month box
     QString DateText;   // the date box

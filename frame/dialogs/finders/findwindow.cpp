@@ -324,14 +324,12 @@ TFindInput TFindWindow::InputFor(const TFieldsData& field, const QString& sqlRel
     input.Simple = simple_;
     input.Text = TextEdit->text();
     if (TextEdit->EditType() == etFloat) {
-        // The amount is read once, by the amount reader; the condition
-        // takes its plain form. A text that is simply no number is left to
-        // the condition's own refusal.
+        // The amount is read once, by the amount reader (12,5 is no
+        // amount); the condition takes its plain form.
         const sys::AmountReading amount = sys::ReadAmount(input.Text);
+        input.TextRefused = amount.Refused;
         if (amount.Value)
             input.Text = amount.Value->Text();
-        else if (!amount.Refusal.isEmpty())
-            input.TextRefusal = AmountRefusal(field.DisplayLabel, amount);
     }
     input.Year = YearEdit->text();
     input.Month = MonthEdit->text();

@@ -187,7 +187,7 @@ TEST(NumberTextRefusal, CommasOnlyGroupThousandsAndTooLongIsRefused) {
         {etFloat, ",5", comma},
         {etFloat, "12,34.5", comma},
         {etFloat, "1.005", "借入金额是错误的数据：最多2位小数"},
-        {etFloat, "2026-12-01", "借入金额是错误的数据：负号只能在最前面"},
+        {etFloat, "2026-12-01", "借入金额是错误的数据：只能有一个负号"},
         {etFloat, "12abc", "借入金额是错误的数据：不能输入“a”"},
         {etInteger, "12", {}},
         {etInteger, "1.5", bad},
