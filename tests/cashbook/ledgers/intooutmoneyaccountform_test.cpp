@@ -527,10 +527,10 @@ TEST_F(LedgerWindowTest, EntryAmountsTakeFiguresOfEveryWidthAndNameWhatTheyRefus
     }
 }
 
-// Every amount of both entry windows refuses a value below the cent by its
-// caption, with nothing stored and the row still in edit; an amount to the
-// cent is stored as a number.
-TEST_F(LedgerWindowTest, EntryAmountsRefuseAValueBelowTheCent) {
+// Every amount of both entry windows refuses a value below the cent or a
+// misplaced comma by its caption, with nothing stored and the row still in
+// edit; an amount to the cent is stored as a number.
+TEST_F(LedgerWindowTest, EntryAmountsRefuseAValueBelowTheCentOrAMisplacedComma) {
     Post("2008-09-10", "001", "100", "0");
     TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
     ASSERT_NE(window, nullptr);
@@ -551,14 +551,21 @@ TEST_F(LedgerWindowTest, EntryAmountsRefuseAValueBelowTheCent) {
             for (auto [box, caption] : {std::pair{editor->KXDBEdit3, "前" + period + "结转"},
                                         std::pair{editor->KXDBEdit10, "本" + period + "借入"},
                                         std::pair{editor->KXDBEdit1, "本" + period + "贷出"}}) {
-                Type(box, "1.005");
-                messages_.Clear();
-                QTest::keyClick(box, Qt::Key_F8);
-                QCoreApplication::processEvents();
-                EXPECT_EQ(messages_.Texts(), QStringList{caption + "是错误的数据：最多2位小数"});
-                EXPECT_EQ(list->State(), db::dsEdit);
-                EXPECT_EQ(QApplication::focusWidget(), box);
-                EXPECT_EQ(Value(stored), before);
+                QList<std::pair<QString, QString>> refused{
+                    {"1.005", caption + "是错误的数据：最多2位小数"}};
+                for (const char* text : test::kMisplacedCommas)
+                    refused.append({text, test::MisplacedCommaRefusal(caption)});
+                for (const auto& [text, refusal] : refused) {
+                    SCOPED_TRACE(text.toStdString());
+                    Type(box, text);
+                    messages_.Clear();
+                    QTest::keyClick(box, Qt::Key_F8);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(messages_.Texts(), QStringList{refusal});
+                    EXPECT_EQ(list->State(), db::dsEdit);
+                    EXPECT_EQ(QApplication::focusWidget(), box);
+                    EXPECT_EQ(Value(stored), before);
+                }
                 Type(box, "1.01");
             }
             editor->button_save->click();
