@@ -278,6 +278,27 @@ TEST_F(LedgerPostingTest, DateThatIsNoDateRaisesAndLeavesNoTransactionOpen) {
     EXPECT_TRUE(Post("2008-09-10", "10", "0"));
 }
 
+// Many small amounts add to whole cents in the ledger rows, and the largest
+// amount a box takes and a negative one keep their cents.
+TEST_F(LedgerPostingTest, AwkwardAmountsPostToTheCent) {
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(Post("2008-09-10", "0.1", "0"));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(Post("2008-09-10", "0", "0.01"));
+    EXPECT_EQ(Value("SELECT INTO_DAY_MONEY||'/'||OUT_DAY_MONEY||'/'||TODAY_DAY_MONEY FROM "
+                    "KX_MONEY_DAY_TABLE WHERE MONEY_DAY_DATE='2008-09-10'"),
+              "1.0/1.0/0.0");
+    const sys::Money largest = sys::Money::FromCents(9999999999999);
+    ASSERT_TRUE(
+        PostMoneyToLedgers("2008-09-11", "001", "现金", largest, sys::Money::FromCents(-1), true));
+    EXPECT_EQ(DayRow("2008-09-11"), "0.00/99999999999.99/-0.01/100000000000.00 未审核");
+    EXPECT_EQ(MonthRow("2008年09月"), "0.00/100000000000.99/0.99/100000000000.00 未审核");
+    ASSERT_TRUE(
+        PostMoneyToLedgers("2008-09-11", "001", "现金", largest, sys::Money::FromCents(-1), false));
+    EXPECT_EQ(DayRow("2008-09-11"), "0.00/0.00/0.00/0.00 未审核");
+    EXPECT_EQ(MonthRow("2008年09月"), "0.00/1.00/1.00/0.00 未审核");
+}
+
 TEST_F(LedgerPostingTest, QuoteInAccountCodeStaysInsideItsLiteral) {
     EXPECT_TRUE(PostMoneyToLedgers("2008-09-10", "0'1", "现金", Stored("10"), Stored("0"), true));
     EXPECT_EQ(Value("SELECT MONEY_ACCOUNT_ID FROM KX_MONEY_DAY_TABLE"), "0'1");
