@@ -1,8 +1,10 @@
 #include "platform/sys/amountreader.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <charconv>
+#include <cmath>
 
 namespace kx::sys {
 namespace {
@@ -148,18 +150,24 @@ double AmountTextToFloat(const QString& text) {
     const QString currencySign = QStringLiteral("￥");
     if (const qsizetype sign = plain.indexOf(currencySign); sign >= 0)
         plain = plain.mid(sign + currencySign.size());
+    plain = Narrowed(plain.trimmed());
+    // A kept number may carry the exponent the program writes for the very
+    // large and the very small (1E20, 1E-5).
+    static const QRegularExpression exponentForm(QStringLiteral("[Ee][+-]?[0-9]+$"));
+    const qsizetype exponentAt = plain.indexOf(exponentForm);
+    const QString exponent = exponentAt > 0 ? plain.mid(exponentAt) : QString();
     Figures figures;
     bool refused = false;
-    Scan(Narrowed(plain.trimmed()), figures, refused);
+    Scan(exponentAt > 0 ? plain.left(exponentAt) : plain, figures, refused);
     if (refused)
         return 0;
     const QByteArray number =
         (figures.Negative ? QByteArrayLiteral("-") : QByteArray()) +
         (figures.Integer.isEmpty() ? QByteArrayLiteral("0") : figures.Integer.toLatin1()) + '.' +
-        figures.Fraction.toLatin1() + '0';
+        figures.Fraction.toLatin1() + '0' + exponent.toLatin1();
     double value = 0;
     std::from_chars(number.constData(), number.constData() + number.size(), value);
-    return value;
+    return std::isfinite(value) ? value : 0;
 }
 
 } // namespace kx::sys

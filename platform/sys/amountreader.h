@@ -33,7 +33,8 @@ AmountReading ReadAmount(const QString& text, int maxFigures = 0);
 QString AmountDraftRefusal(const QString& text);
 
 // A number kept as text (a stored width, a counter, a grid's footer) by the
-// same rules with any number of decimals: everything up to a "￥" is
+// same rules with any number of decimals and the exponent the program
+// writes for the very large and small ("1E20"): everything up to a "￥" is
 // dropped; an empty text or one the rules refuse gives 0.
 double AmountTextToFloat(const QString& text);
 

@@ -126,8 +126,12 @@ TEST(AmountTextToFloat, ReadsKeptNumbersByTheSameRules) {
         {"1,2,3", 0},
         {",5", 0},
         {"1, 234", 0},
-        {"1e3", 0},
+        {"1e3", 1000},
         {"202612000005", 202612000005.0},
+        {"1E20", 1e20},
+        {"-1E-5", -0.00001},
+        {"1,2E3", 0},
+        {"E3", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AmountTextToFloat(QString::fromUtf8(c.text)), c.value) << c.text;
