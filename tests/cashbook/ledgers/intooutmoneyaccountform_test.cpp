@@ -427,8 +427,11 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
     const TCase cases[] = {
         {"1,234.5", false, "1,234.5", 1234.5},
         {"1,000.5", false, "1,000.5", 1000.5},
-        {"12,3", false, "12,3", 123},
-        {",5", false, ",5", 5},
+        // A comma only between groups of three: shown as typed, refused
+        // when the row is written.
+        {"12,3", false, "12,3", -1},
+        {",5", false, ",5", -1},
+        {"１２，３４５．６７", false, "12,345.67", 12345.67},
         {"1.2.3", false, "1.23", 1.23},
         {"1,000.5", true, "1,000.5", 1000.5},
         {"1.2.3", true, nullptr, -1},
