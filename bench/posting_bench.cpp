@@ -285,8 +285,8 @@ void ProgramPost(kx::cashbook::TMoneyIntoOutForm& window, int recNo, const Recor
         return query.Saved;
     };
     if (!kx::cashbook::PostMoneyToLedgers(record.date.toString(Qt::ISODate), "001", "现金",
-                                          kx::sys::FloatToStr(record.in),
-                                          kx::sys::FloatToStr(record.out), true, stamp))
+                                          kx::sys::Money::FromStored(record.in),
+                                          kx::sys::Money::FromStored(record.out), true, stamp))
         throw std::runtime_error("posting failed");
 }
 

@@ -176,8 +176,8 @@ QString Text(const kx::TKXQuery& rows, const char* name) {
 }
 
 // The amount as the window's verify command passes it to the posting.
-QString Amount(const kx::TKXQuery& rows, const char* name) {
-    return kx::sys::FloatToStr(kx::MoneyTextToFloat(Text(rows, name)));
+kx::sys::Money Amount(const kx::TKXQuery& rows, const char* name) {
+    return kx::sys::Money::FromStored(rows.FieldByName(QString::fromLatin1(name))->AsFloat());
 }
 
 // The next row of the list, spread over it, verified when it is not and

@@ -1,6 +1,7 @@
 #include "core/moneytext.h"
 
 #include "core/messages.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
 
@@ -105,10 +106,6 @@ double MoneyTextToFloat(const QString& text) {
     return sys::AmountTextToFloat(text);
 }
 
-double MoneyTextToFloat2(const QString& text) {
-    return MoneyTextToFloat(text);
-}
-
 double RoundMoney(double value) {
     return sys::RoundHalfAwayFromZero(value, 2);
 }
@@ -136,11 +133,9 @@ QString FormatRoundNumber(int decimals, const QString& modeName, double value) {
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
-QString AmountToChinese(const QString& amountText) {
-    double amount = MoneyTextToFloat(amountText);
-    const QString sign = amount < 0 ? QStringLiteral("负") : QString();
-    amount = amount < 0 ? -amount : amount;
-    const QString fixed = FixedText(amount, 2);
+QString AmountToChinese(sys::Money amount) {
+    const QString sign = amount.IsNegative() ? QStringLiteral("负") : QString();
+    const QString fixed = (amount.IsNegative() ? -amount : amount).FixedText();
     const qsizetype point = fixed.indexOf(u'.');
     const QString integer = fixed.left(point);
     const QChar tenths = fixed[point + 1];

@@ -3,15 +3,17 @@
 // program's named rules, and writing an amount in Chinese capitals for
 // cheques and vouchers.
 
+#include "platform/sys/money.h"
+
 #include <QString>
 
 namespace kx {
 
-// Blanks around the text, everything up to a "￥" and every comma are
-// dropped; an empty text or one that is not a number (a blank between
-// digits, as in "1, 234") gives 0.
+// A number kept or shown as text, read by the one amount reader's rules
+// (sys::AmountTextToFloat): blanks around it and everything up to a "￥"
+// are dropped, commas only group thousands; an empty text or one that is
+// not a number (a blank between digits, as in "1, 234") gives 0.
 double MoneyTextToFloat(const QString& text);
-double MoneyTextToFloat2(const QString& text);
 
 // The value with 0 to 9 decimals (any other count means 0), rounded plainly
 // or by one of the rules "五舍六入", "三舍四入", "二舍三入", "一舍二入"
@@ -35,6 +37,6 @@ QString BelowCentRefusal(const QString& caption, double value);
 // 1234.56 as "壹仟贰佰叁拾肆元伍角陆分"; zero as an empty text. More than
 // twelve integer digits are refused with a prompt and leave only the
 // fraction.
-QString AmountToChinese(const QString& amountText);
+QString AmountToChinese(sys::Money amount);
 
 } // namespace kx

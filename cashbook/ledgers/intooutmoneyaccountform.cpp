@@ -10,7 +10,6 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/options.h"
 #include "frame/controls/grids/kxndbgrid.h"
 #include "frame/controls/input/kxcombobox.h"
@@ -571,7 +570,7 @@ void TIntoOutMoneyAccountForm::ListAfterInsert(TKXQuery* list, TLedgerView view)
         list->FieldByName(QStringLiteral("MONEY_MONTH"))->SetAsString(LedgerMonthText(today));
 }
 
-// Empty amounts are stored as 0, and thousands separators are dropped.
+// Empty amounts are stored as 0; the boxes have read the others already.
 // Figures typed by hand are kept as typed, but a row they leave at odds
 // with the verified records is written only once the user says so; a
 // status stamp writes no figures.
@@ -580,7 +579,8 @@ void TIntoOutMoneyAccountForm::ListBeforePost(TKXQuery* list, TLedgerView view) 
     for (const QString& name :
          {names.PriorField, names.IntoField, names.OutField, names.TodayField}) {
         db::TField* field = list->FieldByName(name);
-        field->SetAsFloat(MoneyTextToFloat(field->Text()));
+        if (field->IsNull())
+            field->SetAsFloat(0);
     }
     if (list->InternalEdit)
         return;

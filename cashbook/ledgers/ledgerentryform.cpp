@@ -6,13 +6,13 @@
 #include "cashbook/subjects/selectmoneyaccountrootform.h"
 #include "core/appstate.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "frame/controls/dataaware/kxdbcomboedit.h"
 #include "frame/controls/dataaware/kxdbedit.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/data/kxdatasource.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/pickers/dateform.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/dateformat.h"
 #include "platform/ui/application.h"
 
@@ -209,7 +209,8 @@ void TLedgerEntryForm::OfferCarriedBalance() {
     if (!ListQuery || ListQuery->State() != db::dsInsert)
         return;
     const QString typed = KXDBEdit3->text();
-    if (offered_ ? RoundMoney(MoneyTextToFloat(typed)) != *offered_ : !typed.trimmed().isEmpty())
+    const sys::Money typedAmount = sys::ReadAmount(typed).Value.value_or(sys::Money());
+    if (offered_ ? typedAmount != sys::Money::FromStored(*offered_) : !typed.trimmed().isEmpty())
         return;
     const QString key = PeriodKey();
     const QString account = RowText(QStringLiteral("MONEY_ACCOUNT_ID"));
@@ -295,7 +296,8 @@ void TLedgerEntryForm::RecomputeBalance() {
     if (!RowEditing())
         return;
     ListQuery->FieldByName(LedgerNames(view_).TodayField)
-        ->SetAsString(LedgerBalanceText(KXDBEdit3->text(), KXDBEdit10->text(), KXDBEdit1->text()));
+        ->SetAsFloat(
+            LedgerBalance(KXDBEdit3->text(), KXDBEdit10->text(), KXDBEdit1->text()).ToStored());
 }
 
 void TLedgerEntryForm::DateButtonClick(TKXDBComboEdit* box) {

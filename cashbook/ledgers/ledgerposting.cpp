@@ -7,7 +7,6 @@
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/session.h"
@@ -33,7 +32,7 @@ struct TPosting {
     // The record's day and its ledger month's first and last day, as stored.
     QString Day, Start, End;
     // Signed: negative when a verification is taken back.
-    double In, Out, Delta;
+    sys::Money In, Out, Delta;
     bool Post;
 };
 
@@ -42,7 +41,7 @@ QString StoredDate(const QDate& date) {
 }
 
 TPosting PostingOf(const QString& dateText, const QString& accountId, const QString& accountName,
-                   const QString& intoText, const QString& outText, bool post) {
+                   sys::Money into, sys::Money out, bool post) {
     TPosting p;
     p.A = accountId;
     p.N = accountName;
@@ -55,12 +54,9 @@ TPosting PostingOf(const QString& dateText, const QString& accountId, const QStr
     p.Day = StoredDate(date);
     p.Start = StoredDate(month.StartDate);
     p.End = StoredDate(month.EndDate);
-    const double in = RoundMoney(MoneyTextToFloat(intoText));
-    const double out = RoundMoney(MoneyTextToFloat(outText));
-    const double sign = post ? 1 : -1;
-    p.In = sign * in;
-    p.Out = sign * out;
-    p.Delta = sign * RoundMoney(in - out);
+    p.In = post ? into : -into;
+    p.Out = post ? out : -out;
+    p.Delta = p.In - p.Out;
     p.Post = post;
     return p;
 }
@@ -197,19 +193,20 @@ const TLedger& DayLedger() {
 bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QString& key,
            const QVariantList& newRowKeys) {
     if (rowFound || !p.Post) {
-        if (!Run(ledger.ChangeRow, {p.In, p.Out, p.Delta, key, p.A}, ledger.Error))
+        if (!Run(ledger.ChangeRow,
+                 {p.In.ToStored(), p.Out.ToStored(), p.Delta.ToStored(), key, p.A}, ledger.Error))
             return false;
     } else {
         const double prior = CarriedLedgerBalance(ledger.View, p.A, key);
-        const double today = RoundMoney(p.Delta + prior);
+        const double today = (sys::Money::FromStored(prior) + p.Delta).ToStored();
         const QVariantList values =
             QVariantList{kStatusUnverified} + newRowKeys +
-            QVariantList{prior, p.In,        p.Out,
-                         today, AppUserName, StoredDate(sys::StrToDate(AppToday))};
+            QVariantList{prior, p.In.ToStored(), p.Out.ToStored(),
+                         today, AppUserName,     StoredDate(sys::StrToDate(AppToday))};
         if (!Run(ledger.InsertRow, values, ledger.Error))
             return false;
     }
-    return Run(ledger.ShiftLater, {p.Delta, p.Delta, key, p.A}, ledger.Error);
+    return Run(ledger.ShiftLater, {p.Delta.ToStored(), p.Delta.ToStored(), key, p.A}, ledger.Error);
 }
 
 // Where the key's row, posted into, disagrees with the verified records,
@@ -223,7 +220,8 @@ QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& ke
     const TLedgerFigures stored{row.value(0).toDouble(), row.value(1).toDouble(),
                                 row.value(2).toDouble(), row.value(3).toDouble()};
     const TLedgerFigures records = VerifiedLedgerFigures(
-        {ledger.View, p.A, key, row.value(4).toString(), row.value(5).toString(), {}}, p.In, p.Out);
+        {ledger.View, p.A, key, row.value(4).toString(), row.value(5).toString(), {}},
+        p.In.ToStored(), p.Out.ToStored());
     const QList<TLedgerDifference> differences = LedgerDifferences(ledger.View, stored, records);
     if (differences.isEmpty())
         return {};
@@ -268,9 +266,8 @@ TPostingResult PostInOpenTransaction(const TPosting& p, const TStampRecord& stam
 } // namespace
 
 TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accountId,
-                                  const QString& accountName, const QString& intoText,
-                                  const QString& outText, bool post,
-                                  const TStampRecord& stampRecord) {
+                                  const QString& accountName, sys::Money into, sys::Money out,
+                                  bool post, const TStampRecord& stampRecord) {
     db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
     const bool ownTransaction = !database->InTransaction();
     if (ownTransaction)
@@ -279,8 +276,8 @@ TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accoun
     try {
         // The closing day is read inside the transaction, so that its read
         // takes no lock of the file of its own.
-        result = PostInOpenTransaction(
-            PostingOf(dateText, accountId, accountName, intoText, outText, post), stampRecord);
+        result = PostInOpenTransaction(PostingOf(dateText, accountId, accountName, into, out, post),
+                                       stampRecord);
     } catch (...) {
         if (ownTransaction)
             database->Rollback();

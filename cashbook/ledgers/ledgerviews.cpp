@@ -2,9 +2,9 @@
 
 #include "cashbook/base/cashbooktables.h"
 #include "cashbook/base/unverifiedcolors.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/sys/amountreader.h"
 
 #include <algorithm>
 
@@ -234,9 +234,11 @@ int NoteColumnWidth(const TNoteRoom& room) {
     return toEdge >= room.Least ? toEdge : room.Own;
 }
 
-QString LedgerBalanceText(const QString& prior, const QString& into, const QString& out) {
-    const double carried = MoneyTextToFloat(prior) + MoneyTextToFloat(into);
-    return FormatRoundNumber(2, QString(), carried - MoneyTextToFloat(out));
+sys::Money LedgerBalance(const QString& prior, const QString& into, const QString& out) {
+    const auto typed = [](const QString& text) {
+        return sys::ReadAmount(text).Value.value_or(sys::Money());
+    };
+    return typed(prior) + typed(into) - typed(out);
 }
 
 } // namespace kx::cashbook

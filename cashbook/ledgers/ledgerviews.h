@@ -5,6 +5,7 @@
 
 #include "core/fieldsdata.h"
 #include "core/sqlfunctions.h"
+#include "platform/sys/money.h"
 #include "platform/ui/colors.h"
 #include "tablereport/runtime/printfields.h"
 
@@ -94,9 +95,9 @@ struct TNoteRoom {
 // title: its own width when neither fits.
 int NoteColumnWidth(const TNoteRoom& room);
 
-// The balance of carried-over + in - out, typed texts, rounded to two
-// decimals; empty or invalid texts count as 0.
-QString LedgerBalanceText(const QString& prior, const QString& into, const QString& out);
+// The balance of carried-over + in - out, typed texts read by the amount
+// reader; empty or refused texts count as 0.
+sys::Money LedgerBalance(const QString& prior, const QString& into, const QString& out);
 
 } // namespace cashbook
 } // namespace kx

@@ -574,14 +574,18 @@ void TEditIntoOutMoneyForm::button_OkClick(QObject* /*sender*/) {
                 ShowPromptMessage(QStringLiteral("没有: 账款日期不能审核"));
             } else {
                 ListQuery->SetUpdateObject(StatusUpdateSQL);
-                // The posting reads the amounts' texts itself, to the cent.
-                const TPostingResult posted = PostMoneyToLedgers(
-                    FieldText(kMoneyDate), FieldText(kAccountId), FieldText(kAccountName),
-                    FieldText(QStringLiteral("MONEY_INTO_NUMBER")),
-                    FieldText(QStringLiteral("MONEY_OUT_NUMBER")), chosen == kStatusVerified, [&] {
-                        ListQuery->SetVerifyStatus(chosen);
-                        return ListQuery->Saved;
-                    });
+                // The stored amounts go to the posting as they are, to the cent.
+                const auto amount = [this](const char* column) {
+                    const db::TField* field = ListQuery->FindField(QString::fromLatin1(column));
+                    return sys::Money::FromStored(field ? field->AsFloat() : 0);
+                };
+                const TPostingResult posted =
+                    PostMoneyToLedgers(FieldText(kMoneyDate), FieldText(kAccountId),
+                                       FieldText(kAccountName), amount("MONEY_INTO_NUMBER"),
+                                       amount("MONEY_OUT_NUMBER"), chosen == kStatusVerified, [&] {
+                                           ListQuery->SetVerifyStatus(chosen);
+                                           return ListQuery->Saved;
+                                       });
                 if (!posted.Disagreement.isEmpty())
                     ShowPromptMessage(posted.Disagreement);
             }

@@ -15,7 +15,6 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "frame/controls/grids/kxndbgrid.h"
@@ -440,9 +439,9 @@ void TMoneyIntoOutForm::VerifyRecord(const QString& status) {
         return;
     }
     Query->SetUpdateObject(UPStatus);
-    // The posting reads the amounts' texts itself, to the cent.
+    // The stored amounts go to the posting as they are, to the cent.
     const auto amount = [this](const char* column) {
-        return Query->FieldByName(QString::fromLatin1(column))->AsString();
+        return sys::Money::FromStored(Query->FieldByName(QString::fromLatin1(column))->AsFloat());
     };
     const auto stamp = [this, &status] {
         Query->UserName = AppUserName;
@@ -552,7 +551,8 @@ void TMoneyIntoOutForm::QueryBeforeInsert() {
 void TMoneyIntoOutForm::QueryBeforePost() {
     for (const char* column : {"MONEY_INTO_NUMBER", "MONEY_OUT_NUMBER"}) {
         db::TField* field = Query->FieldByName(QString::fromLatin1(column));
-        field->SetAsFloat(MoneyTextToFloat(field->AsString()));
+        if (field->IsNull())
+            field->SetAsFloat(0);
     }
 }
 

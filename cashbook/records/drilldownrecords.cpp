@@ -3,11 +3,11 @@
 #include "cashbook/base/cashbooktables.h"
 #include "cashbook/records/recordcolumns.h"
 #include "cashbook/records/recordfields.h"
-#include "core/moneytext.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/fieldtypes.h"
+#include "platform/sys/money.h"
 
 namespace kx::cashbook {
 namespace {
@@ -100,10 +100,10 @@ void AddDrillDownFields(QObject* owner, db::TDataSet& records, db::TDataSet* sub
 
 void CalculateBalance(db::TDataSet& records) {
     const auto amount = [&records](const char* column) {
-        return MoneyTextToFloat(records.FieldByName(QString::fromLatin1(column))->AsString());
+        return sys::Money::FromStored(records.FieldByName(QString::fromLatin1(column))->AsFloat());
     };
-    records.FieldByName(kBalance)->SetAsFloat(amount("MONEY_INTO_NUMBER") -
-                                              amount("MONEY_OUT_NUMBER"));
+    records.FieldByName(kBalance)->SetAsFloat(
+        (amount("MONEY_INTO_NUMBER") - amount("MONEY_OUT_NUMBER")).ToStored());
 }
 
 } // namespace kx::cashbook

@@ -232,9 +232,11 @@ void TMoneyIntoOutQueryForm::FillResultList(const TSubjectSums& sums) {
             Query->CacheOnly = true;
             Query->AppendRecord();
             Query->FieldByName(QStringLiteral("MONEY_TYPE_ID"))->SetAsString(sum.SubjectId);
-            Query->FieldByName(QStringLiteral("MONEY_INTO_NUMBER"))->SetAsFloat(sum.Into);
-            Query->FieldByName(QStringLiteral("MONEY_OUT_NUMBER"))->SetAsFloat(sum.Out);
-            Query->FieldByName(QStringLiteral("MONEY_SUM_NUMBER"))->SetAsFloat(sum.Balance);
+            Query->FieldByName(QStringLiteral("MONEY_INTO_NUMBER"))
+                ->SetAsFloat(sum.Into.ToStored());
+            Query->FieldByName(QStringLiteral("MONEY_OUT_NUMBER"))->SetAsFloat(sum.Out.ToStored());
+            Query->FieldByName(QStringLiteral("MONEY_SUM_NUMBER"))
+                ->SetAsFloat(sum.Balance.ToStored());
             Query->PostRecord();
         }
     } catch (...) {

@@ -3,7 +3,6 @@
 #include "cashbook/base/cashbooktables.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database/database.h"
@@ -18,8 +17,8 @@ namespace kx::cashbook {
 namespace {
 
 struct TAmounts {
-    double Into = 0;
-    double Out = 0;
+    sys::Money Into;
+    sys::Money Out;
 };
 
 // TOTAL gives 0 over no records and ignores empty amounts, so a subtree
@@ -43,7 +42,7 @@ QString Where(const QString& subtree, const QString& findCondition) {
 // The engine adds in binary, so its totals are taken to the cent.
 TAmounts ReadAmounts(db::TDataSet& row) {
     const auto amount = [&row](const QString& name) {
-        return RoundMoney(MoneyTextToFloat(row.FieldByName(name)->AsString()));
+        return sys::Money::FromStored(row.FieldByName(name)->AsFloat());
     };
     return {amount(QStringLiteral("MONEY_INTO_NUMBER")),
             amount(QStringLiteral("MONEY_OUT_NUMBER"))};
@@ -90,7 +89,7 @@ QHash<QString, TAmounts> GroupedSums(const QString& subtree, int keyLength,
 }
 
 TSubjectSum RowOf(const QString& subjectId, const TAmounts& amounts) {
-    return {subjectId, amounts.Into, amounts.Out, RoundMoney(amounts.Into - amounts.Out)};
+    return {subjectId, amounts.Into, amounts.Out, amounts.Into - amounts.Out};
 }
 
 // Reads in one transaction of its own unless the caller has one open; a

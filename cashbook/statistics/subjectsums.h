@@ -5,6 +5,7 @@
 // child's whole subtree.
 
 #include "core/sqlfunctions.h"
+#include "platform/sys/money.h"
 
 #include <QList>
 #include <QString>
@@ -17,9 +18,9 @@ namespace kx::cashbook {
 
 struct TSubjectSum {
     QString SubjectId;
-    double Into = 0;
-    double Out = 0;
-    double Balance = 0; // Into less Out
+    sys::Money Into;
+    sys::Money Out;
+    sys::Money Balance; // Into less Out
 };
 using TSubjectSums = QList<TSubjectSum>;
 

@@ -307,7 +307,7 @@ void TKXQuery::LoadFieldLayout() {
     if (dbnGrid_->SaveColumnOrder()) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const TGridLayoutRow& a, const TGridLayoutRow& b) {
-                             return MoneyTextToFloat2(a.Order) < MoneyTextToFloat2(b.Order);
+                             return MoneyTextToFloat(a.Order) < MoneyTextToFloat(b.Order);
                          });
         for (const TGridLayoutRow& row : rows)
             savedFieldOrder_.append(row.FieldName);
@@ -317,7 +317,7 @@ void TKXQuery::LoadFieldLayout() {
         for (TFieldsData& rule : fieldsData_) {
             if (rule.FieldName != row.FieldName || rule.DisplayWidth == -1)
                 continue;
-            const double pixels = MoneyTextToFloat2(row.Width);
+            const double pixels = MoneyTextToFloat(row.Width);
             // The stored row keeps its meaning (a width under two characters
             // of the layout rate hides the column); the characters given to
             // the field are those of the grid's own font, so the column comes

@@ -4,6 +4,7 @@
 #include "platform/db/datasets/datasource.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/variants.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
 

@@ -608,16 +608,4 @@ int StrToInt(const QString& text) {
     return value;
 }
 
-double AmountTextToFloat(const QString& text) {
-    QString plain = text.trimmed();
-    const QString currencySign = QStringLiteral("￥");
-    const qsizetype sign = plain.indexOf(currencySign);
-    if (sign >= 0)
-        plain = plain.mid(sign + currencySign.size()).trimmed();
-    // Commas go, blanks between the digits stay: "1, 234" is no number.
-    plain = plain.remove(u',').trimmed();
-    double value = 0;
-    return !plain.isEmpty() && TryStrToFloat(plain, value) ? value : 0;
-}
-
 } // namespace kx::sys

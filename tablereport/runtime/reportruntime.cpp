@@ -318,7 +318,7 @@ void TReportRunTime::FillField(const TReportCell& source, db::TDataSet* fallback
         else if (field->IsNull())
             cell.SetCellText(QString());
         else if (format == u"大写金额")
-            cell.SetCellText(AmountToChinese(field->AsString()));
+            cell.SetCellText(AmountToChinese(sys::Money::FromStored(field->AsFloat())));
         else
             cell.SetCellText(sys::FormatFloat(format, field->AsFloat()));
     } else if (field->DataType() == db::ftGraphic) {
@@ -388,12 +388,13 @@ void TReportRunTime::AddDetailSums(const TReportLine& detail, double sign) {
         if (!source.Text().startsWith(u'#'))
             continue;
         const auto [field, numeric] = TagField(source, detailSet_);
-        // Sums are of amounts, kept to the cent: a page whose amounts
+        // Sums are of amounts, added exactly in cents: a page whose amounts
         // cancel shows no sum rather than "-0.00".
         if (numeric && !field->IsNull()) {
-            const double amount = sign * field->AsFloat();
-            pageSums_[i] = RoundMoney(pageSums_[i] + amount);
-            totals_[i] = RoundMoney(totals_[i] + amount);
+            const sys::Money stored = sys::Money::FromStored(field->AsFloat());
+            const sys::Money amount = sign < 0 ? -stored : stored;
+            pageSums_[i] += amount;
+            totals_[i] += amount;
         }
     }
 }
@@ -445,8 +446,8 @@ int TReportRunTime::Paginate(bool build, int totalPages) {
     tagFields_.clear();
     const auto forgetFields = qScopeGuard([this] { tagFields_.clear(); });
     PageStreams.clear();
-    pageSums_.fill(0);
-    totals_.fill(0);
+    pageSums_.fill({});
+    totals_.fill({});
     pageNumber_ = 1;
     serial_ = 0;
     cellMap_.clear();
@@ -564,7 +565,7 @@ int TReportRunTime::Paginate(bool build, int totalPages) {
                 std::move(page.begin(), page.begin() + qsizetype(header.size()), header.begin());
                 std::move(page.end() - qsizetype(footer.size()), page.end(), footer.begin());
             }
-            pageSums_.fill(0);
+            pageSums_.fill({});
             ++pageNumber_;
             details.clear();
             detailsHeight = 0;

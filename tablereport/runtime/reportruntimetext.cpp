@@ -60,10 +60,10 @@ void ShowSumPrompt(const QString& text) {
 }
 
 // Evaluates "3", "2+3-4" from left to right; nothing when the list is not one.
-std::optional<double> EvaluateSumList(const QString& list, const TColumnSums& sums,
-                                      const QString& zeroPrompt) {
+std::optional<sys::Money> EvaluateSumList(const QString& list, const TColumnSums& sums,
+                                          const QString& zeroPrompt) {
     static const QRegularExpression term(QStringLiteral("\\s*([+-]?)\\s*(\\d+)\\s*"));
-    double value = 0;
+    sys::Money value;
     qsizetype at = 0;
     bool first = true;
     while (at < list.size() || first) {
@@ -80,8 +80,8 @@ std::optional<double> EvaluateSumList(const QString& list, const TColumnSums& su
             return std::nullopt;
         if (column == 0)
             ShowSumPrompt(zeroPrompt);
-        const double amount =
-            column >= 1 && column <= kSumColumns ? sums[std::size_t(column - 1)] : 0.0;
+        const sys::Money amount =
+            column >= 1 && column <= kSumColumns ? sums[std::size_t(column - 1)] : sys::Money();
         value += match.capturedView(1) == u"-" ? -amount : amount;
     }
     return value;
@@ -166,16 +166,16 @@ QString SumText(const QString& text, const TColumnSums& sums, const QString& dis
         ShowSumPrompt(errorPrompt);
         return empty;
     }
-    const std::optional<double> value =
+    const std::optional<sys::Money> value =
         EvaluateSumList(text.mid(open + 1, close - open - 1), sums,
                         QStringLiteral("模板中`%1()括号内参数不应为零").arg(name));
     if (!value)
         ShowSumPrompt(errorPrompt);
-    if (!value || *value == 0)
+    if (!value || value->IsZero())
         return empty;
     if (displayFormat == u"大写金额")
-        return AmountToChinese(sys::FloatToStr(*value));
-    return sys::FormatFloat(displayFormat, *value);
+        return AmountToChinese(*value);
+    return sys::FormatFloat(displayFormat, value->ToStored());
 }
 
 } // namespace kx

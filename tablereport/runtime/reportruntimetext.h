@@ -2,6 +2,7 @@
 // The filler's text rules: tags written by the designer, variables, page
 // numbers and sums, each turning a cell's text into what the page shows.
 
+#include "platform/sys/money.h"
 #include "tablereport/runtime/printfields.h"
 
 #include <QDateTime>
@@ -13,9 +14,9 @@
 
 namespace kx {
 
-// Sums are kept for the first 41 cells of the detail line.
+// Sums are kept for the first 41 cells of the detail line, as exact amounts.
 constexpr int kSumColumns = 41;
-using TColumnSums = std::array<double, kSumColumns>;
+using TColumnSums = std::array<sys::Money, kSumColumns>;
 
 // {caption} becomes "@set.field" of the first master field with that
 // caption, [caption] "#set.field" of a detail field, <name> "`name". The

@@ -8,6 +8,7 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/sqlfunctions.h"
+#include "platform/sys/amountreader.h"
 #include "tests/core/programfixture.h"
 
 #include <QString>
@@ -60,7 +61,11 @@ public:
                                "MONEY_ID = " +
                                    QuotedStr(moneyId));
         };
-        ASSERT_TRUE(cashbook::PostMoneyToLedgers(date, account, QString(), in, out, true, stamp));
+        const auto stored = [](const QString& text) {
+            return sys::Money::FromStored(sys::AmountTextToFloat(text));
+        };
+        ASSERT_TRUE(cashbook::PostMoneyToLedgers(date, account, QString(), stored(in), stored(out),
+                                                 true, stamp));
     }
 
     OpenDataFolder Data;

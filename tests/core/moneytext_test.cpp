@@ -26,13 +26,12 @@ TEST(MoneyText, TextToNumber) {
                  {"1, 234", 0},
                  {"1 ,234", 0},
                  {"1 234", 0},
-                 {", 5 ,", 5},
-                 {"1,,2,3.5", 123.5},
+                 {", 5 ,", 0},
+                 {"1,,2,3.5", 0},
+                 {"12,5", 0},
                  {"abc￥12", 12}};
-    for (const auto& c : cases) {
+    for (const auto& c : cases)
         EXPECT_EQ(MoneyTextToFloat(QString::fromUtf8(c.text)), c.value) << c.text;
-        EXPECT_EQ(MoneyTextToFloat2(QString::fromUtf8(c.text)), c.value) << c.text;
-    }
 }
 
 TEST(MoneyText, RoundingRules) {
@@ -72,37 +71,38 @@ TEST(MoneyText, RoundingRules) {
 
 TEST(MoneyText, AmountsInCapitals) {
     const struct {
-        const char* amount;
+        qint64 cents;
         const char* capitals;
     } cases[] = {
-        {"1234.56", "壹仟贰佰叁拾肆元伍角陆分"},
-        {"100", "壹佰元整"},
-        {"0.5", "伍角整"},
-        {"0.05", "零伍分"},
-        {"-5", "负伍元整"},
-        {"-0.5", "负伍角整"},
-        {"0", ""},
-        {"", ""},
-        {"abc", ""},
-        {"10120", "壹万壹佰贰拾元整"},
-        {"100000001", "壹亿零壹元整"},
-        {"100010000", "壹亿零壹万元整"},
-        {"120000000000", "壹仟贰佰亿元整"},
-        {"1,000.10", "壹仟元壹角整"},
-        {"1001", "壹仟零壹元整"},
-        {"1010", "壹仟零壹拾元整"},
-        {"1100", "壹仟壹佰元整"},
-        {"10", "壹拾元整"},
-        {"15.08", "壹拾伍元零捌分"},
-        {"305", "叁佰零伍元整"},
-        {"50000", "伍万元整"},
-        {"51234", "伍万壹仟贰佰叁拾肆元整"},
-        {"50234", "伍万零贰佰叁拾肆元整"},
-        {"999999999999.99", "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        {123456, "壹仟贰佰叁拾肆元伍角陆分"},
+        {10000, "壹佰元整"},
+        {50, "伍角整"},
+        {5, "零伍分"},
+        {1, "零壹分"},
+        {-1, "负零壹分"},
+        {-500, "负伍元整"},
+        {-50, "负伍角整"},
+        {0, ""},
+        {1012000, "壹万壹佰贰拾元整"},
+        {10000000100, "壹亿零壹元整"},
+        {10001000000, "壹亿零壹万元整"},
+        {12000000000000, "壹仟贰佰亿元整"},
+        {100010, "壹仟元壹角整"},
+        {100100, "壹仟零壹元整"},
+        {101000, "壹仟零壹拾元整"},
+        {110000, "壹仟壹佰元整"},
+        {1000, "壹拾元整"},
+        {1508, "壹拾伍元零捌分"},
+        {30500, "叁佰零伍元整"},
+        {5000000, "伍万元整"},
+        {5123400, "伍万壹仟贰佰叁拾肆元整"},
+        {5023400, "伍万零贰佰叁拾肆元整"},
+        {99999999999999, "玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+        {-9999999999999, "负玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AmountToChinese(QString::fromUtf8(c.amount)), QString::fromUtf8(c.capitals))
-            << c.amount;
+        EXPECT_EQ(AmountToChinese(sys::Money::FromCents(c.cents)), QString::fromUtf8(c.capitals))
+            << c.cents;
 }
 
 TEST(MoneyText, MoreThanTwelveIntegerDigitsAreRefused) {
@@ -111,8 +111,8 @@ TEST(MoneyText, MoreThanTwelveIntegerDigitsAreRefused) {
         shown.append(request.text);
         return false;
     });
-    EXPECT_EQ(AmountToChinese("1234567890123.45"), "肆角伍分");
-    EXPECT_EQ(AmountToChinese("1000000000000"), "整");
+    EXPECT_EQ(AmountToChinese(sys::Money::FromCents(123456789012345)), "肆角伍分");
+    EXPECT_EQ(AmountToChinese(sys::Money::FromCents(100000000000000)), "整");
     ui::SetMessageSink(old);
     EXPECT_EQ(shown, QStringList({"所处理数据超出范围!", "所处理数据超出范围!"}));
 }

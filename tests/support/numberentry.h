@@ -31,13 +31,31 @@ inline constexpr NumberEntryCase kNumberEntryCases[] = {
     {"", "１２３．４５", true, "123.45", "", 123.45},
     {"5", "1e3", true, "5", "不能输入“e”", 5},
     {"5", "12a", true, "5", "不能输入“a”", 5},
+    {"", "１２，３４５．６７", false, "12,345.67", "", 12345.67},
+    {"", "12,345.67", true, "12,345.67", "", 12345.67},
 };
+
+// Texts an amount box shows as typed and refuses by its caption when the
+// record is written, storing nothing: a comma stands only between groups of
+// three digits left of the point, so 12,5 is never 125.
+inline constexpr const char* kMisplacedCommas[] = {"12,5", "1,2,3", ",5", "12,34.5"};
+
+inline QString MisplacedCommaRefusal(const QString& caption) {
+    return caption + QStringLiteral("是错误的数据：逗号只能用于整数部分的三位分节");
+}
 
 // Keys as an input method in full-width mode sends them: each carries its
 // character, whatever its width.
 inline void TypeAnyWidth(QWidget* box, const QString& text) {
     for (const QChar c : text)
         QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+}
+
+// Types the text over the whole of the focused box, key by key.
+inline void Retype(QLineEdit* box, const QString& text) {
+    box->selectAll();
+    TypeAnyWidth(box, text);
+    QApplication::processEvents();
 }
 
 // Puts the case's input into the focused box as a user does, over what it

@@ -34,12 +34,24 @@ QString TKXDBEdit::RefusalCaption() const {
     return link_.CaptionOrLabel(Caption());
 }
 
+// An amount is read from the box's text once, by the amount reader, and
+// the field takes its value: no text of it is read again on the way.
 void TKXDBEdit::StoreFieldValue() {
     db::TField* field = link_.Field();
+    if (FilterType() == etFloat) {
+        const sys::AmountReading amount = sys::ReadAmount(Text(), MaxLength());
+        if (amount.Refused)
+            throw EConvertError(AmountRefusal(RefusalCaption(), amount));
+        if (amount.Value)
+            field->SetAsFloat(amount.Value->ToStored());
+        else
+            field->Clear();
+        return;
+    }
     const QString refusal = NumberTextRefusal(FilterType(), RefusalCaption(), Text(), MaxLength());
     if (!refusal.isEmpty())
         throw EConvertError(refusal);
-    field->SetText(FieldTextOf(FilterType(), Text()));
+    field->SetText(Text());
 }
 
 void TKXDBEdit::KeyPress(QChar& key) {

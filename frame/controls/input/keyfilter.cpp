@@ -1,5 +1,6 @@
 #include "frame/controls/input/keyfilter.h"
 
+#include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
 
 namespace kx {
@@ -39,8 +40,11 @@ QString NotTaken(QStringView character) {
 }
 
 // Why the whole text cannot stand in the box; every character is judged
-// first, then where the signs and the point stand.
+// first, then where the signs and the point stand. An amount is judged by
+// the amount reader's rules.
 QString FormRefusal(TEditTypes type, const QString& text) {
+    if (type == etFloat)
+        return sys::AmountDraftRefusal(text);
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (InSet(type, text[i]))
             continue;
@@ -51,13 +55,12 @@ QString FormRefusal(TEditTypes type, const QString& text) {
         return {};
     if (text.count(u'-') > 1)
         return QStringLiteral("只能有一个负号");
-    if (type == etInteger)
-        return {};
-    if (text.contains(u'-') && !text.startsWith(u'-'))
-        return QStringLiteral("负号只能在最前面");
-    if (text.count(u'.') > 1)
-        return QStringLiteral("只能有一个小数点");
     return {};
+}
+
+QString WrongData(const QString& caption, const QString& reason) {
+    return caption + QStringLiteral("是错误的数据") +
+           (reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
 }
 
 } // namespace
@@ -77,9 +80,9 @@ QString NarrowFigures(TEditTypes type, const QString& text) {
 
 // The key is judged against the text it makes: a selection it replaces is
 // gone, so a whole selected amount takes only what starts an amount, and a
-// minus sign is taken only in front. A comma only groups thousands and is
-// dropped where the amount is read; taking it for the decimal point would
-// store 1,234.5 as 1.2345.
+// minus sign is taken only in front. A comma only groups thousands; where
+// it stands is judged when the amount is read whole, since 12,5 may still
+// become 12,500.
 QChar FilterEditKey(TEditTypes type, QChar key, const QString& text, int selStart, int selLength,
                     int& maxLength, QString& refusal) {
     refusal.clear();
@@ -112,10 +115,6 @@ QString KeyRefusalMessage(const QString& caption, const QString& refusal) {
            QStringLiteral("是错误的数据：") + refusal;
 }
 
-QString FieldTextOf(TEditTypes type, const QString& text) {
-    return type == etFloat ? QString(text).remove(u',') : text;
-}
-
 int EntryMaxLength(TEditTypes type, int maxLength) {
     if (type == etFloat && maxLength == 0)
         return kDecimalLength;
@@ -128,18 +127,24 @@ bool CutsAtMaxLength(TEditTypes type) {
     return type != etFloat;
 }
 
+QString AmountRefusal(const QString& caption, const sys::AmountReading& reading) {
+    return reading.Refused ? WrongData(caption, reading.Refusal) : QString();
+}
+
 QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString& text,
                           int maxLength) {
-    const QString number = FieldTextOf(type, text).trimmed();
-    if ((type != etInteger && type != etFloat) || number.isEmpty())
+    if (type == etFloat)
+        return AmountRefusal(caption, sys::ReadAmount(text, maxLength));
+    const QString number = text.trimmed();
+    if (type != etInteger || number.isEmpty())
         return {};
     double value = 0;
-    if (!sys::TryStrToFloat(number, value) || (type == etInteger && number.contains(u'.')))
-        return caption + QStringLiteral("是错误的数据");
+    if (!sys::TryStrToFloat(number, value) || number.contains(u'.'))
+        return WrongData(caption, {});
     // The cap counts the digits and the point; a sign is no figure.
     const qsizetype figures = number.size() - (number.startsWith(u'-') || number.startsWith(u'+'));
     if (maxLength > 0 && figures > maxLength)
-        return caption + QStringLiteral("是错误的数据：最多%1位数字和小数点").arg(maxLength);
+        return WrongData(caption, QStringLiteral("最多%1位数字和小数点").arg(maxLength));
     return {};
 }
 

@@ -3,9 +3,11 @@
 // numbers and dates take only what can belong to such a value, in ASCII or in
 // the full-width forms an input method types, and cap their length. Whatever
 // they refuse is refused by name, never dropped without a word. An amount is
-// read the same way wherever it is typed: its grouping commas count as
-// nothing, and a text that is no amount or does not fit the box is refused
-// whole, never cut.
+// read by the one amount reader wherever it is typed: a comma only groups
+// thousands, and a text that is no amount or does not fit the box is
+// refused whole, never cut.
+
+#include "platform/sys/amountreader.h"
 
 #include <QChar>
 #include <QString>
@@ -41,10 +43,6 @@ QString PastedTextRefusal(TEditTypes type, const QString& text);
 // and the reason.
 QString KeyRefusalMessage(const QString& caption, const QString& refusal);
 
-// The text of a box as its field reads it: a decimal box's commas only group
-// thousands and are dropped.
-QString FieldTextOf(TEditTypes type, const QString& text);
-
 // The length cap a box takes on entry (0: none).
 int EntryMaxLength(TEditTypes type, int maxLength);
 
@@ -52,9 +50,13 @@ int EntryMaxLength(TEditTypes type, int maxLength);
 // checked on the whole text when the text is stored.
 bool CutsAtMaxLength(TEditTypes type);
 
+// The message of an amount the reader refused, naming the box by caption;
+// empty when it was taken.
+QString AmountRefusal(const QString& caption, const sys::AmountReading& reading);
+
 // Why a number box's text cannot be stored, naming the box by caption:
 // empty for a text box, an empty text, or a number that fits maxLength
-// characters once its grouping commas are dropped.
+// figures (a decimal box's amount as the amount reader takes it).
 QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString& text,
                           int maxLength);
 

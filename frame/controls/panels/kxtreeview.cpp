@@ -219,7 +219,7 @@ bool TKXTreeView::ChildCountAboveZero(const QString& id) {
     countQuery_->Open();
     const QString count = countQuery_->IsEmpty() ? QString() : countQuery_->Fields()[0]->AsString();
     countQuery_->Close();
-    return MoneyTextToFloat2(count) > 0;
+    return MoneyTextToFloat(count) > 0;
 }
 
 TTreeNode* TKXTreeView::InsertNode(TTreeNode* parent, TTreeData* record, const QString& text) {

@@ -263,6 +263,8 @@ TFindResult TPieceBuilder::PickedId() {
 
 TFindResult TPieceBuilder::Build() {
     const QString closing = in_.Simple ? QStringLiteral(")") : QStringLiteral(") ");
+    if ((kind_ == u"T" || kind_ == u"LS") && in_.TextRefused)
+        return Refuse(kNotANumber, TFindFocus::TextBox);
     if (kind_ == u"T")
         return Text(in_.Text, TFindFocus::TextBox, QString());
     if (kind_ == u"LS")

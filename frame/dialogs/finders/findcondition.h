@@ -34,7 +34,9 @@ struct TFindInput {
     // The name of the piece's place for its value, unique among the
     // conditions of one statement.
     QString ValueName = QStringLiteral("FIND");
-    QString Text;       // the text box
+    QString Text; // the text box
+    // The text box holds an amount the amount reader refused.
+    bool TextRefused = false;
     QString Year;       // the year box
     QString Month;      // the month box
     QString DateText;   // the date box

@@ -322,7 +322,15 @@ TFindInput TFindWindow::InputFor(const TFieldsData& field, const QString& sqlRel
     input.SqlRelation = sqlRelation;
     input.SqlType = sqlType_;
     input.Simple = simple_;
-    input.Text = FieldTextOf(TextEdit->EditType(), TextEdit->text());
+    input.Text = TextEdit->text();
+    if (TextEdit->EditType() == etFloat) {
+        // The amount is read once, by the amount reader (12,5 is no
+        // amount); the condition takes its plain form.
+        const sys::AmountReading amount = sys::ReadAmount(input.Text);
+        input.TextRefused = amount.Refused;
+        if (amount.Value)
+            input.Text = amount.Value->Text();
+    }
     input.Year = YearEdit->text();
     input.Month = MonthEdit->text();
     input.DateText = DateEdit->text();

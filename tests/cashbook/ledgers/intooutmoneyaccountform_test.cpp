@@ -25,6 +25,7 @@
 #include "frame/dialogs/pickers/selectmonthform.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
@@ -92,11 +93,15 @@ protected:
                                                   "KX_MONEY_ACCOUNT_TABLE WHERE MONEY_ACCOUNT_ID = "
                                                   "'%1'")
                                        .arg(account));
-        const TPostingResult posted = PostMoneyToLedgers(date, account, name, in, out, true, [&] {
-            return ExecSqlText(kDatabaseName, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = "
-                                              "'已审核' WHERE MONEY_RECORD_ID = '" +
-                                                  id + "'");
-        });
+        const auto stored = [](const char* text) {
+            return sys::Money::FromStored(sys::AmountTextToFloat(QString::fromLatin1(text)));
+        };
+        const TPostingResult posted =
+            PostMoneyToLedgers(date, account, name, stored(in), stored(out), true, [&] {
+                return ExecSqlText(kDatabaseName, "UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS = "
+                                                  "'已审核' WHERE MONEY_RECORD_ID = '" +
+                                                      id + "'");
+            });
         ASSERT_TRUE(posted);
         if (!posted.Disagreement.isEmpty())
             ShowPromptMessage(posted.Disagreement);
@@ -428,8 +433,11 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
     const TCase cases[] = {
         {"1,234.5", false, "1,234.5", 1234.5},
         {"1,000.5", false, "1,000.5", 1000.5},
-        {"12,3", false, "12,3", 123},
-        {",5", false, ",5", 5},
+        // A comma only between groups of three: shown as typed, refused
+        // when the row is written.
+        {"12,3", false, "12,3", -1},
+        {",5", false, ",5", -1},
+        {"１２，３４５．６７", false, "12,345.67", 12345.67},
         {"1.2.3", false, nullptr, -1},
         {"1,000.5", true, "1,000.5", 1000.5},
         {"1.2.3", true, nullptr, -1},
@@ -528,10 +536,10 @@ TEST_F(LedgerWindowTest, EntryAmountsTakeFiguresOfEveryWidthAndNameWhatTheyRefus
     }
 }
 
-// Every amount of both entry windows refuses a value below the cent by its
-// caption, with nothing stored and the row still in edit; an amount to the
-// cent is stored as a number.
-TEST_F(LedgerWindowTest, EntryAmountsRefuseAValueBelowTheCent) {
+// Every amount of both entry windows refuses a value below the cent or a
+// misplaced comma by its caption, with nothing stored and the row still in
+// edit; an amount to the cent is stored as a number.
+TEST_F(LedgerWindowTest, EntryAmountsRefuseAValueBelowTheCentOrAMisplacedComma) {
     Post("2008-09-10", "001", "100", "0");
     TIntoOutMoneyAccountForm* window = Open(TFirstFind::AllData);
     ASSERT_NE(window, nullptr);
@@ -552,14 +560,21 @@ TEST_F(LedgerWindowTest, EntryAmountsRefuseAValueBelowTheCent) {
             for (auto [box, caption] : {std::pair{editor->KXDBEdit3, "前" + period + "结转"},
                                         std::pair{editor->KXDBEdit10, "本" + period + "借入"},
                                         std::pair{editor->KXDBEdit1, "本" + period + "贷出"}}) {
-                Type(box, "1.005");
-                messages_.Clear();
-                QTest::keyClick(box, Qt::Key_F8);
-                QCoreApplication::processEvents();
-                EXPECT_EQ(messages_.Texts(), QStringList{caption + "是错误的数据：最多2位小数"});
-                EXPECT_EQ(list->State(), db::dsEdit);
-                EXPECT_EQ(QApplication::focusWidget(), box);
-                EXPECT_EQ(Value(stored), before);
+                QList<std::pair<QString, QString>> refused{
+                    {"1.005", caption + "是错误的数据：最多2位小数"}};
+                for (const char* text : test::kMisplacedCommas)
+                    refused.append({text, test::MisplacedCommaRefusal(caption)});
+                for (const auto& [text, refusal] : refused) {
+                    SCOPED_TRACE(text.toStdString());
+                    Type(box, text);
+                    messages_.Clear();
+                    QTest::keyClick(box, Qt::Key_F8);
+                    QCoreApplication::processEvents();
+                    EXPECT_EQ(messages_.Texts(), QStringList{refusal});
+                    EXPECT_EQ(list->State(), db::dsEdit);
+                    EXPECT_EQ(QApplication::focusWidget(), box);
+                    EXPECT_EQ(Value(stored), before);
+                }
                 Type(box, "1.01");
             }
             editor->button_save->click();

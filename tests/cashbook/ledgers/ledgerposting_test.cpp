@@ -7,6 +7,7 @@
 #include "platform/db/database/database.h"
 #include "platform/db/database/session.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/numberformat.h"
 #include "tests/core/programfixture.h"
 
 #include <QDate>
@@ -26,6 +27,11 @@ QStringList Shown(const QString& text) {
                 .replace(QLatin1String("\n\r"), QLatin1String("\n"))};
 }
 
+// An amount as its column stores it.
+sys::Money Stored(const char* text) {
+    return sys::Money::FromStored(sys::StrToFloat(QString::fromLatin1(text)));
+}
+
 class LedgerPostingTest : public ::testing::Test {
 protected:
     LedgerPostingTest() {
@@ -38,7 +44,7 @@ protected:
 
     TPostingResult Post(const char* date, const char* in, const char* out, bool post = true,
                         const TStampRecord& stamp = {}) {
-        return PostMoneyToLedgers(date, "001", "现金", in, out, post, stamp);
+        return PostMoneyToLedgers(date, "001", "现金", Stored(in), Stored(out), post, stamp);
     }
 
     // prior/in/out/balance of the account's row, status last.
@@ -103,7 +109,7 @@ TEST_F(LedgerPostingTest, EarlierPostCarriesEarlierBalanceAndShiftsLaterRows) {
 // one: the carried balance is still this account's own.
 TEST_F(LedgerPostingTest, ANewRowCarriesOnlyItsOwnAccountsEarlierBalance) {
     ASSERT_TRUE(Post("2008-07-20", "40", "0"));
-    ASSERT_TRUE(PostMoneyToLedgers("2008-08-05", "002", "银行", "0", "70", true));
+    ASSERT_TRUE(PostMoneyToLedgers("2008-08-05", "002", "银行", Stored("0"), Stored("70"), true));
     ASSERT_TRUE(Post("2008-09-10", "0", "5"));
     EXPECT_EQ(MonthRow("2008年09月"), "40.00/0.00/5.00/35.00 未审核");
     EXPECT_EQ(DayRow("2008-09-10"), "40.00/0.00/5.00/35.00 未审核");
@@ -284,8 +290,29 @@ TEST_F(LedgerPostingTest, DateThatIsNoDateRaisesAndLeavesNoTransactionOpen) {
     EXPECT_TRUE(Post("2008-09-10", "10", "0"));
 }
 
+// Many small amounts add to whole cents in the ledger rows, and the largest
+// amount a box takes and a negative one keep their cents.
+TEST_F(LedgerPostingTest, AwkwardAmountsPostToTheCent) {
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(Post("2008-09-10", "0.1", "0"));
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(Post("2008-09-10", "0", "0.01"));
+    EXPECT_EQ(Value("SELECT INTO_DAY_MONEY||'/'||OUT_DAY_MONEY||'/'||TODAY_DAY_MONEY FROM "
+                    "KX_MONEY_DAY_TABLE WHERE MONEY_DAY_DATE='2008-09-10'"),
+              "1.0/1.0/0.0");
+    const sys::Money largest = sys::Money::FromCents(9999999999999);
+    ASSERT_TRUE(
+        PostMoneyToLedgers("2008-09-11", "001", "现金", largest, sys::Money::FromCents(-1), true));
+    EXPECT_EQ(DayRow("2008-09-11"), "0.00/99999999999.99/-0.01/100000000000.00 未审核");
+    EXPECT_EQ(MonthRow("2008年09月"), "0.00/100000000000.99/0.99/100000000000.00 未审核");
+    ASSERT_TRUE(
+        PostMoneyToLedgers("2008-09-11", "001", "现金", largest, sys::Money::FromCents(-1), false));
+    EXPECT_EQ(DayRow("2008-09-11"), "0.00/0.00/0.00/0.00 未审核");
+    EXPECT_EQ(MonthRow("2008年09月"), "0.00/1.00/1.00/0.00 未审核");
+}
+
 TEST_F(LedgerPostingTest, QuoteInAccountCodeStaysInsideItsLiteral) {
-    EXPECT_TRUE(PostMoneyToLedgers("2008-09-10", "0'1", "现金", "10", "0", true));
+    EXPECT_TRUE(PostMoneyToLedgers("2008-09-10", "0'1", "现金", Stored("10"), Stored("0"), true));
     EXPECT_EQ(Value("SELECT MONEY_ACCOUNT_ID FROM KX_MONEY_DAY_TABLE"), "0'1");
 }
 
@@ -314,8 +341,8 @@ TEST_F(LedgerPostingTest, RandomPostingsKeepEveryAmountInWholeCents) {
                       amount(random)};
             posted << record;
         }
-        ASSERT_TRUE(PostMoneyToLedgers(record.date, "001", "现金", text(record.in),
-                                       text(record.out), !takeBack))
+        ASSERT_TRUE(PostMoneyToLedgers(record.date, "001", "现金", sys::Money::FromCents(record.in),
+                                       sys::Money::FromCents(record.out), !takeBack))
             << step;
         balanceByDay[record.date] += (takeBack ? -1 : 1) * (record.in - record.out);
     }
@@ -343,8 +370,8 @@ TEST_F(LedgerPostingTest, RandomPostingsKeepEveryAmountInWholeCents) {
     }
     // Taking the rest back leaves every amount exactly 0.
     for (const Record& record : std::as_const(posted))
-        ASSERT_TRUE(PostMoneyToLedgers(record.date, "001", "现金", text(record.in),
-                                       text(record.out), false));
+        ASSERT_TRUE(PostMoneyToLedgers(record.date, "001", "现金", sys::Money::FromCents(record.in),
+                                       sys::Money::FromCents(record.out), false));
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_MONEY_DAY_TABLE WHERE PRIOR_DAY_MONEY <> 0 OR "
                     "INTO_DAY_MONEY <> 0 OR OUT_DAY_MONEY <> 0 OR TODAY_DAY_MONEY <> 0"),
               "0");

@@ -7,24 +7,27 @@
 namespace kx::cashbook {
 namespace {
 
-TEST(LedgerBalance, IsCarriedOverPlusInMinusOutInTwoDecimals) {
+TEST(LedgerBalance, IsCarriedOverPlusInMinusOutToTheCent) {
     const struct {
         const char *prior, *in, *out;
-        double balance;
+        qint64 cents;
     } cases[] = {
-        {"100", "50.5", "20", 130.5},
-        {"100", "50.5", "", 150.5},
-        {"", "1,000", "", 1000},
-        {"abc", "5", "2", 3},
-        {"10", "", "25.5", -15.5},
-        {"0.004", "0.002", "", 0.01},
+        {"100", "50.5", "20", 13050},
+        {"100", "50.5", "", 15050},
+        {"", "1,000", "", 100000},
+        {"", "１，０００．０１", "", 100001},
+        {"abc", "5", "2", 300},
+        {"10", "", "25.5", -1550},
+        {"0.1", "0.2", "0.3", 0},
+        {"99,999,999,999.99", "0.01", "", 10000000000000},
+        // A text the reader refuses counts as nothing, never as 125.
+        {"12,5", "", "", 0},
+        {"0.004", "0.002", "", 0},
         {"", "", "", 0},
     };
-    for (const auto& c : cases) {
-        const QString text = LedgerBalanceText(c.prior, c.in, c.out);
-        EXPECT_DOUBLE_EQ(text.toDouble(), c.balance) << c.prior << " " << c.in << " " << c.out;
-        EXPECT_LE(text.section(u'.', 1).size(), 2) << text.toStdString();
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(LedgerBalance(c.prior, c.in, c.out), sys::Money::FromCents(c.cents))
+            << c.prior << " " << c.in << " " << c.out;
 }
 
 // The month ledger at 1366 x 768 has 1154 pixels for 1010 of status,

@@ -387,5 +387,35 @@ TEST_F(EntryKeyboardTest, AmountTakesFiguresOfEveryWidthAndNamesWhatItRefuses) {
     }
 }
 
+// A misplaced comma in 借入金额 is refused by the box's name when the record
+// is written, and nothing is stored, however the rest is typed; the amount
+// typed again with its commas where they belong is stored.
+TEST_F(EntryKeyboardTest, AmountWithAMisplacedCommaIsRefusedAtTheSave) {
+    const QString where = " FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = 'C1'";
+    AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+        FillUpToAmount(form, "C1");
+        auto* box = qobject_cast<QLineEdit*>(Focused());
+        ASSERT_NE(box, nullptr);
+        for (const char* text : test::kMisplacedCommas) {
+            SCOPED_TRACE(text);
+            messages_.Clear();
+            test::Retype(box, QString::fromUtf8(text));
+            EXPECT_EQ(box->text(), text);
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages_.Texts(), QStringList{test::MisplacedCommaRefusal("借入金额")});
+            EXPECT_EQ(form->ListQuery->State(), db::dsInsert);
+            EXPECT_EQ(Focused(), box);
+            EXPECT_EQ(Value("SELECT COUNT(*)" + where), "0");
+        }
+        test::Retype(box, QStringLiteral("１２，３４５．６７"));
+        Key(Qt::Key_F8);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);
+    });
+    EXPECT_EQ(Value("SELECT typeof(MONEY_INTO_NUMBER)||' '||MONEY_INTO_NUMBER" + where),
+              "real 12345.67");
+}
+
 } // namespace
 } // namespace kx::cashbook

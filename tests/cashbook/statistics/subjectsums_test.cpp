@@ -23,9 +23,7 @@ QStringList Rows(const TSubjectSums& sums) {
     for (const TSubjectSum& sum : sums)
         rows << QStringLiteral("%1 %2/%3/%4")
                     .arg(sum.SubjectId)
-                    .arg(sum.Into)
-                    .arg(sum.Out)
-                    .arg(sum.Balance);
+                    .arg(sum.Into.Text(), sum.Out.Text(), sum.Balance.Text());
     return rows;
 }
 
@@ -77,15 +75,15 @@ TEST_F(SubjectSumsTest, SumsAndBalancesAreWholeCents) {
     AddRecord("C2", "002", "001", "2008-09-08", "0.3", "0.1");
     const TSubjectSums top = SumSubjects("G001", {});
     ASSERT_EQ(top.size(), 2);
-    EXPECT_EQ(top[0].Into, 7.3);
-    EXPECT_EQ(top[0].Balance, -22.8);
+    EXPECT_EQ(top[0].Into, sys::Money::FromCents(730));
+    EXPECT_EQ(top[0].Balance, sys::Money::FromCents(-2280));
     // The find's values reach the read bound.
     const TSubjectSums rows =
         SumSubjects("001", TBoundSql("(MONEY_DATE >= :FIND0)", {{"FIND0", "2008-09-07"}}));
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[1].Into, 1.2);
-    EXPECT_EQ(rows[1].Out, 0.3);
-    EXPECT_EQ(rows[1].Balance, 0.9);
+    EXPECT_EQ(rows[1].Into, sys::Money::FromCents(120));
+    EXPECT_EQ(rows[1].Out, sys::Money::FromCents(30));
+    EXPECT_EQ(rows[1].Balance, sys::Money::FromCents(90));
 }
 
 // The sums read every record: beside the asking thread from the start,

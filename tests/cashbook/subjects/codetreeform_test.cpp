@@ -508,6 +508,25 @@ TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
         EXPECT_DOUBLE_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE").toDouble(),
                          c.stored);
     }
+    for (const char* text : test::kMisplacedCommas) {
+        SCOPED_TRACE(text);
+        const QString before = Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE");
+        messages_.Clear();
+        window->button_edit->click();
+        window->KXDBEdit1->setFocus(Qt::TabFocusReason);
+        test::Retype(window->KXDBEdit1, text);
+        EXPECT_EQ(window->KXDBEdit1->text(), text);
+        QTest::keyClick(window->KXDBEdit1, Qt::Key_F8);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages_.Texts(), QStringList{test::MisplacedCommaRefusal("启动期初余额")});
+        EXPECT_EQ(window->Query->State(), db::dsEdit);
+        EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE"), before);
+        test::Retype(window->KXDBEdit1, "-1,234.5");
+        QTest::keyClick(window->KXDBEdit1, Qt::Key_F8);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->Query->State(), db::dsBrowse);
+        EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE"), "-1234.5");
+    }
     messages_.Clear();
     window->button_edit->click();
     window->KXDBEdit3->setFocus(Qt::TabFocusReason);

@@ -455,6 +455,25 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
             EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
             EXPECT_DOUBLE_EQ(stored().toDouble(), c.stored);
         }
+        for (const char* text : test::kMisplacedCommas) {
+            SCOPED_TRACE(text);
+            const QString before = stored();
+            messages_.Clear();
+            entry->button_edit->click();
+            pension->setFocus(Qt::TabFocusReason);
+            test::Retype(pension, text);
+            EXPECT_EQ(pension->text(), text);
+            QTest::keyClick(pension, Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages_.Texts(), QStringList{test::MisplacedCommaRefusal("养老保险")});
+            EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
+            EXPECT_EQ(stored(), before);
+            test::Retype(pension, "1,000");
+            QTest::keyClick(pension, Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+            EXPECT_EQ(stored(), "1000");
+        }
         // Text an input method commits is judged the same way.
         entry->button_edit->click();
         messages_.Clear();

@@ -288,6 +288,50 @@ TEST_F(ReportRunTimeTest, TemplateWithoutDetailLineIsOnePage) {
     EXPECT_EQ(pages[0].Lines[1], L({"第 1-1 页"}));
 }
 
+// Page sums and totals add the stored amounts exactly, to the cent: many
+// small rows make a whole amount, and the largest amounts keep their cents.
+TEST_F(ReportRunTimeTest, SumsOfAwkwardAmountsAreExact) {
+    QStringList inserts;
+    const auto add = [&inserts](const char* amount, int times) {
+        for (int i = 0; i < times; ++i)
+            inserts << QStringLiteral("INSERT INTO RT_ITEMS VALUES (%1, 'n', %2)")
+                           .arg(inserts.size() + 1)
+                           .arg(QString::fromLatin1(amount));
+    };
+    add("0.1", 10);
+    add("0.01", 100);
+    add("99999999999.99", 1);
+    add("-99999999999.99", 1);
+    add("-0.01", 1);
+    add("1.005", 1); // a stored value below the cent counts as its cent
+    Exec(inserts);
+    TReportControl grid(&measurer_);
+    for (const QStringList& texts :
+         {L({"#D.AMOUNT"}), L({"`SUMPAGE(1)", "`SUM(1)"}), L({"`SUM(1)", "`SUM(1)"})}) {
+        TReportLine* line = grid.AppendLine();
+        line->CreateCells(0, int(texts.size()), int(texts.size()) * 400);
+        for (int i = 0; i < texts.size(); ++i)
+            line->Cells[i]->SetCellText(texts[i]);
+    }
+    grid.Lines[1]->Cells[0]->SetDisplayFormat(QStringLiteral("0.00"));
+    grid.Lines[1]->Cells[1]->SetDisplayFormat(QStringLiteral("大写金额"));
+    grid.Lines[2]->Cells[0]->SetDisplayFormat(QStringLiteral("0.00"));
+    grid.Lines[2]->Cells[1]->SetDisplayFormat(QStringLiteral("大写金额"));
+    grid.TopMarginPx = grid.BottomMarginPx = 0;
+    grid.UpdateLines();
+    grid.SetPageSize(758, 20 * 200);
+    filler_.LoadFromStream(WriteTemplate(grid));
+    query_ = NewQuery(QStringLiteral("SELECT * FROM RT_ITEMS ORDER BY N"));
+    query_->Open();
+    filler_.BindDataSet(QStringLiteral("d"), query_);
+    const auto pages = Run();
+    ASSERT_EQ(pages.size(), 1u);
+    const QStringList last = pages[0].Lines.back();
+    EXPECT_EQ(last, L({"3.00", "叁元整"}));
+    EXPECT_EQ(pages[0].Lines[pages[0].Lines.size() - 2], L({"3.00", "叁元整"}));
+    EXPECT_TRUE(prompts_.isEmpty()) << prompts_.join(u'\n').toStdString();
+}
+
 TEST_F(ReportRunTimeTest, FieldsFormatMergesAndReportFile) {
     AddRecords(2);
     filler_.PrintFields = {

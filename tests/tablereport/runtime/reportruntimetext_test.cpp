@@ -77,10 +77,12 @@ TEST(ReportRunTimeTextTest, PageNumbers) {
 
 TEST(ReportRunTimeTextTest, SumsFormatAndPrompt) {
     TColumnSums sums{};
-    sums[1] = 10.5;
-    sums[2] = 3;
-    sums[3] = 0.5;
-    sums[40] = 1;
+    sums[1] = sys::Money::FromCents(1050);
+    sums[2] = sys::Money::FromCents(300);
+    sums[3] = sys::Money::FromCents(50);
+    sums[6] = sys::Money::FromCents(9999999999999);
+    sums[7] = sys::Money::FromCents(-1);
+    sums[40] = sys::Money::FromCents(100);
     const struct {
         const char* text;
         const char* format;
@@ -96,6 +98,12 @@ TEST(ReportRunTimeTextTest, SumsFormatAndPrompt) {
         {"`SUM(5)", "", false, "0", ""},
         {"`SUMPAGE(5)", "", true, "", ""},
         {"`SUM(2)", "大写金额", false, "壹拾元伍角整", ""},
+        {"`SUM(7)", "大写金额", false, "玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分", ""},
+        {"`SUM(7+8)", "大写金额", false, "玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角捌分",
+         ""},
+        {"`SUM(7+8)", "#,##0.00", false, "99,999,999,999.98", ""},
+        {"`SUM(8)", "大写金额", false, "负零壹分", ""},
+        {"`SUM(8)", "0.00", false, "-0.01", ""},
         {"`SUM(0+2)", "", false, "10.5", "提示信息|模板中`SumAll()括号内参数不应为零"},
         {"`SUMPAGE(0)", "", true, "", "提示信息|模板中`Sumpage()括号内参数不应为零"},
         {"`SUM(2", "", false, "0", "提示信息|统计时发生错误，请检查`SumAll()设置是否正确"},

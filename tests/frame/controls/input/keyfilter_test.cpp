@@ -160,12 +160,13 @@ TEST(EntryMaxLength, CapsDecimalsAndDates) {
     EXPECT_EQ(EntryMaxLength(etString, 5), 5);
 }
 
-// An amount box hands its text over without its grouping commas, and a text
-// that is no number or is longer than the box's cap is refused whole by the
-// box's name, never cut.
-TEST(NumberTextRefusal, CommasCountAsNothingAndTooLongIsRefused) {
+// An amount box's text is read by the amount reader: commas only group
+// thousands, and a text that is no amount or is longer than the box's cap
+// is refused whole by the box's name, never cut.
+TEST(NumberTextRefusal, CommasOnlyGroupThousandsAndTooLongIsRefused) {
     const QString bad = QStringLiteral("借入金额是错误的数据");
     const QString tooLong = QStringLiteral("借入金额是错误的数据：最多12位数字和小数点");
+    const QString comma = QStringLiteral("借入金额是错误的数据：逗号只能用于整数部分的三位分节");
     const struct {
         TEditTypes type;
         const char* text;
@@ -173,6 +174,7 @@ TEST(NumberTextRefusal, CommasCountAsNothingAndTooLongIsRefused) {
     } cases[] = {
         {etFloat, "12,345,678.91", {}},
         {etFloat, "1,234.5", {}},
+        {etFloat, "１２，３４５．６７", {}},
         {etFloat, "999,999,999.99", {}},
         {etFloat, "99,999,999,999.99", tooLong},
         {etFloat, "1234567890123", tooLong},
@@ -180,18 +182,24 @@ TEST(NumberTextRefusal, CommasCountAsNothingAndTooLongIsRefused) {
         {etFloat, "-9,999,999,999.99", tooLong},
         {etFloat, "", {}},
         {etFloat, "-", bad},
-        {etFloat, "2026-12-01", bad},
-        {etFloat, "12abc", bad},
+        {etFloat, "12,5", comma},
+        {etFloat, "1,2,3", comma},
+        {etFloat, ",5", comma},
+        {etFloat, "12,34.5", comma},
+        {etFloat, "1.005", "借入金额是错误的数据：最多2位小数"},
+        {etFloat, "2026-12-01", "借入金额是错误的数据：只能有一个负号"},
+        {etFloat, "12abc", "借入金额是错误的数据：不能输入“a”"},
         {etInteger, "12", {}},
         {etInteger, "1.5", bad},
+        {etInteger, "1,2", bad},
         {etString, "abc", {}},
         {etDate, "2026-13-01", {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NumberTextRefusal(c.type, QStringLiteral("借入金额"), c.text, 12), c.refusal)
+        EXPECT_EQ(
+            NumberTextRefusal(c.type, QStringLiteral("借入金额"), QString::fromUtf8(c.text), 12),
+            c.refusal)
             << c.text;
-    EXPECT_EQ(FieldTextOf(etFloat, "12,345,678.91"), "12345678.91");
-    EXPECT_EQ(FieldTextOf(etString, "1,2"), "1,2");
 }
 
 } // namespace

@@ -199,10 +199,29 @@ TEST_F(FindFormTest, ANumberFieldDropsLikeAndTakesOnlyANumber) {
     Choose("金额", "等于");
     EXPECT_FALSE(Items(form_->ComboBox2).contains("相似"));
     EXPECT_EQ(form_->TextEdit->EditType(), etFloat);
+    // A comma only groups thousands: 12,5 is no amount to look for.
+    for (const char* text : {"12,5", "1,2,3", ",5", "12,34.5", "1.005"}) {
+        messages_.texts.clear();
+        form_->TextEdit->clear();
+        test::FocusOn(form_->TextEdit);
+        test::TypeText(form_->TextEdit, QString::fromUtf8(text));
+        form_->DownButton->click();
+        EXPECT_EQ(messages_.texts, QStringList({"查找的值必须是数字"})) << text;
+        EXPECT_EQ(form_->ListBox1->count(), 0) << text;
+    }
+    messages_.texts.clear();
+    form_->TextEdit->clear();
+    test::FocusOn(form_->TextEdit);
+    test::TypeText(form_->TextEdit, QStringLiteral("１２，３４５．６７"));
+    form_->DownButton->click();
+    EXPECT_TRUE(messages_.texts.isEmpty());
+    EXPECT_EQ(Lines(), QStringList({" 金额 等于 12345.67"}));
+
+    messages_.texts.clear();
     form_->TextEdit->setText("12-3");
     form_->DownButton->click();
     EXPECT_EQ(messages_.texts, QStringList({"查找的值必须是数字"}));
-    EXPECT_EQ(form_->ListBox1->count(), 0);
+    EXPECT_EQ(form_->ListBox1->count(), 1);
     Choose("摘要", "相似");
     EXPECT_EQ(Items(form_->ComboBox2).first(), "相似");
     EXPECT_EQ(form_->TextEdit->EditType(), etString);
