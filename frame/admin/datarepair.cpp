@@ -338,7 +338,7 @@ void TDataRepair::RepairFile(QStringList& lines) {
     };
     QStringList report;
     try {
-        report = Steps.RebuildFile(file, Known, beforeSwap);
+        report = Steps.RebuildFile(file, Known, lost_, beforeSwap);
     } catch (const EAbort&) {
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。")
               << kReportPartEnd;

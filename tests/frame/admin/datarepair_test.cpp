@@ -518,20 +518,22 @@ TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
     }();
     const struct {
         const char* what;
-        std::function<QStringList(const QString&, const TLossNames&, const TBeforeSwap&)> rebuild;
+        std::function<QStringList(const QString&, const TLossNames&,
+                                  const QList<db::TSalvagedTable>&, const TBeforeSwap&)>
+            rebuild;
         QString first;
     } cases[] = {
         {"no rebuild", nullptr, "数据库文件检查未通过："},
         {"a failing rebuild",
-         [](const QString&, const TLossNames&, const TBeforeSwap&) -> QStringList {
+         [](const QString&, const TLossNames&, const QList<db::TSalvagedTable>&,
+            const TBeforeSwap&) -> QStringList {
              throw db::EDBEngineError({db::TDBError{
                  db::kErrGeneralSql, 51, 3, 10, "disk I/O error\nINSERT INTO T VALUES (1)", 10}});
          },
          "数据库文件检查未通过，重建数据库文件失败！"},
         {"a stopped rebuild",
-         [](const QString&, const TLossNames&, const TBeforeSwap&) -> QStringList {
-             throw EAbort();
-         },
+         [](const QString&, const TLossNames&, const QList<db::TSalvagedTable>&,
+            const TBeforeSwap&) -> QStringList { throw EAbort(); },
          "数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。"},
     };
     for (const auto& c : cases) {
@@ -1004,8 +1006,9 @@ TEST_F(LossNamingRepairTest, ARepairKilledAroundTheWholeFileRebuildIsToldAtTheNe
             ASSERT_TRUE(QFile::remove(QDir(folder_.Path()).filePath(name)));
         ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
             repair.Steps.RebuildFile = [&](const QString& books, const TLossNames& known,
+                                           const QList<db::TSalvagedTable>& lostBefore,
                                            const TBeforeSwap& beforeSwap) {
-                RebuildBooksForRepair(books, known,
+                RebuildBooksForRepair(books, known, lostBefore,
                                       [&](const QString& kept, const QStringList& lines) {
                                           beforeSwap(kept, lines);
                                           if (!swapped)
