@@ -186,6 +186,11 @@ QStringList TDataRepair::UnshownReport() {
     std::optional<TRepairRecord> record = ReadRepairRecord(file);
     if (!record)
         return {};
+    // Killed once the books had their kept name as well, but before the
+    // rebuilt file took their place: the books are as the table-by-table
+    // pass left them, and the kept name, which holds them too, goes.
+    if (!record->RebuildReport.isEmpty() && sys::SameFileContents(file, record->RebuildKeptFile))
+        QFile::remove(record->RebuildKeptFile);
     QStringList putBackFailed;
     if (record->Report.isEmpty()) {
         SettlePending(*record, file);

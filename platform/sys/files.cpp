@@ -151,6 +151,28 @@ QString AddFileName(const QString& file, const QString& name) {
     return CopyFileSynced(file, name);
 }
 
+bool SameFileContents(const QString& one, const QString& other) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(one).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(other).constData(), &second) != 0)
+        return false;
+    if (first.st_dev == second.st_dev && first.st_ino == second.st_ino)
+        return true;
+    QFile a(one);
+    QFile b(other);
+    if (first.st_size != second.st_size || !a.open(QIODevice::ReadOnly) ||
+        !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kBuffer = 1024 * 1024;
+    while (!a.atEnd()) {
+        const QByteArray bytes = a.read(kBuffer);
+        if (bytes.isEmpty() || bytes != b.read(kBuffer))
+            return false;
+    }
+    return true;
+}
+
 namespace {
 
 // Where the kernel does not copy between the two files (other file systems,

@@ -52,6 +52,10 @@ QString CopyFileSynced(const QString& from, const QString& to);
 // that has the name already is left alone).
 QString AddFileName(const QString& file, const QString& name);
 
+// The two names hold the same bytes: one file under both, or two files
+// alike. False when either cannot be read.
+bool SameFileContents(const QString& one, const QString& other);
+
 // Appends length bytes of the open file from, starting at offset, to the
 // open file to at its current position. The kernel copies them from file to
 // file where it can, which costs a fraction of reading and writing them

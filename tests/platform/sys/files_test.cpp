@@ -152,6 +152,26 @@ TEST(Files, ASecondNameIsTheFileOrACopyAndNeverReplacesAnother) {
               (QStringList{"books.sqlite", "copy.sqlite", "kept.sqlite", "other.sqlite"}));
 }
 
+TEST(Files, SameFileContentsIsOneFileOrTwoAlike) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("books.sqlite"));
+    const QByteArray bytes(2 * 1024 * 1024 + 5, 'b');
+    Touch(file, bytes);
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_EQ(AddFileName(file, linked), QString());
+    const QString copied = dir.filePath(QStringLiteral("copied"));
+    ASSERT_EQ(CopyFileSynced(file, copied), QString());
+    const QString lastByte = dir.filePath(QStringLiteral("lastByte"));
+    Touch(lastByte, QByteArray(bytes).replace(bytes.size() - 1, 1, "c"));
+    const QString shorter = dir.filePath(QStringLiteral("shorter"));
+    Touch(shorter, bytes.left(bytes.size() - 1));
+    EXPECT_TRUE(SameFileContents(file, linked));
+    EXPECT_TRUE(SameFileContents(file, copied));
+    EXPECT_FALSE(SameFileContents(file, lastByte));
+    EXPECT_FALSE(SameFileContents(file, shorter));
+    EXPECT_FALSE(SameFileContents(file, dir.filePath(QStringLiteral("missing"))));
+}
+
 TEST(Files, AppendFileBytesAppendsTheSliceAfterTheTargetsBytes) {
     QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
