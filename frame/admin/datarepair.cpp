@@ -129,7 +129,9 @@ TRepairResult TDataRepair::RepairTables() {
     lost_.clear();
     tableFailed_ = false;
     diskFull_ = false;
-    record_ = TRepairRecord{CopyFolder, Known, {}, std::nullopt, 0, {}};
+    record_ = TRepairRecord{};
+    record_.CopyFolder = CopyFolder;
+    record_.Known = Known;
     recorded_ = false;
     const QStringList tables = Tables();
     const std::unique_ptr<QTemporaryFile> original = CopyAside(result.Lines);
