@@ -129,7 +129,9 @@ TRepairResult TDataRepair::RepairTables() {
     lost_.clear();
     tableFailed_ = false;
     diskFull_ = false;
-    record_ = TRepairRecord{CopyFolder, Known, {}, std::nullopt, 0, {}};
+    record_ = TRepairRecord{};
+    record_.CopyFolder = CopyFolder;
+    record_.Known = Known;
     recorded_ = false;
     const QStringList tables = Tables();
     const std::unique_ptr<QTemporaryFile> original = CopyAside(result.Lines);
@@ -186,6 +188,11 @@ QStringList TDataRepair::UnshownReport() {
     std::optional<TRepairRecord> record = ReadRepairRecord(file);
     if (!record)
         return {};
+    // Killed once the books had their kept name as well, but before the
+    // rebuilt file took their place: the books are as the table-by-table
+    // pass left them, and the kept name, which holds them too, goes.
+    if (!record->RebuildReport.isEmpty() && sys::SameFileContents(file, record->RebuildKeptFile))
+        QFile::remove(record->RebuildKeptFile);
     QStringList putBackFailed;
     if (record->Report.isEmpty()) {
         SettlePending(*record, file);
@@ -338,7 +345,7 @@ void TDataRepair::RepairFile(QStringList& lines) {
     };
     QStringList report;
     try {
-        report = Steps.RebuildFile(file, Known, beforeSwap);
+        report = Steps.RebuildFile(file, Known, lost_, beforeSwap);
     } catch (const EAbort&) {
         lines << QStringLiteral("数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。")
               << kReportPartEnd;

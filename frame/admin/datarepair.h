@@ -80,11 +80,13 @@ struct TRepairSteps {
     std::function<QStringList()> CheckFile;
     // Rebuilds the whole file, closed, from its readable rows into a fresh
     // one, as the start-up repair does, and gives the lines of its report,
-    // naming lost rows with the names given; raises when it could not,
+    // naming lost rows with the names given and telling what to check for
+    // them and for the rows the tables lost before; raises when it could not,
     // leaving the file as it was (EAbort when the user stopped it);
     // beforeSwap is told the outcome first. Empty where no such rebuild is
     // at hand.
     std::function<QStringList(const QString& databaseFile, const TLossNames& known,
+                              const QList<db::TSalvagedTable>& lostBefore,
                               const TBeforeSwap& beforeSwap)>
         RebuildFile;
 };

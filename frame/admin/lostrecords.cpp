@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace kx {
@@ -252,6 +253,26 @@ QStringList LostTableLines(const db::TSalvagedTable& table, const TLossNames& na
 
 QString LostTableHeading(const QString& table) {
     return BookName(table) + QStringLiteral("已修复，以下记录损坏不能读出：");
+}
+
+QList<db::TSalvagedTable> MergedLosses(QList<db::TSalvagedTable> first,
+                                       const QList<db::TSalvagedTable>& then) {
+    for (const db::TSalvagedTable& table : then) {
+        const auto same = std::find_if(first.begin(), first.end(), [&](const auto& earlier) {
+            return earlier.Name == table.Name;
+        });
+        if (same == first.end()) {
+            first.append(table);
+            continue;
+        }
+        same->Rows.Named << table.Rows.Named;
+        same->Rows.Lost << table.Rows.Lost;
+        same->Rows.Kept = table.Rows.Kept;
+        same->Rows.Whole = same->Rows.Whole && table.Rows.Whole;
+        same->Rows.NotFound = same->Rows.NotFound || table.Rows.NotFound;
+        same->FirstRowsBack += table.FirstRowsBack;
+    }
+    return first;
 }
 
 bool RowsMissing(const db::TSalvagedRows& rows) {

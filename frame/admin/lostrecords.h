@@ -39,6 +39,11 @@ TLossNames LossNames(const QString& file, TLossNames known = {});
 // "用户资料", …); a table the program does not know by its own name.
 QString BookName(const QString& table);
 
+// The losses of two passes over the same books, one table each: a table
+// that lost rows in both has the rows of both.
+QList<db::TSalvagedTable> MergedLosses(QList<db::TSalvagedTable> first,
+                                       const QList<db::TSalvagedTable>& then);
+
 // The line that heads the rows a table lost, naming its book.
 QString LostTableHeading(const QString& table);
 

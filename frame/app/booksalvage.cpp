@@ -6,12 +6,16 @@
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
+#include "platform/sys/files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
 
 namespace kx {
 namespace {
@@ -119,27 +123,6 @@ QString FreeKeptName(const QString& databaseFile, const QDateTime& time) {
     }
 }
 
-// The damaged file goes aside with its journal, whose rolling back belongs
-// to it, not to the fresh file; then the fresh file takes its place. A
-// failure puts back what was moved.
-void Exchange(const QString& databaseFile, const QString& kept, QTemporaryFile& fresh) {
-    Rename(databaseFile, kept);
-    const bool journal = QFileInfo::exists(databaseFile + kJournal);
-    try {
-        if (journal)
-            Rename(databaseFile + kJournal, kept + kJournal);
-        if (!fresh.rename(databaseFile))
-            db::DatabaseError(QStringLiteral("Cannot rename %1 to %2: %3")
-                                  .arg(fresh.fileName(), databaseFile, fresh.errorString()));
-    } catch (...) {
-        if (journal && QFileInfo::exists(kept + kJournal))
-            QFile::rename(kept + kJournal, databaseFile + kJournal);
-        QFile::rename(kept, databaseFile);
-        throw;
-    }
-    fresh.setAutoRemove(false);
-}
-
 } // namespace
 
 QString KeptFileName(const QString& databaseFile, const QDateTime& time, int copy) {
@@ -150,10 +133,51 @@ QString KeptFileName(const QString& databaseFile, const QDateTime& time, int cop
                                file.suffix());
 }
 
+void SwapInFreshBooks(const QString& databaseFile, const QString& kept, const QString& freshFile,
+                      const std::function<void()>& between) {
+    const auto step = [&] {
+        if (between)
+            between();
+    };
+    if (const QString error = sys::AddFileName(databaseFile, kept); !error.isEmpty())
+        db::DatabaseError(
+            QStringLiteral("Cannot keep %1 as %2: %3").arg(databaseFile, kept, error));
+    step();
+    // The journal's rolling back belongs to the damaged file, and would
+    // spoil the fresh one under the books' name.
+    const bool journal = QFileInfo::exists(databaseFile + kJournal);
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    try {
+        if (journal)
+            Rename(databaseFile + kJournal, kept + kJournal);
+        step();
+        if (!sys::SyncToDisk(freshFile) || !sys::SyncToDisk(folder))
+            db::DatabaseError(QStringLiteral("Cannot write %1 to the disk").arg(folder));
+        step();
+        std::error_code error;
+        std::filesystem::rename(QFile::encodeName(freshFile).toStdString(),
+                                QFile::encodeName(databaseFile).toStdString(), error);
+        if (error)
+            db::DatabaseError(
+                QStringLiteral("Cannot rename %1 to %2: %3")
+                    .arg(freshFile, databaseFile, QString::fromLocal8Bit(error.message())));
+    } catch (...) {
+        if (journal && QFileInfo::exists(kept + kJournal))
+            QFile::rename(kept + kJournal, databaseFile + kJournal);
+        QFile::remove(kept);
+        throw;
+    }
+    step();
+    // The swap is done whether or not the folder's entries reach the disk
+    // now; the system writes them out in its own time.
+    sys::SyncToDisk(folder);
+}
+
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
                            const QDateTime& time, const std::function<void()>& step,
                            const TLossNames& known,
-                           const std::function<void(const TBooksSalvage&)>& beforeSwap) {
+                           const std::function<void(const TBooksSalvage&)>& beforeSwap,
+                           const QList<db::TSalvagedTable>& lostBefore) {
     QTemporaryFile fresh(FreshFileTemplate(databaseFile));
     if (!fresh.open())
         db::DatabaseError(
@@ -164,7 +188,8 @@ TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir
     if (const QString error = db::CreateDatabaseFromSchema(schemaDir, freshFile); !error.isEmpty())
         db::DatabaseError(error);
     const db::TDatabaseSalvage salvage = db::SalvageDatabase(databaseFile, freshFile, step);
-    const QStringList checks = RepairCheckLines(salvage.Tables, freshFile);
+    const QStringList checks =
+        RepairCheckLines(MergedLosses(lostBefore, salvage.Tables), freshFile);
     const TLossNames names = LossNames(freshFile, known);
 
     TBooksSalvage books;
@@ -179,7 +204,8 @@ TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir
     try {
         if (beforeSwap)
             beforeSwap(books);
-        Exchange(databaseFile, books.KeptFile, fresh);
+        SwapInFreshBooks(databaseFile, books.KeptFile, freshFile);
+        fresh.setAutoRemove(false);
     } catch (...) {
         if (!books.AsideFile.isEmpty())
             QFile::remove(books.AsideFile);

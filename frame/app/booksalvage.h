@@ -30,18 +30,33 @@ struct TBooksSalvage {
 // the same second.
 QString KeptFileName(const QString& databaseFile, const QDateTime& time, int copy);
 
+// Puts the fresh file in the place of the books at databaseFile, which
+// are kept, with their journal, under kept. At every moment the books'
+// name holds a whole database, theirs or the fresh one: the books first
+// take their second name (a hard link, else a copy), then the fresh file
+// is renamed over their name in one step, and the folder is synced.
+// between runs between the steps, for a test to stop the process there.
+// On a failure the books are as they were, nothing is kept under kept,
+// and the error is raised.
+void SwapInFreshBooks(const QString& databaseFile, const QString& kept, const QString& freshFile,
+                      const std::function<void()>& between = {});
+
 // Makes the fresh database beside the damaged one under a name of its own,
-// fills it, then renames the damaged file (with its journal) aside and puts
-// the fresh one in its place. step runs between pages of the work; an
+// fills it, then keeps the damaged file (with its journal) aside and puts
+// the fresh one in its place (SwapInFreshBooks). step runs between pages of the work; an
 // exception it raises stops the work. On any failure the damaged file is
 // where it was, untouched, nothing new is left, and the error is raised.
 // The lines name lost rows by the names the fresh books hold, and by those
 // known where the books lost them. beforeSwap, when given, is told the
 // outcome just before the fresh file takes the damaged one's place; an
-// exception it raises stops the work as any failure does.
+// exception it raises stops the work as any failure does. lostBefore are
+// the rows an earlier pass over the books lost: what the user must check
+// (ledgers that no longer agree, settings back as shipped) is told for
+// them as for the rows this rebuild loses.
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,
                            const QDateTime& time, const std::function<void()>& step,
                            const TLossNames& known = {},
-                           const std::function<void(const TBooksSalvage&)>& beforeSwap = {});
+                           const std::function<void(const TBooksSalvage&)>& beforeSwap = {},
+                           const QList<db::TSalvagedTable>& lostBefore = {});
 
 } // namespace kx

@@ -34,13 +34,14 @@ private:
 } // namespace
 
 TBooksSalvage SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known,
-                                    const std::function<void(const TBooksSalvage&)>& beforeSwap) {
+                                    const std::function<void(const TBooksSalvage&)>& beforeSwap,
+                                    const QList<db::TSalvagedTable>& lostBefore) {
     TKXThread busy;
     busy.SetCaption(QStringLiteral("正在修复数据库......"));
     busy.Start();
     const auto stop = qScopeGuard([&] { busy.Stop(); });
     return SalvageBooks(databaseFile, kBuiltInSchema, QDateTime::currentDateTime(), BusySteps(busy),
-                        known, beforeSwap);
+                        known, beforeSwap, lostBefore);
 }
 
 QStringList SalvageReport(const TBooksSalvage& books) {
@@ -58,11 +59,12 @@ QStringList SalvageReport(const TBooksSalvage& books) {
 }
 
 QStringList RebuildBooksForRepair(const QString& databaseFile, const TLossNames& known,
+                                  const QList<db::TSalvagedTable>& lostBefore,
                                   const TBeforeSwap& beforeSwap) {
-    return SalvageReport(
-        SalvageBooksWhileBusy(databaseFile, known, [&](const TBooksSalvage& books) {
-            beforeSwap(books.KeptFile, SalvageReport(books));
-        }));
+    return SalvageReport(SalvageBooksWhileBusy(
+        databaseFile, known,
+        [&](const TBooksSalvage& books) { beforeSwap(books.KeptFile, SalvageReport(books)); },
+        lostBefore));
 }
 
 } // namespace kx

@@ -17,7 +17,8 @@ namespace kx {
 // window shows; its "停止" raises EAbort, leaving the file as it was.
 TBooksSalvage
 SalvageBooksWhileBusy(const QString& databaseFile, const TLossNames& known = {},
-                      const std::function<void(const TBooksSalvage&)>& beforeSwap = {});
+                      const std::function<void(const TBooksSalvage&)>& beforeSwap = {},
+                      const QList<db::TSalvagedTable>& lostBefore = {});
 
 // 数据修复's report of a whole-file rebuild after its table-by-table pass:
 // where each file is, the report's lines, and what to do when no user could
@@ -27,6 +28,7 @@ QStringList SalvageReport(const TBooksSalvage& books);
 // 数据修复's rebuild of the whole file (TRepairSteps::RebuildFile): the
 // books salvaged while the busy window shows, and their SalvageReport.
 QStringList RebuildBooksForRepair(const QString& databaseFile, const TLossNames& known,
+                                  const QList<db::TSalvagedTable>& lostBefore,
                                   const TBeforeSwap& beforeSwap);
 
 } // namespace kx

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace kx::sys {
@@ -118,6 +120,57 @@ bool SyncToDisk(const QString& path) {
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     return synced;
+}
+
+QString CopyFileSynced(const QString& from, const QString& to) {
+    if (QFileInfo::exists(to))
+        return QString::fromLocal8Bit(std::strerror(EEXIST));
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return source.errorString();
+    QSaveFile copy(to);
+    if (!copy.open(QIODevice::WriteOnly))
+        return copy.errorString();
+    constexpr qint64 kBuffer = 1024 * 1024;
+    while (!source.atEnd()) {
+        const QByteArray bytes = source.read(kBuffer);
+        if (bytes.isEmpty() && source.error() != QFile::NoError)
+            return source.errorString();
+        if (copy.write(bytes) != bytes.size())
+            return copy.errorString();
+    }
+    // commit() syncs the copy to the disk before it takes its name.
+    return copy.commit() ? QString() : copy.errorString();
+}
+
+QString AddFileName(const QString& file, const QString& name) {
+    if (::link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0)
+        return {};
+    if (errno == EEXIST)
+        return QString::fromLocal8Bit(std::strerror(EEXIST));
+    return CopyFileSynced(file, name);
+}
+
+bool SameFileContents(const QString& one, const QString& other) {
+    struct stat first {};
+    struct stat second {};
+    if (::stat(QFile::encodeName(one).constData(), &first) != 0 ||
+        ::stat(QFile::encodeName(other).constData(), &second) != 0)
+        return false;
+    if (first.st_dev == second.st_dev && first.st_ino == second.st_ino)
+        return true;
+    QFile a(one);
+    QFile b(other);
+    if (first.st_size != second.st_size || !a.open(QIODevice::ReadOnly) ||
+        !b.open(QIODevice::ReadOnly))
+        return false;
+    constexpr qint64 kBuffer = 1024 * 1024;
+    while (!a.atEnd()) {
+        const QByteArray bytes = a.read(kBuffer);
+        if (bytes.isEmpty() || bytes != b.read(kBuffer))
+            return false;
+    }
+    return true;
 }
 
 namespace {

@@ -41,6 +41,21 @@ int MakeFolder(const QString& folder);
 // entries, so that a new or renamed file survives a power cut).
 bool SyncToDisk(const QString& path);
 
+// Copies the file to a new file named to, on the disk before it returns:
+// the copy is made under a name of its own and renamed. The reason when it
+// could not be; nothing is left under to then.
+QString CopyFileSynced(const QString& from, const QString& to);
+
+// Gives the file a second name in its folder: a hard link, or, on a file
+// system without them, a copy (CopyFileSynced). Either way the file keeps
+// its own name throughout. The reason when neither could be made (a file
+// that has the name already is left alone).
+QString AddFileName(const QString& file, const QString& name);
+
+// The two names hold the same bytes: one file under both, or two files
+// alike. False when either cannot be read.
+bool SameFileContents(const QString& one, const QString& other);
+
 // Appends length bytes of the open file from, starting at offset, to the
 // open file to at its current position. The kernel copies them from file to
 // file where it can, which costs a fraction of reading and writing them

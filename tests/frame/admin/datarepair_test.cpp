@@ -9,6 +9,7 @@
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/table.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/sys/files.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
@@ -25,6 +26,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -518,20 +521,22 @@ TEST_F(FreeListRepairTest, AFileThatStillFailsItsCheckIsNeverCalledRepaired) {
     }();
     const struct {
         const char* what;
-        std::function<QStringList(const QString&, const TLossNames&, const TBeforeSwap&)> rebuild;
+        std::function<QStringList(const QString&, const TLossNames&,
+                                  const QList<db::TSalvagedTable>&, const TBeforeSwap&)>
+            rebuild;
         QString first;
     } cases[] = {
         {"no rebuild", nullptr, "数据库文件检查未通过："},
         {"a failing rebuild",
-         [](const QString&, const TLossNames&, const TBeforeSwap&) -> QStringList {
+         [](const QString&, const TLossNames&, const QList<db::TSalvagedTable>&,
+            const TBeforeSwap&) -> QStringList {
              throw db::EDBEngineError({db::TDBError{
                  db::kErrGeneralSql, 51, 3, 10, "disk I/O error\nINSERT INTO T VALUES (1)", 10}});
          },
          "数据库文件检查未通过，重建数据库文件失败！"},
         {"a stopped rebuild",
-         [](const QString&, const TLossNames&, const TBeforeSwap&) -> QStringList {
-             throw EAbort();
-         },
+         [](const QString&, const TLossNames&, const QList<db::TSalvagedTable>&,
+            const TBeforeSwap&) -> QStringList { throw EAbort(); },
          "数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。"},
     };
     for (const auto& c : cases) {
@@ -981,10 +986,12 @@ TEST_F(LossNamingRepairTest, ShippedRowsAKilledRepairDidNotPutBackComeBackAtTheN
 
 // 数据修复 of books whose records leaf and free list are both damaged,
 // which it mends by rebuilding the whole file, killed just before the
-// rebuilt file takes the books' place, or just after. Before, the books are
-// as the table-by-table pass left them and nothing is told of a rebuild;
-// after, the next start tells every record the rebuild lost and every
-// month whose ledgers no longer agree, under the rebuild's own report.
+// rebuilt file takes the books' place, once the books also have the name
+// they are to be kept by, or just after. Before, the books are as the
+// table-by-table pass left them, under their own name only, and nothing
+// is told of a rebuild; after, the next start tells every record the
+// rebuild lost and every month whose ledgers no longer agree, under the
+// rebuild's own report.
 TEST_F(LossNamingRepairTest, ARepairKilledAroundTheWholeFileRebuildIsToldAtTheNextStart) {
     const QString file = folder_.DatabaseFile();
     Database().SetConnected(false);
@@ -997,30 +1004,43 @@ TEST_F(LossNamingRepairTest, ARepairKilledAroundTheWholeFileRebuildIsToldAtTheNe
     const auto rebuilt = [&] {
         return !QDir(folder_.Path()).entryList({"*损坏*.sqlite"}, QDir::Files).isEmpty();
     };
-    for (const bool swapped : {false, true}) {
-        SCOPED_TRACE(swapped ? "after the swap" : "before the swap");
+    const struct {
+        const char* what;
+        bool kept;
+        bool swapped;
+    } stops[] = {
+        {"before the swap", false, false},
+        {"with the books under their kept name too", true, false},
+        {"after the swap", true, true},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.what);
         PutBack(damaged);
         for (const QString& name : QDir(folder_.Path()).entryList({"*损坏*"}, QDir::Files))
             ASSERT_TRUE(QFile::remove(QDir(folder_.Path()).filePath(name)));
         ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
             repair.Steps.RebuildFile = [&](const QString& books, const TLossNames& known,
+                                           const QList<db::TSalvagedTable>& lostBefore,
                                            const TBeforeSwap& beforeSwap) {
-                RebuildBooksForRepair(books, known,
-                                      [&](const QString& kept, const QStringList& lines) {
-                                          beforeSwap(kept, lines);
-                                          if (!swapped)
-                                              Kill();
-                                      });
+                RebuildBooksForRepair(
+                    books, known, lostBefore, [&](const QString& kept, const QStringList& lines) {
+                        beforeSwap(kept, lines);
+                        if (stop.kept && !stop.swapped && sys::AddFileName(books, kept).isEmpty())
+                            Kill();
+                        if (!stop.swapped)
+                            Kill();
+                    });
                 Kill();
                 return QStringList();
             };
             repair.RepairTables();
         }));
-        ASSERT_EQ(rebuilt(), swapped);
+        ASSERT_EQ(rebuilt(), stop.kept);
         const QStringList report = NextStartReport();
         const QString text = report.join('\n');
-        EXPECT_EQ(text.contains("数据库文件已重建"), swapped) << text.toStdString();
-        if (!swapped)
+        EXPECT_EQ(text.contains("数据库文件已重建"), stop.swapped) << text.toStdString();
+        EXPECT_EQ(rebuilt(), stop.swapped);
+        if (!stop.swapped)
             continue;
         const QStringList lostRecords = LostRecords();
         ASSERT_FALSE(lostRecords.isEmpty());
@@ -1031,6 +1051,47 @@ TEST_F(LossNamingRepairTest, ARepairKilledAroundTheWholeFileRebuildIsToldAtTheNe
                                                 << text.toStdString();
         EXPECT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::None);
     }
+}
+
+// 数据修复 whose table-by-table pass loses January's records and whose
+// rebuild of the whole file, which a failed check of the file forces, then
+// loses March's: the report names the accounts' months of both losses
+// whose ledgers no longer agree with the records kept.
+TEST_F(LossNamingRepairTest, ARebuildAfterTheTablePassTellsTheMonthsOfBothLosses) {
+    const QString file = folder_.DatabaseFile();
+    Database().SetConnected(false);
+    const QString table = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
+    ASSERT_FALSE(test::TearLeafPage(file, test::PagesOf(file, table, "leaf").value(0)).isEmpty());
+    QStringList lostByTables;
+    TDataRepair repair(Database());
+    repair.Steps.CheckFile = [&, check = repair.Steps.CheckFile, checked = false]() mutable {
+        return std::exchange(checked, true) ? check() : QStringList{"*** in database main ***"};
+    };
+    repair.Steps.RebuildFile = [&](const QString& books, const TLossNames& known,
+                                   const QList<db::TSalvagedTable>& lostBefore,
+                                   const TBeforeSwap& beforeSwap) {
+        lostByTables = LostRecords();
+        const QList<int> leaves = test::PagesOf(books, table, "leaf");
+        EXPECT_FALSE(test::TearLeafPage(books, leaves.value(leaves.size() - 1)).isEmpty());
+        return RebuildBooksForRepair(books, known, lostBefore, beforeSwap);
+    };
+    const TRepairResult result = repair.RepairTables();
+    repair.ReportShown();
+    const QString report = result.Lines.join('\n');
+    ASSERT_TRUE(report.contains("数据库文件已重建")) << report.toStdString();
+    QStringList lostByRebuild = LostRecords();
+    lostByRebuild.removeIf([&](const QString& lost) { return lostByTables.contains(lost); });
+    const QStringList monthsOfTables = LostMonths(lostByTables);
+    const QStringList monthsOfRebuild = LostMonths(lostByRebuild);
+    ASSERT_FALSE(monthsOfTables.isEmpty()) << report.toStdString();
+    ASSERT_FALSE(monthsOfRebuild.isEmpty());
+    for (const QString& month : monthsOfTables + monthsOfRebuild)
+        EXPECT_TRUE(result.Lines.contains(month)) << month.toStdString() << "\n"
+                                                  << report.toStdString();
+    EXPECT_TRUE(QSet<QString>(monthsOfTables.begin(), monthsOfTables.end())
+                    .intersect({monthsOfRebuild.begin(), monthsOfRebuild.end()})
+                    .isEmpty())
+        << "the two passes lose records of different months";
 }
 
 // A record whose table was about to be committed tells that table's rows

@@ -1,5 +1,6 @@
 #include "frame/app/booksalvage.h"
 
+#include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/collation.h"
 #include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kx {
 namespace {
@@ -131,6 +134,66 @@ TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
     EXPECT_TRUE(books.Lines.last().startsWith("不能确定属于哪个数据表的记录 "));
     EXPECT_TRUE(books.Lines.last().endsWith("条，已列在：" + books.AsideFile));
     EXPECT_EQ(ReadAll(books.KeptFile), damaged);
+}
+
+// The fresh books take the old ones' place in a process that ends after
+// one step of it after another, as a kill would end it: the books' name
+// always opens as a whole database, the old one or the fresh one, and
+// once it holds the fresh one the old one is under its kept name.
+TEST_F(BooksSalvageTest, TheBooksNameHoldsWholeBooksWhereverTheSwapStops) {
+    const QString kept = KeptFileName(file_, kTime, 1);
+    const QString fresh = file_ + ".new-Ab3dE9";
+    constexpr int kStopped = 42;
+    for (int stopAt = 1;; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        WriteAll(file_, sound_);
+        QFile::remove(kept);
+        QFile::remove(fresh);
+        ASSERT_EQ(db::CreateDatabaseFromSchema(kBuiltInSchema, fresh), "");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int steps = 0;
+            SwapInFreshBooks(file_, kept, fresh, [&] {
+                if (++steps == stopAt)
+                    _exit(kStopped);
+            });
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(FirstValue(file_, "PRAGMA integrity_check"), "ok");
+        const QString records = Count("KX_INTO_OUT_MONEY_TABLE");
+        const bool swapped = records == "0";
+        EXPECT_TRUE(swapped || records == "1000") << records.toStdString();
+        EXPECT_EQ(QFileInfo::exists(fresh), !swapped);
+        if (swapped)
+            EXPECT_EQ(ReadAll(kept), sound_);
+        if (WEXITSTATUS(status) != kStopped) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_TRUE(swapped);
+            break;
+        }
+    }
+}
+
+// A swap that cannot be made leaves the books as they were and keeps
+// nothing: another file under the kept name stays, and a fresh file that
+// is gone takes nothing's place.
+TEST_F(BooksSalvageTest, ASwapThatFailsLeavesTheBooksAsTheyWere) {
+    const QString kept = KeptFileName(file_, kTime, 1);
+    const QString fresh = file_ + ".new-Ab3dE9";
+    ASSERT_EQ(db::CreateDatabaseFromSchema(kBuiltInSchema, fresh), "");
+    WriteAll(kept, "another file");
+    EXPECT_THROW(SwapInFreshBooks(file_, kept, fresh), Exception);
+    EXPECT_EQ(ReadAll(kept), "another file");
+    ASSERT_TRUE(QFile::remove(kept));
+    ASSERT_TRUE(QFile::remove(fresh));
+    const QStringList before = Files();
+    EXPECT_THROW(SwapInFreshBooks(file_, kept, fresh), Exception);
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(ReadAll(file_), damaged_);
 }
 
 // Stopped anywhere from its first step to its last, or with no room for

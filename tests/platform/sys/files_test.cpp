@@ -117,6 +117,61 @@ TEST(KeepNewFilesPrivate, FoldersAndFilesMadeAfterwardsAreTheUsersAlone) {
 // A slice of a source appended after what the target holds: within one
 // file system, into a target open for appending, and from one file system
 // into another; a handle that cannot be read fails the copy.
+// The second name is the same file where links are made; the copy made
+// where they are not has the same bytes. Neither ever replaces a file that
+// has the name already.
+TEST(Files, ASecondNameIsTheFileOrACopyAndNeverReplacesAnother) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("books.sqlite"));
+    const QByteArray bytes(3 * 1024 * 1024 + 17, 'b');
+    Touch(file, bytes);
+
+    const QString linked = dir.filePath(QStringLiteral("kept.sqlite"));
+    ASSERT_EQ(AddFileName(file, linked), QString());
+    struct stat one {};
+    struct stat two {};
+    ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &one), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(linked).constData(), &two), 0);
+    EXPECT_EQ(one.st_ino, two.st_ino);
+
+    const QString copied = dir.filePath(QStringLiteral("copy.sqlite"));
+    ASSERT_EQ(CopyFileSynced(file, copied), QString());
+    EXPECT_EQ(ReadAll(copied), bytes);
+    EXPECT_EQ(ReadAll(file), bytes);
+
+    const QString other = dir.filePath(QStringLiteral("other.sqlite"));
+    Touch(other, "other");
+    EXPECT_NE(AddFileName(file, other), QString());
+    EXPECT_NE(CopyFileSynced(file, other), QString());
+    EXPECT_EQ(ReadAll(other), "other");
+
+    const QString missing = dir.filePath(QStringLiteral("missing.sqlite"));
+    EXPECT_NE(CopyFileSynced(missing, dir.filePath(QStringLiteral("none.sqlite"))), QString());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("none.sqlite"))));
+    EXPECT_EQ(ListFiles(dir.path()),
+              (QStringList{"books.sqlite", "copy.sqlite", "kept.sqlite", "other.sqlite"}));
+}
+
+TEST(Files, SameFileContentsIsOneFileOrTwoAlike) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("books.sqlite"));
+    const QByteArray bytes(2 * 1024 * 1024 + 5, 'b');
+    Touch(file, bytes);
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_EQ(AddFileName(file, linked), QString());
+    const QString copied = dir.filePath(QStringLiteral("copied"));
+    ASSERT_EQ(CopyFileSynced(file, copied), QString());
+    const QString lastByte = dir.filePath(QStringLiteral("lastByte"));
+    Touch(lastByte, QByteArray(bytes).replace(bytes.size() - 1, 1, "c"));
+    const QString shorter = dir.filePath(QStringLiteral("shorter"));
+    Touch(shorter, bytes.left(bytes.size() - 1));
+    EXPECT_TRUE(SameFileContents(file, linked));
+    EXPECT_TRUE(SameFileContents(file, copied));
+    EXPECT_FALSE(SameFileContents(file, lastByte));
+    EXPECT_FALSE(SameFileContents(file, shorter));
+    EXPECT_FALSE(SameFileContents(file, dir.filePath(QStringLiteral("missing"))));
+}
+
 TEST(Files, AppendFileBytesAppendsTheSliceAfterTheTargetsBytes) {
     QByteArray bytes(3 * 1024 * 1024 + 17, Qt::Uninitialized);
     for (qsizetype i = 0; i < bytes.size(); ++i)
