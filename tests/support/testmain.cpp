@@ -10,6 +10,7 @@
 // holding the run until the test command's time runs out.
 
 #include "platform/db/database/longread.h"
+#include "platform/sys/clock.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -60,11 +61,15 @@ private:
     QTemporaryDir runtime_;
 };
 
-// Fresh folders before each test, removed after it.
+// Fresh folders before each test, removed after it; a clock a test moved
+// on is the system's again after it.
 class TFreshFoldersPerTest : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { folders_.emplace(); }
-    void OnTestEnd(const ::testing::TestInfo&) override { folders_.reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        folders_.reset();
+        kx::sys::ResetClock();
+    }
 
 private:
     std::optional<TPrivateFolders> folders_;

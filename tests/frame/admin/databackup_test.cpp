@@ -29,7 +29,6 @@
 #include <QMap>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -451,7 +450,7 @@ TEST_F(DataBackupTest, ABackupWhoseArchiveFailsLeavesTheDatabaseAsItWas) {
                                            bool& continueRun) {
         showProgress(sender, name, percent, continueRun);
         if (percent >= 50) {
-            QThread::sleep(1);
+            backup_.KXPackTable->AwaitPackedCopy();
             continueRun = false;
         }
     };
