@@ -64,9 +64,12 @@ TEST_F(PagesAheadTest, EveryPageComesWholeWhileTheRingGoesRound) {
         TPagesAhead::TPage* page = ahead.Next({});
         ASSERT_NE(page, nullptr);
         const bool held = i == 0 || i == 150;
-        // The reader fills every slot of the ring but the held page's.
+        // While the page is held the reader goes on through half the ring
+        // at least, since it waits for room by halves, and never into the
+        // held page's slot.
+        const qsizetype halfRing = rowsBefore[std::min(i + 32, leaves_.size())];
         const qsizetype ringFull = rowsBefore[std::min(i + 64, leaves_.size())];
-        for (qsizetype now = completed; held && now < ringFull; now = completed)
+        for (qsizetype now = completed; held && now < halfRing; now = completed)
             completed.wait(now);
         const QList<TStoredRow> expected = alone.ReadTreePage(leaves_[i], TReading::Fields)->Rows;
         ASSERT_EQ(page->Rows.size(), expected.size());
@@ -76,7 +79,7 @@ TEST_F(PagesAheadTest, EveryPageComesWholeWhileTheRingGoesRound) {
         }
         EXPECT_TRUE(page->Lost.isEmpty());
         if (held)
-            EXPECT_EQ(completed, ringFull) << "the reader read over the held page";
+            EXPECT_LE(completed, ringFull) << "the reader read over the held page";
         rows += expected.size();
     }
     EXPECT_EQ(ahead.Next({}), nullptr);
