@@ -52,13 +52,18 @@ bool ExecSqlText(const QString& databaseName, const TBoundSql& sql) {
 }
 
 bool ExecSqlInOneTransaction(const QString& databaseName, const QStringList& statements) {
+    return ExecSqlInOneTransaction(databaseName,
+                                   QList<TBoundSql>(statements.cbegin(), statements.cend()));
+}
+
+bool ExecSqlInOneTransaction(const QString& databaseName, const QList<TBoundSql>& statements) {
     db::TDatabase* database = db::TSession::Default().OpenDatabase(databaseName);
     const bool ownTransaction = !database->InTransaction();
     try {
         if (ownTransaction)
             database->StartTransaction();
-        for (const QString& statement : statements)
-            NewQuery(databaseName, {statement, {}})->ExecSQL();
+        for (const TBoundSql& statement : statements)
+            NewQuery(databaseName, statement)->ExecSQL();
         if (ownTransaction)
             database->Commit();
     } catch (...) {

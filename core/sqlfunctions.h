@@ -45,6 +45,7 @@ bool ExecSqlText(const QString& databaseName, const TBoundSql& sql);
 // All the statements or none, in a transaction of their own unless one is
 // open; a failure goes to the program's exception handler, so that the user
 // learns its cause (e.g. a full disk), and gives false.
+bool ExecSqlInOneTransaction(const QString& databaseName, const QList<TBoundSql>& statements);
 bool ExecSqlInOneTransaction(const QString& databaseName, const QStringList& statements);
 // Formats with the run-time library's Format first.
 bool ExecSqlFormat(const QString& databaseName, const QString& format, const QVariantList& args);

@@ -149,14 +149,14 @@ void TDeleteDataForm::DeleteAfterQuestion(TDeleteOption option, const QString& q
         RunStatements(DeletionStatements(option));
 }
 
-void TDeleteDataForm::RunStatements(const QStringList& statements) {
+void TDeleteDataForm::RunStatements(const QList<TBoundSql>& statements) {
     KXThread->Start();
     // The statements hold the GUI thread: the picture moves through their
     // hook only in a window already on the screen.
     KXThread->WaitUntilOnScreen();
     const bool deleted = RunDeletion(
         *DM->MainDatabase, statements,
-        [](const QString& sql) { return ExecSqlText(kDatabaseName, sql); }, PackTables);
+        [](const TBoundSql& sql) { return ExecSqlText(kDatabaseName, sql); }, PackTables);
     KXThread->Stop();
     if (deleted)
         ShowPromptMessageTo(nullptr, QStringLiteral("数据成功删除"));

@@ -44,7 +44,7 @@ private:
     void DeleteAccount();
     void DeleteAfterQuestion(TDeleteOption option, const QString& question);
     // The statements under the busy window, then the message of the result.
-    void RunStatements(const QStringList& statements);
+    void RunStatements(const QList<TBoundSql>& statements);
 
     bool keptConnection_ = true;
 };

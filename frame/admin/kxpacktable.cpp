@@ -394,6 +394,11 @@ void TKXPackTable::AbandonPackAll() {
     heldSource_.reset();
 }
 
+void TKXPackTable::AwaitPackedCopy() const {
+    if (overlap_ && overlap_->packing.valid())
+        overlap_->packing.wait();
+}
+
 // The copies may be as large as the database: they go beside the GUI
 // thread, since giving a large file's pages back takes long.
 void TKXPackTable::DropOverlap(std::unique_ptr<Overlap> overlap) {

@@ -61,6 +61,9 @@ public:
     void FinishPackAll();
     // Stops the packing, leaving the file as it was.
     void AbandonPackAll();
+    // Returns once the packed copy the packing writes is written, or the
+    // packing failed; at once when no packing runs.
+    void AwaitPackedCopy() const;
 
     // A database file up to this size is held in memory while a backup
     // archives it; a larger one is copied into the temporary folder.

@@ -3,8 +3,10 @@
 // a choice's statements are all applied or none is, and the tables are packed
 // only after they were committed.
 
+#include "core/sqlfunctions.h"
+
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <functional>
 
@@ -21,17 +23,17 @@ enum class TDeleteOption { Year = 0, Account = 1, Employees = 2, AllData = 3 };
 // four-digit year.
 QString CheckDeletionYear(const QString& yearText);
 
-// The DELETE statements of a choice. The year must have passed
-// CheckDeletionYear; the account id is quoted.
-QStringList DeletionStatements(TDeleteOption option, const QString& value = QString());
+// The DELETE statements of a choice, the year or the account id bound to
+// them. The year must have passed CheckDeletionYear.
+QList<TBoundSql> DeletionStatements(TDeleteOption option, const QString& value = QString());
 
 // Runs the statements in one transaction of the database, each through
 // exec (false: it failed); the first failure rolls every one back. After
 // the commit, pack gives the freed space back. False when a statement, the
 // transaction or the packing failed; rows committed before a packing failure
 // stay deleted.
-bool RunDeletion(db::TDatabase& database, const QStringList& statements,
-                 const std::function<bool(const QString& sql)>& exec,
+bool RunDeletion(db::TDatabase& database, const QList<TBoundSql>& statements,
+                 const std::function<bool(const TBoundSql& sql)>& exec,
                  const std::function<void()>& pack);
 
 } // namespace kx

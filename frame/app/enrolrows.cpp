@@ -1,7 +1,6 @@
 #include "frame/app/enrolrows.h"
 
 #include "core/sqlfunctions.h"
-#include "frame/data/kxquery.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/session.h"
 
@@ -11,46 +10,52 @@ namespace {
 const QString kCompanyFailed = QStringLiteral("企业名称注册错误");
 const QString kUserFailed = QStringLiteral("用户注册错误");
 
-// Every statement takes the trimmed texts.
-QString Value(const QString& text) {
-    return QuotedStr(text.trimmed());
+// What the user typed, trimmed, bound to the statements' places: a quote,
+// a "--" or a ":" in a name stays the name's.
+QVariantMap Values(const TEnrolEntries& e, const QString& date) {
+    return {{QStringLiteral("NAME"), e.CompanyName.trimmed()},
+            {QStringLiteral("POSTCODE"), e.PostCode.trimmed()},
+            {QStringLiteral("FAX"), e.Fax.trimmed()},
+            {QStringLiteral("PHONE"), e.Phone.trimmed()},
+            {QStringLiteral("ADDRESS"), e.Address.trimmed()},
+            {QStringLiteral("USER_ID"), e.UserId.trimmed()},
+            {QStringLiteral("USER_NAME"), e.UserName.trimmed()},
+            {QStringLiteral("PASSWORD"), e.Password.trimmed()},
+            {QStringLiteral("DATE"), date}};
 }
 
-QString CompanyRootSql(const TEnrolEntries& e, bool rootExists, const QString& date) {
+TBoundSql CompanyRootSql(const TEnrolEntries& e, bool rootExists, const QString& date) {
     if (rootExists)
-        return QStringLiteral("UPDATE SYS_COMPANY_TABLE SET PRIOR_ID = 'G002',ORDER_ID = "
-                              "1,COMPANY_NAME = ") +
-               Value(e.CompanyName) + QStringLiteral(",COMPANY_POSTCODE = ") + Value(e.PostCode) +
-               QStringLiteral(",COMPANY_FAX = ") + Value(e.Fax) +
-               QStringLiteral(",COMPANY_PHONE = ") + Value(e.Phone) +
-               QStringLiteral(",COMPANY_ADDRESS = ") + Value(e.Address) +
-               QStringLiteral(",CREATE_NAME = ") + Value(e.UserName) +
-               QStringLiteral(",CREATE_DATE = ") + SqlDateLiteral(date) +
-               QStringLiteral("  WHERE COMPANY_ID = 'G001'");
-    return QStringLiteral("INSERT INTO "
-                          "SYS_COMPANY_TABLE(ORDER_ID,PRIOR_ID,COMPANY_ID,COMPANY_NAME,COMPANY_"
-                          "POSTCODE,COMPANY_FAX,COMPANY_PHONE,COMPANY_ADDRESS,CREATE_NAME,CREATE_"
-                          "DATE) VALUES(1,'G002','G001',") +
-           Value(e.CompanyName) + u',' + Value(e.PostCode) + u',' + Value(e.Fax) + u',' +
-           Value(e.Phone) + u',' + Value(e.Address) + u',' + Value(e.UserName) + u',' +
-           SqlDateLiteral(date) + u')';
+        return {QStringLiteral("UPDATE SYS_COMPANY_TABLE SET PRIOR_ID = 'G002',ORDER_ID = "
+                               "1,COMPANY_NAME = :NAME,COMPANY_POSTCODE = :POSTCODE,COMPANY_FAX = "
+                               ":FAX,COMPANY_PHONE = :PHONE,COMPANY_ADDRESS = :ADDRESS,CREATE_NAME "
+                               "= :USER_NAME,CREATE_DATE = :DATE  WHERE COMPANY_ID = 'G001'"),
+                Values(e, date)};
+    return {
+        QStringLiteral("INSERT INTO "
+                       "SYS_COMPANY_TABLE(ORDER_ID,PRIOR_ID,COMPANY_ID,COMPANY_NAME,COMPANY_"
+                       "POSTCODE,COMPANY_FAX,COMPANY_PHONE,COMPANY_ADDRESS,CREATE_NAME,CREATE_"
+                       "DATE) VALUES(1,'G002','G001',:NAME,:POSTCODE,:FAX,:PHONE,:ADDRESS,:USER_"
+                       "NAME,:DATE)"),
+        Values(e, date)};
 }
 
-QString InsertUserSql(const TEnrolEntries& e, const QString& date) {
-    return QStringLiteral("INSERT INTO "
-                          "SYS_USER_TABLE(USE_PASSWORD,USE_ID,USE_NAME,SYS_USER,STOP_RIGHT,CREATE_"
-                          "NAME,CREATE_DATE) VALUES(") +
-           Value(e.Password) + u',' + Value(e.UserId) + u',' + Value(e.UserName) +
-           QStringLiteral(",'是','有效',") + Value(e.UserName) + u',' + SqlDateLiteral(date) + u')';
+TBoundSql InsertUserSql(const TEnrolEntries& e, const QString& date) {
+    return {QStringLiteral("INSERT INTO "
+                           "SYS_USER_TABLE(USE_PASSWORD,USE_ID,USE_NAME,SYS_USER,STOP_RIGHT,CREATE_"
+                           "NAME,CREATE_DATE) VALUES(:PASSWORD,:USER_ID,:USER_NAME,'是','有效',:"
+                           "USER_NAME,:DATE)"),
+            Values(e, date)};
 }
 
-QString InsertRightsSql(const QString& userId, const TRightsPair& pair) {
-    return QStringLiteral("INSERT INTO "
-                          "SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID,ADD_RIGHT,EDIT_RIGHT,"
-                          "DElETE_RIGHT,BROWSE_RIGHT,PRINT_RIGHT,VERIFY_RIGHT,CURRENCY_RIGHT)"
-                          "VALUES(") +
-           Value(userId) + u',' + QString::number(pair.ComposeId) + u',' +
-           QString::number(pair.ProgramId) + QStringLiteral(",'是','是','是','是','是','是','是')");
+TBoundSql InsertRightsSql(const TEnrolEntries& e, const TRightsPair& pair) {
+    return {QStringLiteral("INSERT INTO "
+                           "SYS_RIGHT_TABLE(USE_ID,COMPOSE_ID,PROGRAM_ID,ADD_RIGHT,EDIT_RIGHT,"
+                           "DElETE_RIGHT,BROWSE_RIGHT,PRINT_RIGHT,VERIFY_RIGHT,CURRENCY_RIGHT)"
+                           "VALUES(:USER_ID,") +
+                QString::number(pair.ComposeId) + u',' + QString::number(pair.ProgramId) +
+                QStringLiteral(",'是','是','是','是','是','是','是')"),
+            Values(e, {})};
 }
 
 // The statements in their order; the message of the first that fails. A
@@ -59,7 +64,7 @@ QString InsertRightsSql(const QString& userId, const TRightsPair& pair) {
 QString RunEnrolStatements(db::TDatabase& database, const TEnrolEntries& e,
                            const QString& companyDate, const QString& userDate) {
     const QString& name = database.DatabaseName();
-    const auto run = [&](const QString& sql) {
+    const auto run = [&](const TBoundSql& sql) {
         return database.InTransaction() && ExecSqlText(name, sql);
     };
     const bool rootExists =
@@ -68,7 +73,7 @@ QString RunEnrolStatements(db::TDatabase& database, const TEnrolEntries& e,
     if (!run(CompanyRootSql(e, rootExists, companyDate)))
         return kCompanyFailed;
     // Whether an old user of this id went is told by the insert that follows.
-    run(QStringLiteral("DELETE  FROM SYS_USER_TABLE WHERE USE_ID = ") + Value(e.UserId));
+    run({QStringLiteral("DELETE  FROM SYS_USER_TABLE WHERE USE_ID = :USER_ID"), Values(e, {})});
     if (!run(InsertUserSql(e, userDate)))
         return kUserFailed;
     // A system user without rights could open no window at all: the rights
@@ -76,7 +81,7 @@ QString RunEnrolStatements(db::TDatabase& database, const TEnrolEntries& e,
     if (!run(QStringLiteral("DELETE FROM SYS_RIGHT_TABLE")))
         return kUserFailed;
     for (const TRightsPair& pair : kEnrolRights) {
-        if (!run(InsertRightsSql(e.UserId, pair)))
+        if (!run(InsertRightsSql(e, pair)))
             return kUserFailed;
     }
     return {};

@@ -12,6 +12,7 @@
 #include "platform/db/database/database.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/numberformat.h"
@@ -501,8 +502,7 @@ bool TKXQuery::GenerateFieldValue(int index, bool numberingOnly) {
     const QString emptyValue = entry.DisplayLabel + "字段需插入的值是空的";
     if (kind == u"T") {
         FieldByName(entry.FieldName)
-            ->SetAsString(entry.Prefix +
-                          QDateTime::currentDateTime().toString(QStringLiteral("yyMMddHHmmss")));
+            ->SetAsString(entry.Prefix + sys::Now().toString(QStringLiteral("yyMMddHHmmss")));
         return true;
     }
     if (kind == u"A" || kind == u"L" || kind == u"B") {

@@ -35,25 +35,33 @@ double SlotNumber(const TSlotEntry& entry) {
 // The row the slot itself holds: its column in its own slot number. The
 // column may stand in another slot instead (a record slot opens on its
 // usual column even when another slot holds it), and that row is not this
-// slot's.
-QString OwnRowCondition(const TSlotEntry& entry) {
-    return QStringLiteral("FIELD_NAME = %1 AND FIELD_ORDER = %2")
-        .arg(QuotedStr(entry.FieldName), QString::number(SlotNumber(entry), 'g', 15));
+// slot's. Its places take OwnRowValues.
+const QString kOwnRowCondition =
+    QStringLiteral("FIELD_NAME = :OWN_COLUMN AND FIELD_ORDER = :OWN_SLOT");
+
+QVariantMap OwnRowValues(const TSlotEntry& entry) {
+    return {{QStringLiteral("OWN_COLUMN"), entry.FieldName},
+            {QStringLiteral("OWN_SLOT"), SlotNumber(entry)}};
 }
 
 bool DeleteOwnRow(const TSlotTable& table, const TSlotEntry& entry) {
-    return ExecSqlText(kDatabaseName,
-                       "DELETE FROM " + table.Table + " WHERE " + OwnRowCondition(entry));
+    return ExecSqlText(kDatabaseName, {"DELETE FROM " + table.Table + " WHERE " + kOwnRowCondition,
+                                       OwnRowValues(entry)});
 }
 
 // Another slot already shows the caption. The slot's own row does not
 // count: its caption goes with it when the slot changes its column.
 bool CaptionTaken(const TSlotTable& table, const TSlotEntry& entry, const QString& caption,
                   const QString& column) {
-    return GetSqlFirstFloat(kDatabaseName, "SELECT Count(FIELD_NAME) FROM " + table.Table +
-                                               " WHERE FIELD_DISPLAY_NAME = " + QuotedStr(caption) +
-                                               " AND FIELD_NAME <> " + QuotedStr(column) +
-                                               " AND NOT (" + OwnRowCondition(entry) + ")") > 0;
+    QVariantMap values = OwnRowValues(entry);
+    values.insert(QStringLiteral("CAPTION"), caption);
+    values.insert(QStringLiteral("COLUMN"), column);
+    return GetSqlFirstFloat(kDatabaseName,
+                            {"SELECT Count(FIELD_NAME) FROM " + table.Table +
+                                 " WHERE FIELD_DISPLAY_NAME = :CAPTION AND FIELD_NAME <> :COLUMN "
+                                 "AND NOT (" +
+                                 kOwnRowCondition + ")",
+                             values}) > 0;
 }
 
 // The refusal of a key category outside its own slot; empty when it fits.
@@ -221,8 +229,8 @@ TSlotOutcome SaveFieldSlot(const TSlotTable& table, db::TQuery& query, const TSl
     if (CaptionTaken(table, entry, caption, column))
         return Refuse(QStringLiteral("字段名称重复"), TSlotControl::Caption);
     query.Close();
-    query.SQL().SetText("SELECT * FROM " + table.Table +
-                        " WHERE FIELD_NAME = " + QuotedStr(column));
+    SetBoundSql(query, {"SELECT * FROM " + table.Table + " WHERE FIELD_NAME = :COLUMN",
+                        {{QStringLiteral("COLUMN"), column}}});
     query.Open();
     if (!category)
         return Refuse(QStringLiteral("字段类别错误"));

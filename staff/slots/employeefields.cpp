@@ -67,17 +67,23 @@ double Number(const db::TDataSet& rows, const char* column) {
     return MoneyTextToFloat(Text(rows, column));
 }
 
-QString InsertSql(const TEmployeeFieldRow& row) {
+// An empty find or sort type is stored as NULL.
+TBoundSql InsertSql(const TEmployeeFieldRow& row) {
     const auto optional = [](const QString& text) {
-        return text.isEmpty() ? QStringLiteral("NULL") : QuotedStr(text);
+        return text.isEmpty() ? QVariant() : QVariant(text);
     };
-    return QStringLiteral("INSERT INTO SYS_EMPLOYEE_FIELD_TABLE(FIELD_NAME,FIELD_DISPLAY_NAME,"
-                          "FIELD_TYPE,FIELD_FIND_TYPE,FIELD_WIDTH,FIELD_DISPLAY_WIDTH,FIELD_ORDER,"
-                          "FIELD_ORDER_TYPE) VALUES(%1,%2,%3,%4,%5,%6,%7,%8)")
-        .arg(QuotedStr(row.FieldName), QuotedStr(row.DisplayName), QuotedStr(row.FieldType),
-             optional(row.FindType), QString::number(row.FieldWidth),
-             QString::number(row.DisplayWidth), QString::number(row.Order),
-             optional(row.OrderType));
+    return {QStringLiteral("INSERT INTO SYS_EMPLOYEE_FIELD_TABLE(FIELD_NAME,FIELD_DISPLAY_NAME,"
+                           "FIELD_TYPE,FIELD_FIND_TYPE,FIELD_WIDTH,FIELD_DISPLAY_WIDTH,FIELD_ORDER,"
+                           "FIELD_ORDER_TYPE) VALUES(:NAME,:DISPLAY_NAME,:TYPE,:FIND_TYPE,:WIDTH,"
+                           ":DISPLAY_WIDTH,:SLOT,:ORDER_TYPE)"),
+            {{QStringLiteral("NAME"), row.FieldName},
+             {QStringLiteral("DISPLAY_NAME"), row.DisplayName},
+             {QStringLiteral("TYPE"), row.FieldType},
+             {QStringLiteral("FIND_TYPE"), optional(row.FindType)},
+             {QStringLiteral("WIDTH"), row.FieldWidth},
+             {QStringLiteral("DISPLAY_WIDTH"), row.DisplayWidth},
+             {QStringLiteral("SLOT"), row.Order},
+             {QStringLiteral("ORDER_TYPE"), optional(row.OrderType)}}};
 }
 
 } // namespace
@@ -174,7 +180,7 @@ bool SeedDefaultEmployeeFields() {
                          QStringLiteral("SELECT COUNT(FIELD_NAME) FROM SYS_EMPLOYEE_FIELD_TABLE")) >
         0)
         return false;
-    QStringList statements;
+    QList<TBoundSql> statements;
     for (const TEmployeeFieldRow& row : DefaultEmployeeFieldRows())
         statements.append(InsertSql(row));
     return ExecSqlInOneTransaction(kDatabaseName, statements);

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -85,20 +86,44 @@ protected:
 
     // Checks every dialog that comes up until stopped, and leaves it the
     // way a user passes it: a find dialog by "全部数据", others by Enter.
+    // Keys reach a dialog only once it is the active window, and then its
+    // focused control, so the Enter waits for that and goes there. It is
+    // pressed from a posted call, not from the watch's own tick: a dialog
+    // that the press opens in turn runs its loop outside the tick, and the
+    // watch, which Qt never lets fire inside itself, sees that one too.
     void WatchDialogs() {
         watch_ = std::make_unique<QTimer>();
         watch_->setInterval(5);
         QObject::connect(watch_.get(), &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
+            if (!dialog || !dialog->isVisible() || pressing_)
                 return;
-            Check(*dialog, dialog->metaObject()->className());
-            if (auto* find = qobject_cast<TFindWindow*>(dialog))
-                find->AllDataButton->click();
-            else
-                QTest::keyClick(dialog, Qt::Key_Return);
+            if (!dialog->isActiveWindow()) {
+                dialog->activateWindow();
+                return;
+            }
+            if (checked_ != dialog) {
+                checked_ = dialog;
+                Check(*dialog, dialog->metaObject()->className());
+            }
+            pressing_ = true;
+            QMetaObject::invokeMethod(
+                watch_.get(),
+                [this, target = QPointer<QDialog>(dialog)] {
+                    pressing_ = false;
+                    if (target && target->isVisible())
+                        Pass(*target);
+                },
+                Qt::QueuedConnection);
         });
         watch_->start();
+    }
+
+    static void Pass(QDialog& dialog) {
+        if (auto* find = qobject_cast<TFindWindow*>(&dialog))
+            find->AllDataButton->click();
+        else
+            QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
     }
 
     void Check(const QWidget& window, const QString& name) {
@@ -111,6 +136,8 @@ protected:
     test::MessageRecorder messages_;
     std::unique_ptr<TMainForm> main_;
     std::unique_ptr<QTimer> watch_;
+    QPointer<QDialog> checked_;
+    bool pressing_ = false;
     QStringList found_;
 };
 

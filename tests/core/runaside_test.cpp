@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -12,19 +14,47 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A gate the work waits at until the caller opens it; should the caller
+// never do so, the work goes on after a while and the test fails.
+class Gate {
+public:
+    void Open() {
+        const std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    // True when opened rather than given up on.
+    bool Pass() {
+        std::unique_lock lock(mutex_);
+        return opened_.wait_for(lock, 30s, [this] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+// The work ends only once the caller has handled its events meanwhile.
 TEST(RunAside, TheWorkRunsOnAnotherThreadWhileTheCallerHandlesItsEvents) {
     std::atomic<bool> working = false;
+    Gate handled;
     int handledWhileWorking = 0;
     std::thread::id worker;
     const int result = RunAside(
         [&] {
             worker = std::this_thread::get_id();
             working = true;
-            std::this_thread::sleep_for(300ms);
+            const bool passed = handled.Pass();
             working = false;
-            return 42;
+            return passed ? 42 : 0;
         },
-        [&] { handledWhileWorking += working ? 1 : 0; });
+        [&] {
+            if (!working)
+                return;
+            ++handledWhileWorking;
+            handled.Open();
+        });
     EXPECT_EQ(result, 42);
     EXPECT_NE(worker, std::this_thread::get_id());
     EXPECT_GE(handledWhileWorking, 1);
@@ -39,12 +69,12 @@ TEST(RunAside, TheWorksExceptionReachesTheCaller) {
 // event handling leaves only once the work is over.
 TEST(RunAside, AFailureWhileWaitingWaitsForTheWorkFirst) {
     std::atomic<bool> done = false;
-    EXPECT_THROW(RunAside(
-                     [&] {
-                         std::this_thread::sleep_for(200ms);
-                         done = true;
-                     },
-                     [] { throw std::logic_error("handler failed"); }),
+    Gate failed;
+    EXPECT_THROW(RunAside([&] { done = failed.Pass(); },
+                          [&] {
+                              failed.Open();
+                              throw std::logic_error("handler failed");
+                          }),
                  std::logic_error);
     EXPECT_TRUE(done);
 }

@@ -952,7 +952,8 @@ TEST_F(LedgerWindowTest, PrintOnAnEmptyLedgerShowsNoChooser) {
     ASSERT_TRUE(window->button_print->isEnabled());
     test::ChooserProbe probe(window->Query);
     test::PressKey(window, Qt::Key_F11);
-    QTest::qWait(30);
+    // A chooser the command posted would show here.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(probe.Seen.Shown);
 }
 

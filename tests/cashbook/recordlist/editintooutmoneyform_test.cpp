@@ -904,7 +904,8 @@ TEST_F(EditIntoOutMoneyFormTest, PrintOnAnEmptyListShowsNoChooser) {
     ASSERT_TRUE(form->Button_Print->isEnabled());
     test::ChooserProbe probe(list_);
     form->Button_Print->click();
-    QTest::qWait(30);
+    // A chooser the command posted would show here.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(probe.Seen.Shown);
     EXPECT_TRUE(probe.Others.isEmpty());
 }

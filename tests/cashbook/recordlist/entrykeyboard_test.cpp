@@ -19,6 +19,7 @@
 #include "frame/dialogs/pickers/selectform.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
+#include "platform/sys/clock.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/modal.h"
@@ -246,7 +247,7 @@ TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
         if (*c.stored) {
             EXPECT_EQ(messages_.Texts(), QStringList()) << c.typed;
             // The internal number is a stamp of whole seconds.
-            QTest::qWait(1000);
+            sys::MoveClockOn(1);
             EXPECT_EQ(Value("SELECT MONEY_INTO_NUMBER FROM KX_INTO_OUT_MONEY_TABLE WHERE "
                             "MONEY_ID = '" +
                             moneyId + "'"),
@@ -267,7 +268,7 @@ TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
     for (const bool leaveFirst : {false, true}) {
         const QString moneyId = leaveFirst ? "C2" : "C1";
         if (leaveFirst)
-            QTest::qWait(1000); // the internal number is a stamp of whole seconds
+            sys::MoveClockOn(1); // the internal number is a stamp of whole seconds
         messages_.Clear();
         AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
             FillUpToAmount(form, moneyId);
@@ -368,7 +369,7 @@ TEST_F(EntryKeyboardTest, AmountTakesFiguresOfEveryWidthAndNamesWhatItRefuses) {
         SCOPED_TRACE(std::string(c.input) + (c.pasted ? " pasted" : " typed"));
         const QString moneyId = QStringLiteral("W%1").arg(++n);
         // The internal number is a stamp of whole seconds.
-        QTest::qWait(1000);
+        sys::MoveClockOn(1);
         messages_.Clear();
         AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
             FillUpToAmount(form, moneyId);

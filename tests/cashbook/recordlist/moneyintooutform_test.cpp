@@ -708,7 +708,8 @@ TEST_F(MoneyIntoOutFormTest, PrintOnAnEmptyListShowsNoChooser) {
     ASSERT_TRUE(window->button_print->isEnabled());
     test::ChooserProbe probe(window->Query);
     window->button_print->click();
-    QTest::qWait(30);
+    // A chooser the command posted would show here.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(probe.Seen.Shown);
     EXPECT_TRUE(probe.Others.isEmpty());
     test::CloseAndFree(window);

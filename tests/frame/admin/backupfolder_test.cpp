@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -15,6 +16,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace kx {
 namespace {
@@ -71,13 +74,35 @@ TEST_F(BackupFolderTest, FolderPickerScrollsToTheSelectedFolder) {
         ASSERT_TRUE(QDir(backup_).mkdir(QStringLiteral("f%1").arg(i, 2, 10, QChar(u'0'))));
     const QString chosen = backup_ + "/f37";
     TDirOpenForm form;
+    QTreeView* list = form.DirectoryList;
+    // What the folder list did, in order: each level it loaded, each sort.
+    QStringList done;
+    QObject::connect(list->model(), &QAbstractItemModel::layoutChanged, [&] { done << "sorted"; });
+    QObject::connect(qobject_cast<QFileSystemModel*>(list->model()),
+                     &QFileSystemModel::directoryLoaded,
+                     [&](const QString& path) { done << path; });
     form.SelectFolder(chosen);
     form.show();
-    QTreeView* list = form.DirectoryList;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return list->model()->rowCount(list->currentIndex().parent()) == 40; }, 5000));
-    // Once every level has loaded and been sorted, the folder is still in view.
-    QTest::qWait(1500);
+    QStringList levels;
+    for (QDir level(backup_);; level.cdUp()) {
+        levels << level.absolutePath();
+        if (level.isRoot())
+            break;
+    }
+    // Once every level has loaded and then been sorted, the folder is still
+    // in view.
+    const auto loadedAndSorted = [&] {
+        qsizetype lastLoaded = -1;
+        for (const QString& level : levels) {
+            const qsizetype loaded = done.indexOf(level);
+            if (loaded < 0)
+                return false;
+            lastLoaded = std::max(lastLoaded, loaded);
+        }
+        return done.indexOf("sorted", lastLoaded) > lastLoaded;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(loadedAndSorted, 5000)) << done.join(' ').toStdString();
+    EXPECT_EQ(list->model()->rowCount(list->currentIndex().parent()), 40);
     EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
     EXPECT_EQ(form.Edit1->text(), chosen);
 

@@ -29,7 +29,6 @@
 #include <QMap>
 #include <QProgressBar>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -455,7 +454,7 @@ TEST_F(DataBackupTest, ABackupWhoseArchiveFailsLeavesTheDatabaseAsItWas) {
                                            bool& continueRun) {
         showProgress(sender, name, percent, continueRun);
         if (percent >= 50) {
-            QThread::sleep(1);
+            backup_.KXPackTable->AwaitPackedCopy();
             continueRun = false;
         }
     };

@@ -19,12 +19,13 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -559,13 +560,27 @@ TEST_F(BackupFileTest, ProgressRunsFromZeroToHundredOncePerBlock) {
 }
 
 // An archive on a disk that keeps the first transfer made away from the
-// thread that started the run waiting, as a busy disk does.
+// thread that started the run waiting, as a busy disk does, until that
+// thread has handled its events meanwhile; should it never do so, the
+// transfer goes on after a while, not waited aside.
 class SlowDisk : public QBuffer {
 public:
     explicit SlowDisk(std::thread::id eventThread) : eventThread_(eventThread) {}
 
-    std::atomic<bool> Waiting = false;
-    std::atomic<bool> WaitedAside = false;
+    // Called where the run handles events: a transfer waiting goes on.
+    // True when one was waiting.
+    bool HandleEvents() {
+        const std::lock_guard lock(mutex_);
+        if (!waiting_)
+            return false;
+        handled_ = true;
+        eventsHandled_.notify_all();
+        return true;
+    }
+    bool WaitedAside() {
+        const std::lock_guard lock(mutex_);
+        return waitedAside_;
+    }
 
 protected:
     qint64 readData(char* data, qint64 size) override {
@@ -579,15 +594,24 @@ protected:
 
 private:
     void Wait() {
-        if (WaitedAside || std::this_thread::get_id() == eventThread_)
+        if (std::this_thread::get_id() == eventThread_)
             return;
-        Waiting = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        Waiting = false;
-        WaitedAside = true;
+        std::unique_lock lock(mutex_);
+        if (waited_)
+            return;
+        waited_ = waiting_ = true;
+        waitedAside_ =
+            eventsHandled_.wait_for(lock, std::chrono::seconds(30), [this] { return handled_; });
+        waiting_ = false;
     }
 
     std::thread::id eventThread_;
+    std::mutex mutex_;
+    std::condition_variable eventsHandled_;
+    bool waited_ = false;
+    bool waiting_ = false;
+    bool handled_ = false;
+    bool waitedAside_ = false;
 };
 
 // Blocks are read, compressed and written away from the thread that
@@ -606,12 +630,12 @@ TEST_F(BackupFileTest, ADiskThatKeepsATransferWaitingHoldsNoEvents) {
         disk.open(QIODevice::ReadWrite);
         backup_.ArchiveStream = &disk;
         int handledWhileWaiting = 0;
-        backup_.ProcessMessages = [&] { handledWhileWaiting += disk.Waiting ? 1 : 0; };
+        backup_.ProcessMessages = [&] { handledWhileWaiting += disk.HandleEvents() ? 1 : 0; };
         if (restoring)
             ASSERT_TRUE(backup_.Restore(":STREAM", Dst()));
         else
             ASSERT_TRUE(backup_.Backup(Src(), ":STREAM", true));
-        EXPECT_TRUE(disk.WaitedAside);
+        EXPECT_TRUE(disk.WaitedAside());
         EXPECT_GE(handledWhileWaiting, 1);
         backup_.ProcessMessages = nullptr;
     }

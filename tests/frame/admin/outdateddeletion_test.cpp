@@ -47,17 +47,22 @@ TEST(CheckDeletionYear, OnlyAFourDigitYearPasses) {
 
 TEST(DeletionStatements, EachChoiceDeletesItsTablesInOrder) {
     EXPECT_EQ(DeletionStatements(TDeleteOption::Account, "O'1").first(),
-              "DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ACCOUNT_ID  ='O''1'");
-    EXPECT_EQ(
-        DeletionStatements(TDeleteOption::Year, "2007").last(),
-        "DELETE FROM KX_MONEY_MONTH_TABLE WHERE  SUBSTRING(MONEY_MONTH FROM 1  FOR 4) ='2007'");
+              TBoundSql("DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ACCOUNT_ID  = :ACCOUNT",
+                        {{"ACCOUNT", "O'1"}}));
+    EXPECT_EQ(DeletionStatements(TDeleteOption::Year, " 2007").first().Values,
+              QVariantMap({{"YEAR", 2007}}));
+    EXPECT_EQ(DeletionStatements(TDeleteOption::Year, "2007 ").last(),
+              TBoundSql("DELETE FROM KX_MONEY_MONTH_TABLE WHERE  SUBSTRING(MONEY_MONTH FROM 1  "
+                        "FOR 4) = :YEAR",
+                        {{"YEAR", "2007"}}));
     EXPECT_EQ(DeletionStatements(TDeleteOption::Employees),
-              QStringList{"DELETE FROM KX_EMPLOYEE_TABLE"});
-    EXPECT_EQ(
-        DeletionStatements(TDeleteOption::AllData),
-        QStringList({"DELETE FROM KX_INTO_OUT_MONEY_TABLE", "DELETE FROM KX_MONEY_MONTH_TABLE",
-                     "DELETE FROM KX_MONEY_DAY_TABLE", "DELETE FROM KX_INTO_OUT_MONEY_SUM_TABLE",
-                     "DELETE FROM KX_EMPLOYEE_TABLE"}));
+              QList<TBoundSql>{TBoundSql("DELETE FROM KX_EMPLOYEE_TABLE")});
+    EXPECT_EQ(DeletionStatements(TDeleteOption::AllData),
+              QList<TBoundSql>({TBoundSql("DELETE FROM KX_INTO_OUT_MONEY_TABLE"),
+                                TBoundSql("DELETE FROM KX_MONEY_MONTH_TABLE"),
+                                TBoundSql("DELETE FROM KX_MONEY_DAY_TABLE"),
+                                TBoundSql("DELETE FROM KX_INTO_OUT_MONEY_SUM_TABLE"),
+                                TBoundSql("DELETE FROM KX_EMPLOYEE_TABLE")}));
 }
 
 // Records, day and month ledgers of 2006 to 2008 for the accounts "A" and
@@ -107,10 +112,10 @@ protected:
         Exec("CREATE TRIGGER KEEP_DAYS BEFORE DELETE ON KX_MONEY_DAY_TABLE "
              "BEGIN SELECT RAISE(ABORT, 'forced'); END");
     }
-    bool Run(const QStringList& statements) {
+    bool Run(const QList<TBoundSql>& statements) {
         return RunDeletion(
             *DM->MainDatabase, statements,
-            [](const QString& sql) { return ExecSqlText(kDatabaseName, sql); },
+            [](const TBoundSql& sql) { return ExecSqlText(kDatabaseName, sql); },
             [this] {
                 packedInTransaction_ = DM->MainDatabase->InTransaction();
                 ++packs_;
@@ -137,6 +142,19 @@ TEST_F(DeletionDataTest, TheAccountGoesFromRecordsAndLedgersButKeepsItsOwnRow) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_MONEY_ACCOUNT_TABLE"), "2");
 }
 
+// An account id or a year is only ever a value: text that would be SQL
+// in the statement matches no row and deletes nothing.
+TEST_F(DeletionDataTest, AwkwardValuesMatchNothing) {
+    for (const char* account : {"A' OR ''='", "%", "A;--", "O''1", "账户A", ":ACCOUNT"}) {
+        EXPECT_TRUE(Run(DeletionStatements(TDeleteOption::Account, QString::fromUtf8(account))));
+        EXPECT_EQ(Left(), AllRows()) << account;
+    }
+    for (const char* year : {"2007 OR 1=1", "2007;--", "2007' OR '1'='1", "二〇〇七"}) {
+        EXPECT_TRUE(Run(DeletionStatements(TDeleteOption::Year, QString::fromUtf8(year))));
+        EXPECT_EQ(Left(), AllRows()) << year;
+    }
+}
+
 TEST_F(DeletionDataTest, AFailureMidChoiceLeavesEveryRowAndPacksNothing) {
     ForceDayLedgerFailure();
     EXPECT_FALSE(Run(DeletionStatements(TDeleteOption::Year, "2007")));
@@ -152,7 +170,7 @@ TEST_F(DeletionDataTest, AFailureMidChoiceLeavesEveryRowAndPacksNothing) {
 TEST_F(DeletionDataTest, APackingFailureIsReportedAndTheCommittedRowsStayDeleted) {
     const bool deleted = RunDeletion(
         *DM->MainDatabase, DeletionStatements(TDeleteOption::Employees),
-        [](const QString& sql) { return ExecSqlText(kDatabaseName, sql); },
+        [](const TBoundSql& sql) { return ExecSqlText(kDatabaseName, sql); },
         [] { throw std::runtime_error("table held open"); });
     EXPECT_FALSE(deleted);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_TABLE"), "0");

@@ -174,6 +174,31 @@ TEST_F(WriteEnrolRowsTest, QuotesAreStoredAsTyped) {
     EXPECT_EQ(Rights(), FullRights("A'B"));
 }
 
+// Every typed text, on a fresh folder and over an existing root, reads back
+// as typed (trimmed): quotes, LIKE's wildcards, a comment, a place name,
+// a date-like text and Chinese are only ever values.
+TEST_F(WriteEnrolRowsTest, AwkwardTextsReadBackAsTyped) {
+    TEnrolEntries entries;
+    entries.CompanyName = "岚衡'商贸 100%";
+    entries.PostCode = "_%";
+    entries.Fax = "12/31/2008";
+    entries.Phone = "1;-- 2";
+    entries.Address = "北京路'1号'); DELETE FROM SYS_USER_TABLE; --";
+    entries.UserId = "A:NAME";
+    entries.UserName = "王'五 ?";
+    entries.Password = entries.Confirmation = "'--%:DATE";
+    const QStringList company = {"G001|G002|1|岚衡'商贸 100%|_%|12/31/2008|1;-- 2|北京路'1号'); "
+                                 "DELETE FROM SYS_USER_TABLE; --|王'五 ?|2024-05-06"};
+    const QStringList users = {"A:NAME|王'五 ?|'--%:DATE|是|有效|王'五 ?|2024-05-07"};
+    for (bool rootExists : {false, true}) {
+        SCOPED_TRACE(rootExists ? "update" : "insert");
+        EXPECT_EQ(Write(entries), "");
+        EXPECT_EQ(Companies(), company);
+        EXPECT_EQ(Users(), users);
+        EXPECT_EQ(Rights(), FullRights("A:NAME"));
+    }
+}
+
 struct FailureCase {
     const char* name;
     const char* trigger; // makes one statement of the set-up fail

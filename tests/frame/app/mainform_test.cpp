@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace kx {
 namespace {
 
@@ -520,7 +522,9 @@ TEST_F(MainFormTest, HelpOpensTheGuideOrSaysWhyNot) {
     QTemporaryDir folder;
     const QString guide = folder.filePath("帮助.html");
     const QString opened = folder.filePath("opened");
-    const QString opens = Opener(folder, "opens", "printf '%s' \"$1\" > '" + opened + "'");
+    const QString openerId = folder.filePath("opener.pid");
+    const QString opens = Opener(
+        folder, "opens", "echo $$ > '" + openerId + "'; printf '%s' \"$1\" > '" + opened + "'");
     Main().HelpOpener = opens;
     AppHelpFile = guide;
     Trigger("F11");
@@ -551,7 +555,13 @@ TEST_F(MainFormTest, HelpOpensTheGuideOrSaysWhyNot) {
         return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()) == AppHelpFile;
     };
     EXPECT_TRUE(QTest::qWaitFor(openedGuide, 5000));
-    QTest::qWait(200);
+    // Once the opener is gone, its end is handled at the next turn of the
+    // event loop: a failure would be told by then.
+    QFile idFile(openerId);
+    ASSERT_TRUE(idFile.open(QIODevice::ReadOnly));
+    const pid_t openerPid = idFile.readAll().trimmed().toInt();
+    EXPECT_TRUE(QTest::qWaitFor([openerPid] { return ::kill(openerPid, 0) != 0; }, 5000));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages_.Texts().isEmpty());
 }
 

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,7 +39,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -543,11 +543,19 @@ TEST_F(StartupTest, DamageFoundWhileWorkingIsToldAndTheSystemUserOfferedTheDataR
 // checked anew, and sound books hear nothing.
 TEST_F(StartupTest, AnAnswerForAFileChangedSinceIsCheckedAnew) {
     AddCompany("旧名称");
+    // Written an hour ago as far as the file's times say: the save is told
+    // from the check's answer by its time, however coarse the file
+    // system's clock.
+    {
+        QFile books(folder_.DatabaseFile());
+        ASSERT_TRUE(books.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(books.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                      QFileDevice::FileModificationTime));
+    }
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
     ASSERT_TRUE(program.MainForm);
     ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
-    QThread::msleep(20);
     RenameCompany("新名称");
     ASSERT_EQ(CompanyName(), "新名称");
     EXPECT_FALSE(program.BooksCheck->FileAsChecked());

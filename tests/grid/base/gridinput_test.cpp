@@ -235,9 +235,14 @@ class MoveRecorder : public TTestGrid {
 public:
     std::vector<std::pair<int, int>> moved;
     bool refuseEnd = false;
+    int timerFires = 0;
 
 protected:
     void ColumnMoved(int from, int to) override { moved.emplace_back(from, to); }
+    void TimerFired(int id) override {
+        TTestGrid::TimerFired(id);
+        ++timerFires;
+    }
     bool EndColumnDrag(int&, int&, QPoint) override { return !refuseEnd; }
 };
 
@@ -279,7 +284,8 @@ TEST(GridInput, TheTimerFollowsAMoveAlongTheTitles) {
     QWidget* view = grid->viewport();
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(100, 10));
     QTest::mouseMove(view, QPoint(230, 10));
-    QTest::qWait(150);
+    grid->timerFires = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->timerFires > 0; }, 5000));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(230, 10));
     ASSERT_EQ(grid->moved.size(), 1u);
     EXPECT_EQ(grid->moved[0], std::make_pair(1, 3));

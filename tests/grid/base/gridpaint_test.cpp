@@ -25,9 +25,10 @@ QRgb Rgb(ui::TColor color, const TTestGrid& grid) {
     return ui::ToQColor(color, grid.palette()).rgb();
 }
 
+// Handles what the last change posted, its repaints among them.
 void Settle() {
+    QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
-    QTest::qWait(20);
 }
 
 TEST(GridPaint, ScrollingByOneRowRepaintsOnlyTheNewRowBand) {

@@ -144,8 +144,11 @@ TEST(CustomControl, TimersFireByIdUntilKilled) {
     p.KillTimer(7);
     EXPECT_FALSE(p.TimerActive(7));
     p.log.clear();
-    QTest::qWait(30);
-    EXPECT_TRUE(p.log.isEmpty());
+    // A timer of twice the interval fires after the killed one would have.
+    p.SetTimer(8, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !p.log.isEmpty(); }, 1000));
+    EXPECT_EQ(p.log, QStringList{"timer 8"});
+    p.KillTimer(8);
 }
 
 TEST(CustomControl, FeedbackBandsAreDrawnOverThePaintAndRemovedByASecondToggle) {

@@ -182,6 +182,23 @@ TEST_F(EmployeeFieldSlotTest, ACaptionWithAQuoteIsStoredAsTyped) {
               "字段名称重复");
 }
 
+// A caption is only ever a value: each reads back as typed, the slot's own
+// row does not refuse it, and another slot is refused it.
+TEST_F(EmployeeFieldSlotTest, AwkwardCaptionsAreStoredAsTyped) {
+    const char* former = "";
+    for (const char* caption : {"50%_x", "a';--", "名'称;", ":CAPTION", "?"}) {
+        SCOPED_TRACE(caption);
+        const TSlotOutcome outcome =
+            SaveEmployeeFieldSlot(Request(16, former, caption, "8字符字段", "直接输入"));
+        ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
+        EXPECT_EQ(Row("EMPLOYEE_TEXT_FIELD8"),
+                  QString::fromUtf8(caption) + ":String:T:50:20:16:否");
+        EXPECT_EQ(SaveEmployeeFieldSlot(Request(17, "", caption, "9字符字段", "直接输入")).Refusal,
+                  "字段名称重复");
+        former = "EMPLOYEE_TEXT_FIELD8";
+    }
+}
+
 // The former row goes only together with the new one being written; the
 // error of the write reaches the application's handler.
 TEST_F(EmployeeFieldSlotTest, AFailedWriteKeepsTheFormerRow) {

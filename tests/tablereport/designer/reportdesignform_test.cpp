@@ -5,6 +5,7 @@
 #include "frame/dialogs/pickers/selectitemqueryform.h"
 #include "platform/db/datasets/field.h"
 #include "platform/print/printer.h"
+#include "platform/sys/clock.h"
 #include "platform/sys/exception.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagedialog.h"
@@ -30,7 +31,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -121,11 +121,8 @@ bool SaveIntoCatalogue(TReportDesignForm& designer, const QString& title) {
 }
 
 // New catalogue rows are numbered by the second.
-void WaitForNextSecond() {
-    const auto stamp = [] { return QDateTime::currentDateTime().toString("yyMMddHHmmss"); };
-    const QString now = stamp();
-    while (stamp() == now)
-        QTest::qWait(20);
+void MoveOnToTheNextSecond() {
+    sys::MoveClockOn(1);
 }
 
 class ReportDesignFormTest : public db::test::DbTest {
@@ -899,7 +896,7 @@ TEST_F(DesignerCatalogueTest, AnotherTemplateOrAClosedOneGetsARowOfItsOwn) {
 
     // Even an empty page saved after closing is a template of its own.
     CloseTemplate();
-    WaitForNextSecond();
+    MoveOnToTheNextSecond();
     ASSERT_TRUE(SaveIntoCatalogue(form, QStringLiteral("第二")));
     const QString second = form.PrintId;
     EXPECT_NE(second, first);
@@ -915,7 +912,7 @@ TEST_F(DesignerCatalogueTest, AnotherTemplateOrAClosedOneGetsARowOfItsOwn) {
     ASSERT_EQ(control().Lines.size(), 4u);
     EXPECT_FALSE(form.Document().CatalogueMode);
     EXPECT_EQ(form.ReportTitle, QStringLiteral("other"));
-    WaitForNextSecond();
+    MoveOnToTheNextSecond();
     ASSERT_TRUE(SaveIntoCatalogue(form, QStringLiteral("第三")));
     EXPECT_EQ(Column("SELECT PRINT_NAME FROM SYS_PRINT_NAME_TABLE ORDER BY PRINT_ID"),
               (QStringList{"第一", "第二", "第三"}));

@@ -5,11 +5,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -198,12 +198,15 @@ TEST(TKXThread, PictureMovesWhileADatabaseStatementHoldsTheThread) {
         auto* picture = thread.Window()->findChild<QWidget*>("Animate1");
         ASSERT_NE(picture, nullptr);
         PaintCounter paints(picture);
-        // Long enough for the next frame to be due; no event is handled.
-        QThread::msleep(100);
-        EXPECT_EQ(GetSqlFirstFloat(kDatabaseName,
-                                   "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
-                                   "FROM N WHERE I < 100000) SELECT COUNT(*) FROM N"),
-                  100000);
+        // Statements hold the thread, no event is handled, until the next
+        // frame is due and painted through their hook.
+        QElapsedTimer holding;
+        holding.start();
+        while (paints.Count == 0 && !holding.hasExpired(30000))
+            ASSERT_EQ(GetSqlFirstFloat(kDatabaseName,
+                                       "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 "
+                                       "FROM N WHERE I < 100000) SELECT COUNT(*) FROM N"),
+                      100000);
         EXPECT_GT(paints.Count, 0);
         EXPECT_EQ(otherHookCalls, 0);
         // Left open: the component's end gives the statements back their hook.

@@ -188,7 +188,9 @@ TEST_F(DatabaseTest, AReaderThatGivesWayLetsASaveThrough) {
     sqlite3_progress_handler(
         reader, 1000,
         [](void* flag) {
-            *static_cast<std::atomic<bool>*>(flag) = true;
+            auto* started = static_cast<std::atomic<bool>*>(flag);
+            *started = true;
+            started->notify_all();
             return 0;
         },
         &reading);
@@ -205,8 +207,7 @@ TEST_F(DatabaseTest, AReaderThatGivesWayLetsASaveThrough) {
         StopGivingWay(reader);
         sqlite3_finalize(statement);
     });
-    while (!reading)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    reading.wait(false);
     EXPECT_NO_THROW(Exec({"UPDATE SYS_ID_TABLE SET AUTO_ID = '3'"}));
     endless.join();
     EXPECT_EQ(result, SQLITE_INTERRUPT);

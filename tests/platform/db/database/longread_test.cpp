@@ -272,12 +272,11 @@ TEST_F(LongReadTest, ACancelledReadRaisesAbortAndLeavesTheListClosed) {
 }
 
 // A list that keeps its rows on a stop opens with those read until then,
-// in order, and says that it was stopped; read whole, it says nothing.
+// in order, and says that it was stopped; read whole, it says nothing. The
+// stop is seen between runs of the engine's steps, so rows come before it
+// even when it is asked for at once.
 TEST_F(LongReadTest, AStoppedListThatKeepsItsRowsOpensWithTheRowsRead) {
-    WaitHere([](TLongRead& read) {
-        std::this_thread::sleep_for(200ms);
-        read.Cancel();
-    });
+    WaitHere([](TLongRead& read) { read.Cancel(); });
     // Far more rows than are read before the stop.
     TQuery* query = NewQuery("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
                              "WHERE I < 100000000) SELECT I FROM N",

@@ -8,14 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <vector>
 
 namespace kx::db {
 namespace {
 
-using namespace std::chrono_literals;
 using kx::test::PageFile;
 using TReading = TLeafPageReader::TReading;
 
@@ -47,19 +46,31 @@ protected:
 // page the caller holds, whose rows point into its bytes.
 TEST_F(PagesAheadTest, EveryPageComesWholeWhileTheRingGoesRound) {
     ASSERT_GT(leaves_.size(), 4 * 64);
+    TLeafPageReader alone(disk_);
+    // The rows of the pages before each one.
+    std::vector<qsizetype> rowsBefore = {0};
+    for (quint32 leaf : leaves_)
+        rowsBefore.push_back(rowsBefore.back() +
+                             alone.ReadTreePage(leaf, TReading::Fields)->Rows.size());
     std::atomic<qsizetype> completed = 0;
     TPagesAhead ahead(Reader(), leaves_, TReading::Fields, [&](TStoredRow&) {
         ++completed;
+        completed.notify_all();
         return true;
     });
-    TLeafPageReader alone(disk_);
     qsizetype rows = 0;
     for (qsizetype i = 0; i < leaves_.size(); ++i) {
         SCOPED_TRACE(i);
         TPagesAhead::TPage* page = ahead.Next({});
         ASSERT_NE(page, nullptr);
-        if (i == 0 || i == 150)
-            std::this_thread::sleep_for(300ms);
+        const bool held = i == 0 || i == 150;
+        // While the page is held the reader goes on through half the ring
+        // at least, since it waits for room by halves, and never into the
+        // held page's slot.
+        const qsizetype halfRing = rowsBefore[std::min(i + 32, leaves_.size())];
+        const qsizetype ringFull = rowsBefore[std::min(i + 64, leaves_.size())];
+        for (qsizetype now = completed; held && now < halfRing; now = completed)
+            completed.wait(now);
         const QList<TStoredRow> expected = alone.ReadTreePage(leaves_[i], TReading::Fields)->Rows;
         ASSERT_EQ(page->Rows.size(), expected.size());
         for (qsizetype row = 0; row < expected.size(); ++row) {
@@ -67,6 +78,8 @@ TEST_F(PagesAheadTest, EveryPageComesWholeWhileTheRingGoesRound) {
             EXPECT_EQ(page->Rows[row].Storage, expected[row].Storage);
         }
         EXPECT_TRUE(page->Lost.isEmpty());
+        if (held)
+            EXPECT_LE(completed, ringFull) << "the reader read over the held page";
         rows += expected.size();
     }
     EXPECT_EQ(ahead.Next({}), nullptr);
@@ -124,19 +137,23 @@ TEST_F(PagesAheadTest, AStopWhileTheCallerWaitsComesOut) {
     std::atomic<bool> slow = true;
     int steps = 0;
     {
+        const auto comeOn = [&slow] {
+            slow = false;
+            slow.notify_all();
+        };
         TPagesAhead ahead(Reader(), leaves_, TReading::Fields, [&](TStoredRow&) {
-            while (slow)
-                std::this_thread::sleep_for(5ms);
+            slow.wait(true);
             return true;
         });
         EXPECT_THROW(ahead.Next([&] {
             if (++steps == 3)
                 throw Stop();
             // Not to wait for ever where the stop does not come out.
-            slow = steps < 20;
+            if (steps == 20)
+                comeOn();
         }),
                      Stop);
-        slow = false;
+        comeOn();
     }
     EXPECT_EQ(steps, 3) << "the step ran while the caller waited";
 }
