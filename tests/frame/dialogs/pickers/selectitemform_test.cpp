@@ -89,7 +89,7 @@ TEST(SelectOneOfTwo, ChosenItemOrZeroWhenClosed) {
 // "确定"; Tab goes on from the item to the buttons and back again, and
 // Enter presses the button Tab reached.
 TEST(SelectOneOfTwo, TheKeyboardChoosesAndReachesBothButtons) {
-    test::OnNextModal([](QWidget* dialog) {
+    test::OnNextModal([](QWidget*) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
