@@ -43,6 +43,16 @@ void ClickOnEscape(QWidget* form, QAbstractButton* button) {
     });
 }
 
+void ClickOnEnter(QWidget* form, QAbstractButton* button) {
+    new KeyPreview(form, [form, button](QKeyEvent* event) {
+        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+            return false;
+        if (!ClickFocusedButton(form))
+            button->click();
+        return true;
+    });
+}
+
 bool ClickFocusedButton(QWidget* form) {
     auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
     if (!button || button->window() != form)

@@ -33,6 +33,10 @@ private:
 // their choice on Escape.
 void ClickOnEscape(QWidget* form, QAbstractButton* button);
 
+// Enter presses the push button Tab reached, and the button given from any
+// other control: the pickers that choose on Enter.
+void ClickOnEnter(QWidget* form, QAbstractButton* button);
+
 // Presses the push button of the form that has the focus, if any: Enter's
 // way to the button Tab reached. True when there was one.
 bool ClickFocusedButton(QWidget* form);

@@ -8,9 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -67,13 +65,7 @@ TSelectDeptForm::TSelectDeptForm(QWidget* parent)
     ui::ClickOnEscape(this, SureButton);
     // Enter chooses from the tree, as in the other pickers, and presses the
     // button Tab reached.
-    new ui::KeyPreview(this, [this](QKeyEvent* event) {
-        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-            return false;
-        if (!ui::ClickFocusedButton(this))
-            SureButton->click();
-        return true;
-    });
+    ui::ClickOnEnter(this, SureButton);
 }
 
 void TSelectDeptForm::showEvent(QShowEvent* event) {

@@ -6,7 +6,6 @@
 #include "platform/ui/keypreview.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,13 +49,7 @@ TSelectItemForm::TSelectItemForm(QWidget* parent, bool closable)
     // Enter presses the button Tab reached, and "确定" from the items: a
     // default button would look the same with the focus as without it.
     SureButton->setAutoDefault(false);
-    new ui::KeyPreview(this, [this](QKeyEvent* event) {
-        if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
-            return false;
-        if (!ui::ClickFocusedButton(this))
-            SureButton->click();
-        return true;
-    });
+    ui::ClickOnEnter(this, SureButton);
     connect(SureButton, &QPushButton::clicked, this, &TSelectItemForm::SureButtonClick);
     if (!closable) {
         ui::ClickOnEscape(this, SureButton);
