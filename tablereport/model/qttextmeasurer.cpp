@@ -115,16 +115,15 @@ std::optional<int> TQtTextMeasurer::OneLineHeight(TFontTexts& texts, const QStri
 
 int TQtTextMeasurer::TextHeight(const TLogFont& font, const QString& text, int width) {
     TFontTexts& texts = Texts(font);
-    // Most cells hold a text that fits on its line; laying each out to
-    // learn so would cost as much as drawing it.
-    if (const std::optional<int> height = OneLineHeight(texts, text, width))
-        return *height;
     TKey key{text, width};
     if (const auto known = texts.Heights.constFind(key); known != texts.Heights.constEnd())
         return *known;
     if (texts.Heights.size() >= kMaxKeptHeights)
         texts.Heights.clear();
-    const int height = TextHeightIn(texts.Font, text, width);
+    // Most cells hold a text that fits on its line; laying each out to
+    // learn so would cost as much as drawing it.
+    const std::optional<int> oneLine = OneLineHeight(texts, text, width);
+    const int height = oneLine ? *oneLine : TextHeightIn(texts.Font, text, width);
     texts.Heights.insert(std::move(key), height);
     return height;
 }
