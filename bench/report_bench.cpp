@@ -8,8 +8,11 @@
 //   report/pdf_tool_layout the report tool's ordinary layout (title, column
 //                          header with a rule, detail of five fields, summary
 //                          with the row count, page footer with the page
-//                          number), 1,000 pages, against a bare loop drawing
-//                          the same texts and rules page by page;
+//                          number), 1,000 pages of a table shaped like the
+//                          in/out records a cashier prints (two long keys
+//                          unique to each row, a date, an amount, a summary),
+//                          against a bare loop drawing the same texts and
+//                          rules page by page;
 //   preview/page           turning a page in the preview against drawing
 //                          that page with QPainter from scratch at the same
 //                          size;
@@ -61,7 +64,8 @@ constexpr int kToolColumns = 5;
 constexpr int kToolColumnWidth = 140;
 constexpr int kToolRowHeight = 22;
 constexpr int kToolTitleHeight = 40;
-const char* const kToolFields[kToolColumns] = {"ID", "NAME", "AMOUNT", "DAY", "NOTE"};
+const char* const kToolFields[kToolColumns] = {"MONEY_RECORD_ID", "MONEY_ID", "MONEY_DATE",
+                                               "MONEY_INTO_NUMBER", "MONEY_TEXT_NOTE"};
 
 struct Setup {
     kx::bench::TBenchDataFolder data;
@@ -109,22 +113,33 @@ struct Setup {
         BuildToolReport();
     }
 
-    // Five fields of every kind the tool meets, rows enough for 1,000 pages
-    // (the engine places 45 rows on an A4 page of this layout).
+    // The first fields of the in/out records, rows enough for 1,000 pages
+    // (the engine places 45 rows on an A4 page of this layout): a time stamp
+    // of 15 digits and a number of the month and 6 digits, each unique to
+    // its row, as long as the labels leave room for; dates, amounts to the
+    // cent and the summaries cashiers type.
     void FillToolTable() {
-        kx::bench::ExecSql("CREATE TABLE REPORT_TOOL_BENCH (ID INTEGER, NAME VARCHAR(20), "
-                           "AMOUNT REAL, DAY DATE, NOTE VARCHAR(40))");
+        kx::bench::ExecSql("CREATE TABLE REPORT_TOOL_BENCH (MONEY_RECORD_ID VARCHAR(16), "
+                           "MONEY_ID VARCHAR(16), MONEY_DATE DATE, MONEY_INTO_NUMBER REAL, "
+                           "MONEY_TEXT_NOTE VARCHAR(40))");
+        // Built without arg(): the SQL's own % formats would be taken for
+        // its markers.
         kx::bench::ExecSql(
             QStringLiteral("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r "
-                           "WHERE i < %1) INSERT INTO REPORT_TOOL_BENCH SELECT i, "
-                           "CASE i % 3 WHEN 0 THEN '张三' WHEN 1 THEN '李四' ELSE '王五' END, "
-                           "(i % 977) * 10.25, date('2007-01-01', '+' || (i % 700) || ' days'), "
-                           "CASE i % 2 WHEN 0 THEN '收到货款' ELSE '支付办公用品费用' END FROM r")
-                .arg(45 * 1000));
+                           "WHERE i < ") +
+            QString::number(45 * 1000) +
+            QStringLiteral(
+                "), d(i, day) AS (SELECT i, date('2007-01-01', '+' || (i / 64) || ' days') "
+                "FROM r) INSERT INTO REPORT_TOOL_BENCH SELECT "
+                "strftime('%Y%m%d%H%M%S', day, '+' || (i * 1301 % 86400) || ' seconds') || "
+                "(i % 10), strftime('%Y%m', day) || printf('%06d', i), day, "
+                "(i * 7919 % 1000000) / 100.0, "
+                "CASE i % 4 WHEN 0 THEN '收到货款' WHEN 1 THEN '支付办公用品费用' "
+                "WHEN 2 THEN '差旅费报销' ELSE '提取备用金' END FROM d"));
         toolQuery = std::make_unique<kx::db::TQuery>();
         toolQuery->setObjectName("ToolQuery");
         toolQuery->SetDatabaseName("RUReravezDataBase");
-        toolQuery->SQL().Add("SELECT * FROM REPORT_TOOL_BENCH ORDER BY ID");
+        toolQuery->SQL().Add("SELECT * FROM REPORT_TOOL_BENCH ORDER BY MONEY_ID");
         toolQuery->Open();
         for (toolQuery->First(); !toolQuery->Eof(); toolQuery->Next()) {
             QStringList row;

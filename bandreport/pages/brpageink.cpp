@@ -3,6 +3,7 @@
 #include <QPaintDevice>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kx {
@@ -66,35 +67,19 @@ void TBRPageInk::Relink() {
 }
 
 TBRTextInk::TBRTextInk(const QFont& font, const QPaintDevice* device)
-    : metrics_(font, device), height_(metrics_.height()), ascent_(metrics_.ascent()),
-      slack_(std::max(1, metrics_.height() / 8)),
-      widthSlack_(std::max(1, metrics_.height() / 4) + 1),
-      plain_(font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
-             font.capitalization() == QFont::MixedCase &&
-             (font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched)) {}
+    : metrics_(font, device), advances_(font, device), height_(metrics_.height()),
+      ascent_(metrics_.ascent()), slack_(std::max(1, metrics_.height() / 8)) {}
 
-const TBRTextInk::TGlyph& TBRTextInk::Glyph(QChar character) {
+const QRect& TBRTextInk::GlyphBox(QChar character) {
     std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
     if (!block)
         block = std::make_unique<TBlock>();
     TGlyph& glyph = (*block)[character.unicode() & 0xFF];
-    if (glyph.Kind != TKind::Unknown)
-        return glyph;
-    const char16_t code = character.unicode();
-    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0xAD;
-    if (character.isMark() || character.isSurrogate() || control)
-        glyph.Kind = TKind::Other;
-    else if (code <= 0x024F)
-        glyph.Kind = TKind::Latin;
-    else if (character.script() == QChar::Script_Han)
-        glyph.Kind = TKind::Han;
-    else
-        glyph.Kind = TKind::Other;
-    if (glyph.Kind != TKind::Other) {
-        glyph.Advance = metrics_.horizontalAdvance(character);
+    if (!glyph.Known) {
         glyph.Box = metrics_.boundingRect(character);
+        glyph.Known = true;
     }
-    return glyph;
+    return glyph.Box;
 }
 
 TBRTextInk::TLaidOut& TBRTextInk::LaidOut(const QString& text) {
@@ -114,19 +99,11 @@ int TBRTextInk::Width(const QString& text) {
 }
 
 std::optional<int> TBRTextInk::WidthBound(const QString& text) {
-    if (!plain_ || text.isEmpty())
+    const std::optional<print::TTextAdvance> advance = advances_.Advance(text);
+    if (!advance)
         return std::nullopt;
-    const TKind kind = Glyph(text.front()).Kind;
-    if (kind == TKind::Other)
-        return std::nullopt;
-    int bound = 1;
-    for (QChar character : text) {
-        const TGlyph& glyph = Glyph(character);
-        if (glyph.Kind != kind)
-            return std::nullopt;
-        bound += glyph.Advance + widthSlack_;
-    }
-    return bound;
+    // A pixel for the rounding of the whole text's advance.
+    return int(std::ceil(advance->Advance + advance->Doubt)) + 1;
 }
 
 QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {
@@ -142,22 +119,27 @@ QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {
 }
 
 std::optional<QRect> TBRTextInk::GlyphArea(const QString& line) {
-    if (!plain_ || line.isEmpty())
+    if (!advances_.Plain(line))
         return std::nullopt;
-    const TKind kind = Glyph(line.front()).Kind;
-    int pen = 0;
-    QRect box;
-    for (QChar character : line) {
-        const TGlyph& glyph = Glyph(character);
-        if (glyph.Kind != kind || kind == TKind::Other)
-            return std::nullopt;
-        if (!glyph.Box.isEmpty())
-            box |= glyph.Box.translated(pen, 0);
-        pen += glyph.Advance;
+    // Each glyph stands where the advances and the kerning before it put
+    // it, within the doubt that kerning leaves.
+    qreal pen = 0;
+    qreal doubt = 0;
+    QRectF box;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar character = line.at(i);
+        if (const QRect& glyph = GlyphBox(character); !glyph.isEmpty())
+            box |= QRectF(glyph).translated(pen, 0);
+        pen += advances_.Advance(character);
+        if (i + 1 < line.size()) {
+            const qreal kerning = advances_.Kerning(character, line.at(i + 1));
+            pen += kerning;
+            doubt += std::abs(kerning);
+        }
     }
-    // Kerning may move each glyph a little either way.
-    const int shift = int(line.size()) * slack_ + 1;
-    return box.adjusted(-shift, -1, shift, 1);
+    // And a pixel each way for the rounding of the glyphs' places and edges.
+    const int shift = int(std::ceil(doubt)) + 1;
+    return box.toAlignedRect().adjusted(-shift, -1, shift, 1);
 }
 
 QRect TBRTextInk::ShapedArea(const QString& line) const {

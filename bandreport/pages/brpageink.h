@@ -5,6 +5,8 @@
 // of it) about as much as a text. Areas are in device pixels and always
 // cover at least all that was drawn; where in doubt they are larger.
 
+#include "platform/print/textadvances.h"
+
 #include <QFontMetrics>
 #include <QHash>
 #include <QRect>
@@ -46,7 +48,8 @@ private:
 // ascent, and each text's advance and the area its glyphs cover. A report
 // prints the same names, dates and amounts record after record, and
 // shaping a text again for its measure would cost as much as drawing it:
-// each distinct text is laid out once, the first time it comes.
+// each distinct text is laid out once, the first time it comes, and texts
+// of one kind of character are measured from their characters alone.
 class TBRTextInk {
 public:
     TBRTextInk(const QFont& font, const QPaintDevice* device);
@@ -57,22 +60,17 @@ public:
     int Ascent() const { return ascent_; }
     // The text's advance, as the font's metrics measure it.
     int Width(const QString& text);
-    // An advance the text's own never exceeds, from its characters' advances
-    // alone, without laying the text out; nothing for a text whose
-    // characters do not lay out one by one.
+    // An advance the text's own never exceeds, from its characters' and
+    // their pairs' advances, without laying the text out; nothing for a
+    // text whose characters do not lay out one by one.
     std::optional<int> WidthBound(const QString& text);
     // The area covered by the line drawn with the left end of its baseline
     // at origin.
     QRect LineArea(QPoint origin, const QString& line);
 
 private:
-    // Which font engine a character is drawn with when its line holds only
-    // characters of its kind; lines that mix kinds, or hold other
-    // characters, are shaped to find their box.
-    enum class TKind : unsigned char { Unknown, Latin, Han, Other };
     struct TGlyph {
-        TKind Kind = TKind::Unknown;
-        int Advance = 0;
+        bool Known = false;
         QRect Box;
     };
     using TBlock = std::array<TGlyph, 256>;
@@ -84,21 +82,18 @@ private:
     };
 
     TLaidOut& LaidOut(const QString& text);
-    const TGlyph& Glyph(QChar character);
+    const QRect& GlyphBox(QChar character);
     // The line's area from its glyphs' boxes; nothing for a line that must
     // be shaped to find it.
     std::optional<QRect> GlyphArea(const QString& line);
     QRect ShapedArea(const QString& line) const;
 
     QFontMetrics metrics_;
+    print::TTextAdvances advances_;
     int height_;
     int ascent_;
-    // Room per character for kerning, which the glyphs' boxes leave out.
+    // Room around a shaped line's measured box.
     int slack_;
-    // Room per character in a width bound: kerning, and the rounding of
-    // each character's advance.
-    int widthSlack_;
-    bool plain_;
     std::array<std::unique_ptr<TBlock>, 256> blocks_;
     QHash<QString, TLaidOut> texts_;
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace kx {
 namespace {
@@ -57,6 +58,9 @@ QFont FontFromLogFont(const TLogFont& font) {
     return result;
 }
 
+TQtTextMeasurer::TFontTexts::TFontTexts(const TLogFont& logFont, const QFont& font)
+    : LogFont(logFont), Font(font), Advances(font, nullptr) {}
+
 TQtTextMeasurer::TFontTexts& TQtTextMeasurer::Texts(const TLogFont& font) {
     if (last_ && last_->LogFont.Bytes == font.Bytes)
         return *last_;
@@ -69,8 +73,44 @@ TQtTextMeasurer::TFontTexts& TQtTextMeasurer::Texts(const TLogFont& font) {
     constexpr std::size_t kMaxKeptFonts = 16;
     if (fonts_.size() >= kMaxKeptFonts)
         fonts_.erase(fonts_.begin());
-    fonts_.push_back(std::make_unique<TFontTexts>(TFontTexts{font, FontFromLogFont(font), {}}));
+    fonts_.push_back(std::make_unique<TFontTexts>(font, FontFromLogFont(font)));
     return *(last_ = fonts_.back().get());
+}
+
+TQtTextMeasurer::TCharacterLine TQtTextMeasurer::CharacterLine(TFontTexts& texts, QChar character) {
+    const auto known = texts.Characters.constFind(character.unicode());
+    if (known != texts.Characters.constEnd())
+        return *known;
+    QTextLayout layout(QString(character), texts.Font);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(std::numeric_limits<int>::max() / 4);
+    layout.endLayout();
+    const TCharacterLine measured{line.ascent(), line.descent(), int(std::ceil(line.height())),
+                                  std::max(0.0, -texts.Advances.Metrics().rightBearing(character))};
+    texts.Characters.insert(character.unicode(), measured);
+    return measured;
+}
+
+std::optional<int> TQtTextMeasurer::OneLineHeight(TFontTexts& texts, const QString& text,
+                                                  int width) {
+    const std::optional<print::TTextAdvance> advance = texts.Advances.Advance(text);
+    if (!advance)
+        return std::nullopt;
+    // A line is as high as the fonts its characters take make it: where all
+    // take one font, as high as any of them alone.
+    const TCharacterLine first = CharacterLine(texts, text.front());
+    qreal overhang = 0;
+    for (QChar character : text) {
+        const TCharacterLine line = CharacterLine(texts, character);
+        if (line.Ascent != first.Ascent || line.Descent != first.Descent)
+            return std::nullopt;
+        overhang = std::max(overhang, line.Overhang);
+    }
+    // A pixel for the rounding of the advances.
+    if (advance->Advance + advance->Doubt + overhang + 1 > width)
+        return std::nullopt;
+    return first.Height;
 }
 
 int TQtTextMeasurer::TextHeight(const TLogFont& font, const QString& text, int width) {
@@ -80,7 +120,10 @@ int TQtTextMeasurer::TextHeight(const TLogFont& font, const QString& text, int w
         return *known;
     if (texts.Heights.size() >= kMaxKeptHeights)
         texts.Heights.clear();
-    const int height = TextHeightIn(texts.Font, text, width);
+    // Most cells hold a text that fits on its line; laying each out to
+    // learn so would cost as much as drawing it.
+    const std::optional<int> oneLine = OneLineHeight(texts, text, width);
+    const int height = oneLine ? *oneLine : TextHeightIn(texts.Font, text, width);
     texts.Heights.insert(std::move(key), height);
     return height;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Measures cell texts with the fonts the page is painted with.
 
+#include "platform/print/textadvances.h"
 #include "tablereport/model/textmeasurer.h"
 
 #include <QByteArray>
@@ -8,6 +9,7 @@
 #include <QHash>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kx {
@@ -29,14 +31,31 @@ private:
     friend size_t qHash(const TKey& key, size_t seed) {
         return qHashMulti(seed, key.Text, key.Width);
     }
+    // A character alone on a line: the line's height, and what decides it.
+    struct TCharacterLine {
+        qreal Ascent = 0;
+        qreal Descent = 0;
+        int Height = 0;
+        // How far the glyph reaches past its advance, which a line counts
+        // against its width.
+        qreal Overhang = 0;
+    };
     // A font and the heights of texts measured in it.
     struct TFontTexts {
+        TFontTexts(const TLogFont& logFont, const QFont& font);
+
         TLogFont LogFont;
         QFont Font;
+        print::TTextAdvances Advances;
+        QHash<char16_t, TCharacterLine> Characters;
         QHash<TKey, int> Heights;
     };
 
     TFontTexts& Texts(const TLogFont& font);
+    static TCharacterLine CharacterLine(TFontTexts& texts, QChar character);
+    // The height of a text that takes one line at the width, found without
+    // laying it out; nothing where only its layout can tell.
+    static std::optional<int> OneLineHeight(TFontTexts& texts, const QString& text, int width);
 
     // Reports repeat the same texts in the same cells page after page, and
     // every fill measures a cell more than once. A page holds few fonts,

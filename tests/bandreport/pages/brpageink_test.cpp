@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -152,6 +153,27 @@ TEST(TextInkTest, AWidthIsTheMeasureAndABoundIsNeverBelowIt) {
         }
 }
 
+// Keys, dates and amounts come once each: their bound must be close enough
+// to their measure to tell that they fit the label made for them.
+TEST(TextInkTest, TheBoundOfKeysDatesAndAmountsIsTight) {
+    QImage screen(1, 1, QImage::Format_RGB32);
+    screen.setDotsPerMeterX(qRound(96 / 0.0254));
+    screen.setDotsPerMeterY(qRound(96 / 0.0254));
+    for (const QString& family : {QStringLiteral("Arial"), QStringLiteral("宋体")})
+        for (const int size : {9, 10, 12}) {
+            QFont font(family);
+            font.setPointSize(size);
+            TBRTextInk ink(font, &screen);
+            for (const QString& text :
+                 {QStringLiteral("202401150930123"), QStringLiteral("200701000123"),
+                  QStringLiteral("2007-01-01"), QStringLiteral("1234567.89")}) {
+                const std::optional<int> bound = ink.WidthBound(text);
+                ASSERT_TRUE(bound) << text.toStdString();
+                EXPECT_LE(*bound, ink.Width(text) + 2) << text.toStdString() << " " << size;
+            }
+        }
+}
+
 TEST(DeviceTextTest, ATextFitsExactlyWhenItsMeasureDoes) {
     TBandRep report;
     QFont font(QStringLiteral("Arial"));
@@ -286,6 +308,24 @@ TEST_F(BackgroundTest, AWhiteLabelCoversWhateverWasDrawnBeneathIt) {
         label->PrintAt(0, 0);
     });
     EXPECT_TRUE(Inked(page.copy(Place(label))).isNull()) << "drawing of one's own";
+}
+
+// A white label fills its background only where something drawn reaches
+// into it: the long keys of a row reach no further than their glyphs.
+TEST_F(BackgroundTest, ALongKeyLeavesTheNextLabelBlank) {
+    TBRLabel* key = Label(first_, QRect(0, 2, 136, 18), QStringLiteral("202401150930123"));
+    TBRLabel* next = Label(first_, QRect(140, 2, 136, 18), QStringLiteral("200701000123"));
+    TBRLabel* last = Label(first_, QRect(280, 2, 136, 18), QStringLiteral("2007-01-01"));
+    std::vector<bool> blank;
+    const QImage page = Page([&] {
+        key->PrintAt(0, 0);
+        blank.push_back(printer_.PageInk().Blank(Place(next)));
+        next->PrintAt(0, 0);
+        blank.push_back(printer_.PageInk().Blank(Place(last)));
+    });
+    EXPECT_EQ(blank, std::vector<bool>({true, true}));
+    EXPECT_FALSE(Inked(page.copy(Place(key))).isNull());
+    EXPECT_FALSE(Inked(page.copy(Place(next))).isNull());
 }
 
 TEST_F(BackgroundTest, AColouredBackgroundFillsEvenOverBarePaper) {

@@ -1,0 +1,84 @@
+#include "platform/print/textadvances.h"
+
+#include <QFontDatabase>
+#include <QRawFont>
+#include <QString>
+
+#include <cmath>
+
+namespace kx::print {
+
+TTextAdvances::TTextAdvances(const QFont& font, const QPaintDevice* device)
+    : metrics_(font, device),
+      plainFont_(font.letterSpacing() == 0 && font.wordSpacing() == 0 &&
+                 font.capitalization() == QFont::MixedCase &&
+                 (font.stretch() == QFont::AnyStretch || font.stretch() == QFont::Unstretched)),
+      oneLatinFont_(QRawFont::fromFont(font, QFontDatabase::Latin).familyName() ==
+                    QRawFont::fromFont(font, QFontDatabase::Any).familyName()) {}
+
+const TTextAdvances::TCharacter& TTextAdvances::Character(QChar character) {
+    std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
+    if (!block)
+        block = std::make_unique<TBlock>();
+    TCharacter& known = (*block)[character.unicode() & 0xFF];
+    if (known.Kind != TKind::Unknown)
+        return known;
+    const char16_t code = character.unicode();
+    const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0xAD;
+    if (character.isMark() || character.isSurrogate() || control)
+        known.Kind = TKind::Other;
+    else if (code <= 0x024F)
+        known.Kind = oneLatinFont_ ? TKind::Latin : TKind::Other;
+    else if (character.script() == QChar::Script_Han)
+        known.Kind = TKind::Han;
+    else
+        known.Kind = TKind::Other;
+    if (known.Kind != TKind::Other)
+        known.Advance = metrics_.horizontalAdvance(QString(character));
+    return known;
+}
+
+bool TTextAdvances::Plain(QStringView text) {
+    if (!plainFont_ || text.isEmpty())
+        return false;
+    const TKind kind = Character(text.front()).Kind;
+    if (kind == TKind::Other)
+        return false;
+    for (QChar character : text)
+        if (Character(character).Kind != kind)
+            return false;
+    return true;
+}
+
+qreal TTextAdvances::Advance(QChar character) {
+    return Character(character).Advance;
+}
+
+qreal TTextAdvances::Kerning(QChar left, QChar right) {
+    const quint32 pair = quint32(left.unicode()) << 16 | right.unicode();
+    if (const auto known = kerning_.constFind(pair); known != kerning_.constEnd())
+        return *known;
+    // Pairs met once each would make the memory grow with the report.
+    constexpr qsizetype kMaxPairs = 1 << 16;
+    if (kerning_.size() >= kMaxPairs)
+        kerning_.clear();
+    const QChar both[] = {left, right};
+    const qreal kerning =
+        metrics_.horizontalAdvance(QString(both, 2)) - Advance(left) - Advance(right);
+    kerning_.insert(pair, kerning);
+    return kerning;
+}
+
+std::optional<TTextAdvance> TTextAdvances::Advance(QStringView text) {
+    if (!Plain(text))
+        return std::nullopt;
+    TTextAdvance advance{Advance(text.front()), 0};
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const qreal kerning = Kerning(text[i - 1], text[i]);
+        advance.Advance += Advance(text[i]) + kerning;
+        advance.Doubt += std::abs(kerning);
+    }
+    return advance;
+}
+
+} // namespace kx::print
