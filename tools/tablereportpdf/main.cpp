@@ -104,6 +104,11 @@ int Run(const QCommandLineParser& options) {
     const QString table = options.value(QStringLiteral("table"));
     query.SQL().SetText(QStringLiteral("SELECT * FROM ") + table);
     query.Open();
+    // The filler says so in a message box, which nothing answers here.
+    if (query.IsEmpty()) {
+        QTextStream(stderr) << table << " holds no record.\n";
+        return 1;
+    }
 
     kx::TQtTextMeasurer measurer;
     kx::TReportRunTime filler(&measurer);
