@@ -277,12 +277,7 @@ void TMoneyIntoOutForm::RefreshRecordQuery() {
         if (OrderByText.isEmpty())
             OrderByText = kDateOrder;
         Query->CloseQuery();
-        // Names of accounts and subjects added since the last opening show too.
-        QyMoneyAccount->Close();
-        QyMoneyAccount->Open();
-        QyMontyType->Close();
-        QyMontyType->Open();
-        calculator_->LoadNames(*QyMoneyAccount, *QyMontyType);
+        ReadNames();
         SetBoundSql(*Query, RecordListSelect(FindCondition, subjectClause, OrderByText));
         Query->OpenQuery();
         ShowFields(*Query, kAlwaysShownAfterOpen);
@@ -547,13 +542,25 @@ void TMoneyIntoOutForm::QueryBeforeInsert() {
     RefreshToday();
 }
 
-// An empty amount is stored as 0.
+// Names of accounts and subjects added since the last reading show too.
+void TMoneyIntoOutForm::ReadNames() {
+    QyMoneyAccount->Close();
+    QyMoneyAccount->Open();
+    QyMontyType->Close();
+    QyMontyType->Open();
+    calculator_->LoadNames(*QyMoneyAccount, *QyMontyType);
+}
+
+// An empty amount is stored as 0. A record saved with an account or a
+// subject added while the list was open shows its name once saved.
 void TMoneyIntoOutForm::QueryBeforePost() {
     for (const char* column : {"MONEY_INTO_NUMBER", "MONEY_OUT_NUMBER"}) {
         db::TField* field = Query->FieldByName(QString::fromLatin1(column));
         if (field->IsNull())
             field->SetAsFloat(0);
     }
+    if (!calculator_->KnowsNames())
+        ReadNames();
 }
 
 } // namespace kx::cashbook

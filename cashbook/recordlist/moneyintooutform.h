@@ -105,6 +105,8 @@ private:
     void QueryBeforeEdit();
     void QueryBeforeInsert();
     void QueryBeforePost();
+    // Reads the account and subject names the list's records show.
+    void ReadNames();
 
     void SetDuplicateChecks();
     void SetAutoValues();

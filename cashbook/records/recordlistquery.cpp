@@ -99,6 +99,14 @@ void TRecordCalculator::Calculate() const {
     balance_->SetAsFloat(RoundMoney(in_->AsFloat() - out_->AsFloat()));
 }
 
+bool TRecordCalculator::KnowsNames() const {
+    const auto known = [](const QHash<QString, QString>& names, const db::TField* key) {
+        const QString id = key->AsString();
+        return id.isEmpty() || names.contains(id);
+    };
+    return known(accountNames_, accountId_) && known(subjectNames_, subjectId_);
+}
+
 void ColourRecordCell(const QString& status, ui::TCanvas& canvas) {
     TStatusCellColors colors{canvas.BrushColor(), canvas.FontColor()};
     ApplyUnverifiedColors(status, THighlightRule::SystemColors, colors);

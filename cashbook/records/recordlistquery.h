@@ -54,6 +54,9 @@ public:
     void LoadNames(db::TDataSet& accounts, db::TDataSet& subjects);
     // The data set's OnCalcFields.
     void Calculate() const;
+    // False when the current record's account or subject is one the names
+    // read last do not hold, as one added since.
+    bool KnowsNames() const;
 
 private:
     db::TField* accountId_;

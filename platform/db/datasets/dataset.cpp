@@ -558,7 +558,7 @@ QVariant TDataSet::FieldStoredAt(const TField* field, int index) const {
     if (index < 0 || index >= static_cast<int>(records_.size()) || field->FieldNo() <= 0)
         return {};
     const std::size_t column = static_cast<std::size_t>(field->FieldNo() - 1);
-    if (index == current_ && (state_ == dsEdit || state_ == dsInsert))
+    if (ReadsEdits(index))
         return editValues_[column];
     const Record& record = records_[static_cast<std::size_t>(index)];
     if (record.Data.IsEmpty())
@@ -569,8 +569,7 @@ QVariant TDataSet::FieldStoredAt(const TField* field, int index) const {
 PackedValue TDataSet::PackedValueOf(const TField* field) const {
     const int index = activeRecord_;
     if (state_ == dsInactive || field->FieldKind() != fkData || field->FieldNo() <= 0 ||
-        index < 0 || index >= static_cast<int>(records_.size()) ||
-        (index == current_ && (state_ == dsEdit || state_ == dsInsert)))
+        index < 0 || index >= static_cast<int>(records_.size()) || ReadsEdits(index))
         return {};
     const Record& record = records_[static_cast<std::size_t>(index)];
     if (record.Data.IsEmpty())
@@ -592,6 +591,7 @@ const std::vector<QVariant>& TDataSet::CalcValues() const {
     calculating_ = true;
     auto* self = const_cast<TDataSet*>(this);
     const TDataSetState saved = state_;
+    self->calculatingEdits_ = current && (saved == dsEdit || saved == dsInsert);
     try {
         for (TField* field : fields_) {
             TDataSet* lookupSet = field->LookupDataSet();
@@ -611,12 +611,19 @@ const std::vector<QVariant>& TDataSet::CalcValues() const {
         }
     } catch (...) {
         self->state_ = saved;
+        self->calculatingEdits_ = false;
         calculating_ = false;
         throw;
     }
     self->state_ = saved;
+    self->calculatingEdits_ = false;
     calculating_ = false;
     return values;
+}
+
+bool TDataSet::ReadsEdits(int index) const {
+    return index == current_ && (state_ == dsEdit || state_ == dsInsert ||
+                                 (state_ == dsCalcFields && calculatingEdits_));
 }
 
 QVariant TDataSet::StoredValue(const TField* field) const {

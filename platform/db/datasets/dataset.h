@@ -310,6 +310,8 @@ private:
     void RunWithErrorEvent(const TDataSetErrorEvent& event, const std::function<void()>& step);
     const std::vector<QVariant>& CalcValues() const;
     QVariant FieldStoredAt(const TField* field, int index) const;
+    // The record at index is read from the edits rather than as stored.
+    bool ReadsEdits(int index) const;
     QVariant FieldValueAt(TField* field, int index);
     int FindRecord(const QList<TField*>& fields, const QVariantList& values,
                    TLocateOptions options);
@@ -359,6 +361,9 @@ private:
     mutable std::vector<QVariant> otherCalc_;
     mutable int otherCalcIndex_ = -1;
     mutable bool calculating_ = false;
+    // The calculation under way is that of the record being edited: its
+    // fields read the edits, as the links show them.
+    bool calculatingEdits_ = false;
     int calcSlots_ = 0;
 
     int disableCount_ = 0;

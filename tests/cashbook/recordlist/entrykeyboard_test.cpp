@@ -418,5 +418,43 @@ TEST_F(EntryKeyboardTest, AmountWithAMisplacedCommaIsRefusedAtTheSave) {
               "real 12345.67");
 }
 
+// Once saved, the record's account box and the list show the name of the
+// account picked for it, also of one added after the list was opened.
+TEST_F(EntryKeyboardTest, SavedRecordShowsItsAccountsName) {
+    const struct {
+        const char* moneyId;
+        bool addedWhileOpen;
+        const char* account;
+        const char* name;
+    } cases[] = {{"A1", false, "002", "银行"}, {"A2", true, "003", "农行"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moneyId);
+        OpenList();
+        if (c.addedWhileOpen) {
+            // Second in the account list, where the entry picks.
+            Exec("INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, "
+                 "MONEY_ACCOUNT_NAME, ORDER_ID) VALUES ('003', 'G001', '农行', 1)");
+            Exec("UPDATE KX_MONEY_ACCOUNT_TABLE SET ORDER_ID = 0 WHERE MONEY_ACCOUNT_ID = '001'");
+        }
+        AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+            FillUpToAmount(form, c.moneyId);
+            TKXDBComboEdit* account = form->KXDBComboEdit_MONEY_ACCOUNT_NAME();
+            EXPECT_EQ(account->text(), c.name);
+            Typed("12.5");
+            Key(Qt::Key_Return);
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(form->ListQuery->State(), db::dsBrowse);
+            EXPECT_EQ(account->text(), c.name);
+            EXPECT_EQ(form->ListQuery->FieldByName("MONEY_ACCOUNT_NAME")->AsString(), c.name);
+        });
+        EXPECT_EQ(messages_.Texts(), QStringList());
+        EXPECT_EQ(Value("SELECT MONEY_ACCOUNT_ID FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" +
+                        QString(c.moneyId) + "'"),
+                  c.account);
+        sys::MoveClockOn(1);
+    }
+}
+
 } // namespace
 } // namespace kx::cashbook

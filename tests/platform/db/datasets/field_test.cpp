@@ -386,6 +386,19 @@ TEST_F(PersistentFieldTest, LookedUpAndCalculatedValuesFollowTheRecord) {
     employees_->Post();
     EXPECT_EQ(department_->AsString(), "总公司");
     EXPECT_EQ(employees_->Lookup("EMPLOYEE_NAME", "张三", "LABEL").toString(), "张三@财务部");
+
+    // Calculated while editing, a record's values are those being edited.
+    for (bool inserting : {false, true}) {
+        SCOPED_TRACE(inserting);
+        if (inserting)
+            employees_->Append();
+        else
+            employees_->Edit();
+        companyId_->SetAsString("G001001");
+        name_->SetAsString("王五");
+        EXPECT_EQ(label_->AsString(), "王五@财务部");
+        employees_->Cancel();
+    }
 }
 
 TEST_F(PersistentFieldTest, AMissingColumnStopsTheOpen) {
