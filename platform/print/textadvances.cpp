@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cmath>
+#include <limits>
 
 namespace kx::print {
 
@@ -55,6 +56,16 @@ qreal TTextAdvances::Advance(QChar character) {
 }
 
 qreal TTextAdvances::Kerning(QChar left, QChar right) {
+    if (left.unicode() < kAsciiEnd && right.unicode() < kAsciiEnd) {
+        if (!asciiKerning_) {
+            asciiKerning_ = std::make_unique<TAsciiKerning>();
+            asciiKerning_->fill(std::numeric_limits<qreal>::quiet_NaN());
+        }
+        qreal& known = (*asciiKerning_)[left.unicode() * kAsciiEnd + right.unicode()];
+        if (std::isnan(known))
+            known = MeasureKerning(left, right);
+        return known;
+    }
     const quint32 pair = quint32(left.unicode()) << 16 | right.unicode();
     if (const auto known = kerning_.constFind(pair); known != kerning_.constEnd())
         return *known;
@@ -62,11 +73,14 @@ qreal TTextAdvances::Kerning(QChar left, QChar right) {
     constexpr qsizetype kMaxPairs = 1 << 16;
     if (kerning_.size() >= kMaxPairs)
         kerning_.clear();
-    const QChar both[] = {left, right};
-    const qreal kerning =
-        metrics_.horizontalAdvance(QString(both, 2)) - Advance(left) - Advance(right);
+    const qreal kerning = MeasureKerning(left, right);
     kerning_.insert(pair, kerning);
     return kerning;
+}
+
+qreal TTextAdvances::MeasureKerning(QChar left, QChar right) {
+    const QChar both[] = {left, right};
+    return metrics_.horizontalAdvance(QString(both, 2)) - Advance(left) - Advance(right);
 }
 
 std::optional<TTextAdvance> TTextAdvances::Advance(QStringView text) {

@@ -52,8 +52,13 @@ private:
         qreal Advance = 0;
     };
     using TBlock = std::array<TCharacter, 256>;
+    // Keys, dates and amounts are written in ASCII: their pairs are looked
+    // up in a table, which costs less than the hash the other pairs use.
+    static constexpr char16_t kAsciiEnd = 0x80;
+    using TAsciiKerning = std::array<qreal, kAsciiEnd * kAsciiEnd>;
 
     const TCharacter& Character(QChar character);
+    qreal MeasureKerning(QChar left, QChar right);
 
     QFontMetricsF metrics_;
     bool plainFont_;
@@ -61,6 +66,8 @@ private:
     // that a line mixing them is still one run.
     bool oneLatinFont_;
     std::array<std::unique_ptr<TBlock>, 256> blocks_;
+    // Not a number where the pair is not measured yet.
+    std::unique_ptr<TAsciiKerning> asciiKerning_;
     QHash<quint32, qreal> kerning_;
 };
 
