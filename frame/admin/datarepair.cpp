@@ -207,7 +207,17 @@ QStringList TDataRepair::UnshownReport() {
         }
     }
     const QStringList lines = RecordedRepairReport(*record, file) + putBackFailed;
-    RemoveRepairRecord(file);
+    if (lines.isEmpty()) {
+        RemoveRepairRecord(file);
+        return lines;
+    }
+    // Kept, now as the report itself, until the start has shown it: killed
+    // while it shows, the program tells the same again. Should the write
+    // fail, the record before it still tells the same losses.
+    if (record->Report.isEmpty()) {
+        record->Report = lines;
+        WriteRepairRecord(file, *record);
+    }
     return lines;
 }
 

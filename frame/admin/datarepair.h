@@ -134,10 +134,11 @@ public:
     void ReportShown();
 
     // What a repair that the program did not live through to its report
-    // wrote down beside the books, told for them as they are now, and then
-    // forgotten. The rows the program ships that a table committed with
-    // rows lost still lacks are put back first, as the repair would have
-    // done. Empty when there is nothing to tell.
+    // wrote down beside the books, told for them as they are now. The rows
+    // the program ships that a table committed with rows lost still lacks
+    // are put back first, as the repair would have done. The record stays
+    // until the caller has shown the lines (RemoveRepairRecord). Empty when
+    // there is nothing to tell.
     QStringList UnshownReport();
 
 private:

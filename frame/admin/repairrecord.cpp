@@ -183,8 +183,11 @@ QString RepairCopyLine(const QString& copyFolder) {
 
 QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile) {
     const QString unshown = QStringLiteral("上次数据修复的报告没有显示，软件就已退出。报告如下：");
+    // A report the last start made from the record is told as it stands.
     if (!record.Report.isEmpty())
-        return QStringList{unshown} << record.Report;
+        return record.Report.first().startsWith(QStringLiteral("上次数据修复"))
+                   ? record.Report
+                   : QStringList{unshown} << record.Report;
     if (!record.RebuildReport.isEmpty() && QFileInfo::exists(record.RebuildKeptFile))
         return QStringList{unshown} << record.RebuildReport;
     TRepairRecord settled = record;

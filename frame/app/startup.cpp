@@ -7,6 +7,7 @@
 #include "core/sqlfunctions.h"
 #include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
+#include "frame/admin/repairrecord.h"
 #include "frame/app/aboutform.h"
 #include "frame/app/booksalvage.h"
 #include "frame/app/bookscheck.h"
@@ -283,6 +284,8 @@ bool Run(int splashMs, TRunningProgram& program) {
     if (!writeFault.isEmpty())
         ShowPromptMessage(writeFault);
     ShowUnshownRepairReport(unshownRepair);
+    if (!unshownRepair.isEmpty())
+        RemoveRepairRecord(DM->MainDatabase->FileName());
     return LogOn(program, firstWindow);
 }
 

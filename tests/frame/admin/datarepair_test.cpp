@@ -741,6 +741,10 @@ protected:
     // What the next start tells of the repair, as it tells it.
     QStringList NextStartReport() {
         const QStringList report = TDataRepair(Database()).UnshownReport();
+        // A start killed while the report shows tells it again.
+        EXPECT_EQ(TDataRepair(Database()).UnshownReport(), report);
+        if (!report.isEmpty())
+            RemoveRepairRecord(folder_.DatabaseFile());
         Database().SetConnected(false);
         return report;
     }

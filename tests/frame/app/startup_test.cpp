@@ -80,6 +80,8 @@ public:
     QStringList userList;
     // The lines of the repair's message window, which is closed at once.
     QStringList reportLines;
+    // Looks at the world while the report shows, before it is closed.
+    std::function<void()> whileReport;
     // The log-on waits until this holds.
     std::function<bool()> ready;
     // The data repair window came up, and was closed at once.
@@ -89,6 +91,8 @@ private:
     void Tick() {
         if (auto* report = qobject_cast<TErrorMsgForm*>(QApplication::activeModalWidget())) {
             reportLines = report->Lines();
+            if (whileReport)
+                whileReport();
             report->Button_Close->click();
             return;
         }
@@ -596,9 +600,15 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
     record.Committed = {records};
     ASSERT_EQ(WriteRepairRecord(folder_.DatabaseFile(), record), "");
     LogonScript script(Attempts{{"ADMIN", "secret"}});
+    // Killed while the report shows, the next start would tell it again.
+    bool keptWhileShown = false;
+    script.whileReport = [&] {
+        keptWhileShown = QFileInfo::exists(RepairRecordFile(folder_.DatabaseFile()));
+    };
     const TRunningProgram program = Start();
     ASSERT_TRUE(program.MainForm);
     EXPECT_TRUE(script.logonShown);
+    EXPECT_TRUE(keptWhileShown);
     EXPECT_TRUE(script.reportLines.contains("记录编号 201503000007"))
         << script.reportLines.join('\n').toStdString();
     EXPECT_TRUE(script.reportLines.contains(RepairCopyLine("/backups/copy")));
