@@ -13,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -189,18 +188,8 @@ int OpenFolder(int root, const QByteArray& relative, bool make) {
 bool SameBytes(int first, qint64 size, int folder, const QByteArray& name) {
     const Descriptor second(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat there {};
-    if (!second.IsOpen() || ::fstat(second.Get(), &there) != 0 || there.st_size != size)
-        return false;
-    QByteArray a(kChunk, Qt::Uninitialized);
-    QByteArray b(kChunk, Qt::Uninitialized);
-    for (qint64 at = 0; at < size;) {
-        const ssize_t read = ::pread(first, a.data(), size_t(a.size()), at);
-        if (read <= 0 || ::pread(second.Get(), b.data(), size_t(read), at) != read ||
-            std::memcmp(a.constData(), b.constData(), size_t(read)) != 0)
-            return false;
-        at += read;
-    }
-    return true;
+    return second.IsOpen() && ::fstat(second.Get(), &there) == 0 && there.st_size == size &&
+           sys::SameFileBytes(first, second.Get(), size);
 }
 
 bool Occupied(int folder, const QByteArray& name) {

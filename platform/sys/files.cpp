@@ -131,13 +131,10 @@ QString CopyFileSynced(const QString& from, const QString& to) {
     QSaveFile copy(to);
     if (!copy.open(QIODevice::WriteOnly))
         return copy.errorString();
-    constexpr qint64 kBuffer = 1024 * 1024;
-    while (!source.atEnd()) {
-        const QByteArray bytes = source.read(kBuffer);
-        if (bytes.isEmpty() && source.error() != QFile::NoError)
-            return source.errorString();
-        if (copy.write(bytes) != bytes.size())
-            return copy.errorString();
+    if (!AppendFileBytes(source.handle(), 0, source.size(), copy.handle())) {
+        const int error = errno;
+        copy.cancelWriting();
+        return QString::fromLocal8Bit(std::strerror(error));
     }
     // commit() syncs the copy to the disk before it takes its name.
     return copy.commit() ? QString() : copy.errorString();
@@ -161,14 +158,20 @@ bool SameFileContents(const QString& one, const QString& other) {
         return true;
     QFile a(one);
     QFile b(other);
-    if (first.st_size != second.st_size || !a.open(QIODevice::ReadOnly) ||
-        !b.open(QIODevice::ReadOnly))
-        return false;
+    return first.st_size == second.st_size && a.open(QIODevice::ReadOnly) &&
+           b.open(QIODevice::ReadOnly) && SameFileBytes(a.handle(), b.handle(), first.st_size);
+}
+
+bool SameFileBytes(int first, int second, qint64 size) {
     constexpr qint64 kBuffer = 1024 * 1024;
-    while (!a.atEnd()) {
-        const QByteArray bytes = a.read(kBuffer);
-        if (bytes.isEmpty() || bytes != b.read(kBuffer))
+    QByteArray a(kBuffer, Qt::Uninitialized);
+    QByteArray b(kBuffer, Qt::Uninitialized);
+    for (qint64 at = 0; at < size;) {
+        const ssize_t read = ::pread(first, a.data(), size_t(std::min(kBuffer, size - at)), at);
+        if (read <= 0 || ::pread(second, b.data(), size_t(read), at) != read ||
+            std::memcmp(a.constData(), b.constData(), size_t(read)) != 0)
             return false;
+        at += read;
     }
     return true;
 }

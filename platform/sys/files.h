@@ -56,6 +56,10 @@ QString AddFileName(const QString& file, const QString& name);
 // alike. False when either cannot be read.
 bool SameFileContents(const QString& one, const QString& other);
 
+// The first size bytes of the two open files are alike; false when either
+// cannot be read that far.
+bool SameFileBytes(int first, int second, qint64 size);
+
 // Appends length bytes of the open file from, starting at offset, to the
 // open file to at its current position. The kernel copies them from file to
 // file where it can, which costs a fraction of reading and writing them
