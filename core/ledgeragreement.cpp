@@ -31,20 +31,20 @@ QString DifferencePart(const QString& what, qint64 cents) {
     return what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) + CentsText(cents);
 }
 
-QString VerifiedSumsSql() {
+QString VerifiedAmountSql(const QString& column) {
     // ROUND to the cent prints each amount and reads it back; an amount that
     // already is a whole number of cents, as nearly all are, is taken as it
     // stands, which gives the same cents at a fraction of the work.
-    const auto sum = [](const char* column) {
-        return QStringLiteral("total(CASE WHEN round(%1 * 100) / 100 = %1 THEN %1 ELSE "
-                              "ROUND(%1, 2) END)")
-            .arg(QLatin1String(column));
-    };
-    return QStringLiteral("SELECT ") + sum("MONEY_INTO_NUMBER") + QStringLiteral(", ") +
-           sum("MONEY_OUT_NUMBER") +
-           QStringLiteral(" FROM KX_INTO_OUT_MONEY_TABLE WHERE STATUS = '%1' AND "
-                          "MONEY_ACCOUNT_ID = ? AND MONEY_DATE BETWEEN ? AND ?")
-               .arg(kVerified);
+    return QStringLiteral("ifnull(CASE WHEN round(%1 * 100) / 100 = %1 THEN %1 ELSE "
+                          "ROUND(%1, 2) END, 0)")
+        .arg(column);
+}
+
+QString VerifiedSumsSql() {
+    return QStringLiteral("SELECT total(%1), total(%2) FROM KX_INTO_OUT_MONEY_TABLE WHERE "
+                          "STATUS = '%3' AND MONEY_ACCOUNT_ID = ? AND MONEY_DATE BETWEEN ? AND ?")
+        .arg(VerifiedAmountSql(QStringLiteral("MONEY_INTO_NUMBER")),
+             VerifiedAmountSql(QStringLiteral("MONEY_OUT_NUMBER")), kVerified);
 }
 
 namespace {

@@ -28,6 +28,10 @@ QString CentsText(qint64 cents);
 // "借入金额多 12.50": what is ledger less records, in cents; empty when 0.
 QString DifferencePart(const QString& what, qint64 cents);
 
+// A record's amount in that column reference (such as "MONEY_INTO_NUMBER"
+// or "new.MONEY_INTO_NUMBER") to the cent as posting adds it, NULL as 0.
+QString VerifiedAmountSql(const QString& column);
+
 // The verified records' sums of money in and of money out over an account's
 // dates, each amount to the cent as posting adds it, read in one pass; binds
 // the account, the first date and the last.

@@ -22,16 +22,24 @@ double CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QS
     return rows.isEmpty() ? 0 : RoundMoney(rows[0].value(0).toDouble());
 }
 
-TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto,
-                                     double pendingOut) {
+TVerifiedSums ReadVerifiedSums(const TLedgerRowKey& row) {
     const QList<QVariantList> sums =
         GetSqlRowsBound(kDatabaseName, VerifiedSumsSql(), {row.AccountId, row.Start, row.End});
+    return {sys::Money::FromStored(sums.value(0).value(0).toDouble()),
+            sys::Money::FromStored(sums.value(0).value(1).toDouble())};
+}
+
+TLedgerFigures LedgerFiguresOf(const TLedgerRowKey& row, const TVerifiedSums& sums) {
     TLedgerFigures figures;
     figures.Prior = CarriedLedgerBalance(row.View, row.AccountId, row.Key, row.StoredKey);
-    figures.Into = RoundMoney(sums.value(0).value(0).toDouble() + pendingInto);
-    figures.Out = RoundMoney(sums.value(0).value(1).toDouble() + pendingOut);
+    figures.Into = sums.Into.ToStored();
+    figures.Out = sums.Out.ToStored();
     figures.Today = RoundMoney(figures.Prior + figures.Into - figures.Out);
     return figures;
+}
+
+TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row) {
+    return LedgerFiguresOf(row, ReadVerifiedSums(row));
 }
 
 QList<TLedgerDifference> LedgerDifferences(TLedgerView view, const TLedgerFigures& row,

@@ -5,6 +5,7 @@
 // core/ledgeragreement.h, which checks a whole database file the same way.
 
 #include "cashbook/ledgers/ledgerviews.h"
+#include "platform/sys/money.h"
 
 #include <QList>
 #include <QString>
@@ -39,11 +40,27 @@ struct TLedgerRowKey {
 double CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
                             const QString& storedKey = {});
 
-// The figures posting the account's verified records gives the row, the
-// ledger's earlier rows as they stand; pendingInto and pendingOut are a
-// posting's amounts whose record is not stamped yet.
-TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row, double pendingInto = 0,
-                                     double pendingOut = 0);
+// The amounts of an account's verified records over a span of dates, each
+// taken to the cent.
+struct TVerifiedSums {
+    sys::Money Into;
+    sys::Money Out;
+    TVerifiedSums& operator+=(const TVerifiedSums& other) {
+        Into += other.Into;
+        Out += other.Out;
+        return *this;
+    }
+};
+
+// The sums over the row's dates, as the open books hold them.
+TVerifiedSums ReadVerifiedSums(const TLedgerRowKey& row);
+
+// The figures the verified sums give the row, the ledger's earlier rows as
+// they stand.
+TLedgerFigures LedgerFiguresOf(const TLedgerRowKey& row, const TVerifiedSums& sums);
+
+// The figures posting the account's verified records gives the row.
+TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row);
 
 // Where one figure of a row differs from the records'.
 struct TLedgerDifference {

@@ -3,6 +3,7 @@
 #include "cashbook/base/cashbooktables.h"
 #include "cashbook/base/ledgermonth.h"
 #include "cashbook/ledgers/ledgerfigures.h"
+#include "cashbook/ledgers/verifiedsumsmemory.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
@@ -33,7 +34,7 @@ struct TPosting {
     QString Day, Start, End;
     // Signed: negative when a verification is taken back.
     sys::Money In, Out, Delta;
-    bool Post;
+    bool Post = false;
 };
 
 QString StoredDate(const QDate& date) {
@@ -212,17 +213,20 @@ bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QStrin
 // Where the key's row, posted into, disagrees with the verified records,
 // this posting's record counted as stamped; empty when it agrees. A row
 // that disagreed before still does: posting adds to both sides alike.
-QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& key) {
+QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& key,
+                     TVerifiedSumsMemory& memory) {
     const QList<QVariantList> rows = Rows(ledger.ReadRow, {p.A, key});
     if (rows.isEmpty())
         return {};
     const QVariantList& row = rows[0];
     const TLedgerFigures stored{row.value(0).toDouble(), row.value(1).toDouble(),
                                 row.value(2).toDouble(), row.value(3).toDouble()};
-    const TLedgerFigures records = VerifiedLedgerFigures(
-        {ledger.View, p.A, key, row.value(4).toString(), row.value(5).toString(), {}},
-        p.In.ToStored(), p.Out.ToStored());
-    const QList<TLedgerDifference> differences = LedgerDifferences(ledger.View, stored, records);
+    const TLedgerRowKey rowKey{
+        ledger.View, p.A, key, row.value(4).toString(), row.value(5).toString(), {}};
+    TVerifiedSums sums = memory.Sums(rowKey);
+    sums += {p.In, p.Out};
+    const QList<TLedgerDifference> differences =
+        LedgerDifferences(ledger.View, stored, LedgerFiguresOf(rowKey, sums));
     if (differences.isEmpty())
         return {};
     const QString indent = QStringLiteral("\n　　");
@@ -232,8 +236,9 @@ QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& ke
 
 // The note the user is to be given after the posting: the rows it went into that
 // disagree with the verified records; empty when none does.
-QString DisagreementNote(const TPosting& p) {
-    QStringList rows{Disagreement(MonthLedger(), p, p.M), Disagreement(DayLedger(), p, p.Day)};
+QString DisagreementNote(const TPosting& p, TVerifiedSumsMemory& memory) {
+    QStringList rows{Disagreement(MonthLedger(), p, p.M, memory),
+                     Disagreement(DayLedger(), p, p.Day, memory)};
     rows.removeAll(QString());
     if (rows.isEmpty())
         return {};
@@ -246,7 +251,8 @@ QString DisagreementNote(const TPosting& p) {
 
 // Done, with what disagrees, when every step succeeded. The check runs
 // before the stamp: it counts the record's amounts as not yet stamped.
-TPostingResult PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord) {
+TPostingResult PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord,
+                                     TVerifiedSumsMemory& memory) {
     bool monthRowFound = false;
     bool dayRowFound = false;
     const QString refusal = Refusal(p, monthRowFound, dayRowFound);
@@ -257,7 +263,7 @@ TPostingResult PostInOpenTransaction(const TPosting& p, const TStampRecord& stam
     if (!Stage(MonthLedger(), p, monthRowFound, p.M, {p.M, p.A, p.Start, p.End}) ||
         !Stage(DayLedger(), p, dayRowFound, p.Day, {p.Day, p.A}))
         return {};
-    QString note = DisagreementNote(p);
+    QString note = DisagreementNote(p, memory);
     if (stampRecord && !stampRecord())
         return {};
     return {true, std::move(note)};
@@ -274,10 +280,11 @@ TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accoun
         database->StartTransaction();
     TPostingResult result;
     try {
+        TVerifiedSumsMemory memory(*database);
         // The closing day is read inside the transaction, so that its read
         // takes no lock of the file of its own.
         result = PostInOpenTransaction(PostingOf(dateText, accountId, accountName, into, out, post),
-                                       stampRecord);
+                                       stampRecord, memory);
     } catch (...) {
         if (ownTransaction)
             database->Rollback();

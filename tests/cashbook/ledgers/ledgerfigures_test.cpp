@@ -86,7 +86,9 @@ TEST_F(LedgerFiguresTest, CountTheVerifiedRecordsOfTheRowsDatesAndCarryTheEarlie
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(Text(VerifiedLedgerFigures(c.row, c.pendingInto, c.pendingOut)), c.figures);
+        TVerifiedSums sums = ReadVerifiedSums(c.row);
+        sums += {sys::Money::FromStored(c.pendingInto), sys::Money::FromStored(c.pendingOut)};
+        EXPECT_EQ(Text(LedgerFiguresOf(c.row, sums)), c.figures);
     }
 }
 
