@@ -43,20 +43,22 @@ QStringList MakingStatements() {
         QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3 WHEN %4 BEGIN %5 END");
     const QString newVerified = QStringLiteral("new.STATUS = '%1'").arg(kStatusVerified);
     const QString oldVerified = QStringLiteral("old.STATUS = '%1'").arg(kStatusVerified);
-    return {QStringLiteral("CREATE TEMP TABLE %1(account, first_day, last_day, into_sum REAL NOT "
-                           "NULL, out_sum REAL NOT NULL, PRIMARY KEY(account, first_day, "
-                           "last_day))")
-                .arg(kSpans),
-            QStringLiteral("CREATE TEMP TABLE %1(version INTEGER NOT NULL)").arg(kMark),
-            trigger.arg(kTriggers[0], QStringLiteral("INSERT"), kRecords, newVerified,
-                        ChangeSpans(newRecord, u'+')),
-            trigger.arg(kTriggers[1],
-                        QStringLiteral("UPDATE OF STATUS, MONEY_ACCOUNT_ID, MONEY_DATE, "
-                                       "MONEY_INTO_NUMBER, MONEY_OUT_NUMBER"),
-                        kRecords, oldVerified + QStringLiteral(" OR ") + newVerified,
-                        ChangeSpans(oldRecord, u'-') + ChangeSpans(newRecord, u'+')),
-            trigger.arg(kTriggers[2], QStringLiteral("DELETE"), kRecords, oldVerified,
-                        ChangeSpans(oldRecord, u'-'))};
+    return {
+        QStringLiteral(
+            "CREATE TEMP TABLE %1(account COLLATE CP936, first_day, last_day, into_sum REAL NOT "
+            "NULL, out_sum REAL NOT NULL, PRIMARY KEY(account, first_day, "
+            "last_day))")
+            .arg(kSpans),
+        QStringLiteral("CREATE TEMP TABLE %1(version INTEGER NOT NULL)").arg(kMark),
+        trigger.arg(kTriggers[0], QStringLiteral("INSERT"), kRecords, newVerified,
+                    ChangeSpans(newRecord, u'+')),
+        trigger.arg(kTriggers[1],
+                    QStringLiteral("UPDATE OF STATUS, MONEY_ACCOUNT_ID, MONEY_DATE, "
+                                   "MONEY_INTO_NUMBER, MONEY_OUT_NUMBER"),
+                    kRecords, oldVerified + QStringLiteral(" OR ") + newVerified,
+                    ChangeSpans(oldRecord, u'-') + ChangeSpans(newRecord, u'+')),
+        trigger.arg(kTriggers[2], QStringLiteral("DELETE"), kRecords, oldVerified,
+                    ChangeSpans(oldRecord, u'-'))};
 }
 
 } // namespace

@@ -92,13 +92,20 @@ public:
         QChar separator;
         if (!Number(n1, l1) || !DateSeparator(separator) || !Number(n2, l2))
             return false;
-        int year = currentYear;
+        // Today's date is read only for a text without a year of four
+        // digits: reading it costs more than the rest of the text.
+        const auto thisYear = [currentYear] {
+            return currentYear == kThisYear ? QDate::currentDate().year() : currentYear;
+        };
         int month = n1;
         int day = n2;
-        if (Char(separator)) {
+        int year = 0;
+        if (!Char(separator)) {
+            year = thisYear();
+        } else {
             if (!Number(n3, l3))
                 return false;
-            year = l1 <= 2 ? WindowedYear(n1, currentYear) : n1;
+            year = l1 <= 2 ? WindowedYear(n1, thisYear()) : n1;
             month = n2;
             day = n3;
         }

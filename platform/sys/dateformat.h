@@ -22,15 +22,18 @@ inline constexpr int kTwoDigitYearWindow = 70;
 QString FormatDateTime(const QString& format, const QDateTime& value);
 QString FormatDateTime(const QString& format, const QDate& value);
 
+// The current year of the functions below: the year of today's date.
+inline constexpr int kThisYear = 0;
+
 // Text to date under the short date format: year-month-day with "-" (or
 // "/" throughout, as in 2026/12/05), blanks allowed around the numbers, a one- or two-digit year
 // through the window of 70; month-day alone means the current year. Raises kx::EConvertError
 // "'<text>' is not a valid date".
-QDate StrToDate(const QString& text, int currentYear = QDate::currentDate().year());
-bool TryStrToDate(const QString& text, QDate& date, int currentYear = QDate::currentDate().year());
+QDate StrToDate(const QString& text, int currentYear = kThisYear);
+bool TryStrToDate(const QString& text, QDate& date, int currentYear = kThisYear);
 
 // A date optionally followed by a time "h:n[:s[.z]]". Raises
 // kx::EConvertError "'<text>' is not a valid date and time".
-QDateTime StrToDateTime(const QString& text, int currentYear = QDate::currentDate().year());
+QDateTime StrToDateTime(const QString& text, int currentYear = kThisYear);
 
 } // namespace kx::sys
