@@ -121,11 +121,12 @@ QString Refusal(const TPosting& p, bool& monthRowFound, bool& dayRowFound) {
     return {};
 }
 
-bool Run(const QString& sql, const QVariantList& values, const QString& errorText) {
+// Empty when the statement ran; otherwise the failure as the user is to be
+// told it.
+QString Run(const QString& sql, const QVariantList& values, const QString& errorText) {
     if (ExecSqlBound(kDatabaseName, sql, values))
-        return true;
-    ShowErrorMessage(WithDataFolderWriteFault(errorText));
-    return false;
+        return {};
+    return WithDataFolderWriteFault(errorText);
 }
 
 // The statements of one ledger, the month or the day ledger: they differ
@@ -190,13 +191,15 @@ const TLedger& DayLedger() {
 // a verification finds none, then moves the rows after it. The engine adds
 // in binary, so each changed balance is rounded to the cent in the
 // statement itself; otherwise a verification and its take-back would leave
-// residues such as -2.27e-13 in the ledger rows.
-bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QString& key,
-           const QVariantList& newRowKeys) {
+// residues such as -2.27e-13 in the ledger rows. Empty when done; otherwise
+// the failure as the user is to be told it.
+QString Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QString& key,
+              const QVariantList& newRowKeys) {
+    QString failure;
     if (rowFound || !p.Post) {
-        if (!Run(ledger.ChangeRow,
-                 {p.In.ToStored(), p.Out.ToStored(), p.Delta.ToStored(), key, p.A}, ledger.Error))
-            return false;
+        failure =
+            Run(ledger.ChangeRow, {p.In.ToStored(), p.Out.ToStored(), p.Delta.ToStored(), key, p.A},
+                ledger.Error);
     } else {
         const double prior = CarriedLedgerBalance(ledger.View, p.A, key);
         const double today = (sys::Money::FromStored(prior) + p.Delta).ToStored();
@@ -204,9 +207,10 @@ bool Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QStrin
             QVariantList{kStatusUnverified} + newRowKeys +
             QVariantList{prior, p.In.ToStored(), p.Out.ToStored(),
                          today, AppUserName,     StoredDate(sys::StrToDate(AppToday))};
-        if (!Run(ledger.InsertRow, values, ledger.Error))
-            return false;
+        failure = Run(ledger.InsertRow, values, ledger.Error);
     }
+    if (!failure.isEmpty())
+        return failure;
     return Run(ledger.ShiftLater, {p.Delta.ToStored(), p.Delta.ToStored(), key, p.A}, ledger.Error);
 }
 
@@ -249,24 +253,28 @@ QString DisagreementNote(const TPosting& p, TVerifiedSumsMemory& memory) {
            rows.join(u'\n');
 }
 
-// Done, with what disagrees, when every step succeeded. The check runs
-// before the stamp: it counts the record's amounts as not yet stamped.
+// Done, with what disagrees, when every step succeeded; otherwise what
+// refused or failed. The check runs before the stamp: it counts the
+// record's amounts as not yet stamped.
 TPostingResult PostInOpenTransaction(const TPosting& p, const TStampRecord& stampRecord,
                                      TVerifiedSumsMemory& memory) {
     bool monthRowFound = false;
     bool dayRowFound = false;
-    const QString refusal = Refusal(p, monthRowFound, dayRowFound);
-    if (!refusal.isEmpty()) {
-        ShowPromptMessage(refusal);
-        return {};
-    }
-    if (!Stage(MonthLedger(), p, monthRowFound, p.M, {p.M, p.A, p.Start, p.End}) ||
-        !Stage(DayLedger(), p, dayRowFound, p.Day, {p.Day, p.A}))
-        return {};
+    TPostingResult result;
+    result.Refusal = Refusal(p, monthRowFound, dayRowFound);
+    if (!result.Refusal.isEmpty())
+        return result;
+    result.Failure = Stage(MonthLedger(), p, monthRowFound, p.M, {p.M, p.A, p.Start, p.End});
+    if (result.Failure.isEmpty())
+        result.Failure = Stage(DayLedger(), p, dayRowFound, p.Day, {p.Day, p.A});
+    if (!result.Failure.isEmpty())
+        return result;
     QString note = DisagreementNote(p, memory);
     if (stampRecord && !stampRecord())
-        return {};
-    return {true, std::move(note)};
+        return result;
+    result.Done = true;
+    result.Disagreement = std::move(note);
+    return result;
 }
 
 } // namespace
@@ -293,6 +301,15 @@ TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accoun
     if (ownTransaction)
         result.Done ? database->Commit() : database->Rollback();
     return result;
+}
+
+void TellPostingResult(const TPostingResult& result) {
+    if (!result.Refusal.isEmpty())
+        ShowPromptMessage(result.Refusal);
+    if (!result.Failure.isEmpty())
+        ShowErrorMessage(result.Failure);
+    if (!result.Disagreement.isEmpty())
+        ShowPromptMessage(result.Disagreement);
 }
 
 } // namespace kx::cashbook

@@ -14,13 +14,18 @@ namespace kx::cashbook {
 // could not.
 using TStampRecord = std::function<bool()>;
 
-// What a posting came to.
+// What a posting came to, each text as the user is to be told it.
 struct TPostingResult {
     // The checks, both ledger stages and the stamp all succeeded.
     bool Done = false;
+    // When not done: the check that refused the posting (the date in two
+    // month rows, a verified ledger row ...), or the ledger that could not
+    // be written. Both are empty when the stamp failed: it told the user.
+    QString Refusal;
+    QString Failure;
     // When done: the ledger rows it went into that disagree with the verified
-    // records (a row typed by hand, say), which and by how much, as the user
-    // is to be told; empty when they agree.
+    // records (a row typed by hand, say), which and by how much; empty when
+    // they agree.
     QString Disagreement;
 
     explicit operator bool() const { return Done; }
@@ -30,12 +35,15 @@ struct TPostingResult {
 // Post true verifies, false takes back.
 // The checks, both ledger stages and stampRecord run in one transaction (or
 // in the caller's, when one is open): on a refusal or any failure nothing
-// of it stays, and a message has been shown. The rows it went into that
-// disagree with the verified records are not shown but handed back, so that
-// a posting can run where no one is looking.
+// of it stays. It shows nothing: what the user is to be told is handed
+// back, so that a posting can run where no one is looking.
 [[nodiscard]] TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accountId,
                                                 const QString& accountName, sys::Money into,
                                                 sys::Money out, bool post,
                                                 const TStampRecord& stampRecord = {});
+
+// Shows the user what the posting handed back to be told: its refusal or
+// failure, or the rows it went into that disagree.
+void TellPostingResult(const TPostingResult& result);
 
 } // namespace kx::cashbook

@@ -586,8 +586,7 @@ void TEditIntoOutMoneyForm::button_OkClick(QObject* /*sender*/) {
                                            ListQuery->SetVerifyStatus(chosen);
                                            return ListQuery->Saved;
                                        });
-                if (!posted.Disagreement.isEmpty())
-                    ShowPromptMessage(posted.Disagreement);
+                TellPostingResult(posted);
             }
         }
     } catch (...) {

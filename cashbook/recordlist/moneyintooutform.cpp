@@ -451,8 +451,7 @@ void TMoneyIntoOutForm::VerifyRecord(const QString& status) {
         date, Query->FieldByName(QStringLiteral("MONEY_ACCOUNT_ID"))->AsString(),
         Query->FieldByName(QStringLiteral("MONEY_ACCOUNT_NAME"))->AsString(),
         amount("MONEY_INTO_NUMBER"), amount("MONEY_OUT_NUMBER"), status == kStatusVerified, stamp);
-    if (!posted.Disagreement.isEmpty())
-        ShowPromptMessage(posted.Disagreement);
+    TellPostingResult(posted);
 }
 
 void TMoneyIntoOutForm::button_findClick() {

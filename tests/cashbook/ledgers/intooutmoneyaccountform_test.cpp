@@ -103,8 +103,7 @@ protected:
                                                       id + "'");
             });
         ASSERT_TRUE(posted);
-        if (!posted.Disagreement.isEmpty())
-            ShowPromptMessage(posted.Disagreement);
+        TellPostingResult(posted);
     }
     // The day rows of the account whose figures are not what its verified
     // records give: money in and out of the day, and the balances of all the

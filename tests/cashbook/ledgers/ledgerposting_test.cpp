@@ -42,9 +42,16 @@ protected:
     void Exec(const QString& sql) { test::ExecOnFile(data_.Folder.DatabaseFile(), sql); }
     QString Value(const QString& sql) { return GetSqlFirstValue(kDatabaseName, sql); }
 
+    TPostingResult Posted(const char* date, const char* in, const char* out, bool post = true,
+                          const TStampRecord& stamp = {}) {
+        return PostMoneyToLedgers(date, "001", "现金", Stored(in), Stored(out), post, stamp);
+    }
+    // As the verifying windows post: what the posting hands back is shown.
     TPostingResult Post(const char* date, const char* in, const char* out, bool post = true,
                         const TStampRecord& stamp = {}) {
-        return PostMoneyToLedgers(date, "001", "现金", Stored(in), Stored(out), post, stamp);
+        TPostingResult result = Posted(date, in, out, post, stamp);
+        TellPostingResult(result);
+        return result;
     }
 
     // prior/in/out/balance of the account's row, status last.
@@ -189,6 +196,15 @@ TEST_F(LedgerPostingTest, VerifiedDayRowRefusesAndMonthStaysUntouched) {
                                            "不能审核该项收支记录"));
         EXPECT_EQ(Ledgers(), before);
     }
+    // The posting itself shows nothing: it hands the refusal back.
+    messages_.Clear();
+    const TPostingResult refused =
+        PostMoneyToLedgers("2008-09-10", "001", "现金", Stored("10"), Stored("0"), true);
+    EXPECT_FALSE(refused);
+    EXPECT_EQ(messages_.Texts(), QStringList());
+    EXPECT_EQ(Shown(refused.Refusal), Shown("资金账号:现金\r\n台帐日期:2008-09-10\r\n"
+                                            "台帐数据库中该年月该资金账号的台帐记录是已审核的，"
+                                            "不能审核该项收支记录"));
 }
 
 TEST_F(LedgerPostingTest, FailingDayStatementRollsBackTheMonthStage) {
@@ -197,8 +213,12 @@ TEST_F(LedgerPostingTest, FailingDayStatementRollsBackTheMonthStage) {
          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     const QString before = Ledgers();
     bool stamped = false;
-    EXPECT_FALSE(Post("2008-09-10", "10", "0", true, [&] { return stamped = true; }));
-    EXPECT_EQ(messages_.Texts(), QStringList{"修改资金进出日台帐数据库时发生错误"});
+    const TPostingResult failed =
+        PostMoneyToLedgers("2008-09-10", "001", "现金", Stored("10"), Stored("0"), true,
+                           [&] { return stamped = true; });
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.Failure, "修改资金进出日台帐数据库时发生错误");
+    EXPECT_EQ(messages_.Texts(), QStringList());
     EXPECT_EQ(Ledgers(), before);
     EXPECT_FALSE(stamped);
 }
@@ -244,19 +264,19 @@ TEST_F(LedgerPostingTest, PostingIntoARowAtOddsWithTheRecordsSaysWhereAndShowsNo
                    succeeds;
         };
     };
-    const TPostingResult agreeing = Post("2008-09-10", "30", "0", true, stamp("1", "已审核"));
+    const TPostingResult agreeing = Posted("2008-09-10", "30", "0", true, stamp("1", "已审核"));
     ASSERT_TRUE(agreeing);
     EXPECT_EQ(agreeing.Disagreement, "");
     Exec("UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY = 40, TODAY_MONTH_MONEY = 40");
 
     const QString before = Ledgers();
     const TPostingResult failed =
-        Post("2008-09-12", "0", "12.5", true, stamp("2", "已审核", false));
+        Posted("2008-09-12", "0", "12.5", true, stamp("2", "已审核", false));
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.Disagreement, "");
     EXPECT_EQ(Ledgers(), before);
 
-    const TPostingResult posted = Post("2008-09-12", "0", "12.5", true, stamp("2", "已审核"));
+    const TPostingResult posted = Posted("2008-09-12", "0", "12.5", true, stamp("2", "已审核"));
     ASSERT_TRUE(posted);
     const QString month =
         "资金账号 现金 2008年09月 的月台账：\n　　本月借入多 10.00（应为 30.00）\n"
@@ -267,7 +287,7 @@ TEST_F(LedgerPostingTest, PostingIntoARowAtOddsWithTheRecordsSaysWhereAndShowsNo
                   month);
     EXPECT_EQ(MonthRow("2008年09月"), "0.00/40.00/12.50/27.50 未审核");
 
-    const TPostingResult takenBack = Post("2008-09-12", "0", "12.5", false, stamp("2", "未审核"));
+    const TPostingResult takenBack = Posted("2008-09-12", "0", "12.5", false, stamp("2", "未审核"));
     ASSERT_TRUE(takenBack);
     EXPECT_EQ(takenBack.Disagreement,
               "该记录的金额已从台账中减去，但以下台账与已审核的记录不一致，请在“资金"
