@@ -49,7 +49,8 @@ QStringList MakingStatements() {
             "NULL, out_sum REAL NOT NULL, PRIMARY KEY(account, first_day, "
             "last_day))")
             .arg(kSpans),
-        QStringLiteral("CREATE TEMP TABLE %1(version INTEGER NOT NULL)").arg(kMark),
+        QStringLiteral("CREATE TEMP TABLE %1(version INTEGER NOT NULL, records_root INTEGER)")
+            .arg(kMark),
         trigger.arg(kTriggers[0], QStringLiteral("INSERT"), kRecords, newVerified,
                     ChangeSpans(newRecord, u'+')),
         trigger.arg(kTriggers[1],
@@ -64,30 +65,38 @@ QStringList MakingStatements() {
 } // namespace
 
 TVerifiedSumsMemory::TVerifiedSumsMemory(db::TDatabase& database) : database_(database) {
-    const QList<QVariantList> made = database_.KeptRows(
-        QStringLiteral("SELECT count(*) FROM temp.sqlite_master WHERE (type = 'table' AND name "
-                       "IN (?, ?)) OR (type = 'trigger' AND tbl_name = ? AND name IN (?, ?, ?))"),
-        {kSpans, kMark, kRecords, kTriggers[0], kTriggers[1], kTriggers[2]});
-    const qint64 version = database_.KeptRows(QStringLiteral("PRAGMA data_version"), {})
-                               .value(0)
-                               .value(0)
-                               .toLongLong();
-    if (made.value(0).value(0).toInt() != 2 + kTriggers.size()) {
+    // Whether the connection has what it keeps, and the file's state: the
+    // version of the other connections' commits, and the records table's
+    // first page, which a rebuilt table (as the repair makes) moves.
+    const QVariantList state =
+        database_
+            .KeptRows(QStringLiteral("SELECT (SELECT count(*) FROM temp.sqlite_master WHERE "
+                                     "(type = 'table' AND name IN (?, ?)) OR (type = 'trigger' "
+                                     "AND tbl_name = ? AND name IN (?, ?, ?))), (SELECT "
+                                     "data_version FROM pragma_data_version()), (SELECT rootpage "
+                                     "FROM main.sqlite_master WHERE type = 'table' AND name = ?)"),
+                      {kSpans, kMark, kRecords, kTriggers[0], kTriggers[1], kTriggers[2], kRecords})
+            .value(0);
+    const TFileState now{state.value(1).toLongLong(), state.value(2).toLongLong()};
+    const QVariantList kept =
+        state.value(0).toInt() == 2 + kTriggers.size()
+            ? database_
+                  .KeptRows(QStringLiteral("SELECT version, records_root, (SELECT count(*) FROM "
+                                           "temp.%1) FROM temp.%2")
+                                .arg(kSpans, kMark),
+                            {})
+                  .value(0)
+            : QVariantList();
+    // A records table made anew may keep triggers that no longer fire.
+    if (kept.isEmpty() || kept.value(1).toLongLong() != now.RecordsRoot) {
         Make();
-        Forget(version);
-        return;
+        Forget(now);
+    } else if (kept.value(0).toLongLong() != now.Version || kept.value(2).toInt() >= kMaxSpans) {
+        Forget(now);
     }
-    const QList<QVariantList> kept = database_.KeptRows(
-        QStringLiteral("SELECT version, (SELECT count(*) FROM temp.%1) FROM temp.%2")
-            .arg(kSpans, kMark),
-        {});
-    if (kept.value(0).value(0).toLongLong() != version ||
-        kept.value(0).value(1).toInt() >= kMaxSpans)
-        Forget(version);
 }
 
 void TVerifiedSumsMemory::Make() {
-    // A rebuilt records table took its triggers with it: all is made anew.
     for (const QString& trigger : kTriggers)
         database_.KeptExec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(trigger), {});
     for (const QString& table : {kSpans, kMark})
@@ -96,11 +105,12 @@ void TVerifiedSumsMemory::Make() {
         database_.KeptExec(statement, {});
 }
 
-void TVerifiedSumsMemory::Forget(qint64 version) {
+void TVerifiedSumsMemory::Forget(const TFileState& now) {
     database_.KeptExec(QStringLiteral("DELETE FROM temp.%1").arg(kSpans), {});
     database_.KeptExec(QStringLiteral("DELETE FROM temp.%1").arg(kMark), {});
-    database_.KeptExec(QStringLiteral("INSERT INTO temp.%1(version) VALUES(?)").arg(kMark),
-                       {version});
+    database_.KeptExec(
+        QStringLiteral("INSERT INTO temp.%1(version, records_root) VALUES(?, ?)").arg(kMark),
+        {now.Version, now.RecordsRoot});
 }
 
 TVerifiedSums TVerifiedSumsMemory::Sums(const TLedgerRowKey& row) {

@@ -6,8 +6,8 @@
 // What is kept lives in the connection's temporary tables, so it commits
 // and rolls back with what changed the records. Triggers of the connection
 // on the records table keep it right through every change this connection
-// makes; a commit of any other connection, or the triggers gone with a
-// rebuilt table, forgets it all.
+// makes; a commit of any other connection, or a rebuilt records table,
+// forgets it all.
 
 #include "cashbook/ledgers/ledgerfigures.h"
 
@@ -27,8 +27,13 @@ public:
     TVerifiedSums Sums(const TLedgerRowKey& row);
 
 private:
+    struct TFileState {
+        qint64 Version = 0;
+        qint64 RecordsRoot = 0;
+    };
+
     void Make();
-    void Forget(qint64 version);
+    void Forget(const TFileState& now);
 
     db::TDatabase& database_;
 };
