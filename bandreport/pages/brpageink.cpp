@@ -70,15 +70,13 @@ TBRTextInk::TBRTextInk(const QFont& font, const QPaintDevice* device)
     : metrics_(font, device), advances_(font, device), height_(metrics_.height()),
       ascent_(metrics_.ascent()), slack_(std::max(1, metrics_.height() / 8)) {}
 
-const QRect& TBRTextInk::GlyphBox(QChar character) {
+const QRect& TBRTextInk::MeasureGlyph(QChar character) {
     std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
     if (!block)
         block = std::make_unique<TBlock>();
     TGlyph& glyph = (*block)[character.unicode() & 0xFF];
-    if (!glyph.Known) {
-        glyph.Box = metrics_.boundingRect(character);
-        glyph.Known = true;
-    }
+    glyph.Box = metrics_.boundingRect(character);
+    glyph.Known = true;
     return glyph.Box;
 }
 
@@ -119,27 +117,30 @@ QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {
 }
 
 std::optional<QRect> TBRTextInk::GlyphArea(const QString& line) {
-    if (!advances_.Plain(line))
-        return std::nullopt;
     // Each glyph stands where the advances and the kerning before it put
     // it, within the doubt that kerning leaves.
-    qreal pen = 0;
-    qreal doubt = 0;
-    QRectF box;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar character = line.at(i);
-        if (const QRect& glyph = GlyphBox(character); !glyph.isEmpty())
-            box |= QRectF(glyph).translated(pen, 0);
-        pen += advances_.Advance(character);
-        if (i + 1 < line.size()) {
-            const qreal kerning = advances_.Kerning(character, line.at(i + 1));
-            pen += kerning;
-            doubt += std::abs(kerning);
-        }
-    }
+    qreal left = std::numeric_limits<qreal>::max();
+    qreal right = std::numeric_limits<qreal>::lowest();
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+    const std::optional<print::TTextAdvance> advance =
+        advances_.Walk(line, [&](QChar character, qreal pen) {
+            const QRect& glyph = GlyphBox(character);
+            if (glyph.isEmpty())
+                return;
+            left = std::min(left, pen + glyph.left());
+            right = std::max(right, pen + glyph.left() + glyph.width());
+            top = std::min(top, glyph.top());
+            bottom = std::max(bottom, glyph.top() + glyph.height());
+        });
+    if (!advance)
+        return std::nullopt;
     // And a pixel each way for the rounding of the glyphs' places and edges.
-    const int shift = int(std::ceil(doubt)) + 1;
-    return box.toAlignedRect().adjusted(-shift, -1, shift, 1);
+    const int shift = int(std::ceil(advance->Doubt)) + 1;
+    const QRect box = top > bottom ? QRect()
+                                   : QRect(QPoint(int(std::floor(left)), top),
+                                           QPoint(int(std::ceil(right)) - 1, bottom - 1));
+    return box.adjusted(-shift, -1, shift, 1);
 }
 
 QRect TBRTextInk::ShapedArea(const QString& line) const {

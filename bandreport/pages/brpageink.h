@@ -82,7 +82,16 @@ private:
     };
 
     TLaidOut& LaidOut(const QString& text);
-    const QRect& GlyphBox(QChar character);
+    // The box the character's glyph inks, measured the first time it comes.
+    const QRect& GlyphBox(QChar character) {
+        if (const std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8]) {
+            const TGlyph& glyph = (*block)[character.unicode() & 0xFF];
+            if (glyph.Known)
+                return glyph.Box;
+        }
+        return MeasureGlyph(character);
+    }
+    const QRect& MeasureGlyph(QChar character);
     // The line's area from its glyphs' boxes; nothing for a line that must
     // be shaped to find it.
     std::optional<QRect> GlyphArea(const QString& line);
