@@ -111,6 +111,15 @@ QList<TBRCustomBand*> TCustomBandRep::Bands() const {
     return bands;
 }
 
+TBRCustomBand* TCustomBandRep::ChildBandOf(const TBRCustomBand* band) const {
+    // Asked after every band printed: the kept list is read as it is.
+    for (const QPointer<TBRCustomBand>& kept : bands_)
+        if (auto* child = qobject_cast<TBRChildBand*>(kept.data());
+            child && child->ParentBand() == band)
+            return child;
+    return nullptr;
+}
+
 bool TCustomBandRep::HasBand(TBRBandType type) const {
     for (TBRCustomBand* band : Bands())
         if (band->BandType() == type)

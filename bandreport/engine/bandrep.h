@@ -150,6 +150,8 @@ public:
 
     // The bands in print order.
     QList<TBRCustomBand*> Bands() const;
+    // The child band that prints after the band, if any.
+    TBRCustomBand* ChildBandOf(const TBRCustomBand* band) const;
     // True when a band of the type stands on the report.
     bool HasBand(TBRBandType type) const;
     // Creates the band when absent (true) or frees the first of the type.

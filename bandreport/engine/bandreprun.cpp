@@ -829,12 +829,16 @@ void TBRCustomBand::PrintContents() {
                                  printer.ToDeviceY(report->CursorY + backgroundHeight) - 1)),
                     color);
             Stretch = 0;
-            const QList<TBRPrintable*> printables =
-                findChildren<TBRPrintable*>(Qt::FindDirectChildrenOnly);
+            // A shared copy of the children: one made to print them would
+            // cost a list for every band printed.
+            const QObjectList children = this->children();
             for (bool firstPass = true;; firstPass = false) {
                 bool complete = true;
                 bool hideRest = false;
-                for (TBRPrintable* printable : printables) {
+                for (QObject* child : children) {
+                    auto* printable = qobject_cast<TBRPrintable*>(child);
+                    if (!printable)
+                        continue;
                     if (auto* text = qobject_cast<TBRDBText*>(printable);
                         text && text->DataSet() && text->DataSet()->Active() &&
                         text->DataSet()->Eof())

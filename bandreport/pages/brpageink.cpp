@@ -70,14 +70,19 @@ TBRTextInk::TBRTextInk(const QFont& font, const QPaintDevice* device)
     : metrics_(font, device), advances_(font, device), height_(metrics_.height()),
       ascent_(metrics_.ascent()), slack_(std::max(1, metrics_.height() / 8)) {}
 
-const QRect& TBRTextInk::MeasureGlyph(QChar character) {
+const TBRTextInk::TGlyph& TBRTextInk::MeasureGlyph(QChar character) {
     std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
     if (!block)
         block = std::make_unique<TBlock>();
     TGlyph& glyph = (*block)[character.unicode() & 0xFF];
-    glyph.Box = metrics_.boundingRect(character);
+    const QRect box = metrics_.boundingRect(character);
+    glyph.Inked = !box.isEmpty();
+    glyph.Left = box.left();
+    glyph.Right = box.left() + box.width();
+    glyph.Top = box.top();
+    glyph.Bottom = box.top() + box.height();
     glyph.Known = true;
-    return glyph.Box;
+    return glyph;
 }
 
 TBRTextInk::TLaidOut& TBRTextInk::LaidOut(const QString& text) {
@@ -125,13 +130,13 @@ std::optional<QRect> TBRTextInk::GlyphArea(const QString& line) {
     int bottom = std::numeric_limits<int>::min();
     const std::optional<print::TTextAdvance> advance =
         advances_.Walk(line, [&](QChar character, qreal pen) {
-            const QRect& glyph = GlyphBox(character);
-            if (glyph.isEmpty())
+            const TGlyph& glyph = Glyph(character);
+            if (!glyph.Inked)
                 return;
-            left = std::min(left, pen + glyph.left());
-            right = std::max(right, pen + glyph.left() + glyph.width());
-            top = std::min(top, glyph.top());
-            bottom = std::max(bottom, glyph.top() + glyph.height());
+            left = std::min(left, pen + glyph.Left);
+            right = std::max(right, pen + glyph.Right);
+            top = std::min(top, glyph.Top);
+            bottom = std::max(bottom, glyph.Bottom);
         });
     if (!advance)
         return std::nullopt;

@@ -75,10 +75,12 @@ private:
         }
         return MeasureCharacter(character);
     }
-    const TCharacter& MeasureCharacter(QChar character);
+    // Kept out of line, as is the look-up below, so that the look-ups
+    // above stay small enough to inline.
+    Q_NEVER_INLINE const TCharacter& MeasureCharacter(QChar character);
     // The kerning of a pair that the ASCII table does not hold yet, or of
     // other characters.
-    qreal LookUpKerning(QChar left, QChar right);
+    Q_NEVER_INLINE qreal LookUpKerning(QChar left, QChar right);
     qreal MeasureKerning(QChar left, QChar right);
 
     QFontMetricsF metrics_;
