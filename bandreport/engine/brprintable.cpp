@@ -31,6 +31,9 @@ bool IsHorizontal(int index) {
 }
 
 QColor PaintColor(ui::TColor color) {
+    // Only a system colour needs the palette, whose copy each label would pay.
+    if (!(color & ui::clSystemColor))
+        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
     return ui::ToQColor(color, QGuiApplication::palette());
 }
 
@@ -192,8 +195,10 @@ void TBRPrintable::PrintAt(int ofsX, int ofsY) {
 
 void TBRPrintable::PaintFrameAround(long double x, long double y, long double width,
                                     long double height) {
+    if (!frame_.AnySideDrawn())
+        return;
     const TCustomBandRep* report = OwnerReport();
-    if (!report || !report->ActivePrinter || !frame_.AnySideDrawn())
+    if (!report || !report->ActivePrinter)
         return;
     TBRPrinter& printer = *report->ActivePrinter;
     const QPoint topLeft(printer.ToDeviceX(x), printer.ToDeviceY(y));
@@ -330,7 +335,8 @@ void TBRCustomLabel::BuildLines(const QFont& font) {
 
 void TBRCustomLabel::FormatSource(const QFont& font, const QString& source, int limit) {
     // Most texts are a single line, printed record after record.
-    if (!source.contains(u'\r') && !source.contains(u'\n')) {
+    if (std::none_of(source.begin(), source.end(),
+                     [](QChar character) { return character == u'\r' || character == u'\n'; })) {
         FormatSourceLine(font, source, limit);
         return;
     }
@@ -413,12 +419,11 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
     QPainter* canvas = report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr;
     TBRExportFilter* filter = report->ExportFilter;
     TBRCustomBand* band = ParentBand();
-    QFont font;
+    QFont font = Font();
     TBRTextInk* text = nullptr;
     // Without a canvas the lines are placed by the report's own measure, the
     // one that sized the label.
     const auto lineHeight = [&]() -> long double {
-        font = Font();
         if (!canvas)
             return report->MeasureTextHeight(font, QStringLiteral("W")) /
                    (ScreenPixelsPerInch() / 254.0L);
@@ -434,6 +439,7 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
         QString value = PrintText;
         OnPrint(this, value);
         height = Size().Native(TBRPrintableSize::HeightIndex);
+        font = Font();
         lh = lineHeight();
         PrintText = value;
     }

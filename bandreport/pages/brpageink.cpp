@@ -5,16 +5,29 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kx {
 
 namespace {
 
 // At least one pixel each way: a fill of no width may still mark a pixel.
+// Asked for every text and fill printed, so worked out here rather than
+// through QRect's own calls.
 QRect Solid(const QRect& area) {
-    const QRect normal = area.normalized();
-    return QRect(normal.topLeft(),
-                 QSize(std::max(normal.width(), 1), std::max(normal.height(), 1)));
+    // As QRect::normalized() turns an area of negative size.
+    const auto span = [](int first, int last) {
+        return last < first ? std::pair(last + 1, first - 1) : std::pair(first, last);
+    };
+    const auto [left, right] = span(area.left(), area.right());
+    const auto [top, bottom] = span(area.top(), area.bottom());
+    return QRect(left, top, std::max(right - left + 1, 1), std::max(bottom - top + 1, 1));
+}
+
+// Both areas are solid: neither is empty.
+bool Meet(const QRect& one, const QRect& other) {
+    return one.left() <= other.right() && other.left() <= one.right() &&
+           one.top() <= other.bottom() && other.top() <= one.bottom();
 }
 
 } // namespace
@@ -42,7 +55,7 @@ bool TBRPageInk::Blank(const QRect& area) const {
     for (auto drawn = drawn_.rbegin(); drawn != drawn_.rend(); ++drawn) {
         if (drawn->LowestSoFar < solid.top())
             return true;
-        if (drawn->Area.intersects(solid))
+        if (Meet(drawn->Area, solid))
             return false;
     }
     return true;
