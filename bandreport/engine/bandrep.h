@@ -270,6 +270,8 @@ private:
     };
     using TDeviceTexts = std::deque<TDeviceText>;
     static TBRTextInk& KeptText(TDeviceTexts& kept, const QFont& font, const QPaintDevice* device);
+    // KeptText for the screen, asked for every label printed.
+    TBRTextInk& ScreenText(const QFont& font) const;
     // The fonts measured for the screen and printed with lately, the last
     // one first: a label measures on the one and prints on the other.
     mutable TDeviceTexts screenTexts_;

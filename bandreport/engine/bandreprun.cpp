@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -810,7 +809,7 @@ void TBRCustomBand::PrintContents() {
             QPainter* canvas = report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr;
             const long double backgroundHeight =
                 PreCaluculateBandHeight ? ComputeContentHeight() : size_.NativeHeight();
-            const QColor color = ui::ToQColor(Color, QGuiApplication::palette());
+            const QColor color = ui::ToQColor(Color);
             if (report->ExportFilter && !TransparentBand) {
                 const int left = printer.ToDeviceX(report->CursorX);
                 const int top = printer.ToDeviceY(report->CursorY);

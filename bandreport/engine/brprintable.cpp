@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -31,10 +30,7 @@ bool IsHorizontal(int index) {
 }
 
 QColor PaintColor(ui::TColor color) {
-    // Only a system colour needs the palette, whose copy each label would pay.
-    if (!(color & ui::clSystemColor))
-        return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-    return ui::ToQColor(color, QGuiApplication::palette());
+    return ui::ToQColor(color);
 }
 
 // The text's left edge for a text placed at x with the alignment.
@@ -349,10 +345,13 @@ void TBRCustomLabel::FormatSource(const QFont& font, const QString& source, int 
 void TBRCustomLabel::FormatSourceLine(const QFont& font, const QString& line, int limit) {
     // A line that fits whole is one line: no part of it is wider than all of
     // it, so breaking it into words would only measure it again in pieces.
-    if (AutoSize || TextFits(font, line, limit)) {
+    if (AutoSize || TextFits(font, line, limit))
         outputLines_.append(line);
-        return;
-    }
+    else
+        BreakLine(font, line, limit);
+}
+
+void TBRCustomLabel::BreakLine(const QFont& font, const QString& line, int limit) {
     QStringList words;
     qsizetype start = 0;
     for (qsizetype i = 0; i < line.size(); ++i)
@@ -464,8 +463,8 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
 
     const long double frameX = x;
     const long double frameY = y;
-    const long double frameWidth = RoundEven(Frame().Width() / 72.0L * 254);
     if (Frame().AnySideDrawn()) {
+        const long double frameWidth = RoundEven(Frame().Width() / 72.0L * 254);
         if (Frame().DrawTop())
             y += frameWidth;
         if (Frame().DrawLeft())

@@ -143,6 +143,8 @@ private:
     int LineHeightPixels(const QFont& font) const;
     void FormatSource(const QFont& font, const QString& source, int limit);
     void FormatSourceLine(const QFont& font, const QString& line, int limit);
+    // Breaks a line that does not fit whole into words, or cuts it.
+    void BreakLine(const QFont& font, const QString& line, int limit);
 
     QString caption_;
     QStringList outputLines_;
