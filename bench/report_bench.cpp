@@ -11,8 +11,9 @@
 //                          number), 1,000 pages of a table shaped like the
 //                          in/out records a cashier prints (two long keys
 //                          unique to each row, a date, an amount, a summary),
-//                          against a bare loop drawing the same texts and
-//                          rules page by page;
+//                          against a bare loop drawing the same pages: the
+//                          same texts on the same pixels, the rule as one
+//                          filled bar;
 //   preview/page           turning a page in the preview against drawing
 //                          that page with QPainter from scratch at the same
 //                          size;
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -46,6 +48,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -77,7 +80,7 @@ struct Setup {
     std::unique_ptr<kx::db::TQuery> toolQuery;
     QList<QStringList> toolRows;
     kx::TBandRep* toolReport = nullptr;
-    int toolRowsPerPage = 0;
+    int toolPages = 0;
 
     Setup() {
         qputenv("XDG_DATA_HOME", QFile::encodeName(data.Path("home")));
@@ -191,9 +194,8 @@ struct Setup {
         page->SetData(kx::brsPageNumber);
         page->SetText(QStringLiteral("Page "));
         toolReport->PreparePages();
-        const int pages = toolReport->ActivePrinter->PageCount();
+        toolPages = toolReport->ActivePrinter->PageCount();
         toolReport->FreeActivePrinter();
-        toolRowsPerPage = (static_cast<int>(toolRows.size()) + pages - 1) / pages;
     }
 
     // Transparent detail rows only, so that both sides draw the same texts
@@ -255,49 +257,92 @@ void ReportRun() {
     QFile::remove(written);
 }
 
-// The tool's layout drawn directly: per page the title (first page only),
-// the captions over a rule, the rows, the row count after the last row and
-// the page number at the foot, in the report's font at the engine's
-// resolution.
+// A caption as the tool's label shows it: cut where it would no longer fit
+// the label's width as the screen measures it.
+QString CutToLabel(const QString& caption, const QFontMetrics& screen) {
+    const int limit = kToolColumnWidth - 4;
+    if (screen.horizontalAdvance(caption) + 1 <= limit)
+        return caption;
+    QString cut;
+    for (QChar character : caption) {
+        if (screen.horizontalAdvance(cut + character) + 1 >= limit)
+            break;
+        cut += character;
+    }
+    return cut;
+}
+
+// The tool's layout drawn directly, the same texts in the same places as
+// the tool draws them: per page the title (first page only), the captions
+// cut to their labels over a rule drawn as a filled bar, as many rows as
+// the page holds, the row count after the last row and the page number at
+// the foot, placed in tenths of a millimetre with bands as high as the
+// engine rounds them, in the report's font at the engine's resolution.
 void BareToolRun() {
     const QString fileName = setup->data.Path("bare-tool.pdf");
     QPdfWriter writer(fileName);
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     writer.setResolution(1200);
+    const QFont font = setup->toolReport->Font();
+    QImage screen(1, 1, QImage::Format_RGB32);
+    screen.setDotsPerMeterX(qRound(96 / 0.0254));
+    screen.setDotsPerMeterY(qRound(96 / 0.0254));
+    const QFontMetrics screenMetrics(font, &screen);
+    QStringList captions;
+    for (const char* field : kToolFields)
+        captions.append(CutToLabel(QString::fromLatin1(field), screenMetrics));
     QPainter canvas(&writer);
-    canvas.setFont(setup->toolReport->Font());
-    const double factor = 1200.0 / 96;
+    canvas.setFont(font);
+    const double pixel = 254.0 / 96;
+    const double toDevice = 1200.0 / 254;
+    const auto device = [&](double tenths) { return int(std::lround(tenths * toDevice)); };
+    const int margin = 100;
+    const int titleHeight = int(std::lround(kToolTitleHeight * pixel));
+    const int rowHeight = int(std::lround(kToolRowHeight * pixel));
+    const double textTop = 2 * pixel;
     const int ascent = canvas.fontMetrics().ascent();
-    const int rowHeight = int(kToolRowHeight * factor);
-    const int left = int(100 * 1200.0 / 254);
-    const int width = int(kToolColumnWidth * factor);
-    const QList<QStringList>& rows = setup->toolRows;
-    const int perPage = setup->toolRowsPerPage;
-    const int pageHeight = writer.height();
-    for (int first = 0, page = 1; first < rows.size(); first += perPage, ++page) {
-        if (page > 1)
+    const int left = device(margin);
+    const int width = int(kToolColumnWidth * 1200.0 / 96);
+    const int ruleWidth = writer.width() - 2 * left;
+    const int ruleHeight = 11;
+    const int footerTop = int(writer.height() / toDevice) - margin - rowHeight;
+    const auto drawText = [&](int x, int y, const QString& text) {
+        canvas.drawText(x, device(y + textTop) + ascent, text);
+    };
+    int page = 0;
+    int y = 0;
+    const auto startPage = [&] {
+        if (++page > 1)
             writer.newPage();
-        int y = int(100 * 1200.0 / 254);
+        y = margin;
         if (page == 1) {
-            canvas.drawText(left, y + ascent, setup->toolReport->ReportTitle);
-            y += int(kToolTitleHeight * factor);
+            drawText(left, y, setup->toolReport->ReportTitle);
+            y += titleHeight;
         }
         for (int column = 0; column < kToolColumns; ++column)
-            canvas.drawText(left + column * width, y + ascent,
-                            QString::fromLatin1(kToolFields[column]));
+            drawText(left + column * width, y, captions.at(column));
         y += rowHeight;
-        canvas.drawLine(left, y, left + kToolColumns * width, y);
-        const int end = std::min(first + perPage, static_cast<int>(rows.size()));
-        for (int row = first; row < end; ++row, y += rowHeight) {
-            for (int column = 0; column < kToolColumns; ++column)
-                canvas.drawText(left + column * width, y + ascent, rows.at(row).at(column));
+        canvas.fillRect(left, device(y) - ruleHeight, ruleWidth, ruleHeight, Qt::black);
+    };
+    const auto endPage = [&] { drawText(left, footerTop, QStringLiteral("Page %1").arg(page)); };
+    const QList<QStringList>& rows = setup->toolRows;
+    startPage();
+    for (const QStringList& row : rows) {
+        if (y + rowHeight > footerTop) {
+            endPage();
+            startPage();
         }
-        if (end == rows.size())
-            canvas.drawText(left, y + ascent, QStringLiteral("Rows: %1").arg(rows.size()));
-        canvas.drawText(left, pageHeight - left - rowHeight + ascent,
-                        QStringLiteral("Page %1").arg(page));
+        for (int column = 0; column < kToolColumns; ++column)
+            drawText(left + column * width, y, row.at(column));
+        y += rowHeight;
     }
+    if (y + rowHeight > footerTop) {
+        endPage();
+        startPage();
+    }
+    drawText(left, y, QStringLiteral("Rows: %1").arg(rows.size()));
+    endPage();
     canvas.end();
     QFile::remove(fileName);
 }
@@ -312,7 +357,7 @@ void ToolReportRun() {
 
 void BM_ToolLayoutAgainstBarePdf(benchmark::State& state) {
     kx::bench::RunTurns(state, toolTurns, BareToolRun, ToolReportRun);
-    state.counters["rows_per_page"] = setup->toolRowsPerPage;
+    state.counters["pages"] = setup->toolPages;
 }
 BENCHMARK(BM_ToolLayoutAgainstBarePdf)
     ->UseManualTime()
@@ -345,9 +390,8 @@ void ToolProcessRun() {
 
 void BareProcessRun() {
     const QString out = setup->data.Path("bare-process.pdf");
-    RunProcess(KX_BARE_PDF_PATH,
-               {setup->data.File(), "REPORT_TOOL_BENCH", out,
-                QString::number(setup->toolRowsPerPage), setup->toolReport->Font().toString()});
+    RunProcess(KX_BARE_PDF_PATH, {setup->data.File(), "REPORT_TOOL_BENCH", out,
+                                  setup->toolReport->Font().toString()});
     QFile::remove(out);
 }
 

@@ -111,6 +111,15 @@ QList<TBRCustomBand*> TCustomBandRep::Bands() const {
     return bands;
 }
 
+TBRCustomBand* TCustomBandRep::ChildBandOf(const TBRCustomBand* band) const {
+    // Asked after every band printed: the kept list is read as it is.
+    for (const QPointer<TBRCustomBand>& kept : bands_)
+        if (auto* child = qobject_cast<TBRChildBand*>(kept.data());
+            child && child->ParentBand() == band)
+            return child;
+    return nullptr;
+}
+
 bool TCustomBandRep::HasBand(TBRBandType type) const {
     for (TBRCustomBand* band : Bands())
         if (band->BandType() == type)
@@ -274,16 +283,24 @@ TBRTextInk& TCustomBandRep::DeviceText(const QFont& font, const QPaintDevice* de
     return KeptText(deviceTexts_, font, device);
 }
 
+TBRTextInk& TCustomBandRep::ScreenText(const QFont& font) const {
+    // The screen's measures never change: the fonts kept for it are told
+    // apart by the font alone, without asking the device for its own.
+    if (!screenTexts_.empty() && screenTexts_.front().Font == font)
+        return *screenTexts_.front().Ink;
+    return KeptText(screenTexts_, font, &ScreenDevice());
+}
+
 int TCustomBandRep::MeasureTextHeight(const QFont& font, const QString&) const {
-    return KeptText(screenTexts_, font, &ScreenDevice()).Height();
+    return ScreenText(font).Height();
 }
 
 int TCustomBandRep::MeasureTextWidth(const QFont& font, const QString& text) const {
-    return KeptText(screenTexts_, font, &ScreenDevice()).Width(text) + 1;
+    return ScreenText(font).Width(text) + 1;
 }
 
 bool TCustomBandRep::TextFits(const QFont& font, const QString& text, int width) const {
-    TBRTextInk& screen = KeptText(screenTexts_, font, &ScreenDevice());
+    TBRTextInk& screen = ScreenText(font);
     if (const std::optional<int> bound = screen.WidthBound(text); bound && *bound + 1 <= width)
         return true;
     return screen.Width(text) + 1 <= width;

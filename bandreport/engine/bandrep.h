@@ -150,6 +150,8 @@ public:
 
     // The bands in print order.
     QList<TBRCustomBand*> Bands() const;
+    // The child band that prints after the band, if any.
+    TBRCustomBand* ChildBandOf(const TBRCustomBand* band) const;
     // True when a band of the type stands on the report.
     bool HasBand(TBRBandType type) const;
     // Creates the band when absent (true) or frees the first of the type.
@@ -268,6 +270,8 @@ private:
     };
     using TDeviceTexts = std::deque<TDeviceText>;
     static TBRTextInk& KeptText(TDeviceTexts& kept, const QFont& font, const QPaintDevice* device);
+    // KeptText for the screen, asked for every label printed.
+    TBRTextInk& ScreenText(const QFont& font) const;
     // The fonts measured for the screen and printed with lately, the last
     // one first: a label measures on the one and prints on the other.
     mutable TDeviceTexts screenTexts_;

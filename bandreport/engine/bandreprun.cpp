@@ -14,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -810,7 +809,7 @@ void TBRCustomBand::PrintContents() {
             QPainter* canvas = report->DrawOnCanvas ? printer.DrawingCanvas() : nullptr;
             const long double backgroundHeight =
                 PreCaluculateBandHeight ? ComputeContentHeight() : size_.NativeHeight();
-            const QColor color = ui::ToQColor(Color, QGuiApplication::palette());
+            const QColor color = ui::ToQColor(Color);
             if (report->ExportFilter && !TransparentBand) {
                 const int left = printer.ToDeviceX(report->CursorX);
                 const int top = printer.ToDeviceY(report->CursorY);
@@ -829,12 +828,16 @@ void TBRCustomBand::PrintContents() {
                                  printer.ToDeviceY(report->CursorY + backgroundHeight) - 1)),
                     color);
             Stretch = 0;
-            const QList<TBRPrintable*> printables =
-                findChildren<TBRPrintable*>(Qt::FindDirectChildrenOnly);
+            // A shared copy of the children: one made to print them would
+            // cost a list for every band printed.
+            const QObjectList children = this->children();
             for (bool firstPass = true;; firstPass = false) {
                 bool complete = true;
                 bool hideRest = false;
-                for (TBRPrintable* printable : printables) {
+                for (QObject* child : children) {
+                    auto* printable = qobject_cast<TBRPrintable*>(child);
+                    if (!printable)
+                        continue;
                     if (auto* text = qobject_cast<TBRDBText*>(printable);
                         text && text->DataSet() && text->DataSet()->Active() &&
                         text->DataSet()->Eof())

@@ -124,12 +124,7 @@ bool TBRCustomBand::TryGrowHeight(long double& position, bool& started, long dou
 }
 
 TBRCustomBand* TBRCustomBand::FindChildBand() const {
-    if (!report_)
-        return nullptr;
-    for (TBRCustomBand* band : report_->Bands())
-        if (auto* child = qobject_cast<TBRChildBand*>(band); child && child->ParentBand() == this)
-            return child;
-    return nullptr;
+    return report_ ? report_->ChildBandOf(this) : nullptr;
 }
 
 void TBRCustomBand::SetHasChild(bool value) {

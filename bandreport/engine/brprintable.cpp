@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
 
@@ -31,7 +30,7 @@ bool IsHorizontal(int index) {
 }
 
 QColor PaintColor(ui::TColor color) {
-    return ui::ToQColor(color, QGuiApplication::palette());
+    return ui::ToQColor(color);
 }
 
 // The text's left edge for a text placed at x with the alignment.
@@ -192,8 +191,10 @@ void TBRPrintable::PrintAt(int ofsX, int ofsY) {
 
 void TBRPrintable::PaintFrameAround(long double x, long double y, long double width,
                                     long double height) {
+    if (!frame_.AnySideDrawn())
+        return;
     const TCustomBandRep* report = OwnerReport();
-    if (!report || !report->ActivePrinter || !frame_.AnySideDrawn())
+    if (!report || !report->ActivePrinter)
         return;
     TBRPrinter& printer = *report->ActivePrinter;
     const QPoint topLeft(printer.ToDeviceX(x), printer.ToDeviceY(y));
@@ -264,52 +265,57 @@ void TBRCustomLabel::SetCaptionText(const QString& caption) {
     BuildLines();
 }
 
-int TBRCustomLabel::TextWidth(const QString& text) const {
+int TBRCustomLabel::TextWidth(const QFont& font, const QString& text) const {
     if (const TCustomBandRep* report = OwnerReport())
-        return report->MeasureTextWidth(Font(), text) * Size().Zoom() / 100;
-    return QFontMetrics(Font()).horizontalAdvance(text);
+        return report->MeasureTextWidth(font, text) * Size().Zoom() / 100;
+    return QFontMetrics(font).horizontalAdvance(text);
 }
 
-bool TBRCustomLabel::TextFits(const QString& text, int limit) const {
+bool TBRCustomLabel::TextFits(const QFont& font, const QString& text, int limit) const {
     const TCustomBandRep* report = OwnerReport();
     const int zoom = Size().Zoom();
     if (!report || zoom <= 0 || limit < 0)
-        return TextWidth(text) <= limit;
+        return TextWidth(font, text) <= limit;
     // The widest measure that is still within the limit at the zoom.
-    return report->TextFits(Font(), text, (100 * limit + 99) / zoom);
+    return report->TextFits(font, text, (100 * limit + 99) / zoom);
 }
 
-int TBRCustomLabel::LineHeightPixels() const {
+int TBRCustomLabel::LineHeightPixels(const QFont& font) const {
     if (const TCustomBandRep* report = OwnerReport())
-        return report->MeasureTextHeight(Font(), QStringLiteral("W")) * Size().Zoom() / 100;
-    return QFontMetrics(Font()).height();
+        return report->MeasureTextHeight(font, QStringLiteral("W")) * Size().Zoom() / 100;
+    return QFontMetrics(font).height();
 }
 
 void TBRCustomLabel::BuildLines() {
+    BuildLines(Font());
+}
+
+void TBRCustomLabel::BuildLines(const QFont& font) {
     outputLines_.clear();
     if (!parent())
         return;
     const int limit = Bounds().width();
     const bool sizes = OwnerReport() && !sizing_;
     if (UsesPrintText()) {
-        FormatSource(PrintText, limit);
-        if (sizes && Bounds().height() < LineHeightPixels() + 1) {
+        FormatSource(font, PrintText, limit);
+        if (sizes && Bounds().height() < LineHeightPixels(font) + 1) {
             sizing_ = true;
-            SetBounds(QRect(Bounds().topLeft(), QSize(Bounds().width(), LineHeightPixels() + 1)));
+            SetBounds(
+                QRect(Bounds().topLeft(), QSize(Bounds().width(), LineHeightPixels(font) + 1)));
             sizing_ = false;
         }
     } else if (AutoSize) {
         outputLines_ = RawLines;
     } else {
         for (const QString& line : RawLines)
-            FormatSource(line, limit);
+            FormatSource(font, line, limit);
     }
     if (!AutoSize || !sizes)
         return;
     sizing_ = true;
     int width = 0;
     for (const QString& line : outputLines_)
-        width = qMax(width, TextWidth(line));
+        width = qMax(width, TextWidth(font, line));
     width +=
         (Frame().DrawLeft() ? Frame().Width() : 0) + (Frame().DrawRight() ? Frame().Width() : 0);
     QRect bounds = Bounds();
@@ -318,30 +324,34 @@ void TBRCustomLabel::BuildLines() {
     else if (Alignment() == taCenter)
         bounds.moveLeft(bounds.left() + (bounds.width() - width) / 2);
     bounds.setWidth(width);
-    bounds.setHeight(qMax(bounds.height(), LineHeightPixels() + 1));
+    bounds.setHeight(qMax(bounds.height(), LineHeightPixels(font) + 1));
     SetBounds(bounds);
     sizing_ = false;
 }
 
-void TBRCustomLabel::FormatSource(const QString& source, int limit) {
+void TBRCustomLabel::FormatSource(const QFont& font, const QString& source, int limit) {
     // Most texts are a single line, printed record after record.
-    if (!source.contains(u'\r') && !source.contains(u'\n')) {
-        FormatSourceLine(source, limit);
+    if (std::none_of(source.begin(), source.end(),
+                     [](QChar character) { return character == u'\r' || character == u'\n'; })) {
+        FormatSourceLine(font, source, limit);
         return;
     }
     QString text = source;
     text.remove(u'\n');
     for (const QString& line : text.split(u'\r'))
-        FormatSourceLine(line, limit);
+        FormatSourceLine(font, line, limit);
 }
 
-void TBRCustomLabel::FormatSourceLine(const QString& line, int limit) {
+void TBRCustomLabel::FormatSourceLine(const QFont& font, const QString& line, int limit) {
     // A line that fits whole is one line: no part of it is wider than all of
     // it, so breaking it into words would only measure it again in pieces.
-    if (AutoSize || TextFits(line, limit)) {
+    if (AutoSize || TextFits(font, line, limit))
         outputLines_.append(line);
-        return;
-    }
+    else
+        BreakLine(font, line, limit);
+}
+
+void TBRCustomLabel::BreakLine(const QFont& font, const QString& line, int limit) {
     QStringList words;
     qsizetype start = 0;
     for (qsizetype i = 0; i < line.size(); ++i)
@@ -355,14 +365,14 @@ void TBRCustomLabel::FormatSourceLine(const QString& line, int limit) {
     const qsizetype linesBefore = outputLines_.size();
     QString building;
     for (QString word : words) {
-        if (TextWidth(building.isEmpty() ? word : building + word) <= limit) {
+        if (TextWidth(font, building.isEmpty() ? word : building + word) <= limit) {
             building += word;
             continue;
         }
         if (building.isEmpty()) {
             QString cut;
             for (QChar character : word) {
-                if (TextWidth(cut + character) >= limit)
+                if (TextWidth(font, cut + character) >= limit)
                     break;
                 cut += character;
             }
@@ -370,8 +380,8 @@ void TBRCustomLabel::FormatSourceLine(const QString& line, int limit) {
         } else {
             outputLines_.append(building);
             building.clear();
-            if (TextWidth(word) > limit) {
-                while (!word.isEmpty() && TextWidth(word) > limit)
+            if (TextWidth(font, word) > limit) {
+                while (!word.isEmpty() && TextWidth(font, word) > limit)
                     word.chop(1);
                 outputLines_.append(word);
             } else if (WordWrap) {
@@ -413,7 +423,6 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
     // Without a canvas the lines are placed by the report's own measure, the
     // one that sized the label.
     const auto lineHeight = [&]() -> long double {
-        font = Font();
         if (!canvas)
             return report->MeasureTextHeight(font, QStringLiteral("W")) /
                    (ScreenPixelsPerInch() / 254.0L);
@@ -429,10 +438,11 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
         QString value = PrintText;
         OnPrint(this, value);
         height = Size().Native(TBRPrintableSize::HeightIndex);
+        font = Font();
         lh = lineHeight();
         PrintText = value;
     }
-    BuildLines();
+    BuildLines(font);
     const long double width = Size().Native(TBRPrintableSize::WidthIndex);
     const QColor color = PaintColor(Color);
     const auto device = [&](long double left, long double top, long double right,
@@ -453,8 +463,8 @@ void TBRCustomLabel::PrintLines(long double x, long double y) {
 
     const long double frameX = x;
     const long double frameY = y;
-    const long double frameWidth = RoundEven(Frame().Width() / 72.0L * 254);
     if (Frame().AnySideDrawn()) {
+        const long double frameWidth = RoundEven(Frame().Width() / 72.0L * 254);
         if (Frame().DrawTop())
             y += frameWidth;
         if (Frame().DrawLeft())

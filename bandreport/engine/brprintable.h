@@ -135,12 +135,16 @@ protected:
     void PrintLines(long double x, long double y);
 
 private:
-    int TextWidth(const QString& text) const;
+    // BuildLines in the label's font, resolved by the caller.
+    void BuildLines(const QFont& font);
+    int TextWidth(const QFont& font, const QString& text) const;
     // TextWidth(text) <= limit, measuring only where needed.
-    bool TextFits(const QString& text, int limit) const;
-    int LineHeightPixels() const;
-    void FormatSource(const QString& source, int limit);
-    void FormatSourceLine(const QString& line, int limit);
+    bool TextFits(const QFont& font, const QString& text, int limit) const;
+    int LineHeightPixels(const QFont& font) const;
+    void FormatSource(const QFont& font, const QString& source, int limit);
+    void FormatSourceLine(const QFont& font, const QString& line, int limit);
+    // Breaks a line that does not fit whole into words, or cuts it.
+    void BreakLine(const QFont& font, const QString& line, int limit);
 
     QString caption_;
     QStringList outputLines_;

@@ -5,16 +5,29 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kx {
 
 namespace {
 
 // At least one pixel each way: a fill of no width may still mark a pixel.
+// Asked for every text and fill printed, so worked out here rather than
+// through QRect's own calls.
 QRect Solid(const QRect& area) {
-    const QRect normal = area.normalized();
-    return QRect(normal.topLeft(),
-                 QSize(std::max(normal.width(), 1), std::max(normal.height(), 1)));
+    // As QRect::normalized() turns an area of negative size.
+    const auto span = [](int first, int last) {
+        return last < first ? std::pair(last + 1, first - 1) : std::pair(first, last);
+    };
+    const auto [left, right] = span(area.left(), area.right());
+    const auto [top, bottom] = span(area.top(), area.bottom());
+    return QRect(left, top, std::max(right - left + 1, 1), std::max(bottom - top + 1, 1));
+}
+
+// Both areas are solid: neither is empty.
+bool Meet(const QRect& one, const QRect& other) {
+    return one.left() <= other.right() && other.left() <= one.right() &&
+           one.top() <= other.bottom() && other.top() <= one.bottom();
 }
 
 } // namespace
@@ -42,7 +55,7 @@ bool TBRPageInk::Blank(const QRect& area) const {
     for (auto drawn = drawn_.rbegin(); drawn != drawn_.rend(); ++drawn) {
         if (drawn->LowestSoFar < solid.top())
             return true;
-        if (drawn->Area.intersects(solid))
+        if (Meet(drawn->Area, solid))
             return false;
     }
     return true;
@@ -70,16 +83,19 @@ TBRTextInk::TBRTextInk(const QFont& font, const QPaintDevice* device)
     : metrics_(font, device), advances_(font, device), height_(metrics_.height()),
       ascent_(metrics_.ascent()), slack_(std::max(1, metrics_.height() / 8)) {}
 
-const QRect& TBRTextInk::GlyphBox(QChar character) {
+const TBRTextInk::TGlyph& TBRTextInk::MeasureGlyph(QChar character) {
     std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
     if (!block)
         block = std::make_unique<TBlock>();
     TGlyph& glyph = (*block)[character.unicode() & 0xFF];
-    if (!glyph.Known) {
-        glyph.Box = metrics_.boundingRect(character);
-        glyph.Known = true;
-    }
-    return glyph.Box;
+    const QRect box = metrics_.boundingRect(character);
+    glyph.Inked = !box.isEmpty();
+    glyph.Left = box.left();
+    glyph.Right = box.left() + box.width();
+    glyph.Top = box.top();
+    glyph.Bottom = box.top() + box.height();
+    glyph.Known = true;
+    return glyph;
 }
 
 TBRTextInk::TLaidOut& TBRTextInk::LaidOut(const QString& text) {
@@ -119,27 +135,30 @@ QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {
 }
 
 std::optional<QRect> TBRTextInk::GlyphArea(const QString& line) {
-    if (!advances_.Plain(line))
-        return std::nullopt;
     // Each glyph stands where the advances and the kerning before it put
     // it, within the doubt that kerning leaves.
-    qreal pen = 0;
-    qreal doubt = 0;
-    QRectF box;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar character = line.at(i);
-        if (const QRect& glyph = GlyphBox(character); !glyph.isEmpty())
-            box |= QRectF(glyph).translated(pen, 0);
-        pen += advances_.Advance(character);
-        if (i + 1 < line.size()) {
-            const qreal kerning = advances_.Kerning(character, line.at(i + 1));
-            pen += kerning;
-            doubt += std::abs(kerning);
-        }
-    }
+    qreal left = std::numeric_limits<qreal>::max();
+    qreal right = std::numeric_limits<qreal>::lowest();
+    int top = std::numeric_limits<int>::max();
+    int bottom = std::numeric_limits<int>::min();
+    const std::optional<print::TTextAdvance> advance =
+        advances_.Walk(line, [&](QChar character, qreal pen) {
+            const TGlyph& glyph = Glyph(character);
+            if (!glyph.Inked)
+                return;
+            left = std::min(left, pen + glyph.Left);
+            right = std::max(right, pen + glyph.Right);
+            top = std::min(top, glyph.Top);
+            bottom = std::max(bottom, glyph.Bottom);
+        });
+    if (!advance)
+        return std::nullopt;
     // And a pixel each way for the rounding of the glyphs' places and edges.
-    const int shift = int(std::ceil(doubt)) + 1;
-    return box.toAlignedRect().adjusted(-shift, -1, shift, 1);
+    const int shift = int(std::ceil(advance->Doubt)) + 1;
+    const QRect box = top > bottom ? QRect()
+                                   : QRect(QPoint(int(std::floor(left)), top),
+                                           QPoint(int(std::ceil(right)) - 1, bottom - 1));
+    return box.adjusted(-shift, -1, shift, 1);
 }
 
 QRect TBRTextInk::ShapedArea(const QString& line) const {

@@ -69,9 +69,14 @@ public:
     QRect LineArea(QPoint origin, const QString& line);
 
 private:
+    // Where a character's glyph inks, from the pen's place on the baseline.
     struct TGlyph {
         bool Known = false;
-        QRect Box;
+        bool Inked = false;
+        qreal Left = 0;
+        qreal Right = 0;
+        int Top = 0;
+        int Bottom = 0;
     };
     using TBlock = std::array<TGlyph, 256>;
     // What is known of a text so far.
@@ -82,7 +87,17 @@ private:
     };
 
     TLaidOut& LaidOut(const QString& text);
-    const QRect& GlyphBox(QChar character);
+    // The character's glyph, measured the first time it comes.
+    const TGlyph& Glyph(QChar character) {
+        if (const std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8]) {
+            const TGlyph& glyph = (*block)[character.unicode() & 0xFF];
+            if (glyph.Known)
+                return glyph;
+        }
+        return MeasureGlyph(character);
+    }
+    // Kept out of line, so that the look-up above stays small enough to inline.
+    Q_NEVER_INLINE const TGlyph& MeasureGlyph(QChar character);
     // The line's area from its glyphs' boxes; nothing for a line that must
     // be shaped to find it.
     std::optional<QRect> GlyphArea(const QString& line);

@@ -17,13 +17,11 @@ TTextAdvances::TTextAdvances(const QFont& font, const QPaintDevice* device)
       oneLatinFont_(QRawFont::fromFont(font, QFontDatabase::Latin).familyName() ==
                     QRawFont::fromFont(font, QFontDatabase::Any).familyName()) {}
 
-const TTextAdvances::TCharacter& TTextAdvances::Character(QChar character) {
+const TTextAdvances::TCharacter& TTextAdvances::MeasureCharacter(QChar character) {
     std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
     if (!block)
         block = std::make_unique<TBlock>();
     TCharacter& known = (*block)[character.unicode() & 0xFF];
-    if (known.Kind != TKind::Unknown)
-        return known;
     const char16_t code = character.unicode();
     const bool control = code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0xAD;
     if (character.isMark() || character.isSurrogate() || control)
@@ -51,11 +49,7 @@ bool TTextAdvances::Plain(QStringView text) {
     return true;
 }
 
-qreal TTextAdvances::Advance(QChar character) {
-    return Character(character).Advance;
-}
-
-qreal TTextAdvances::Kerning(QChar left, QChar right) {
+qreal TTextAdvances::LookUpKerning(QChar left, QChar right) {
     if (left.unicode() < kAsciiEnd && right.unicode() < kAsciiEnd) {
         if (!asciiKerning_) {
             asciiKerning_ = std::make_unique<TAsciiKerning>();
@@ -81,18 +75,6 @@ qreal TTextAdvances::Kerning(QChar left, QChar right) {
 qreal TTextAdvances::MeasureKerning(QChar left, QChar right) {
     const QChar both[] = {left, right};
     return metrics_.horizontalAdvance(QString(both, 2)) - Advance(left) - Advance(right);
-}
-
-std::optional<TTextAdvance> TTextAdvances::Advance(QStringView text) {
-    if (!Plain(text))
-        return std::nullopt;
-    TTextAdvance advance{Advance(text.front()), 0};
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const qreal kerning = Kerning(text[i - 1], text[i]);
-        advance.Advance += Advance(text[i]) + kerning;
-        advance.Doubt += std::abs(kerning);
-    }
-    return advance;
 }
 
 } // namespace kx::print

@@ -11,6 +11,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -39,9 +40,16 @@ public:
     bool Plain(QStringView text);
     // The advance of a plain text as the font lays it out; nothing for
     // other texts.
-    std::optional<TTextAdvance> Advance(QStringView text);
+    std::optional<TTextAdvance> Advance(QStringView text) {
+        return Walk(text, [](QChar, qreal) {});
+    }
+    // Goes through a plain text in one pass, calling place(character, pen)
+    // with where the font puts each character (within the doubt so far), and
+    // returns its advance; nothing for other texts, which may have been
+    // gone through in part.
+    template <typename Place> std::optional<TTextAdvance> Walk(QStringView text, Place&& place);
     // The advance of the character alone.
-    qreal Advance(QChar character);
+    qreal Advance(QChar character) { return Character(character).Advance; }
     // How much the pair's advance together differs from the two alone.
     qreal Kerning(QChar left, QChar right);
 
@@ -57,7 +65,22 @@ private:
     static constexpr char16_t kAsciiEnd = 0x80;
     using TAsciiKerning = std::array<qreal, kAsciiEnd * kAsciiEnd>;
 
-    const TCharacter& Character(QChar character);
+    // What is known of the character, measured the first time it comes.
+    const TCharacter& Character(QChar character) {
+        const std::unique_ptr<TBlock>& block = blocks_[character.unicode() >> 8];
+        if (block) {
+            const TCharacter& known = (*block)[character.unicode() & 0xFF];
+            if (known.Kind != TKind::Unknown)
+                return known;
+        }
+        return MeasureCharacter(character);
+    }
+    // Kept out of line, as is the look-up below, so that the look-ups
+    // above stay small enough to inline.
+    Q_NEVER_INLINE const TCharacter& MeasureCharacter(QChar character);
+    // The kerning of a pair that the ASCII table does not hold yet, or of
+    // other characters.
+    Q_NEVER_INLINE qreal LookUpKerning(QChar left, QChar right);
     qreal MeasureKerning(QChar left, QChar right);
 
     QFontMetricsF metrics_;
@@ -70,5 +93,36 @@ private:
     std::unique_ptr<TAsciiKerning> asciiKerning_;
     QHash<quint32, qreal> kerning_;
 };
+
+inline qreal TTextAdvances::Kerning(QChar left, QChar right) {
+    if (left.unicode() < kAsciiEnd && right.unicode() < kAsciiEnd && asciiKerning_) {
+        const qreal known = (*asciiKerning_)[left.unicode() * kAsciiEnd + right.unicode()];
+        if (!std::isnan(known))
+            return known;
+    }
+    return LookUpKerning(left, right);
+}
+
+template <typename Place>
+std::optional<TTextAdvance> TTextAdvances::Walk(QStringView text, Place&& place) {
+    if (!plainFont_ || text.isEmpty())
+        return std::nullopt;
+    const TCharacter& first = Character(text.front());
+    if (first.Kind == TKind::Other)
+        return std::nullopt;
+    place(text.front(), 0.0);
+    TTextAdvance advance{first.Advance, 0};
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        const TCharacter& next = Character(text[i]);
+        if (next.Kind != first.Kind)
+            return std::nullopt;
+        const qreal kerning = Kerning(text[i - 1], text[i]);
+        advance.Advance += kerning;
+        advance.Doubt += std::abs(kerning);
+        place(text[i], advance.Advance);
+        advance.Advance += next.Advance;
+    }
+    return advance;
+}
 
 } // namespace kx::print

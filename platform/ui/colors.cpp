@@ -1,5 +1,6 @@
 #include "platform/ui/colors.h"
 
+#include <QGuiApplication>
 #include <QPalette>
 
 namespace kx::ui {
@@ -74,6 +75,12 @@ TColor ColorToRGB(TColor color, const QPalette& palette) {
 QColor ToQColor(TColor color, const QPalette& palette) {
     const TColor rgb = ColorToRGB(color, palette);
     return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+QColor ToQColor(TColor color) {
+    if (color & clSystemColor)
+        return ToQColor(color, QGuiApplication::palette());
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
 } // namespace kx::ui

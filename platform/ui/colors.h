@@ -70,5 +70,8 @@ constexpr TColor RGBColor(int red, int green, int blue) {
 TColor ColorToRGB(TColor color, const QPalette& palette);
 
 QColor ToQColor(TColor color, const QPalette& palette);
+// The same through the application's palette, copied only for a system
+// colour: reports turn a colour for every label they print.
+QColor ToQColor(TColor color);
 
 } // namespace kx::ui

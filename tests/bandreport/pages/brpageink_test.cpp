@@ -30,6 +30,12 @@ TEST(PageInkTest, AnAreaIsBlankUntilSomethingDrawnReachesIntoIt) {
          false},
         {"a fill of no width still marks its pixel",
          [](TBRPageInk& ink) { ink.Mark(QRect(5, 5, 0, 0)); }, QRect(5, 5, 1, 1), false},
+        {"an area given from its far corner holds what QRect::normalized() holds",
+         [](TBRPageInk& ink) { ink.Mark(QRect(QPoint(20, 20), QPoint(10, 10))); },
+         QRect(11, 11, 1, 1), false},
+        {"and not its far corner's pixel",
+         [](TBRPageInk& ink) { ink.Mark(QRect(QPoint(20, 20), QPoint(10, 10))); },
+         QRect(20, 20, 1, 1), true},
         {"a tall area drawn before a short one lower down",
          [](TBRPageInk& ink) {
              ink.Mark(QRect(0, 0, 10, 1000));

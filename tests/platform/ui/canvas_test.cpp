@@ -4,6 +4,7 @@
 
 #include "platform/ui/canvas.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
@@ -88,6 +89,9 @@ TEST(Canvas, SystemColoursComeFromThePalette) {
     EXPECT_EQ(ColorToRGB(clBtnFace, palette), RGBColor(200, 201, 202));
     EXPECT_EQ(ColorToRGB(clRed, palette), clRed);
     EXPECT_EQ(ToQColor(RGBColor(0x10, 0x20, 0x30), palette), QColor(0x10, 0x20, 0x30));
+    // Without a palette given, the application's serves.
+    EXPECT_EQ(ToQColor(RGBColor(0x10, 0x20, 0x30)), QColor(0x10, 0x20, 0x30));
+    EXPECT_EQ(ToQColor(clHighlight), ToQColor(clHighlight, QGuiApplication::palette()));
 }
 
 TEST(Canvas, FocusRectangleAndBandsUndoThemselves) {
