@@ -300,10 +300,7 @@ int TCustomBandRep::MeasureTextWidth(const QFont& font, const QString& text) con
 }
 
 bool TCustomBandRep::TextFits(const QFont& font, const QString& text, int width) const {
-    TBRTextInk& screen = ScreenText(font);
-    if (const std::optional<int> bound = screen.WidthBound(text); bound && *bound + 1 <= width)
-        return true;
-    return screen.Width(text) + 1 <= width;
+    return ScreenText(font).Fits(text, width - 1);
 }
 
 int TBandRep::DataSetRecordCount() const {

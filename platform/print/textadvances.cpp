@@ -4,10 +4,32 @@
 #include <QRawFont>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace kx::print {
+
+namespace {
+
+// Figures and the signs that keys, dates and amounts write among them, none
+// wider than a figure in the usual fonts, so that the widest bounds them all
+// closely.
+constexpr std::u16string_view kFiguresAndSigns = u"0123456789 +-.,:/";
+
+constexpr auto kFigureOrSign = [] {
+    std::array<bool, 128> figure{};
+    for (const char16_t character : kFiguresAndSigns)
+        figure[character] = true;
+    return figure;
+}();
+
+bool FigureOrSign(QChar character) {
+    return character.unicode() < kFigureOrSign.size() && kFigureOrSign[character.unicode()];
+}
+
+} // namespace
 
 TTextAdvances::TTextAdvances(const QFont& font, const QPaintDevice* device)
     : metrics_(font, device),
@@ -47,6 +69,29 @@ bool TTextAdvances::Plain(QStringView text) {
         if (Character(character).Kind != kind)
             return false;
     return true;
+}
+
+std::optional<qreal> TTextAdvances::FiguresBound(QStringView text) {
+    if (!plainFont_ || !oneLatinFont_ || text.isEmpty() ||
+        !std::all_of(text.begin(), text.end(), FigureOrSign))
+        return std::nullopt;
+    if (!figures_)
+        figures_ = MeasureFigures();
+    // Each character advances at most by the widest, and each pair's
+    // kerning moves the end by at most the largest and adds as much doubt.
+    const auto count = qreal(text.size());
+    return count * figures_->Advance + 2 * (count - 1) * figures_->Kerning;
+}
+
+TTextAdvances::TFigures TTextAdvances::MeasureFigures() {
+    TFigures figures;
+    for (const char16_t left : kFiguresAndSigns) {
+        figures.Advance = std::max(figures.Advance, Advance(QChar(left)));
+        for (const char16_t right : kFiguresAndSigns)
+            figures.Kerning =
+                std::max(figures.Kerning, std::abs(Kerning(QChar(left), QChar(right))));
+    }
+    return figures;
 }
 
 qreal TTextAdvances::LookUpKerning(QChar left, QChar right) {

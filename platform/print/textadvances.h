@@ -48,6 +48,11 @@ public:
     // returns its advance; nothing for other texts, which may have been
     // gone through in part.
     template <typename Place> std::optional<TTextAdvance> Walk(QStringView text, Place&& place);
+    // An advance with its doubt that no plain text of as many figures and
+    // signs written among them (as keys, dates and amounts are) exceeds,
+    // whatever they are: found from the text's length alone, without its
+    // pairs. Nothing for other texts.
+    std::optional<qreal> FiguresBound(QStringView text);
     // The advance of the character alone.
     qreal Advance(QChar character) { return Character(character).Advance; }
     // How much the pair's advance together differs from the two alone.
@@ -64,6 +69,12 @@ private:
     // up in a table, which costs less than the hash the other pairs use.
     static constexpr char16_t kAsciiEnd = 0x80;
     using TAsciiKerning = std::array<qreal, kAsciiEnd * kAsciiEnd>;
+    // The widest figure or sign, and the largest kerning of any pair of them
+    // either way.
+    struct TFigures {
+        qreal Advance = 0;
+        qreal Kerning = 0;
+    };
 
     // What is known of the character, measured the first time it comes.
     const TCharacter& Character(QChar character) {
@@ -82,6 +93,7 @@ private:
     // other characters.
     Q_NEVER_INLINE qreal LookUpKerning(QChar left, QChar right);
     qreal MeasureKerning(QChar left, QChar right);
+    TFigures MeasureFigures();
 
     QFontMetricsF metrics_;
     bool plainFont_;
@@ -92,6 +104,7 @@ private:
     // Not a number where the pair is not measured yet.
     std::unique_ptr<TAsciiKerning> asciiKerning_;
     QHash<quint32, qreal> kerning_;
+    std::optional<TFigures> figures_;
 };
 
 inline qreal TTextAdvances::Kerning(QChar left, QChar right) {

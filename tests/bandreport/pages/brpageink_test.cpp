@@ -126,6 +126,10 @@ TEST(TextInkTest, ALineAreaHoldsAllTheLineDraws) {
 const QString kMeasuredLines[] = {
     QStringLiteral("Page 12"),
     QStringLiteral("1234.50"),
+    QStringLiteral("2007-01-01 12:30"),
+    QStringLiteral("-1,234,567.89"),
+    QStringLiteral("202401150930123"),
+    QStringLiteral("1/1"),
     QStringLiteral("AVAWAY To Ty"),
     QStringLiteral("fficient fi fl"),
     QStringLiteral("WWWWWWWW iiiiiiii"),

@@ -49,6 +49,42 @@ TEST(TextAdvancesTest, APlainTextAdvancesAsTheFontLaysItOutWithinItsDoubt) {
     }
 }
 
+// Keys, dates and amounts are bounded by their length alone: never below
+// where the font lays them out, nor below the bound from their pairs.
+TEST(TextAdvancesTest, TheBoundOfFiguresAndSignsIsNeverBelowTheirAdvance) {
+    const QString figures[] = {
+        QStringLiteral("202401150930123"),
+        QStringLiteral("2007-01-01 12:30"),
+        QStringLiteral("-1,234,567.89"),
+        QStringLiteral("+1/7"),
+        QStringLiteral("1"),
+        QStringLiteral(" . "),
+    };
+    for (const int dotsPerInch : {96, 1200}) {
+        const QImage device = Device(dotsPerInch);
+        for (const QString& family :
+             {QString(), QStringLiteral("Arial"), QStringLiteral("宋体"), QStringLiteral("Serif")})
+            for (const int size : {7, 10, 20}) {
+                QFont font(family);
+                font.setPointSize(size);
+                const QFontMetricsF metrics(font, &device);
+                TTextAdvances advances(font, &device);
+                for (const QString& text : figures) {
+                    const std::optional<qreal> bound = advances.FiguresBound(text);
+                    const std::optional<TTextAdvance> advance = advances.Advance(text);
+                    ASSERT_TRUE(bound && advance) << text.toStdString();
+                    EXPECT_GE(*bound + 1e-6, advance->Advance + advance->Doubt)
+                        << text.toStdString() << " " << family.toStdString() << " " << size;
+                    EXPECT_GE(*bound + 1, metrics.horizontalAdvance(text))
+                        << text.toStdString() << " " << family.toStdString() << " " << size;
+                }
+                for (const QString& other : {QString(), QStringLiteral("12a"), QStringLiteral("1%"),
+                                             QStringLiteral("支1"), QStringLiteral("1	2")})
+                    EXPECT_FALSE(advances.FiguresBound(other)) << other.toStdString();
+            }
+    }
+}
+
 TEST(TextAdvancesTest, OnlyTextsLaidOutCharacterByCharacterAreMeasuredSo) {
     const QImage device = Device(96);
     QFont font(QStringLiteral("Arial"));
@@ -71,6 +107,8 @@ TEST(TextAdvancesTest, OnlyTextsLaidOutCharacterByCharacterAreMeasuredSo) {
     QFont spaced = font;
     spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     EXPECT_FALSE(TTextAdvances(spaced, &device).Advance(QStringLiteral("1234")))
+        << "added letter spacing";
+    EXPECT_FALSE(TTextAdvances(spaced, &device).FiguresBound(QStringLiteral("1234")))
         << "added letter spacing";
 }
 
