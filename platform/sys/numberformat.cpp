@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -525,7 +526,50 @@ const QRegularExpression& IntegerSyntax() {
 } // namespace
 
 QString FloatToStr(double value) {
-    return GeneralText(value, kSignificantDigits);
+    // Amounts are read record after record: their plain form is written
+    // straight from the 15 digits, as GeneralText writes it, without the
+    // decimal's strings.
+    if (!std::isfinite(value) || value == 0)
+        return GeneralText(value, kSignificantDigits);
+    char scientific[32];
+    const char* const end =
+        std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                      std::chars_format::scientific, kSignificantDigits - 1)
+            .ptr;
+    // "d.ddddde+XX": the first digit, the rest after the point, the exponent.
+    const char* const e = std::find(static_cast<const char*>(scientific), end, 'e');
+    char digits[kSignificantDigits];
+    int count = 0;
+    digits[count++] = scientific[0];
+    for (const char* digit = scientific + 2; digit < e; ++digit)
+        digits[count++] = *digit;
+    while (digits[count - 1] == '0')
+        --count;
+    int exponent = 0;
+    std::from_chars(e + 2, end, exponent);
+    exponent = (e[1] == '-' ? -exponent : exponent) + 1;
+    if (exponent > kSignificantDigits || exponent < -3)
+        return GeneralText(value, kSignificantDigits);
+    char text[40];
+    int length = 0;
+    if (value < 0)
+        text[length++] = '-';
+    if (exponent <= 0) {
+        text[length++] = '0';
+        text[length++] = '.';
+        for (int zero = exponent; zero < 0; ++zero)
+            text[length++] = '0';
+        for (int i = 0; i < count; ++i)
+            text[length++] = digits[i];
+    } else {
+        for (int i = 0; i < exponent; ++i)
+            text[length++] = i < count ? digits[i] : '0';
+        if (count > exponent)
+            text[length++] = '.';
+        for (int i = exponent; i < count; ++i)
+            text[length++] = digits[i];
+    }
+    return QString::fromLatin1(text, length);
 }
 
 QString SqlNumber(double value) {

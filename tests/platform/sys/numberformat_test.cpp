@@ -123,6 +123,31 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits) {
         EXPECT_EQ(FloatToStr(c.value), QString::fromLatin1(c.expected)) << c.value;
 }
 
+// Values at the edges of the plain form, where rounding to 15 digits moves
+// the exponent, read as the general format writes them.
+TEST(FloatToStr, WritesWhatTheGeneralFormatWrites) {
+    const double values[] = {999999999999999.9,
+                             99999999999999.99,
+                             0.00009999999999999999,
+                             0.000099999,
+                             0.00012345,
+                             1.5e-4,
+                             123456789012345,
+                             -123456.789,
+                             1234567.891,
+                             0.1,
+                             -0.001,
+                             79.19,
+                             1e14,
+                             1e-3,
+                             2.5,
+                             1.0 / 3,
+                             -2.0 / 3,
+                             4503599627370497.0};
+    for (const double value : values)
+        EXPECT_EQ(FloatToStr(value), Format(QStringLiteral("%g"), {value})) << value;
+}
+
 TEST(SqlNumber, NeverWritesAnExponent) {
     struct Case {
         double value;
