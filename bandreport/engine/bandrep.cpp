@@ -300,7 +300,8 @@ int TCustomBandRep::MeasureTextWidth(const QFont& font, const QString& text) con
 }
 
 bool TCustomBandRep::TextFits(const QFont& font, const QString& text, int width) const {
-    return ScreenText(font).Fits(text, width - 1);
+    // The measure is a pixel more than the advance.
+    return ScreenText(font).Narrower(text, width);
 }
 
 int TBandRep::DataSetRecordCount() const {

@@ -122,15 +122,15 @@ std::optional<int> TBRTextInk::WidthBound(const QString& text) {
     return int(std::ceil(advance->Advance + advance->Doubt)) + 1;
 }
 
-bool TBRTextInk::Fits(const QString& text, int width) {
+bool TBRTextInk::Narrower(const QString& text, int width) {
     // Keys, dates and amounts mostly fit the labels made for them by their
     // length alone.
     if (const std::optional<qreal> bound = advances_.FiguresBound(text);
-        bound && int(std::ceil(*bound)) + 1 <= width)
+        bound && int(std::ceil(*bound)) + 1 < width)
         return true;
-    if (const std::optional<int> bound = WidthBound(text); bound && *bound <= width)
+    if (const std::optional<int> bound = WidthBound(text); bound && *bound < width)
         return true;
-    return Width(text) <= width;
+    return Width(text) < width;
 }
 
 QRect TBRTextInk::LineArea(QPoint origin, const QString& line) {

@@ -64,9 +64,9 @@ public:
     // their pairs' advances, without laying the text out; nothing for a
     // text whose characters do not lay out one by one.
     std::optional<int> WidthBound(const QString& text);
-    // Whether the text's advance is at most the width, laying it out only
-    // when its bounds do not tell.
-    bool Fits(const QString& text, int width);
+    // Whether the text's advance is less than the width, laying the text
+    // out only when its bounds do not tell.
+    bool Narrower(const QString& text, int width);
     // The area covered by the line drawn with the left end of its baseline
     // at origin.
     QRect LineArea(QPoint origin, const QString& line);
