@@ -28,6 +28,7 @@
 #include "bandreport/engine/brpreview.h"
 #include "bandreport/engine/brprintable.h"
 #include "bandreport/engine/brprinter.h"
+#include "bench/baretoollayout.h"
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "platform/db/database/database.h"
@@ -38,7 +39,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -48,7 +48,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <stdexcept>
 
@@ -62,11 +61,10 @@ constexpr long double kColumnWidth = 500;
 constexpr int kColumns = 3;
 const char* const kFields[kColumns] = {"ID", "NAME", "AMOUNT"};
 
-// The report tool's layout, in pixels of the screen.
-constexpr int kToolColumns = 5;
-constexpr int kToolColumnWidth = 140;
-constexpr int kToolRowHeight = 22;
-constexpr int kToolTitleHeight = 40;
+using kx::bench::kToolColumns;
+using kx::bench::kToolColumnWidth;
+using kx::bench::kToolRowHeight;
+using kx::bench::kToolTitleHeight;
 const char* const kToolFields[kToolColumns] = {"MONEY_RECORD_ID", "MONEY_ID", "MONEY_DATE",
                                                "MONEY_INTO_NUMBER", "MONEY_TEXT_NOTE"};
 
@@ -257,93 +255,14 @@ void ReportRun() {
     QFile::remove(written);
 }
 
-// A caption as the tool's label shows it: cut where it would no longer fit
-// the label's width as the screen measures it.
-QString CutToLabel(const QString& caption, const QFontMetrics& screen) {
-    const int limit = kToolColumnWidth - 4;
-    if (screen.horizontalAdvance(caption) + 1 <= limit)
-        return caption;
-    QString cut;
-    for (QChar character : caption) {
-        if (screen.horizontalAdvance(cut + character) + 1 >= limit)
-            break;
-        cut += character;
-    }
-    return cut;
-}
-
-// The tool's layout drawn directly, the same texts in the same places as
-// the tool draws them: per page the title (first page only), the captions
-// cut to their labels over a rule drawn as a filled bar, as many rows as
-// the page holds, the row count after the last row and the page number at
-// the foot, placed in tenths of a millimetre with bands as high as the
-// engine rounds them, in the report's font at the engine's resolution.
+// The tool's layout drawn directly, as bare_pdf draws it.
 void BareToolRun() {
     const QString fileName = setup->data.Path("bare-tool.pdf");
-    QPdfWriter writer(fileName);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    writer.setResolution(1200);
-    const QFont font = setup->toolReport->Font();
-    QImage screen(1, 1, QImage::Format_RGB32);
-    screen.setDotsPerMeterX(qRound(96 / 0.0254));
-    screen.setDotsPerMeterY(qRound(96 / 0.0254));
-    const QFontMetrics screenMetrics(font, &screen);
     QStringList captions;
     for (const char* field : kToolFields)
-        captions.append(CutToLabel(QString::fromLatin1(field), screenMetrics));
-    QPainter canvas(&writer);
-    canvas.setFont(font);
-    const double pixel = 254.0 / 96;
-    const double toDevice = 1200.0 / 254;
-    const auto device = [&](double tenths) { return int(std::lround(tenths * toDevice)); };
-    const int margin = 100;
-    const int titleHeight = int(std::lround(kToolTitleHeight * pixel));
-    const int rowHeight = int(std::lround(kToolRowHeight * pixel));
-    const double textTop = 2 * pixel;
-    const int ascent = canvas.fontMetrics().ascent();
-    const int left = device(margin);
-    const int width = int(kToolColumnWidth * 1200.0 / 96);
-    const int ruleWidth = writer.width() - 2 * left;
-    const int ruleHeight = 11;
-    const int footerTop = int(writer.height() / toDevice) - margin - rowHeight;
-    const auto drawText = [&](int x, int y, const QString& text) {
-        canvas.drawText(x, device(y + textTop) + ascent, text);
-    };
-    int page = 0;
-    int y = 0;
-    const auto startPage = [&] {
-        if (++page > 1)
-            writer.newPage();
-        y = margin;
-        if (page == 1) {
-            drawText(left, y, setup->toolReport->ReportTitle);
-            y += titleHeight;
-        }
-        for (int column = 0; column < kToolColumns; ++column)
-            drawText(left + column * width, y, captions.at(column));
-        y += rowHeight;
-        canvas.fillRect(left, device(y) - ruleHeight, ruleWidth, ruleHeight, Qt::black);
-    };
-    const auto endPage = [&] { drawText(left, footerTop, QStringLiteral("Page %1").arg(page)); };
-    const QList<QStringList>& rows = setup->toolRows;
-    startPage();
-    for (const QStringList& row : rows) {
-        if (y + rowHeight > footerTop) {
-            endPage();
-            startPage();
-        }
-        for (int column = 0; column < kToolColumns; ++column)
-            drawText(left + column * width, y, row.at(column));
-        y += rowHeight;
-    }
-    if (y + rowHeight > footerTop) {
-        endPage();
-        startPage();
-    }
-    drawText(left, y, QStringLiteral("Rows: %1").arg(rows.size()));
-    endPage();
-    canvas.end();
+        captions.append(QString::fromLatin1(field));
+    kx::bench::DrawToolLayout(fileName, setup->toolReport->Font(), setup->toolReport->ReportTitle,
+                              captions, setup->toolRows);
     QFile::remove(fileName);
 }
 
