@@ -101,8 +101,8 @@ const TBRTextInk::TGlyph& TBRTextInk::MeasureGlyph(QChar character) {
 TBRTextInk::TLaidOut& TBRTextInk::LaidOut(const QString& text) {
     // Texts that come once each, such as keys, would make the memory grow
     // with the report: past the limit what is known starts anew.
-    constexpr qsizetype kMaxTexts = 1 << 16;
-    if (texts_.size() >= kMaxTexts && !texts_.contains(text))
+    constexpr std::size_t kMaxTexts = 1 << 16;
+    if (texts_.size() >= kMaxTexts && texts_.find(text) == texts_.end())
         texts_.clear();
     return texts_[text];
 }

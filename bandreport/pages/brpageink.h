@@ -8,13 +8,14 @@
 #include "platform/print/textadvances.h"
 
 #include <QFontMetrics>
-#include <QHash>
 #include <QRect>
 #include <QString>
 
 #include <array>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace kx {
@@ -89,6 +90,17 @@ private:
         std::optional<QRect> Area;
     };
 
+    // Qt's own string hash, on processors with the wide AES instructions,
+    // leaves the vector registers in a state that slows the SSE code run
+    // after it (shaping, the page's compression) until something resets
+    // it; the standard library's hash does not.
+    struct TTextHash {
+        std::size_t operator()(const QString& text) const {
+            return std::hash<std::u16string_view>()(
+                std::u16string_view(QStringView(text).utf16(), std::size_t(text.size())));
+        }
+    };
+
     TLaidOut& LaidOut(const QString& text);
     // The character's glyph, measured the first time it comes.
     const TGlyph& Glyph(QChar character) {
@@ -113,7 +125,7 @@ private:
     // Room around a shaped line's measured box.
     int slack_;
     std::array<std::unique_ptr<TBlock>, 256> blocks_;
-    QHash<QString, TLaidOut> texts_;
+    std::unordered_map<QString, TLaidOut, TTextHash> texts_;
 };
 
 } // namespace kx

@@ -22,6 +22,10 @@
 #include <cmath>
 #include <utility>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace kx::print {
 
 namespace {
@@ -75,6 +79,19 @@ bool PdfComplete(const QString& fileName) {
         return false;
     file.seek(std::max<qint64>(0, file.size() - 64));
     return file.readAll().trimmed().endsWith("%%EOF");
+}
+
+// Qt's PDF writer takes buffers of ten megabytes and more for each page it
+// compresses and frees them again. With the allocator's own thresholds they
+// go back to the kernel after every page and come back as fresh pages for
+// the next, which costs more than drawing the page. Freed memory is kept
+// for reuse from the first document on; only the pages touched count.
+void KeepPageBuffers() {
+#ifdef __GLIBC__
+    constexpr int kLargest = 32 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargest);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargest);
+#endif
 }
 
 } // namespace
@@ -309,6 +326,7 @@ QString TPrinter::OutputFolder() const {
 
 QPainter* TPrinter::BeginDoc() {
     lastError_.clear();
+    KeepPageBuffers();
     if (pdf_ && !StartPdfFile())
         return nullptr;
     auto painter = std::make_unique<QPainter>();
