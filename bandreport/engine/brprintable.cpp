@@ -11,7 +11,6 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +21,24 @@ namespace kx {
 namespace {
 
 const QString kBreakChars = QStringLiteral("\r -");
+
+// A memo's lines, ended by CR LF, CR or LF alike; read record after record,
+// so without a regular expression.
+QStringList MemoLines(const QString& text) {
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text.at(i);
+        if (character != u'\r' && character != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (character == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
 const QString kShortTime = QStringLiteral("hh:nn");
 const QString kShortDate = QStringLiteral("c");
 
@@ -554,9 +571,7 @@ QString TBRDBText::FieldText() {
     const db::TField* field = dataSet_->Fields().Fields(fieldIndex_);
     try {
         if (memo_) {
-            // Compiled once: a memo column is read record after record.
-            static const QRegularExpression kLineEnds(QStringLiteral("\r\n|\r|\n"));
-            RawLines = field->AsString().split(kLineEnds);
+            RawLines = MemoLines(field->AsString());
             return {};
         }
         const db::TFieldType type = field->DataType();

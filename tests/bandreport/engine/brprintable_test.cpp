@@ -286,7 +286,8 @@ protected:
     void SetUp() override {
         Exec({"CREATE TABLE PRINT_TABLE (NAME VARCHAR(20), AMOUNT REAL, DAY DATE, NOTE MEMO)",
               "INSERT INTO PRINT_TABLE VALUES ('张三', 1234.5, '2024-01-31', "
-              "'first line' || char(13) || char(10) || 'second line')",
+              "'first line' || char(13) || char(10) || 'second' || char(13) || 'third' || "
+              "char(10) || char(10) || 'fifth')",
               "INSERT INTO PRINT_TABLE VALUES (NULL, NULL, NULL, NULL)"});
         query_ = NewQuery("SELECT * FROM PRINT_TABLE ORDER BY NAME DESC");
         query_->Open();
@@ -345,10 +346,11 @@ TEST_F(DBTextTest, PrintsTheFieldAsShownOrThroughItsMask) {
 }
 
 TEST_F(DBTextTest, AMemoPrintsItsOwnLines) {
+    // CR LF, CR and LF each end a line; two ends in a row leave an empty one.
     TBRDBText* note = Text("NOTE");
     query_->First();
     note->PrintAt(0, 0);
-    EXPECT_EQ(recorder_.Lines(), (QStringList{"first line", "second line"}));
+    EXPECT_EQ(recorder_.Lines(), (QStringList{"first line", "second", "third", "", "fifth"}));
 }
 
 } // namespace
