@@ -68,6 +68,15 @@ using kx::bench::kToolTitleHeight;
 const char* const kToolFields[kToolColumns] = {"MONEY_RECORD_ID", "MONEY_ID", "MONEY_DATE",
                                                "MONEY_INTO_NUMBER", "MONEY_TEXT_NOTE"};
 
+// Prints the report into a PDF file in the temporary folder, then removes it.
+void PrintToPdf(kx::TBandRep& report) {
+    QString written;
+    kx::print::SetPdfViewer([&written](const QString& fileName) { written = fileName; });
+    report.PrintToPrinter();
+    kx::print::SetPdfViewer({});
+    QFile::remove(written);
+}
+
 struct Setup {
     kx::bench::TBenchDataFolder data;
     std::unique_ptr<kx::db::TDatabase> database;
@@ -112,6 +121,10 @@ struct Setup {
         BuildReport();
         FillToolTable();
         BuildToolReport();
+        // Printing sets the allocator up for the PDF writer's page buffers,
+        // for the whole process: printed once here, the anchors' first turns
+        // run under it as every other turn does.
+        PrintToPdf(*toolReport);
     }
 
     // The first fields of the in/out records, rows enough for 1,000 pages
@@ -248,11 +261,7 @@ void BareRun() {
 }
 
 void ReportRun() {
-    QString written;
-    kx::print::SetPdfViewer([&written](const QString& fileName) { written = fileName; });
-    setup->report->PrintToPrinter();
-    kx::print::SetPdfViewer({});
-    QFile::remove(written);
+    PrintToPdf(*setup->report);
 }
 
 // The tool's layout drawn directly, as bare_pdf draws it.
@@ -267,11 +276,7 @@ void BareToolRun() {
 }
 
 void ToolReportRun() {
-    QString written;
-    kx::print::SetPdfViewer([&written](const QString& fileName) { written = fileName; });
-    setup->toolReport->PrintToPrinter();
-    kx::print::SetPdfViewer({});
-    QFile::remove(written);
+    PrintToPdf(*setup->toolReport);
 }
 
 void BM_ToolLayoutAgainstBarePdf(benchmark::State& state) {

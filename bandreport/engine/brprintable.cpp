@@ -714,18 +714,20 @@ void TBRSysData::UpdateCaption() {
 void TBRSysData::PrintAt(int ofsX, int ofsY) {
     TCustomBandRep* report = OwnerReport();
     const auto* bandRep = qobject_cast<TBandRep*>(report);
-    const QDateTime now = QDateTime::currentDateTime();
+    // Reading the clock costs a look at the time zone: only the kinds that
+    // show it read it.
+    const auto now = [] { return QDateTime::currentDateTime(); };
     QString value;
     bool known = true;
     switch (data_) {
     case brsTime:
-        value = sys::FormatDateTime(kShortTime, now);
+        value = sys::FormatDateTime(kShortTime, now());
         break;
     case brsDate:
-        value = sys::FormatDateTime(kShortDate, now.date());
+        value = sys::FormatDateTime(kShortDate, now().date());
         break;
     case brsDateTime:
-        value = sys::FormatDateTime(kShortDate, now);
+        value = sys::FormatDateTime(kShortDate, now());
         break;
     case brsPageNumber:
         value = QString::number(report ? report->CurrentPage : 0);
