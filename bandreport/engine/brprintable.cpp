@@ -21,6 +21,8 @@ namespace kx {
 namespace {
 
 const QString kBreakChars = QStringLiteral("\r -");
+const QString kShortTime = QStringLiteral("hh:nn");
+const QString kShortDate = QStringLiteral("c");
 
 // A memo's lines, ended by CR LF, CR or LF alike; read record after record,
 // so without a regular expression.
@@ -39,8 +41,6 @@ QStringList MemoLines(const QString& text) {
     lines.append(text.mid(start));
     return lines;
 }
-const QString kShortTime = QStringLiteral("hh:nn");
-const QString kShortDate = QStringLiteral("c");
 
 bool IsHorizontal(int index) {
     return index == TBRPrintableSize::LeftIndex || index == TBRPrintableSize::WidthIndex;
