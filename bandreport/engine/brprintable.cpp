@@ -716,18 +716,17 @@ void TBRSysData::PrintAt(int ofsX, int ofsY) {
     const auto* bandRep = qobject_cast<TBandRep*>(report);
     // Reading the clock costs a look at the time zone: only the kinds that
     // show it read it.
-    const auto now = [] { return QDateTime::currentDateTime(); };
     QString value;
     bool known = true;
     switch (data_) {
     case brsTime:
-        value = sys::FormatDateTime(kShortTime, now());
+        value = sys::FormatDateTime(kShortTime, QDateTime::currentDateTime());
         break;
     case brsDate:
-        value = sys::FormatDateTime(kShortDate, now().date());
+        value = sys::FormatDateTime(kShortDate, QDate::currentDate());
         break;
     case brsDateTime:
-        value = sys::FormatDateTime(kShortDate, now());
+        value = sys::FormatDateTime(kShortDate, QDateTime::currentDateTime());
         break;
     case brsPageNumber:
         value = QString::number(report ? report->CurrentPage : 0);

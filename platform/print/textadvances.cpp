@@ -59,18 +59,6 @@ const TTextAdvances::TCharacter& TTextAdvances::MeasureCharacter(QChar character
     return known;
 }
 
-bool TTextAdvances::Plain(QStringView text) {
-    if (!plainFont_ || text.isEmpty())
-        return false;
-    const TKind kind = Character(text.front()).Kind;
-    if (kind == TKind::Other)
-        return false;
-    for (QChar character : text)
-        if (Character(character).Kind != kind)
-            return false;
-    return true;
-}
-
 std::optional<qreal> TTextAdvances::FiguresBound(QStringView text) {
     if (!plainFont_ || !oneLatinFont_ || text.isEmpty() ||
         !std::all_of(text.begin(), text.end(), FigureOrSign))

@@ -33,11 +33,11 @@ public:
     TTextAdvances(const QFont& font, const QPaintDevice* device);
 
     const QFontMetricsF& Metrics() const { return metrics_; }
-    // The text is laid out as one run of one font whose characters each
+    // A plain text is laid out as one run of one font whose characters each
     // advance by their own measure, moved only by the kerning of their
     // pairs: characters of one kind (Latin letters, digits and signs, or
     // Chinese characters), in a font without added spacing.
-    bool Plain(QStringView text);
+    //
     // The advance of a plain text as the font lays it out; nothing for
     // other texts.
     std::optional<TTextAdvance> Advance(QStringView text) {
