@@ -7,6 +7,7 @@
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnxinterceptors.h"
 #include "grid/dbgrid/columns/headtreenode.h"
+#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/filterrow/dbgridfilterrow.h"
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
@@ -210,6 +211,19 @@ TEST_F(DBGridTest, FrozenColsIgnoresNegativeAndUnchangedValues) {
     // A hidden column inside the span widens it so two visible stay frozen.
     grid_.Columns()->GetColumn(0)->SetVisible(false);
     EXPECT_EQ(grid_.FixedCols(), 4);
+}
+
+TEST_F(DBGridTest, AFlatGridDrawsAPlainOnePixelBorder) {
+    OpenGrid();
+    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 0);
+    grid_.SetFlat(true);
+    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 1);
+    EXPECT_EQ(grid_.frameShadow(), QFrame::Plain);
+    EXPECT_EQ(grid_.frameWidth(), 1);
+    EXPECT_EQ(grid_.State().TextPadding(), 2);
+    grid_.SetFlat(false);
+    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 0);
+    EXPECT_EQ(grid_.frameShadow(), QFrame::Sunken);
 }
 
 TEST_F(DBGridTest, EmptyGridHasOneColumnAndOneDataRow) {

@@ -647,5 +647,22 @@ TEST_F(TreeDemoTest, ACutNoteShowsWholeInATipAtOnce) {
     EXPECT_FALSE(Grid().Hints().ToolTipShown());
 }
 
+TEST_F(InputTest, RowSizingOnlyInTheIndicator) {
+    OpenGrid(5);
+    grid_.Layout().SetRowSizingAllowed(true);
+    TGridLayoutX layout;
+    grid_.CalcDrawInfo(layout);
+    const ui::TRect cell = grid_.CellRect(2, 2);
+    TGridStateX state = gsNormal;
+    int index = 0;
+    int pos = 0;
+    int ofs = 0;
+    grid_.CalcSizingState(cell.Left + 5, cell.Bottom, layout, state, index, pos, ofs);
+    EXPECT_EQ(state, gsNormal);
+    const ui::TRect indicator = grid_.CellRect(0, 2);
+    grid_.CalcSizingState(indicator.Left + 3, indicator.Bottom, layout, state, index, pos, ofs);
+    EXPECT_EQ(state, gsRowSizing);
+}
+
 } // namespace
 } // namespace kx::test

@@ -18,6 +18,7 @@ namespace kx::test {
 
 class InputGrid : public TCustomDBGridX {
 public:
+    using TCustomDBGridX::CalcSizingState;
     using TCustomDBGridX::DblClick;
     using TCustomDBGridX::MouseDown;
     using TCustomDBGridX::MouseMove;

@@ -4,6 +4,7 @@
 #include "grid/dbgrid/drawing/dbgridpainter.h"
 
 #include "grid/dbgrid/drawing/dbgridpainterhost.h"
+#include "tests/grid/dbgrid/servicegridfixture.h"
 #include "tests/grid/dbgrid/stategridfixture.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,28 @@ TEST_F(PainterAlone, ASelectedFixedCellShowsDarkTitlesAndFocusedData) {
     ui::TColor background = ui::clWindow;
     EXPECT_FALSE(painter_.FixedCellHighlight(font, background, false, faIndicator, farData));
     EXPECT_EQ(background, ui::clWindow) << "an unselected cell keeps its colours";
+}
+
+class PainterInAGrid : public ServiceGridTest {};
+
+TEST_F(PainterInAGrid, RowColoursFollowTheGridUntilSet) {
+    OpenGrid();
+    grid_.SetColor(ui::clWhite);
+    EXPECT_EQ(grid_.EvenRowColor(), ui::clWhite);
+    EXPECT_FALSE(grid_.Painter().EvenRowColorSet());
+
+    constexpr ui::TColor lightGreen = 14744728;
+    grid_.SetEvenRowColor(lightGreen);
+    EXPECT_EQ(grid_.EvenRowColor(), lightGreen);
+    EXPECT_TRUE(grid_.Painter().EvenRowColorSet());
+    grid_.SetColor(ui::clYellow);
+    EXPECT_EQ(grid_.EvenRowColor(), lightGreen);
+    EXPECT_EQ(grid_.Painter().OddRowColor(), ui::clYellow);
+
+    grid_.Painter().SetOddRowColor(grid_.Painter().OddRowColor());
+    EXPECT_TRUE(grid_.Painter().OddRowColorSet()) << "the same colour still counts as set";
+    grid_.SetColor(ui::clWhite);
+    EXPECT_EQ(grid_.Painter().OddRowColor(), ui::clYellow);
 }
 
 } // namespace

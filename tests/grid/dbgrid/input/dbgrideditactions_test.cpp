@@ -1,39 +1,17 @@
-#include "grid/dbgrid/base/clipboardcommands.h"
-#include "grid/dbgrid/drawing/dbgridpainter.h"
 #include "grid/dbgrid/input/dbgrideditactions.h"
-#include "grid/dbgrid/layout/dbgridlayouter.h"
+
+#include "grid/dbgrid/base/clipboardcommands.h"
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "tests/grid/dbgrid/servicegridfixture.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QMimeData>
 
 namespace kx::test {
 namespace {
 
-class GridPropertiesTest : public ServiceGridTest {};
-
-TEST_F(GridPropertiesTest, RowColoursFollowTheGridUntilSet) {
-    OpenGrid();
-    grid_.SetColor(ui::clWhite);
-    EXPECT_EQ(grid_.EvenRowColor(), ui::clWhite);
-    EXPECT_FALSE(grid_.Painter().EvenRowColorSet());
-
-    constexpr ui::TColor lightGreen = 14744728;
-    grid_.SetEvenRowColor(lightGreen);
-    EXPECT_EQ(grid_.EvenRowColor(), lightGreen);
-    EXPECT_TRUE(grid_.Painter().EvenRowColorSet());
-    grid_.SetColor(ui::clYellow);
-    EXPECT_EQ(grid_.EvenRowColor(), lightGreen);
-    EXPECT_EQ(grid_.Painter().OddRowColor(), ui::clYellow);
-
-    grid_.Painter().SetOddRowColor(grid_.Painter().OddRowColor());
-    EXPECT_TRUE(grid_.Painter().OddRowColorSet()) << "the same colour still counts as set";
-    grid_.SetColor(ui::clWhite);
-    EXPECT_EQ(grid_.Painter().OddRowColor(), ui::clYellow);
-}
+class EditActionsTest : public ServiceGridTest {};
 
 struct ModifyCase {
     bool empty;
@@ -42,7 +20,7 @@ struct ModifyCase {
     bool canModify;
 };
 
-TEST_F(GridPropertiesTest, TheCurrentRecordChangesOnlyAsAllowed) {
+TEST_F(EditActionsTest, TheCurrentRecordChangesOnlyAsAllowed) {
     OpenGrid();
     const ModifyCase cases[] = {
         {true, false, alopUpdateX, false},
@@ -70,7 +48,7 @@ TEST_F(GridPropertiesTest, TheCurrentRecordChangesOnlyAsAllowed) {
     EXPECT_FALSE(grid_.EditActions().CanModifyRecord());
 }
 
-TEST_F(GridPropertiesTest, PastingTextNeedsUpdatesUnlessInserting) {
+TEST_F(EditActionsTest, PastingTextNeedsUpdatesUnlessInserting) {
     NumberedRows(2);
     OpenGrid();
     QApplication::clipboard()->clear();
@@ -89,7 +67,7 @@ TEST_F(GridPropertiesTest, PastingTextNeedsUpdatesUnlessInserting) {
     EXPECT_FALSE(grid_.EditActions().CanPasteSelection());
 }
 
-TEST_F(GridPropertiesTest, SelectAllNeedsRecordsAndTheKind) {
+TEST_F(EditActionsTest, SelectAllNeedsRecordsAndTheKind) {
     OpenGrid();
     EXPECT_FALSE(grid_.EditActions().CanSelectAll());
     NumberedRows(1);
@@ -99,39 +77,6 @@ TEST_F(GridPropertiesTest, SelectAllNeedsRecordsAndTheKind) {
     grid_.Selection().SetAllowedKinds(SelectionTypeBit(gstRecordBookmarks));
     EXPECT_FALSE(grid_.EditActions().CanSelectAll());
 }
-
-TEST_F(GridPropertiesTest, AFlatGridDrawsAPlainOnePixelBorder) {
-    OpenGrid();
-    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 0);
-    grid_.SetFlat(true);
-    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 1);
-    EXPECT_EQ(grid_.frameShadow(), QFrame::Plain);
-    EXPECT_EQ(grid_.frameWidth(), 1);
-    EXPECT_EQ(grid_.State().TextPadding(), 2);
-    grid_.SetFlat(false);
-    EXPECT_EQ(grid_.Painter().FlatBorderWidth(), 0);
-    EXPECT_EQ(grid_.frameShadow(), QFrame::Sunken);
-}
-
-TEST_F(GridPropertiesTest, RowSizingOnlyInTheIndicator) {
-    NumberedRows(5);
-    OpenGrid();
-    grid_.Layout().SetRowSizingAllowed(true);
-    TGridLayoutX layout;
-    grid_.CalcDrawInfo(layout);
-    const ui::TRect cell = grid_.CellRect(2, 2);
-    TGridStateX state = gsNormal;
-    int index = 0;
-    int pos = 0;
-    int ofs = 0;
-    grid_.CalcSizingState(cell.Left + 5, cell.Bottom, layout, state, index, pos, ofs);
-    EXPECT_EQ(state, gsNormal);
-    const ui::TRect indicator = grid_.CellRect(0, 2);
-    grid_.CalcSizingState(indicator.Left + 3, indicator.Bottom, layout, state, index, pos, ofs);
-    EXPECT_EQ(state, gsRowSizing);
-}
-
-// ---- Edit actions ------------------------------------------------------
 
 class GridEditActionTest : public ServiceGridTest {
 protected:
