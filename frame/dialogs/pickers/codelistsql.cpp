@@ -5,10 +5,19 @@
 namespace kx {
 namespace {
 
-// The pattern keeps LIKE's wildcards the user may type; only the quotes are
-// doubled.
-QString ContainsPattern(const QString& text) {
-    return QuotedStr(u'%' + text + u'%');
+const QString kPattern = QStringLiteral("PATTERN");
+
+// The values that hold the text as typed: its own "%" and "_" are no
+// wildcards, the escape character marks them so.
+QString ContainsCondition(const QString& column) {
+    return column + " LIKE :" + kPattern + " ESCAPE '\\'";
+}
+
+QVariantMap ContainsPattern(QString text) {
+    text.replace(u'\\', QStringLiteral("\\\\"));
+    text.replace(u'%', QStringLiteral("\\%"));
+    text.replace(u'_', QStringLiteral("\\_"));
+    return {{kPattern, u'%' + text + u'%'}};
 }
 
 TFieldsData Rule(const QString& field, const QString& caption, const QString& type, bool required) {
@@ -27,9 +36,9 @@ QString CodeListSelect(const QString& table, const QString& field) {
     return "SELECT *  FROM " + table + " ORDER BY " + field;
 }
 
-QString CodeListSearchSql(const QString& table, const QString& field, const QString& searchText) {
-    return "SELECT * FROM " + table + " WHERE " + field + " LIKE " +
-           ContainsPattern(searchText.trimmed()) + " ORDER BY " + field;
+TBoundSql CodeListSearchSql(const QString& table, const QString& field, const QString& searchText) {
+    return {"SELECT * FROM " + table + " WHERE " + ContainsCondition(field) + " ORDER BY " + field,
+            ContainsPattern(searchText.trimmed())};
 }
 
 TCodeListUpdateLines CodeListUpdateLines(const QString& table, const QString& field) {
@@ -80,9 +89,10 @@ TCheckData CodeListDuplicateCheck(const QString& table, const QString& field,
     return check;
 }
 
-QString PickTextValueSql(const QString& column, const QString& table, const QString& text) {
-    return "SELECT " + column + " FROM " + table + " WHERE " + column + "  LIKE " +
-           ContainsPattern(text) + " ORDER BY " + column;
+TBoundSql PickTextValueSql(const QString& column, const QString& table, const QString& text) {
+    return {"SELECT " + column + " FROM " + table + " WHERE " + ContainsCondition(column) +
+                " ORDER BY " + column,
+            ContainsPattern(text)};
 }
 
 } // namespace kx

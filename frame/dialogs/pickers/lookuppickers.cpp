@@ -24,10 +24,10 @@ void PickMoneyText(int n, QString& Text, QString& Code, const QString& Caption) 
                   QStringLiteral("KX_MONEY_TEXT_FIELD%1_TABLE").arg(n), Text, Code, Caption);
 }
 
-void OpenPicker(TSelectForm& form, const QString& sql) {
+void OpenPicker(TSelectForm& form, const TBoundSql& sql) {
     form.DBGrid->SetColor(AppEditColor);
     form.Query_Select->SetDatabaseName(kDatabaseName);
-    form.Query_Select->SQL().SetText(sql);
+    SetBoundSql(*form.Query_Select, sql);
     form.Query_Select->Open();
 }
 

@@ -188,9 +188,9 @@ void TSelectEditForm::SearchValues() {
     KXEdit1->setFocus();
 }
 
-void TSelectEditForm::Reopen(const QString& sql) {
+void TSelectEditForm::Reopen(const TBoundSql& sql) {
     Query->CloseQuery();
-    Query->SQL().SetText(sql);
+    SetBoundSql(*Query, sql);
     Query->OpenQuery();
 }
 

@@ -9,6 +9,7 @@
 // close until the value is saved or cancelled.
 
 #include "core/fieldsdata.h"
+#include "core/sqlfunctions.h"
 #include "frame/dialogs/pickers/gridlisteditform.h"
 
 class QStackedLayout;
@@ -46,7 +47,7 @@ private:
     void button_addClick();
     void button_AllClick();
     void SearchValues();
-    void Reopen(const QString& sql);
+    void Reopen(const TBoundSql& sql);
 
     QStackedLayout* editStack_;
     TFieldsDataArray fieldsData_;

@@ -20,7 +20,7 @@ protected:
 };
 
 TEST_F(LookupPickerTest, PicksAValueContainingTheUntrimmedText) {
-    for (const QString value : {"办公用品", "办公 设备", "O'Brien 办公", "差旅费"})
+    for (const QString value : {"办公用品", "办公 设备", "O'Brien 办公", "差旅费", "A_B", "AxB"})
         AddValue(3, value);
     const struct {
         QString typed;
@@ -28,7 +28,8 @@ TEST_F(LookupPickerTest, PicksAValueContainingTheUntrimmedText) {
         QString picked;
     } cases[] = {{"办公", {"O'Brien 办公", "办公 设备", "办公用品"}, "O'Brien 办公"},
                  {"办公 ", {"办公 设备"}, "办公 设备"},
-                 {"'B", {"O'Brien 办公"}, "O'Brien 办公"}};
+                 {"'B", {"O'Brien 办公"}, "O'Brien 办公"},
+                 {"_", {"A_B"}, "A_B"}};
     for (const auto& c : cases) {
         QString text = c.typed;
         QString code = "1";

@@ -17,25 +17,27 @@ namespace {
 const QString kTable = "KX_MONEY_TEXT_FIELD1_TABLE";
 const QString kField = "MONEY_TEXT_FIELD1";
 
-TEST(CodeListSql, TypedTextIsQuotedAndKeepsItsBlanksOnlyInThePicker) {
+TEST(CodeListSql, TypedTextIsBoundWithItsWildcardsEscapedAndKeepsItsBlanksOnlyInThePicker) {
     const struct {
         QString typed;
         QString windowPattern;
         QString pickerPattern;
     } cases[] = {
-        {"办公", "'%办公%'", "'%办公%'"},
-        {"", "'%%'", "'%%'"},
-        {" 差旅 ", "'%差旅%'", "'% 差旅 %'"},
-        {"O'Brien", "'%O''Brien%'", "'%O''Brien%'"},
-        {"x' OR '1'='1", "'%x'' OR ''1''=''1%'", "'%x'' OR ''1''=''1%'"},
+        {"办公", "%办公%", "%办公%"},
+        {"", "%%", "%%"},
+        {" 差旅 ", "%差旅%", "% 差旅 %"},
+        {"x' OR '1'='1", "%x' OR '1'='1%", "%x' OR '1'='1%"},
+        {"50%_a\\b", "%50\\%\\_a\\\\b%", "%50\\%\\_a\\\\b%"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CodeListSearchSql(kTable, kField, c.typed),
-                  "SELECT * FROM " + kTable + " WHERE " + kField + " LIKE " + c.windowPattern +
-                      " ORDER BY " + kField);
-        EXPECT_EQ(PickTextValueSql(kField, kTable, c.typed),
-                  "SELECT " + kField + " FROM " + kTable + " WHERE " + kField + "  LIKE " +
-                      c.pickerPattern + " ORDER BY " + kField);
+        const TBoundSql window = CodeListSearchSql(kTable, kField, c.typed);
+        const TBoundSql picker = PickTextValueSql(kField, kTable, c.typed);
+        for (const TBoundSql& sql : {window, picker}) {
+            EXPECT_TRUE(sql.Text.contains("LIKE :PATTERN ESCAPE '\\'")) << sql.Text.toStdString();
+            EXPECT_TRUE(c.typed.isEmpty() || !sql.Text.contains(c.typed)) << sql.Text.toStdString();
+        }
+        EXPECT_EQ(window.Values.value("PATTERN").toString(), c.windowPattern);
+        EXPECT_EQ(picker.Values.value("PATTERN").toString(), c.pickerPattern);
     }
 }
 
@@ -177,15 +179,22 @@ TEST_F(SelectEditFormTest, ADuplicateOrEmptyValueIsRefusedAndNothingChanges) {
 }
 
 TEST_F(SelectEditFormTest, EnterInTheSearchEditFindsValuesContainingTheTrimmedText) {
-    Exec({Insert("O''Brien"), Insert("差旅补助")});
+    Exec({Insert("O''Brien"), Insert("差旅补助"), Insert("A_B"), Insert("AxB"), Insert("50%折扣"),
+          Insert("C\\D")});
     const struct {
         QString text;
         QStringList found;
-    } cases[] = {{"差旅", {"差旅补助", "差旅费"}},
-                 {"  差旅  ", {"差旅补助", "差旅费"}},
-                 {"'B", {"O'Brien"}},
-                 {"x' OR '1'='1", {}},
-                 {"", {"O'Brien", "办公用品", "差旅补助", "差旅费"}}};
+    } cases[] = {
+        {"差旅", {"差旅补助", "差旅费"}},
+        {"  差旅  ", {"差旅补助", "差旅费"}},
+        {"'B", {"O'Brien"}},
+        {"x' OR '1'='1", {}},
+        {"_", {"A_B"}},
+        {"A_B", {"A_B"}},
+        {"%", {"50%折扣"}},
+        {"\\", {"C\\D"}},
+        {"a_b", {}},
+        {"", {"50%折扣", "A_B", "AxB", "C\\D", "O'Brien", "办公用品", "差旅补助", "差旅费"}}};
     for (const auto& c : cases) {
         Find(c.text);
         EXPECT_EQ(Listed(), c.found) << c.text.toStdString();
@@ -193,7 +202,7 @@ TEST_F(SelectEditFormTest, EnterInTheSearchEditFindsValuesContainingTheTrimmedTe
     }
     EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join('|').toStdString();
     form_.button_All->click();
-    EXPECT_EQ(Listed().size(), 4);
+    EXPECT_EQ(Listed().size(), 8);
 }
 
 TEST_F(SelectEditFormTest, WhileEditingF3DoesNothingAndClosingIsRefused) {
