@@ -7,8 +7,6 @@
 #include <QMap>
 #include <QSet>
 
-#include <cmath>
-
 namespace kx {
 namespace {
 
@@ -17,18 +15,11 @@ const QString kIndent = QStringLiteral("　　");
 
 } // namespace
 
-qint64 Cents(double amount) {
-    return std::llround(amount * 100);
-}
-
-QString CentsText(qint64 cents) {
-    return QString::number(double(std::llabs(cents)) / 100, 'f', 2);
-}
-
-QString DifferencePart(const QString& what, qint64 cents) {
-    if (cents == 0)
+QString DifferencePart(const QString& what, sys::Money difference) {
+    if (difference.IsZero())
         return {};
-    return what + (cents > 0 ? QStringLiteral("多 ") : QStringLiteral("少 ")) + CentsText(cents);
+    return what + (difference.IsNegative() ? QStringLiteral("少 ") : QStringLiteral("多 ")) +
+           (difference.IsNegative() ? -difference : difference).FixedText();
 }
 
 QString VerifiedAmountSql(const QString& column) {
@@ -90,9 +81,10 @@ QString MonthsSql() {
                               QStringLiteral("m.MONEY_END_DATE"));
     };
     return QStringLiteral("SELECT m.MONEY_ACCOUNT_ID, m.MONEY_MONTH, m.MONEY_START_DATE, "
-                          "m.MONEY_END_DATE, ifnull(m.INTO_MONTH_MONEY, 0) - ") +
-           sum("MONEY_INTO_NUMBER") + QStringLiteral(", ifnull(m.OUT_MONTH_MONEY, 0) - ") +
-           sum("MONEY_OUT_NUMBER") + QStringLiteral(" FROM KX_MONEY_MONTH_TABLE m");
+                          "m.MONEY_END_DATE, ifnull(ROUND(m.INTO_MONTH_MONEY, 2), 0) - ") +
+           sum("MONEY_INTO_NUMBER") +
+           QStringLiteral(", ifnull(ROUND(m.OUT_MONTH_MONEY, 2), 0) - ") + sum("MONEY_OUT_NUMBER") +
+           QStringLiteral(" FROM KX_MONEY_MONTH_TABLE m");
 }
 
 // Verified records that no month row holds count against a month ledger
@@ -110,8 +102,8 @@ const QString kDaysSql = QStringLiteral(
     "total(ROUND(MONEY_INTO_NUMBER, 2)) AS i, total(ROUND(MONEY_OUT_NUMBER, 2)) AS o FROM "
     "KX_INTO_OUT_MONEY_TABLE "
     "WHERE STATUS = '%1' GROUP BY 1, 2), "
-    "days AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DAY_DATE AS d, total(INTO_DAY_MONEY) AS i, "
-    "total(OUT_DAY_MONEY) AS o FROM KX_MONEY_DAY_TABLE GROUP BY 1, 2), "
+    "days AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DAY_DATE AS d, total(ROUND(INTO_DAY_MONEY, 2)) "
+    "AS i, total(ROUND(OUT_DAY_MONEY, 2)) AS o FROM KX_MONEY_DAY_TABLE GROUP BY 1, 2), "
     "both_ AS (SELECT a, d FROM records UNION SELECT a, d FROM days) "
     "SELECT both_.a, both_.d, ifnull(days.i, 0) - ifnull(records.i, 0), "
     "ifnull(days.o, 0) - ifnull(records.o, 0) FROM both_ "
@@ -122,17 +114,23 @@ QString Text(const QVariant& value) {
     return value.toString();
 }
 
+// A sum or difference the engine worked out in binary from amounts to the
+// cent, to the cent by the program's one rule.
+sys::Money Amount(const QVariant& value) {
+    return sys::Money::FromStored(value.toDouble());
+}
+
 } // namespace
 
 QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
                                                const std::optional<TAccountDays>& lostAt) {
     Months months;
     struct Sums {
-        qint64 MonthInto = 0;
-        qint64 MonthOut = 0;
+        sys::Money MonthInto;
+        sys::Money MonthOut;
         int Days = 0;
-        qint64 DayInto = 0;
-        qint64 DayOut = 0;
+        sys::Money DayInto;
+        sys::Money DayOut;
     };
     QMap<std::pair<QString, QString>, Sums> sums;
     const QList<QVariantList> monthRows = db::FileRows(path, MonthsSql());
@@ -140,18 +138,18 @@ QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
         months[Text(row[0])].append({Text(row[1]), Text(row[2]), Text(row[3])});
     for (const QVariantList& row : monthRows) {
         Sums& month = sums[{Text(row[0]), Text(row[1])}];
-        month.MonthInto += Cents(row[4].toDouble());
-        month.MonthOut += Cents(row[5].toDouble());
+        month.MonthInto += Amount(row[4]);
+        month.MonthOut += Amount(row[5]);
     }
     for (const QVariantList& row : db::FileRows(path, kOutsideMonthsSql.arg(kVerified))) {
         Sums& month = sums[{Text(row[0]), CalendarMonth(Text(row[1]))}];
-        month.MonthInto += Cents(row[2].toDouble());
-        month.MonthOut += Cents(row[3].toDouble());
+        month.MonthInto += Amount(row[2]);
+        month.MonthOut += Amount(row[3]);
     }
     for (const QVariantList& row : db::FileRows(path, kDaysSql.arg(kVerified))) {
-        const qint64 into = Cents(row[2].toDouble());
-        const qint64 out = Cents(row[3].toDouble());
-        if (into == 0 && out == 0)
+        const sys::Money into = Amount(row[2]);
+        const sys::Money out = Amount(row[3]);
+        if (into.IsZero() && out.IsZero())
             continue;
         Sums& month = sums[{Text(row[0]), MonthOf(months, Text(row[0]), Text(row[1]))}];
         ++month.Days;
@@ -171,13 +169,13 @@ QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
     QList<TLedgerDisagreement> disagreements;
     for (auto at = sums.cbegin(); at != sums.cend(); ++at) {
         const Sums& month = at.value();
-        if (month.MonthInto == 0 && month.MonthOut == 0 && month.Days == 0)
+        if (month.MonthInto.IsZero() && month.MonthOut.IsZero() && month.Days == 0)
             continue;
         if (lostAt && !wanted.contains(at.key()))
             continue;
         disagreements.append({at.key().first, names.value(at.key().first), at.key().second,
-                              double(month.MonthInto) / 100, double(month.MonthOut) / 100,
-                              month.Days, double(month.DayInto) / 100, double(month.DayOut) / 100});
+                              month.MonthInto, month.MonthOut, month.Days, month.DayInto,
+                              month.DayOut});
     }
     return disagreements;
 }
@@ -185,9 +183,9 @@ QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
 namespace {
 
 // "借入金额多 12.50，贷出金额少 3.00" for the ledger against the records.
-QString Differences(double into, double out) {
-    QStringList parts{DifferencePart(QStringLiteral("借入金额"), Cents(into)),
-                      DifferencePart(QStringLiteral("贷出金额"), Cents(out))};
+QString Differences(sys::Money into, sys::Money out) {
+    QStringList parts{DifferencePart(QStringLiteral("借入金额"), into),
+                      DifferencePart(QStringLiteral("贷出金额"), out)};
     parts.removeAll(QString());
     return parts.join(QStringLiteral("，"));
 }

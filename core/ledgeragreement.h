@@ -8,6 +8,8 @@
 // checked, for a repair's report; the ledger windows check one row in the
 // open books with the same sums and words.
 
+#include "platform/sys/money.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -19,14 +21,8 @@ namespace kx {
 
 // ---- What a file's check and a row's check share --------------------------
 
-// Sums of reals carry tiny errors: amounts are compared in cents.
-qint64 Cents(double amount);
-
-// "12.50" for 1250 cents or -1250: the amount without its sign.
-QString CentsText(qint64 cents);
-
-// "借入金额多 12.50": what is ledger less records, in cents; empty when 0.
-QString DifferencePart(const QString& what, qint64 cents);
+// "借入金额多 12.50": what is ledger less records; empty when 0.
+QString DifferencePart(const QString& what, sys::Money difference);
 
 // A record's amount in that column reference (such as "MONEY_INTO_NUMBER"
 // or "new.MONEY_INTO_NUMBER") to the cent as posting adds it, NULL as 0.
@@ -47,12 +43,12 @@ struct TLedgerDisagreement {
     // "2015年03月": the month ledger row's month, or for dates no month row
     // holds, their calendar month.
     QString Month;
-    double MonthInto = 0;
-    double MonthOut = 0;
+    sys::Money MonthInto;
+    sys::Money MonthOut;
     // The days of the month whose day ledger row disagrees, and their sums.
     int Days = 0;
-    double DayInto = 0;
-    double DayOut = 0;
+    sys::Money DayInto;
+    sys::Money DayOut;
 };
 
 // (account, "YYYY-MM-DD") of records that were lost.

@@ -210,15 +210,15 @@ void TLedgerEntryForm::OfferCarriedBalance() {
         return;
     const QString typed = KXDBEdit3->text();
     const sys::Money typedAmount = sys::ReadAmount(typed).Value.value_or(sys::Money());
-    if (offered_ ? typedAmount != sys::Money::FromStored(*offered_) : !typed.trimmed().isEmpty())
+    if (offered_ ? typedAmount != *offered_ : !typed.trimmed().isEmpty())
         return;
     const QString key = PeriodKey();
     const QString account = RowText(QStringLiteral("MONEY_ACCOUNT_ID"));
     if (key.isEmpty() || account.isEmpty())
         return;
-    const double carried = CarriedLedgerBalance(view_, account, key);
+    const sys::Money carried = CarriedLedgerBalance(view_, account, key);
     offered_ = carried;
-    ListQuery->FieldByName(LedgerNames(view_).PriorField)->SetAsFloat(carried);
+    ListQuery->FieldByName(LedgerNames(view_).PriorField)->SetAsMoney(carried);
 }
 
 // A new row takes the account of the row that was current, else the one
@@ -296,8 +296,7 @@ void TLedgerEntryForm::RecomputeBalance() {
     if (!RowEditing())
         return;
     ListQuery->FieldByName(LedgerNames(view_).TodayField)
-        ->SetAsFloat(
-            LedgerBalance(KXDBEdit3->text(), KXDBEdit10->text(), KXDBEdit1->text()).ToStored());
+        ->SetAsMoney(LedgerBalance(KXDBEdit3->text(), KXDBEdit10->text(), KXDBEdit1->text()));
 }
 
 void TLedgerEntryForm::DateButtonClick(TKXDBComboEdit* box) {

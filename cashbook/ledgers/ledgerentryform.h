@@ -8,6 +8,7 @@
 
 #include "cashbook/ledgers/ledgerviews.h"
 #include "frame/forms/kxbasepopeditshowform.h"
+#include "platform/sys/money.h"
 
 #include <QPointer>
 
@@ -100,7 +101,7 @@ private:
     int nextCell_ = 0;
     // The carried balance last offered to the new row; a figure the user
     // typed over it is hers and is kept.
-    std::optional<double> offered_;
+    std::optional<sys::Money> offered_;
 };
 
 } // namespace cashbook

@@ -2,7 +2,6 @@
 
 #include "core/datamodule.h"
 #include "core/ledgeragreement.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 
 #include <iterator>
@@ -10,8 +9,8 @@
 
 namespace kx::cashbook {
 
-double CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
-                            const QString& storedKey) {
+sys::Money CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
+                                const QString& storedKey) {
     const TLedgerNames& names = LedgerNames(view);
     const QList<QVariantList> rows = GetSqlRowsBound(
         kDatabaseName,
@@ -19,7 +18,7 @@ double CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QS
                        "%2 <> ? ORDER BY %2 DESC LIMIT 1")
             .arg(names.Table, names.PeriodField, names.TodayField),
         {accountId, key, storedKey});
-    return rows.isEmpty() ? 0 : RoundMoney(rows[0].value(0).toDouble());
+    return rows.isEmpty() ? sys::Money() : sys::Money::FromStored(rows[0].value(0).toDouble());
 }
 
 TVerifiedSums ReadVerifiedSums(const TLedgerRowKey& row) {
@@ -32,9 +31,9 @@ TVerifiedSums ReadVerifiedSums(const TLedgerRowKey& row) {
 TLedgerFigures LedgerFiguresOf(const TLedgerRowKey& row, const TVerifiedSums& sums) {
     TLedgerFigures figures;
     figures.Prior = CarriedLedgerBalance(row.View, row.AccountId, row.Key, row.StoredKey);
-    figures.Into = sums.Into.ToStored();
-    figures.Out = sums.Out.ToStored();
-    figures.Today = RoundMoney(figures.Prior + figures.Into - figures.Out);
+    figures.Into = sums.Into;
+    figures.Out = sums.Out;
+    figures.Today = figures.Prior + figures.Into - figures.Out;
     return figures;
 }
 
@@ -44,21 +43,18 @@ TLedgerFigures VerifiedLedgerFigures(const TLedgerRowKey& row) {
 
 QList<TLedgerDifference> LedgerDifferences(TLedgerView view, const TLedgerFigures& row,
                                            const TLedgerFigures& records) {
-    const std::pair<double, double> figures[] = {{row.Prior, records.Prior},
-                                                 {row.Into, records.Into},
-                                                 {row.Out, records.Out},
-                                                 {row.Today, records.Today}};
+    const std::pair<sys::Money, sys::Money> figures[] = {{row.Prior, records.Prior},
+                                                         {row.Into, records.Into},
+                                                         {row.Out, records.Out},
+                                                         {row.Today, records.Today}};
     const QStringList captions = LedgerFigureCaptions(view);
     QList<TLedgerDifference> differences;
     for (int figure = 0; figure < int(std::size(figures)); ++figure) {
         const auto& [ledger, verified] = figures[figure];
-        const qint64 should = Cents(verified);
-        if (const QString part = DifferencePart(captions[figure], Cents(ledger) - should);
+        if (const QString part = DifferencePart(captions[figure], ledger - verified);
             !part.isEmpty())
             differences.append(
-                {figure,
-                 part + QStringLiteral("（应为 %1%2）")
-                            .arg(should < 0 ? QStringLiteral("-") : QString(), CentsText(should))});
+                {figure, part + QStringLiteral("（应为 %1）").arg(verified.FixedText())});
     }
     return differences;
 }

@@ -15,10 +15,10 @@ namespace kx::cashbook {
 
 // The four amounts of a ledger row, in the order of LedgerFigureCaptions.
 struct TLedgerFigures {
-    double Prior = 0; // carried balance
-    double Into = 0;
-    double Out = 0;
-    double Today = 0; // balance
+    sys::Money Prior; // carried balance
+    sys::Money Into;
+    sys::Money Out;
+    sys::Money Today; // balance
 };
 
 // A row of an account's day or month ledger: its key (the day
@@ -37,8 +37,8 @@ struct TLedgerRowKey {
 
 // The balance a row of the key carries: the balance of the account's
 // latest earlier row, 0 when it has none.
-double CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
-                            const QString& storedKey = {});
+sys::Money CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
+                                const QString& storedKey = {});
 
 // The amounts of an account's verified records over a span of dates, each
 // taken to the cent.

@@ -201,12 +201,12 @@ QString Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QSt
             Run(ledger.ChangeRow, {p.In.ToStored(), p.Out.ToStored(), p.Delta.ToStored(), key, p.A},
                 ledger.Error);
     } else {
-        const double prior = CarriedLedgerBalance(ledger.View, p.A, key);
-        const double today = (sys::Money::FromStored(prior) + p.Delta).ToStored();
+        const sys::Money prior = CarriedLedgerBalance(ledger.View, p.A, key);
+        const sys::Money today = prior + p.Delta;
         const QVariantList values =
             QVariantList{kStatusUnverified} + newRowKeys +
-            QVariantList{prior, p.In.ToStored(), p.Out.ToStored(),
-                         today, AppUserName,     StoredDate(sys::StrToDate(AppToday))};
+            QVariantList{prior.ToStored(), p.In.ToStored(), p.Out.ToStored(),
+                         today.ToStored(), AppUserName,     StoredDate(sys::StrToDate(AppToday))};
         failure = Run(ledger.InsertRow, values, ledger.Error);
     }
     if (!failure.isEmpty())
@@ -223,8 +223,10 @@ QString Disagreement(const TLedger& ledger, const TPosting& p, const QString& ke
     if (rows.isEmpty())
         return {};
     const QVariantList& row = rows[0];
-    const TLedgerFigures stored{row.value(0).toDouble(), row.value(1).toDouble(),
-                                row.value(2).toDouble(), row.value(3).toDouble()};
+    const auto amount = [&row](int column) {
+        return sys::Money::FromStored(row.value(column).toDouble());
+    };
+    const TLedgerFigures stored{amount(0), amount(1), amount(2), amount(3)};
     const TLedgerRowKey rowKey{
         ledger.View, p.A, key, row.value(4).toString(), row.value(5).toString(), {}};
     TVerifiedSums sums = memory.Sums(rowKey);

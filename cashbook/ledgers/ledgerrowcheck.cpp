@@ -1,7 +1,6 @@
 #include "cashbook/ledgers/ledgerrowcheck.h"
 
 #include "cashbook/ledgers/ledgerfigures.h"
-#include "core/moneytext.h"
 #include "frame/data/kxquery.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
@@ -40,7 +39,7 @@ bool FiguresTyped(TLedgerView view, db::TDataSet& list) {
     }
     for (const QString& name : AmountFields(view)) {
         const db::TField* field = list.FieldByName(name);
-        if (RoundMoney(field->Value().toDouble()) != RoundMoney(field->OldValue().toDouble()))
+        if (field->AsMoney() != sys::Money::FromStored(field->OldValue().toDouble()))
             return true;
     }
     return false;
@@ -72,7 +71,7 @@ QString TypedLedgerRowQuestion(TLedgerView view, db::TDataSet& list, QString& fi
     }
     const QStringList amounts = AmountFields(view);
     const auto amount = [&list, &amounts](int i) {
-        return list.FieldByName(amounts[i])->AsFloat();
+        return list.FieldByName(amounts[i])->AsMoney();
     };
     const TLedgerFigures typed{amount(0), amount(1), amount(2), amount(3)};
     const TLedgerFigures records = VerifiedLedgerFigures(key);

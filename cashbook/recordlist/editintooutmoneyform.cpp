@@ -577,7 +577,7 @@ void TEditIntoOutMoneyForm::button_OkClick(QObject* /*sender*/) {
                 // The stored amounts go to the posting as they are, to the cent.
                 const auto amount = [this](const char* column) {
                     const db::TField* field = ListQuery->FindField(QString::fromLatin1(column));
-                    return sys::Money::FromStored(field ? field->AsFloat() : 0);
+                    return field ? field->AsMoney() : sys::Money();
                 };
                 const TPostingResult posted =
                     PostMoneyToLedgers(FieldText(kMoneyDate), FieldText(kAccountId),

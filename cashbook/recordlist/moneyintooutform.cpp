@@ -436,7 +436,7 @@ void TMoneyIntoOutForm::VerifyRecord(const QString& status) {
     Query->SetUpdateObject(UPStatus);
     // The stored amounts go to the posting as they are, to the cent.
     const auto amount = [this](const char* column) {
-        return sys::Money::FromStored(Query->FieldByName(QString::fromLatin1(column))->AsFloat());
+        return Query->FieldByName(QString::fromLatin1(column))->AsMoney();
     };
     const auto stamp = [this, &status] {
         Query->UserName = AppUserName;

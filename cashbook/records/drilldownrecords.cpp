@@ -100,10 +100,10 @@ void AddDrillDownFields(QObject* owner, db::TDataSet& records, db::TDataSet* sub
 
 void CalculateBalance(db::TDataSet& records) {
     const auto amount = [&records](const char* column) {
-        return sys::Money::FromStored(records.FieldByName(QString::fromLatin1(column))->AsFloat());
+        return records.FieldByName(QString::fromLatin1(column))->AsMoney();
     };
-    records.FieldByName(kBalance)->SetAsFloat(
-        (amount("MONEY_INTO_NUMBER") - amount("MONEY_OUT_NUMBER")).ToStored());
+    records.FieldByName(kBalance)->SetAsMoney(amount("MONEY_INTO_NUMBER") -
+                                              amount("MONEY_OUT_NUMBER"));
 }
 
 } // namespace kx::cashbook

@@ -4,7 +4,6 @@
 #include "cashbook/base/unverifiedcolors.h"
 #include "cashbook/records/recordcolumns.h"
 #include "cashbook/records/recordfields.h"
-#include "core/moneytext.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/fieldtypes.h"
 #include "platform/db/datasets/updatesql.h"
@@ -96,7 +95,7 @@ void TRecordCalculator::Calculate() const {
     };
     name(accountNames_, accountId_, accountName_);
     name(subjectNames_, subjectId_, subjectName_);
-    balance_->SetAsFloat(RoundMoney(in_->AsFloat() - out_->AsFloat()));
+    balance_->SetAsMoney(in_->AsMoney() - out_->AsMoney());
 }
 
 bool TRecordCalculator::KnowsNames() const {

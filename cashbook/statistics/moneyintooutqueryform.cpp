@@ -232,11 +232,9 @@ void TMoneyIntoOutQueryForm::FillResultList(const TSubjectSums& sums) {
             Query->CacheOnly = true;
             Query->AppendRecord();
             Query->FieldByName(QStringLiteral("MONEY_TYPE_ID"))->SetAsString(sum.SubjectId);
-            Query->FieldByName(QStringLiteral("MONEY_INTO_NUMBER"))
-                ->SetAsFloat(sum.Into.ToStored());
-            Query->FieldByName(QStringLiteral("MONEY_OUT_NUMBER"))->SetAsFloat(sum.Out.ToStored());
-            Query->FieldByName(QStringLiteral("MONEY_SUM_NUMBER"))
-                ->SetAsFloat(sum.Balance.ToStored());
+            Query->FieldByName(QStringLiteral("MONEY_INTO_NUMBER"))->SetAsMoney(sum.Into);
+            Query->FieldByName(QStringLiteral("MONEY_OUT_NUMBER"))->SetAsMoney(sum.Out);
+            Query->FieldByName(QStringLiteral("MONEY_SUM_NUMBER"))->SetAsMoney(sum.Balance);
             Query->PostRecord();
         }
     } catch (...) {

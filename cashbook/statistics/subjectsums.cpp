@@ -41,9 +41,7 @@ QString Where(const QString& subtree, const QString& findCondition) {
 
 // The engine adds in binary, so its totals are taken to the cent.
 TAmounts ReadAmounts(db::TDataSet& row) {
-    const auto amount = [&row](const QString& name) {
-        return sys::Money::FromStored(row.FieldByName(name)->AsFloat());
-    };
+    const auto amount = [&row](const QString& name) { return row.FieldByName(name)->AsMoney(); };
     return {amount(QStringLiteral("MONEY_INTO_NUMBER")),
             amount(QStringLiteral("MONEY_OUT_NUMBER"))};
 }

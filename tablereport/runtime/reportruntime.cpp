@@ -318,7 +318,7 @@ void TReportRunTime::FillField(const TReportCell& source, db::TDataSet* fallback
         else if (field->IsNull())
             cell.SetCellText(QString());
         else if (format == u"大写金额")
-            cell.SetCellText(AmountToChinese(sys::Money::FromStored(field->AsFloat())));
+            cell.SetCellText(AmountToChinese(field->AsMoney()));
         else
             cell.SetCellText(sys::FormatFloat(format, field->AsFloat()));
     } else if (field->DataType() == db::ftGraphic) {
@@ -391,7 +391,7 @@ void TReportRunTime::AddDetailSums(const TReportLine& detail, double sign) {
         // Sums are of amounts, added exactly in cents: a page whose amounts
         // cancel shows no sum rather than "-0.00".
         if (numeric && !field->IsNull()) {
-            const sys::Money stored = sys::Money::FromStored(field->AsFloat());
+            const sys::Money stored = field->AsMoney();
             const sys::Money amount = sign < 0 ? -stored : stored;
             pageSums_[i] += amount;
             totals_[i] += amount;

@@ -43,7 +43,7 @@ void TKXDBEdit::StoreFieldValue() {
         if (amount.Refused)
             throw EConvertError(AmountRefusal(RefusalCaption(), amount));
         if (amount.Value)
-            field->SetAsFloat(amount.Value->ToStored());
+            field->SetAsMoney(*amount.Value);
         else
             field->Clear();
         return;

@@ -213,6 +213,14 @@ void TField::SetAsFloat(double value) {
     SetValue(value);
 }
 
+sys::Money TField::AsMoney() const {
+    return sys::Money::FromStored(AsFloat());
+}
+
+void TField::SetAsMoney(sys::Money amount) {
+    SetAsFloat(amount.ToStored());
+}
+
 int TField::AsInteger() const {
     const QVariant value = Value();
     switch (value.typeId()) {

@@ -4,6 +4,7 @@
 // subclasses (fieldtypes.h) decide how the stored value becomes text and back.
 
 #include "platform/db/datasets/recordstore.h"
+#include "platform/sys/money.h"
 
 #include <QObject>
 #include <QPointer>
@@ -132,6 +133,10 @@ public:
     virtual void SetAsFloat(double value);
     double AsCurrency() const { return AsFloat(); }
     void SetAsCurrency(double value) { SetAsFloat(value); }
+    // An amount column's value to the cent by the program's one rule
+    // (sys::Money::FromStored); Null is 0.
+    sys::Money AsMoney() const;
+    void SetAsMoney(sys::Money amount);
     virtual int AsInteger() const;
     virtual void SetAsInteger(int value);
     virtual bool AsBoolean() const;

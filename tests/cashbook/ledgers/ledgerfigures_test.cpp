@@ -1,5 +1,13 @@
 #include "cashbook/ledgers/ledgerfigures.h"
 
+#include "cashbook/ledgers/ledgerposting.h"
+#include "cashbook/records/recordlistquery.h"
+#include "core/appstate.h"
+#include "core/datamodule.h"
+#include "core/ledgeragreement.h"
+#include "core/sqlfunctions.h"
+#include "platform/db/database/query.h"
+#include "platform/db/datasets/field.h"
 #include "tests/core/programfixture.h"
 
 #include <gtest/gtest.h>
@@ -15,11 +23,9 @@ protected:
 };
 
 QString Text(const TLedgerFigures& figures) {
-    return QStringLiteral("%1/%2/%3/%4")
-        .arg(figures.Prior, 0, 'f', 2)
-        .arg(figures.Into, 0, 'f', 2)
-        .arg(figures.Out, 0, 'f', 2)
-        .arg(figures.Today, 0, 'f', 2);
+    return QStringList{figures.Prior.FixedText(), figures.Into.FixedText(), figures.Out.FixedText(),
+                       figures.Today.FixedText()}
+        .join(u'/');
 }
 
 // A row's figures count the account's verified records within its dates
@@ -89,6 +95,83 @@ TEST_F(LedgerFiguresTest, CountTheVerifiedRecordsOfTheRowsDatesAndCarryTheEarlie
         TVerifiedSums sums = ReadVerifiedSums(c.row);
         sums += {sys::Money::FromStored(c.pendingInto), sys::Money::FromStored(c.pendingOut)};
         EXPECT_EQ(Text(LedgerFiguresOf(c.row, sums)), c.figures);
+    }
+}
+
+// A record stored before amounts were kept to the cent holds 1.005 and
+// the like: the records list's balance, the posting and both checks of the
+// ledgers take each stored amount to the cent by the same rule, so the row
+// the posting writes agrees with the list, and a ledger row that stores the
+// record's amounts as they are agrees with the records.
+TEST_F(LedgerFiguresTest, AStoredAmountBelowTheCentIsTheSameCentsToTheListThePostingAndTheChecks) {
+    AppUserName = QStringLiteral("王会计");
+    AppToday = QStringLiteral("2008-09-30");
+    const struct {
+        const char* in;
+        const char* out;
+        const char* balance;
+    } cases[] = {{"1.005", "0", "1.01"}, {"0", "1.005", "-1.01"},    {"2.01", "1.005", "1.00"},
+                 {"1.015", "0", "1.02"}, {"2.675", "0.125", "2.55"}, {"0.1", "0.2", "-0.10"}};
+    const TLedgerRowKey day{TLedgerView::Day, "001", "2008-09-10", "2008-09-10", "2008-09-10", {}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 in, %2 out").arg(c.in, c.out).toStdString());
+        for (const char* table :
+             {"KX_INTO_OUT_MONEY_TABLE", "KX_MONEY_DAY_TABLE", "KX_MONEY_MONTH_TABLE"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(table));
+        Exec(QStringLiteral("INSERT INTO KX_INTO_OUT_MONEY_TABLE(MONEY_RECORD_ID,MONEY_ID,"
+                            "MONEY_TYPE_ID,MONEY_ACCOUNT_ID,MONEY_DATE,MONEY_INTO_NUMBER,"
+                            "MONEY_OUT_NUMBER,STATUS) VALUES('1','1','001','001','2008-09-10',"
+                            "%1,%2,'未审核')")
+                 .arg(c.in, c.out));
+
+        db::TQuery list;
+        list.SetDatabaseName(kDatabaseName);
+        list.SQL().SetText(QStringLiteral("SELECT * FROM KX_INTO_OUT_MONEY_TABLE"));
+        AddRecordFields(&list, list);
+        const TRecordCalculator calculator(list);
+        list.OnCalcFields = [&calculator](db::TDataSet*) { calculator.Calculate(); };
+        list.Open();
+        const auto amount = [&list](const char* column) {
+            return list.FieldByName(QString::fromLatin1(column))->AsMoney();
+        };
+        EXPECT_EQ(amount("MONEY_SUM_NUMBER").FixedText(), c.balance) << "the records list";
+
+        const TPostingResult posted = PostMoneyToLedgers(
+            "2008-09-10", "001", "现金", amount("MONEY_INTO_NUMBER"), amount("MONEY_OUT_NUMBER"),
+            true, [] {
+                return ExecSqlText(kDatabaseName, "UPDATE KX_INTO_OUT_MONEY_TABLE SET "
+                                                  "STATUS='已审核'");
+            });
+        ASSERT_TRUE(posted);
+        EXPECT_EQ(posted.Disagreement, "");
+        EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "SELECT printf('%.2f', TODAY_DAY_MONEY) FROM "
+                                                  "KX_MONEY_DAY_TABLE"),
+                  c.balance)
+            << "the posting";
+
+        for (const char* ledger : {"UPDATE KX_MONEY_DAY_TABLE SET INTO_DAY_MONEY=%1, "
+                                   "OUT_DAY_MONEY=%2",
+                                   "UPDATE KX_MONEY_MONTH_TABLE SET INTO_MONTH_MONEY=%1, "
+                                   "OUT_MONTH_MONEY=%2"})
+            Exec(QString::fromLatin1(ledger).arg(c.in, c.out));
+        const QList<QVariantList> stored = GetSqlRowsBound(
+            kDatabaseName,
+            "SELECT PRIOR_DAY_MONEY, INTO_DAY_MONEY, OUT_DAY_MONEY, TODAY_DAY_MONEY FROM "
+            "KX_MONEY_DAY_TABLE",
+            {});
+        ASSERT_EQ(stored.size(), 1);
+        const auto figure = [&stored](int column) {
+            return sys::Money::FromStored(stored[0][column].toDouble());
+        };
+        const TLedgerFigures row{figure(0), figure(1), figure(2), figure(3)};
+        EXPECT_EQ(
+            DifferenceLines(LedgerDifferences(TLedgerView::Day, row, VerifiedLedgerFigures(day))),
+            QStringList())
+            << "the check of a row in the open books";
+        EXPECT_EQ(
+            LedgerDisagreementLines(LedgerDisagreements(data_.Folder.DatabaseFile(), std::nullopt)),
+            QStringList())
+            << "the check of the database file";
     }
 }
 

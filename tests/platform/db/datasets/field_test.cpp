@@ -217,6 +217,25 @@ TEST_F(FieldTest, StoredFormsAreWhatSqlCompares) {
               QStringList({"1"}));
 }
 
+// An amount column's value is read to the cent by the one rule, whatever
+// binary residue or third decimal the column holds, and written back as the
+// REAL nearest the cents.
+TEST_F(FieldTest, AnAmountIsReadToTheCentByTheOneRuleAndWrittenAsItsCents) {
+    const struct {
+        QVariant stored;
+        qint64 cents;
+    } cases[] = {{1.005, 101},    {-1.005, -101},   {2.675, 268},   {1.015, 102},
+                 {0.1 + 0.2, 30}, {1234.5, 123450}, {QVariant(), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        Field("AMOUNT")->SetValue(c.stored);
+        EXPECT_EQ(Field("AMOUNT")->AsMoney().Cents(), c.cents);
+    }
+    Field("AMOUNT")->SetAsMoney(sys::Money::FromCents(-101));
+    EXPECT_EQ(Field("AMOUNT")->Value(), QVariant(-1.01));
+    EXPECT_EQ(Field("AMOUNT")->AsMoney().Cents(), -101);
+}
+
 TEST_F(FieldTest, OldValueIsTheValueBeforeTheEdit) {
     Field("NAME")->SetAsString("张三");
     query_->Post();
