@@ -31,11 +31,11 @@
 #include "cashbook/recordlist/moneyintooutform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
-#include "core/moneytext.h"
 #include "frame/data/kxquery.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/database.h"
 #include "platform/db/datasets/field.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
 #include "tools/moneygen/moneygenerator.h"
 
@@ -177,7 +177,7 @@ QString Text(const kx::TKXQuery& rows, const char* name) {
 
 // The amount as the window's verify command passes it to the posting.
 kx::sys::Money Amount(const kx::TKXQuery& rows, const char* name) {
-    return kx::sys::Money::FromStored(rows.FieldByName(QString::fromLatin1(name))->AsFloat());
+    return rows.FieldByName(QString::fromLatin1(name))->AsMoney();
 }
 
 // The next row of the list, spread over it, verified when it is not and
@@ -213,8 +213,8 @@ public:
     void Run(const kx::TKXQuery& rows) {
         const bool verify = Text(rows, "STATUS") != kx::cashbook::kStatusVerified;
         const double sign = verify ? 1 : -1;
-        const double in = sign * kx::MoneyTextToFloat(Text(rows, "MONEY_INTO_NUMBER"));
-        const double out = sign * kx::MoneyTextToFloat(Text(rows, "MONEY_OUT_NUMBER"));
+        const double in = sign * kx::sys::AmountTextToFloat(Text(rows, "MONEY_INTO_NUMBER"));
+        const double out = sign * kx::sys::AmountTextToFloat(Text(rows, "MONEY_OUT_NUMBER"));
         const QString date = Text(rows, "MONEY_DATE");
         const QString account = Text(rows, "MONEY_ACCOUNT_ID");
         const QString month =

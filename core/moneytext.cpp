@@ -3,7 +3,6 @@
 #include "core/messages.h"
 #include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
-#include "platform/sys/rounding.h"
 
 #include <array>
 
@@ -102,14 +101,6 @@ QString FractionCapitals(QChar tenths, QChar hundredths) {
 
 } // namespace
 
-double MoneyTextToFloat(const QString& text) {
-    return sys::AmountTextToFloat(text);
-}
-
-double RoundMoney(double value) {
-    return sys::RoundHalfAwayFromZero(value, 2);
-}
-
 QString BelowCentRefusal(const QString& caption, double value) {
     constexpr qsizetype kCentDecimals = 2;
     const QString text = sys::SqlNumber(value);
@@ -127,7 +118,8 @@ QString FormatRoundNumber(int decimals, const QString& modeName, double value) {
         text = FixedText(value, kept);
     } else {
         const double oneUnit = sys::StrToFloat(QStringLiteral("1e-%1").arg(kept + 1));
-        const double adjusted = MoneyTextToFloat(FixedText(value, kept + 1)) + units * oneUnit;
+        const double adjusted =
+            sys::AmountTextToFloat(FixedText(value, kept + 1)) + units * oneUnit;
         text = FixedText(adjusted, kept);
     }
     return text.isEmpty() ? QStringLiteral("0") : text;

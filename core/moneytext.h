@@ -1,7 +1,9 @@
 #pragma once
-// Amounts as text: reading what the user or a grid shows, rounding by the
-// program's named rules, and writing an amount in Chinese capitals for
-// cheques and vouchers.
+// Amounts as text: rounding a number by the program's named rules, the
+// refusal of an amount below the cent, and an amount in Chinese capitals for
+// cheques and vouchers. Amounts are read by the amount reader
+// (platform/sys/amountreader.h) and summed, posted and compared as
+// sys::Money.
 
 #include "platform/sys/money.h"
 
@@ -9,23 +11,11 @@
 
 namespace kx {
 
-// A number kept or shown as text, read by the one amount reader's rules
-// (sys::AmountTextToFloat): blanks around it and everything up to a "￥"
-// are dropped, commas only group thousands; an empty text or one that is
-// not a number (a blank between digits, as in "1, 234") gives 0.
-double MoneyTextToFloat(const QString& text);
-
 // The value with 0 to 9 decimals (any other count means 0), rounded plainly
 // or by one of the rules "五舍六入", "三舍四入", "二舍三入", "一舍二入"
 // (the digit beyond the kept decimals is dropped up to n and rounds up from
 // m); any other rule name rounds plainly.
 QString FormatRoundNumber(int decimals, const QString& modeName, double value);
-
-// An amount to whole cents, halves away from zero as the user reads the
-// amount (2.675 gives 2.68). Sums, balances and postings go through it where
-// they are computed, so no binary residue (36903055.2400001, -2.27e-13)
-// reaches a ledger row, an export or a comparison.
-double RoundMoney(double value);
 
 // Why an amount cannot be kept: a value below the cent (1.005) would be
 // stored as it is, shown as 1.01 and posted as 1.01, three amounts that

@@ -4,8 +4,8 @@
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
+#include "core/textfunctions.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"
 
@@ -87,7 +87,7 @@ void SetOption(const QString& nameId, const QString& value) {
 
 void LoadNumberingMode() {
     const QString mode = GetOption(QStringLiteral("分类编号"));
-    AppNumberingMode = mode.isEmpty() ? 1 : static_cast<int>(std::lround(MoneyTextToFloat(mode)));
+    AppNumberingMode = mode.isEmpty() ? 1 : static_cast<int>(std::lround(NumberTextToFloat(mode)));
 }
 
 void RefreshToday() {

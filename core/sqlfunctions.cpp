@@ -2,7 +2,7 @@
 
 #include "core/exceptionhandler.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
+#include "core/textfunctions.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "platform/db/database/session.h"
@@ -125,7 +125,7 @@ double GetSqlFirstFloat(const QString& databaseName, const TBoundSql& sql) {
     const std::unique_ptr<db::TQuery> query = OpenSqlQuery(databaseName, sql);
     if (query->IsEmpty())
         return 0;
-    return MoneyTextToFloat(query->Fields()[0]->AsString());
+    return NumberTextToFloat(query->Fields()[0]->AsString());
 }
 
 QVariant GetSqlFirstRow(const QString& databaseName, const QString& sqlText) {

@@ -1,5 +1,6 @@
 #include "core/textfunctions.h"
 
+#include "platform/sys/amountreader.h"
 #include "platform/sys/cp936.h"
 
 #include <QStringList>
@@ -49,6 +50,10 @@ QString WrapTextBytes(const QString& text, int width) {
 
 QString PadZeroLeft(const QString& text, int count) {
     return (QStringLiteral("000000000") + text).right(count);
+}
+
+double NumberTextToFloat(const QString& text) {
+    return sys::AmountTextToFloat(text);
 }
 
 } // namespace kx

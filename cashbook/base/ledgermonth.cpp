@@ -1,7 +1,7 @@
 #include "cashbook/base/ledgermonth.h"
 
-#include "core/moneytext.h"
 #include "core/options.h"
+#include "core/textfunctions.h"
 #include "platform/sys/dateformat.h"
 
 #include <algorithm>
@@ -22,7 +22,7 @@ QDate DayOrLast(const QDate& firstDay, int day) {
 }
 
 int RoundedDay(const QString& text) {
-    return static_cast<int>(std::lround(MoneyTextToFloat(text)));
+    return static_cast<int>(std::lround(NumberTextToFloat(text)));
 }
 
 } // namespace

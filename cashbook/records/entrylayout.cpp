@@ -1,6 +1,6 @@
 #include "cashbook/records/entrylayout.h"
 
-#include "core/moneytext.h"
+#include "core/textfunctions.h"
 
 #include <algorithm>
 
@@ -161,7 +161,7 @@ const TEntryControlRule* EntryControlFor(const QString& column, const QString& f
 }
 
 int EntrySlotNumber(const QString& storedOrder) {
-    return slotgrid::WholeSlot(MoneyTextToFloat(storedOrder));
+    return slotgrid::WholeSlot(NumberTextToFloat(storedOrder));
 }
 
 QRect EntrySlotRect(int slot) {

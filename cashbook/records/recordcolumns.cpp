@@ -2,7 +2,7 @@
 
 #include "cashbook/base/cashbooktables.h"
 #include "core/appstate.h"
-#include "core/moneytext.h"
+#include "core/textfunctions.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <algorithm>
@@ -45,7 +45,7 @@ bool IsAmount(const QString& column) {
 }
 
 int SlotWidth(const QString& storedWidth) {
-    return static_cast<int>(std::lround(MoneyTextToFloat(storedWidth)));
+    return static_cast<int>(std::lround(NumberTextToFloat(storedWidth)));
 }
 
 // Empties every entry, keeping room for everything the rows may need.

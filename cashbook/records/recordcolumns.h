@@ -18,7 +18,7 @@ class TDataSet;
 }
 
 // One slot row: the record column a slot puts under its caption. Numbers
-// stay as stored text; the builders read them with MoneyTextToFloat.
+// stay as stored text; the builders read them with NumberTextToFloat.
 struct TMoneyFieldSlot {
     QString FieldName;
     QString DisplayName;

@@ -2,8 +2,8 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
+#include "core/textfunctions.h"
 #include "frame/controls/windowcontrols.h"
 #include "frame/data/centguard.h"
 #include "grid/data/dbsumlist.h"
@@ -307,7 +307,7 @@ void TKXQuery::LoadFieldLayout() {
     if (dbnGrid_->SaveColumnOrder()) {
         std::stable_sort(rows.begin(), rows.end(),
                          [](const TGridLayoutRow& a, const TGridLayoutRow& b) {
-                             return MoneyTextToFloat(a.Order) < MoneyTextToFloat(b.Order);
+                             return NumberTextToFloat(a.Order) < NumberTextToFloat(b.Order);
                          });
         for (const TGridLayoutRow& row : rows)
             savedFieldOrder_.append(row.FieldName);
@@ -317,7 +317,7 @@ void TKXQuery::LoadFieldLayout() {
         for (TFieldsData& rule : fieldsData_) {
             if (rule.FieldName != row.FieldName || rule.DisplayWidth == -1)
                 continue;
-            const double pixels = MoneyTextToFloat(row.Width);
+            const double pixels = NumberTextToFloat(row.Width);
             // The stored row keeps its meaning (a width under two characters
             // of the layout rate hides the column); the characters given to
             // the field are those of the grid's own font, so the column comes

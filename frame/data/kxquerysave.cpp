@@ -6,8 +6,8 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
+#include "core/textfunctions.h"
 #include "frame/controls/windowcontrols.h"
 #include "platform/db/database/database.h"
 #include "platform/db/datasets/field.h"
@@ -535,13 +535,13 @@ bool TKXQuery::GenerateFieldValue(int index, bool numberingOnly) {
     const QString largest = GetSqlFirstValue(DatabaseName(), CounterSelect(entry));
     QString counter;
     if (kind == u"C" && entry.Width == 0) {
-        counter = sys::SqlNumber(MoneyTextToFloat(largest) + 1);
+        counter = sys::SqlNumber(NumberTextToFloat(largest) + 1);
     } else {
         const int datePart = kind == u"C" ? 0 : kind == u"Y" ? 4 : kind == u"M" ? 6 : 8;
         const int width = entry.Width - datePart;
         if (width <= 0)
             return RefuseAutoValue(emptyValue);
-        const qint64 next = std::llround(MoneyTextToFloat((largest + kZeros).left(width))) + 1;
+        const qint64 next = std::llround(NumberTextToFloat((largest + kZeros).left(width))) + 1;
         const QString digits = QString::number(next);
         // A counter that no longer fits its width would start again at the
         // lowest number and repeat itself; the add is refused instead.

@@ -1,8 +1,8 @@
 #include "frame/slots/fieldslots.h"
 
 #include "core/datamodule.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
+#include "core/textfunctions.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"
@@ -29,7 +29,7 @@ TSlotOutcome Undefined() {
 }
 
 double SlotNumber(const TSlotEntry& entry) {
-    return MoneyTextToFloat(entry.Order);
+    return NumberTextToFloat(entry.Order);
 }
 
 // The row the slot itself holds: its column in its own slot number. The
@@ -236,7 +236,7 @@ TSlotOutcome SaveFieldSlot(const TSlotTable& table, db::TQuery& query, const TSl
         return Refuse(QStringLiteral("字段类别错误"));
     const bool keyColumn = category->KeySlot != 0;
     if (!query.IsEmpty() && !keyColumn &&
-        MoneyTextToFloat(query.FieldByName("FIELD_ORDER")->AsString()) != SlotNumber(entry))
+        NumberTextToFloat(query.FieldByName("FIELD_ORDER")->AsString()) != SlotNumber(entry))
         return Refuse(QStringLiteral("该字段已被定义为：") +
                       query.FieldByName("FIELD_DISPLAY_NAME")->AsString() +
                       QStringLiteral("\r\n不能重复定义"));

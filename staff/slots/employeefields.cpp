@@ -1,8 +1,8 @@
 #include "staff/slots/employeefields.h"
 
 #include "core/datamodule.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
+#include "core/textfunctions.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
 
@@ -64,7 +64,7 @@ QString Text(const db::TDataSet& rows, const char* column) {
 }
 
 double Number(const db::TDataSet& rows, const char* column) {
-    return MoneyTextToFloat(Text(rows, column));
+    return NumberTextToFloat(Text(rows, column));
 }
 
 // An empty find or sort type is stored as NULL.

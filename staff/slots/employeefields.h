@@ -35,7 +35,7 @@ constexpr int kIdSlot = 1;
 constexpr int kNameSlot = 2;
 constexpr int kNoteSlot = 21;
 
-// One definition row. Numbers are read as MoneyTextToFloat reads them: a
+// One definition row. Numbers are read as NumberTextToFloat reads them: a
 // text that is empty or not a number gives 0.
 struct TEmployeeFieldRow {
     QString FieldName;

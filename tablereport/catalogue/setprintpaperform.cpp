@@ -1,7 +1,7 @@
 #include "tablereport/catalogue/setprintpaperform.h"
 
 #include "core/messages.h"
-#include "core/moneytext.h"
+#include "core/textfunctions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 
@@ -66,11 +66,11 @@ void TSetPrintPaperForm::showEvent(QShowEvent* event) {
 }
 
 double TSetPrintPaperForm::PaperWidthMm() const {
-    return MoneyTextToFloat(WidthEdit->text());
+    return NumberTextToFloat(WidthEdit->text());
 }
 
 double TSetPrintPaperForm::PaperHeightMm() const {
-    return MoneyTextToFloat(HeightEdit->text());
+    return NumberTextToFloat(HeightEdit->text());
 }
 
 void TSetPrintPaperForm::OkClick() {

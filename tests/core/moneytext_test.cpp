@@ -9,31 +9,6 @@
 namespace kx {
 namespace {
 
-TEST(MoneyText, TextToNumber) {
-    const struct {
-        const char* text;
-        double value;
-    } cases[] = {{"1,234.50", 1234.5},
-                 {" 12 ", 12},
-                 {"", 0},
-                 {"abc", 0},
-                 {"￥1,000", 1000},
-                 {" ￥ 2.5", 2.5},
-                 {"1,234,567", 1234567},
-                 {"-0.5", -0.5},
-                 {"12abc", 0},
-                 {",", 0},
-                 {"1, 234", 0},
-                 {"1 ,234", 0},
-                 {"1 234", 0},
-                 {", 5 ,", 0},
-                 {"1,,2,3.5", 0},
-                 {"12,5", 0},
-                 {"abc￥12", 12}};
-    for (const auto& c : cases)
-        EXPECT_EQ(MoneyTextToFloat(QString::fromUtf8(c.text)), c.value) << c.text;
-}
-
 TEST(MoneyText, RoundingRules) {
     const struct {
         int decimals;

@@ -2,7 +2,7 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
+#include "core/textfunctions.h"
 #include "frame/controls/grids/fieldcelltext.h"
 #include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
@@ -32,7 +32,7 @@ const QString kFieldKey = QStringLiteral(" AND FIELD_NAME = :FIELD_NAME");
 // A stored number as the layout works with it: text that is not a number
 // reads as 0.
 int StoredNumber(const QString& text) {
-    return static_cast<int>(std::lround(MoneyTextToFloat(text)));
+    return static_cast<int>(std::lround(NumberTextToFloat(text)));
 }
 
 int CharacterUnits(double pixels) {
@@ -42,8 +42,8 @@ int CharacterUnits(double pixels) {
 // A width change of at most one character on a column wider than ten
 // characters is not worth a statement; narrow columns always count.
 bool WidthUnchanged(const QString& before, const QString& now) {
-    const int current = CharacterUnits(MoneyTextToFloat(now));
-    return std::abs(CharacterUnits(MoneyTextToFloat(before)) - current) <= 1 && current > 10;
+    const int current = CharacterUnits(NumberTextToFloat(now));
+    return std::abs(CharacterUnits(NumberTextToFloat(before)) - current) <= 1 && current > 10;
 }
 
 bool TotalsFooter(const TFieldsData& rule) {

@@ -1,7 +1,6 @@
 #include "frame/controls/panels/kxtreeview.h"
 
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "core/textfunctions.h"
 #include "platform/db/database/query.h"
@@ -219,7 +218,7 @@ bool TKXTreeView::ChildCountAboveZero(const QString& id) {
     countQuery_->Open();
     const QString count = countQuery_->IsEmpty() ? QString() : countQuery_->Fields()[0]->AsString();
     countQuery_->Close();
-    return MoneyTextToFloat(count) > 0;
+    return NumberTextToFloat(count) > 0;
 }
 
 TTreeNode* TKXTreeView::InsertNode(TTreeNode* parent, TTreeData* record, const QString& text) {

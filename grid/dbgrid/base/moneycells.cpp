@@ -1,6 +1,7 @@
 #include "grid/dbgrid/base/moneycells.h"
 
 #include "core/moneytext.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
 
 #include <QFontMetrics>
@@ -103,7 +104,7 @@ QString FooterMoneyText(const QString& footerText) {
         text.remove(0, 1);
     if (text.isEmpty())
         return {};
-    return MoneyValueText(MoneyTextToFloat(text));
+    return MoneyValueText(sys::AmountTextToFloat(text));
 }
 
 QString RoundedFooterText(const TFieldsDataArray& rules, const QString& fieldName,
@@ -121,8 +122,9 @@ QString RoundedFooterText(const TFieldsDataArray& rules, const QString& fieldNam
             rule.Decimals.isEmpty() || rule.TypeCode != QLatin1String("N"))
             continue;
         const int decimals = qRound(rule.Decimals.toDouble());
-        const QString rounded = FormatRoundNumber(decimals, rule.RoundMode, MoneyTextToFloat(text));
-        return sys::FloatToStr(MoneyTextToFloat(rounded));
+        const QString rounded =
+            FormatRoundNumber(decimals, rule.RoundMode, sys::AmountTextToFloat(text));
+        return sys::FloatToStr(sys::AmountTextToFloat(rounded));
     }
     return text;
 }

@@ -11,7 +11,6 @@
 #include "cashbook/subjects/selectmoneyaccountrootform.h"
 #include "core/appstate.h"
 #include "core/messages.h"
-#include "core/moneytext.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
 #include "frame/controls/dataaware/kxdbcomboedit.h"
@@ -408,7 +407,7 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
             QCoreApplication::processEvents();
             EXPECT_EQ(list->State(), db::dsBrowse);
             EXPECT_EQ(box->text(), stored);
-            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit10->text()), 100);
+            EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(editor->KXDBEdit10->text()), 100);
         };
         if (c.day)
             InEditor<TEditIntoOutMoneyDayForm>(window->button_edit, check);
@@ -490,9 +489,9 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                 ASSERT_EQ(messages_.Texts().size(), 1);
                 EXPECT_TRUE(messages_.Texts()[0].contains("与已审核的记录不一致"));
                 EXPECT_EQ(window->Query->State(), db::dsBrowse);
-                EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit2->text()),
-                                 MoneyTextToFloat(editor->KXDBEdit3->text()) + c.stored -
-                                     MoneyTextToFloat(editor->KXDBEdit1->text()));
+                EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(editor->KXDBEdit2->text()),
+                                 sys::AmountTextToFloat(editor->KXDBEdit3->text()) + c.stored -
+                                     sys::AmountTextToFloat(editor->KXDBEdit1->text()));
             });
         EXPECT_DOUBLE_EQ(Value(stored).toDouble(), c.stored < 0 ? before.toDouble() : c.stored);
     }
@@ -737,12 +736,12 @@ TEST_F(LedgerWindowTest, ANewRowIsOfferedTheCarriedBalance) {
         for (const auto& day : days) {
             SCOPED_TRACE(day.day);
             Type(editor->KXDBComboEdit1, day.day);
-            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), day.carried);
-            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit2->text()), day.carried);
+            EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(editor->KXDBEdit3->text()), day.carried);
+            EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(editor->KXDBEdit2->text()), day.carried);
         }
         Type(editor->KXDBEdit3, "5");
         Type(editor->KXDBComboEdit1, "2026-11-24");
-        EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), 5);
+        EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(editor->KXDBEdit3->text()), 5);
         editor->button_cancel->click();
     });
     window->RadioButton4->click();
@@ -750,9 +749,9 @@ TEST_F(LedgerWindowTest, ANewRowIsOfferedTheCarriedBalance) {
         window->button_add, [&](TEditIntoOutMoneyMonthForm* editor) {
             ASSERT_EQ(window->QyMonth->State(), db::dsInsert);
             Type(editor->KXDBComboEdit8, "2026年12月");
-            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), -3123.58);
+            EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(editor->KXDBEdit3->text()), -3123.58);
             Type(editor->KXDBComboEdit8, "2026年10月");
-            EXPECT_DOUBLE_EQ(MoneyTextToFloat(editor->KXDBEdit3->text()), 0);
+            EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(editor->KXDBEdit3->text()), 0);
             Type(editor->KXDBComboEdit8, "2026年12月");
             Type(editor->KXDBComboEdit1, "2026-12-01");
             Type(editor->KXDBComboEdit2, "2026-12-31");

@@ -3,7 +3,6 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
-#include "core/moneytext.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
@@ -22,6 +21,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/datasets/field.h"
 #include "platform/print/printer.h"
+#include "platform/sys/amountreader.h"
 #include "staff/employees/editemployeeform.h"
 #include "staff/employees/employeeform.h"
 #include "staff/registerwindows.h"
@@ -532,7 +532,7 @@ TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
         EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
         EXPECT_EQ(QApplication::focusWidget(), pension);
         EXPECT_EQ(pension->selectedText(), "1.005");
-        EXPECT_DOUBLE_EQ(MoneyTextToFloat(medical->text()), 100.5);
+        EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(medical->text()), 100.5);
         EXPECT_EQ(stored(), "NULL/NULL");
         keys("300");
         test::KeyToFocus(Qt::Key_F8);
