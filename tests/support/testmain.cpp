@@ -5,21 +5,18 @@
 // test sees what an earlier one stored); the schema and fixture folders of
 // the source tree unless given. Lists are read where they are asked for, so
 // that no test meets a busy window it did not ask for however loaded the
-// machine: the tests of long reads ask for them. A modal dialog that
-// nothing answers fails the running case, naming the dialog, instead of
-// holding the run until the test command's time runs out.
+// machine: the tests of long reads ask for them. A modal window that
+// nothing answers fails the running case, naming the window (see
+// modalwatchdog.h).
 
 #include "platform/db/database/longread.h"
 #include "platform/sys/clock.h"
+#include "tests/support/modalwatchdog.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -116,47 +113,6 @@ public:
     }
 };
 
-// A test answers its dialogs within moments, however loaded the machine;
-// one still open after this long waits on an answer that never comes.
-constexpr std::chrono::seconds kUnansweredModal(30);
-
-// Watches the modal dialog on top from the application's event loop, which
-// every modal dialog runs: a dialog left open too long fails the running
-// case and is closed as rejected, so that the case ends.
-class TModalWatchdog {
-public:
-    TModalWatchdog() {
-        timer_.setInterval(250);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
-        timer_.start();
-    }
-
-private:
-    void Look() {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible()) {
-            watched_ = nullptr;
-            return;
-        }
-        if (dialog != watched_) {
-            watched_ = dialog;
-            since_.start();
-            return;
-        }
-        if (!since_.hasExpired(std::chrono::milliseconds(kUnansweredModal).count()))
-            return;
-        ADD_FAILURE() << "nothing answered the modal dialog " << dialog->metaObject()->className()
-                      << " \"" << dialog->windowTitle().toStdString() << "\" for "
-                      << kUnansweredModal.count() << " s";
-        watched_ = nullptr;
-        dialog->done(QDialog::Rejected);
-    }
-
-    QTimer timer_;
-    QPointer<QDialog> watched_;
-    QElapsedTimer since_;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -173,6 +129,6 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFoldersPerTest);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TCrashNamer);
     QApplication app(argc, argv);
-    const TModalWatchdog watchdog;
+    const kx::test::TModalWatchdog watchdog;
     return RUN_ALL_TESTS();
 }
