@@ -22,8 +22,8 @@ bool Inside(const QWidget* widget, const QWidget* modal) {
 
 } // namespace
 
-std::unique_ptr<QKeyEvent> CopyKey(const QKeyEvent& key) {
-    return std::make_unique<QKeyEvent>(key.type(), key.key(), key.modifiers(), key.text(),
+std::unique_ptr<QKeyEvent> CopyKey(const QKeyEvent& key, QEvent::Type type) {
+    return std::make_unique<QKeyEvent>(type, key.key(), key.modifiers(), key.text(),
                                        key.isAutoRepeat(), key.count());
 }
 
@@ -130,7 +130,7 @@ bool TKeyRelay::eventFilter(QObject* watched, QEvent* event) {
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     if (!key || !event->spontaneous() || !watched->isWidgetType() || holds_ > 0 || keys_.empty())
         return false;
-    keys_.push_back(CopyKey(*static_cast<const QKeyEvent*>(event)));
+    keys_.push_back(CopyKey(*static_cast<const QKeyEvent*>(event), event->type()));
     Schedule();
     return true;
 }

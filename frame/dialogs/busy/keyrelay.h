@@ -7,6 +7,7 @@
 // until a window is active again the keys wait, and keys typed meanwhile
 // queue behind them.
 
+#include <QEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -57,7 +58,7 @@ private:
     bool filtering_ = false;
 };
 
-// A copy of a typed key to hand on later.
-std::unique_ptr<QKeyEvent> CopyKey(const QKeyEvent& key);
+// A copy of a typed key to hand on later as a press or a release.
+std::unique_ptr<QKeyEvent> CopyKey(const QKeyEvent& key, QEvent::Type type);
 
 } // namespace kx

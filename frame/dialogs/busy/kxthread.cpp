@@ -172,20 +172,32 @@ void TKXThread::Stop() {
 
 // A key that reaches a widget while the busy window is up is kept, but for
 // Esc, which asks the work to stop; a dialog the work opens over it takes
-// its keys as ever.
+// its keys as ever. The window system gives a window the busy window blocks
+// no key press, only the shortcut check that comes before it: the key is
+// taken there (no shortcut runs in the work's midst), and a press that
+// still follows it is the same key.
 bool TKXThread::eventFilter(QObject* watched, QEvent* event) {
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    const QEvent::Type type = event->type();
+    const bool key =
+        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
     const QWidget* modal = QApplication::activeModalWidget();
     if (!key || !watched->isWidgetType() || !window_ || (modal && modal != window_.get()))
         return false;
     const auto* typed = static_cast<const QKeyEvent*>(event);
+    const std::pair<int, Qt::KeyboardModifiers> pressed{typed->key(), typed->modifiers()};
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        overridden_ = pressed;
+    } else if (type == QEvent::KeyPress && std::exchange(overridden_, std::nullopt) == pressed) {
+        return true;
+    }
     // Esc is the keyboard's "停止": the window itself never takes the focus.
-    if (typed->key() == Qt::Key_Escape && typed->modifiers() == Qt::NoModifier) {
-        if (event->type() == QEvent::KeyPress)
+    if (pressed == std::pair{int(Qt::Key_Escape), Qt::KeyboardModifiers()}) {
+        if (type != QEvent::KeyRelease)
             window_->close();
         return true;
     }
-    keptKeys_.push_back(CopyKey(*typed));
+    keptKeys_.push_back(CopyKey(*typed, type == QEvent::KeyRelease ? type : QEvent::KeyPress));
     return true;
 }
 

@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -98,6 +99,8 @@ private:
     // what had the keyboard there when the window came up.
     std::vector<std::unique_ptr<QKeyEvent>> keptKeys_;
     QPointer<QWidget> keyTarget_;
+    // The key whose shortcut check was taken, whose press may follow.
+    std::optional<std::pair<int, Qt::KeyboardModifiers>> overridden_;
     // The key relay waits for this work's end.
     bool keysHeld_ = false;
 };

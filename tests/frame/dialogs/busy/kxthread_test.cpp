@@ -281,6 +281,25 @@ TEST_F(KeptKeysTest, AKeptShortcutKeyReachesTheShortcutOnceItsWindowIsActive) {
     EXPECT_EQ(edit->text(), "ab");
 }
 
+// The window system gives a window the busy window blocks no key press,
+// only the shortcut check that comes before it: the keys are kept from
+// there, no shortcut runs in the work's midst, and each comes once after.
+TEST_F(KeptKeysTest, KeysOfferedOnlyForTheShortcutCheckAreKept) {
+    int closes = 0;
+    QShortcut close(QKeySequence(Qt::Key_F12), &behind);
+    QObject::connect(&close, &QShortcut::activated, [&] { ++closes; });
+    thread.Start();
+    for (const auto& [key, text] : {std::pair{Qt::Key_7, "7"}, std::pair{Qt::Key_F12, ""}}) {
+        QKeyEvent check(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(edit, &check);
+    }
+    EXPECT_EQ(closes, 0);
+    thread.Stop();
+    TurnUntil([&] { return closes > 0; });
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(edit->text(), "7");
+}
+
 TEST(TKXThread, PictureMovesWhileADatabaseStatementHoldsTheThread) {
     test::OpenDataFolder data;
     int otherHookCalls = 0;
