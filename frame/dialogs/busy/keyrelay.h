@@ -35,9 +35,6 @@ public:
     // the activation back should nothing be active then.
     void HandOn(std::vector<std::unique_ptr<QKeyEvent>> keys, QWidget* before);
 
-    // Keys kept and not yet handed on.
-    bool Waiting() const { return !keys_.empty(); }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
