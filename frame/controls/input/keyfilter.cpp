@@ -3,6 +3,8 @@
 #include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
 
+#include <limits>
+
 namespace kx {
 namespace {
 
@@ -61,6 +63,19 @@ QString FormRefusal(TEditTypes type, const QString& text) {
 QString WrongData(const QString& caption, const QString& reason) {
     return caption + QStringLiteral("是错误的数据") +
            (reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
+}
+
+// A number box stands for an integer column, which holds a 32-bit number.
+QString IntegerRangeRefusal(const QString& caption, const QString& number, double value) {
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    constexpr int kHighest = std::numeric_limits<int>::max();
+    if (value > kHighest)
+        return WrongData(caption, QStringLiteral("不能大于%1").arg(kHighest));
+    if (value < kLowest)
+        return WrongData(caption, QStringLiteral("不能小于%1").arg(kLowest));
+    bool whole = false;
+    number.toInt(&whole);
+    return whole ? QString() : WrongData(caption, {});
 }
 
 } // namespace
@@ -145,7 +160,7 @@ QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString
     const qsizetype figures = number.size() - (number.startsWith(u'-') || number.startsWith(u'+'));
     if (maxLength > 0 && figures > maxLength)
         return WrongData(caption, QStringLiteral("最多%1位数字和小数点").arg(maxLength));
-    return {};
+    return IntegerRangeRefusal(caption, number, value);
 }
 
 } // namespace kx

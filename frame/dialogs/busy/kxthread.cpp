@@ -1,5 +1,6 @@
 #include "frame/dialogs/busy/kxthread.h"
 
+#include "frame/dialogs/busy/keyrelay.h"
 #include "platform/ui/screencursor.h"
 
 #include <QApplication>
@@ -27,6 +28,10 @@ TKXThread::TKXThread(QObject* owner) : QObject(owner) {}
 
 TKXThread::~TKXThread() {
     ReleaseProgressHook();
+    // Left open: the keys kept meanwhile are not handed on, and no longer
+    // wait for this work.
+    if (keysHeld_ && qApp)
+        TKeyRelay::Instance().HandOn({}, nullptr);
 }
 
 bool TKXThread::BarShown(int number) {
@@ -107,6 +112,9 @@ void TKXThread::Start() {
     ResetBar(window_->ProgressBar(3), 0);
     window_->setWindowTitle(caption_);
     keyTarget_ = QApplication::focusWidget();
+    if (!keysHeld_)
+        TKeyRelay::Instance().Hold();
+    keysHeld_ = true;
     qApp->installEventFilter(this);
     // Events are handled only to paint: a key or click typed meanwhile
     // waits for the work's end instead of starting more work inside it.
@@ -164,47 +172,44 @@ void TKXThread::Stop() {
 
 // A key that reaches a widget while the busy window is up is kept, but for
 // Esc, which asks the work to stop; a dialog the work opens over it takes
-// its keys as ever.
+// its keys as ever. The window system gives a window the busy window blocks
+// no key press, only the shortcut check that comes before it: the key is
+// taken there (no shortcut runs in the work's midst), and a press that
+// still follows it is the same key.
 bool TKXThread::eventFilter(QObject* watched, QEvent* event) {
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
+    const QEvent::Type type = event->type();
+    const bool key =
+        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
     const QWidget* modal = QApplication::activeModalWidget();
     if (!key || !watched->isWidgetType() || !window_ || (modal && modal != window_.get()))
         return false;
     const auto* typed = static_cast<const QKeyEvent*>(event);
+    const std::pair<int, Qt::KeyboardModifiers> pressed{typed->key(), typed->modifiers()};
+    if (type == QEvent::ShortcutOverride) {
+        event->accept();
+        overridden_ = pressed;
+    } else if (type == QEvent::KeyPress && std::exchange(overridden_, std::nullopt) == pressed) {
+        return true;
+    }
     // Esc is the keyboard's "停止": the window itself never takes the focus.
-    if (typed->key() == Qt::Key_Escape && typed->modifiers() == Qt::NoModifier) {
-        if (event->type() == QEvent::KeyPress)
+    if (pressed == std::pair{int(Qt::Key_Escape), Qt::KeyboardModifiers()}) {
+        if (type != QEvent::KeyRelease)
             window_->close();
         return true;
     }
-    keptKeys_.push_back(std::make_unique<QKeyEvent>(typed->type(), typed->key(), typed->modifiers(),
-                                                    typed->text(), typed->isAutoRepeat(),
-                                                    typed->count()));
+    keptKeys_.push_back(CopyKey(*typed, type == QEvent::KeyRelease ? type : QEvent::KeyPress));
     return true;
 }
 
 // The kept keys go, once the caller's work has returned to the event loop,
-// to whatever has the focus as each comes: a key may move the focus or
-// start the next piece of work before the one after it arrives. Where the
-// busy window took the activation along and nothing has the focus yet, they
-// go where the keyboard was before it.
+// to whatever has the keyboard as each comes: a key may move the focus,
+// open a window or start the next piece of work before the one after it
+// arrives.
 void TKXThread::HandOnKeptKeys() {
-    if (keptKeys_.empty())
+    if (!keysHeld_)
         return;
-    auto keys = std::make_shared<std::vector<std::unique_ptr<QKeyEvent>>>(std::move(keptKeys_));
-    keptKeys_.clear();
-    QMetaObject::invokeMethod(
-        qApp,
-        [keys, before = keyTarget_] {
-            for (const std::unique_ptr<QKeyEvent>& key : *keys) {
-                QWidget* focused = QApplication::focusWidget();
-                if (!focused)
-                    focused = before;
-                if (focused)
-                    QCoreApplication::sendEvent(focused, key.get());
-            }
-        },
-        Qt::QueuedConnection);
+    keysHeld_ = false;
+    TKeyRelay::Instance().HandOn(std::exchange(keptKeys_, {}), keyTarget_);
 }
 
 } // namespace kx

@@ -6,7 +6,8 @@
 // While it is up it keeps the user out of every other window, so that work
 // which handles events as it goes meets no click elsewhere. It leaves the
 // keyboard with the window behind it: keys typed meanwhile are kept and
-// reach that window, in order, once the work is done; Esc presses "停止".
+// handed on, in order, once the work is done, each to the window that has
+// the keyboard as it comes; Esc presses "停止".
 
 #include "frame/dialogs/busy/threadform.h"
 #include "platform/db/sql/progresshook.h"
@@ -18,6 +19,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -97,6 +99,10 @@ private:
     // what had the keyboard there when the window came up.
     std::vector<std::unique_ptr<QKeyEvent>> keptKeys_;
     QPointer<QWidget> keyTarget_;
+    // The key whose shortcut check was taken, whose press may follow.
+    std::optional<std::pair<int, Qt::KeyboardModifiers>> overridden_;
+    // The key relay waits for this work's end.
+    bool keysHeld_ = false;
 };
 
 } // namespace kx

@@ -29,6 +29,12 @@ QVariant NumberValue(const QString& text) {
     return whole ? QVariant(integer) : QVariant(text.trimmed().toDouble());
 }
 
+// An amount refused tells why in the amount reader's words, which follow
+// "是错误的数据：" as in every amount box.
+QString AmountRefusal(const QString& reason) {
+    return reason.isEmpty() ? kNotANumber : QStringLiteral("查找的值是错误的数据：") + reason;
+}
+
 TFindResult Refuse(const QString& prompt, TFindFocus focus) {
     TFindResult result;
     result.Prompt = prompt;
@@ -264,7 +270,7 @@ TFindResult TPieceBuilder::PickedId() {
 TFindResult TPieceBuilder::Build() {
     const QString closing = in_.Simple ? QStringLiteral(")") : QStringLiteral(") ");
     if ((kind_ == u"T" || kind_ == u"LS") && in_.TextRefused)
-        return Refuse(kNotANumber, TFindFocus::TextBox);
+        return Refuse(AmountRefusal(in_.TextRefusal), TFindFocus::TextBox);
     if (kind_ == u"T")
         return Text(in_.Text, TFindFocus::TextBox, QString());
     if (kind_ == u"LS")

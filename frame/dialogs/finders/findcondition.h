@@ -35,8 +35,10 @@ struct TFindInput {
     // conditions of one statement.
     QString ValueName = QStringLiteral("FIND");
     QString Text; // the text box
-    // The text box holds an amount the amount reader refused.
+    // The text box holds an amount the amount reader refused, and why in
+    // its words (none when the text is simply no number).
     bool TextRefused = false;
+    QString TextRefusal;
     QString Year;       // the year box
     QString Month;      // the month box
     QString DateText;   // the date box

@@ -328,6 +328,7 @@ TFindInput TFindWindow::InputFor(const TFieldsData& field, const QString& sqlRel
         // amount); the condition takes its plain form.
         const sys::AmountReading amount = sys::ReadAmount(input.Text);
         input.TextRefused = amount.Refused;
+        input.TextRefusal = amount.Refusal;
         if (amount.Value)
             input.Text = amount.Value->Text();
     }

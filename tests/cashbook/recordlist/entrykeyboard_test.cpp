@@ -19,6 +19,7 @@
 #include "frame/dialogs/pickers/selectform.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
+#include "platform/db/database/longread.h"
 #include "platform/sys/clock.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
@@ -30,10 +31,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace kx::cashbook {
@@ -454,6 +457,56 @@ TEST_F(EntryKeyboardTest, SavedRecordShowsItsAccountsName) {
                   c.account);
         sys::MoveClockOn(1);
     }
+}
+
+// Keys typed while the list is read anew behind the busy window are kept:
+// F5 opens the entry window for a new record, and the figures typed after
+// it land in its first box, the record number, not in the list behind.
+TEST_F(EntryKeyboardTest, KeysTypedWhileTheListIsReadReachTheEntryWindowF5Opens) {
+    // Enough records that the list is read behind the busy window.
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) SELECT "
+         "printf('L%04d', I), printf('B%04d', I), '001', '001', '2026-11-01', 1.25, 0, "
+         "'未审核' FROM N");
+    TMoneyIntoOutForm* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    TTreeNode* subject = list->KXTreeView->currentItem();
+    ASSERT_NE(subject, nullptr);
+    list->KXTreeView->setCurrentItem(list->KXTreeView->topLevelItem(0));
+    list->KXTreeView->setFocus();
+    db::SetLongReadAfter(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    // Typed as the subject is clicked: they come while the list is read.
+    for (const auto& [key, text] :
+         {std::pair{Qt::Key_F5, ""}, std::pair{Qt::Key_7, "7"}, std::pair{Qt::Key_7, "7"}}) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(list->KXTreeView,
+                                        new QKeyEvent(type, key, Qt::NoModifier, text));
+    }
+    list->KXTreeView->setCurrentItem(subject);
+    EXPECT_TRUE(list->isVisible());
+
+    QString number;
+    bool entryShown = false;
+    OnNextModal([&](QWidget* dialog) {
+        auto* form = qobject_cast<TEditIntoOutMoneyForm*>(dialog);
+        entryShown = form != nullptr;
+        for (int turn = 0;
+             turn < 100 && Focused() && Focused()->objectName() == "KXDBEdit_MONEY_ID" &&
+             qobject_cast<QLineEdit*>(Focused())->text().size() < 2;
+             ++turn)
+            QCoreApplication::processEvents();
+        if (auto* box = qobject_cast<QLineEdit*>(Focused()))
+            number = box->objectName() + ':' + box->text();
+        if (form && form->ListQuery->State() != db::dsBrowse)
+            form->button_cancel->click();
+        dialog->close();
+    });
+    for (int turn = 0; turn < 100 && !entryShown; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(entryShown);
+    EXPECT_EQ(number, "KXDBEdit_MONEY_ID:77");
 }
 
 } // namespace

@@ -30,6 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 namespace kx::cashbook {
 namespace {
 
@@ -541,6 +544,66 @@ TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
     EXPECT_EQ(Value("SELECT typeof(ORDER_ID)||' '||ORDER_ID FROM KX_MONEY_ACCOUNT_TABLE"),
               "integer 7");
     test::CloseAndFree(window);
+}
+
+// An order number beyond what its column holds is refused by the box's
+// name, in the words of every number box, in both windows that have one;
+// nothing is stored, and the edge values themselves are taken.
+TEST_F(CodeTreeFormTest, AnOrderNumberBeyondItsColumnIsRefusedByTheBoxName) {
+    const struct {
+        const char* typed;
+        QString refusal; // empty: stored as typed
+    } cases[] = {
+        {"99999999999999", QStringLiteral("序号是错误的数据：不能大于2147483647")},
+        {"2147483648", QStringLiteral("序号是错误的数据：不能大于2147483647")},
+        {"-2147483649", QStringLiteral("序号是错误的数据：不能小于-2147483648")},
+        {"2147483647", {}},
+        {"-2147483648", {}},
+    };
+    // Each window with a first row, and its order number box.
+    const std::function<std::pair<TCodeTreeForm*, TKXDBEdit*>()> opens[] = {
+        [this]() -> std::pair<TCodeTreeForm*, TKXDBEdit*> {
+            TMoneyAccountForm* window = OpenAccounts();
+            if (!window)
+                return {};
+            AddChild(window, window->KXDBEdit5, "现金");
+            return {window, window->KXDBEdit3};
+        },
+        [this]() -> std::pair<TCodeTreeForm*, TKXDBEdit*> {
+            TMoneyIntoOutTypeForm* window = OpenSubjects();
+            if (!window)
+                return {};
+            AddChild(window, window->KXDBEdit1, "收入");
+            return {window, window->KXDBEdit3};
+        }};
+    for (const auto& open : opens) {
+        const auto [window, box] = open();
+        ASSERT_NE(window, nullptr);
+        const QString table = window->Query->TableName();
+        Expand(window, "G001");
+        Select(window, "001");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(table.toStdString() + " " + c.typed);
+            const QString before = Value("SELECT ORDER_ID FROM " + table);
+            messages_.Clear();
+            window->button_edit->click();
+            box->setFocus(Qt::TabFocusReason);
+            test::Retype(box, c.typed);
+            QTest::keyClick(box, Qt::Key_F8);
+            QCoreApplication::processEvents();
+            if (c.refusal.isEmpty()) {
+                EXPECT_TRUE(messages_.Texts().isEmpty())
+                    << messages_.Texts().join('|').toStdString();
+                EXPECT_EQ(Value("SELECT ORDER_ID FROM " + table), c.typed);
+                continue;
+            }
+            EXPECT_EQ(messages_.Texts(), QStringList{c.refusal});
+            EXPECT_EQ(window->Query->State(), db::dsEdit);
+            EXPECT_EQ(Value("SELECT ORDER_ID FROM " + table), before);
+            window->button_cancel->click();
+        }
+        test::CloseAndFree(window);
+    }
 }
 
 } // namespace

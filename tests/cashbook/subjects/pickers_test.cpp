@@ -303,5 +303,38 @@ TEST_F(SubjectPickerTest, RootFirstThenTheChoiceStays) {
     EXPECT_EQ(form.SelectedID, "001");
 }
 
+// Enter chooses the subject the tree shows selected, as in the other
+// pickers; on a button Tab reached it presses that button.
+TEST_F(SubjectPickerTest, EnterChoosesTheSelectedSubjectOrPressesTheButtonReached) {
+    constexpr int kLeftOpen = 2;
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int tabs;
+        int result;
+    } cases[] = {
+        {"Enter in the tree", Qt::Key_Return, 0, QDialog::Accepted},
+        {"keypad Enter in the tree", Qt::Key_Enter, 0, QDialog::Accepted},
+        {"Enter on 确定", Qt::Key_Return, 1, QDialog::Accepted},
+        {"Enter on 关闭", Qt::Key_Return, 2, QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSelectMoneyTypeForm form;
+        OnNextModal([&](QWidget*) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            for (int tab = 0; tab < c.tabs; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+            if (form.isVisible())
+                form.done(kLeftOpen);
+        });
+        ForceForegroundFocus(&form);
+        EXPECT_EQ(ui::ExecModal(form), c.result);
+        EXPECT_EQ(form.SelectedID, "001");
+        EXPECT_TRUE(messages_.texts.isEmpty());
+    }
+}
+
 } // namespace
 } // namespace kx

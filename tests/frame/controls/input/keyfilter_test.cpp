@@ -202,5 +202,27 @@ TEST(NumberTextRefusal, CommasOnlyGroupThousandsAndTooLongIsRefused) {
             << c.text;
 }
 
+// A number box stands for an integer column: a number beyond what the
+// column holds is refused by the box's name before the column sees it, and
+// so is a text that is no whole number.
+TEST(NumberTextRefusal, AnIntegerBeyondTheColumnIsRefusedByTheBoxName) {
+    const QString over = QStringLiteral("序号是错误的数据：不能大于2147483647");
+    const QString under = QStringLiteral("序号是错误的数据：不能小于-2147483648");
+    const struct {
+        const char* text;
+        QString refusal;
+    } cases[] = {
+        {"2147483647", {}},       {"+2147483647", {}},
+        {"-2147483648", {}},      {"2147483648", over},
+        {"99999999999999", over}, {"99999999999999999999999", over},
+        {"-2147483649", under},   {"1e5", QStringLiteral("序号是错误的数据")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            NumberTextRefusal(etInteger, QStringLiteral("序号"), QString::fromUtf8(c.text), 0),
+            c.refusal)
+            << c.text;
+}
+
 } // namespace
 } // namespace kx

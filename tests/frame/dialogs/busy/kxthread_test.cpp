@@ -5,13 +5,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace kx {
 namespace {
@@ -185,6 +190,114 @@ TEST(TKXThread, KeysTypedWhileBusyReachTheWindowBehindAfterIt) {
     EXPECT_EQ(edit->text(), "abcd");
     QTest::keyClick(edit, Qt::Key_E);
     EXPECT_EQ(edit->text(), "abcde");
+}
+
+// Turns of the event loop enough for any key kept to have been handed on.
+constexpr int kTurns = 200;
+
+void TurnUntil(const std::function<bool()>& done) {
+    for (int turn = 0; turn < kTurns && !done(); ++turn)
+        QCoreApplication::processEvents();
+}
+
+// F5 in the box opens an entry window and runs it modally, as the records
+// list does; Enter in the entry window's box closes it. Nothing else
+// answers the window: it gives up after enough turns of its loop.
+class EntryOpener : public QObject {
+public:
+    explicit EntryOpener(QWidget* box) { box->installEventFilter(this); }
+    QString Entered;
+    bool Opened = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F5)
+            return false;
+        Opened = true;
+        QDialog entry(static_cast<QWidget*>(watched)->window());
+        auto* box = new QLineEdit(&entry);
+        QObject::connect(box, &QLineEdit::returnPressed, &entry, &QDialog::accept);
+        QTimer giveUp;
+        int turns = 0;
+        QObject::connect(&giveUp, &QTimer::timeout, [&] {
+            if (++turns == kTurns)
+                entry.reject();
+        });
+        giveUp.start(0);
+        entry.exec();
+        Entered = box->text();
+        return true;
+    }
+};
+
+class KeptKeysTest : public ::testing::Test {
+protected:
+    KeptKeysTest() : edit(new QLineEdit(&behind)) {
+        behind.show();
+        QApplication::setActiveWindow(&behind);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&behind));
+        edit->setFocus();
+    }
+
+    QWidget behind;
+    QLineEdit* edit;
+    TKXThread thread;
+};
+
+// Keys typed after a key that opens a modal window reach that window, from
+// its own event loop, and those after the key that closes it come back.
+TEST_F(KeptKeysTest, KeysAfterAKeyThatOpensAWindowReachThatWindow) {
+    EntryOpener opener(edit);
+    thread.Start();
+    QTest::keyClick(edit, Qt::Key_F5);
+    QTest::keyClicks(edit, "77");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTest::keyClick(edit, Qt::Key_8);
+    EXPECT_FALSE(opener.Opened);
+    thread.Stop();
+    TurnUntil([&] { return !edit->text().isEmpty(); });
+    EXPECT_TRUE(opener.Opened);
+    EXPECT_EQ(opener.Entered, "77");
+    EXPECT_EQ(edit->text(), "8");
+}
+
+// Where the busy window took the activation along and nothing is active
+// when the work ends, a kept key waits for the window behind to be active
+// again, so that its shortcut takes it; keys typed meanwhile go behind it.
+TEST_F(KeptKeysTest, AKeptShortcutKeyReachesTheShortcutOnceItsWindowIsActive) {
+    QStringList seen;
+    QShortcut close(QKeySequence(Qt::Key_F12), &behind);
+    QObject::connect(&close, &QShortcut::activated, [&] { seen << "F12:" + edit->text(); });
+    thread.Start();
+    QTest::keyClick(edit, Qt::Key_A);
+    QApplication::setActiveWindow(thread.Window());
+    QTest::keyClick(edit, Qt::Key_F12);
+    thread.Stop();
+    TurnUntil([&] { return !seen.isEmpty(); });
+    EXPECT_EQ(seen, QStringList({"F12:a"}));
+    EXPECT_TRUE(behind.isActiveWindow());
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_EQ(edit->text(), "ab");
+}
+
+// The window system gives a window the busy window blocks no key press,
+// only the shortcut check that comes before it: the keys are kept from
+// there, no shortcut runs in the work's midst, and each comes once after.
+TEST_F(KeptKeysTest, KeysOfferedOnlyForTheShortcutCheckAreKept) {
+    int closes = 0;
+    QShortcut close(QKeySequence(Qt::Key_F12), &behind);
+    QObject::connect(&close, &QShortcut::activated, [&] { ++closes; });
+    thread.Start();
+    for (const auto& [key, text] : {std::pair{Qt::Key_7, "7"}, std::pair{Qt::Key_F12, ""}}) {
+        QKeyEvent check(QEvent::ShortcutOverride, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(edit, &check);
+    }
+    EXPECT_EQ(closes, 0);
+    thread.Stop();
+    TurnUntil([&] { return closes > 0; });
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(edit->text(), "7");
 }
 
 TEST(TKXThread, PictureMovesWhileADatabaseStatementHoldsTheThread) {

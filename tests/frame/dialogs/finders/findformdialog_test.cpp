@@ -199,15 +199,31 @@ TEST_F(FindFormTest, ANumberFieldDropsLikeAndTakesOnlyANumber) {
     Choose("金额", "等于");
     EXPECT_FALSE(Items(form_->ComboBox2).contains("相似"));
     EXPECT_EQ(form_->TextEdit->EditType(), etFloat);
-    // A comma only groups thousands: 12,5 is no amount to look for.
-    for (const char* text : {"12,5", "1,2,3", ",5", "12,34.5", "1.005"}) {
+    // The value is read as every amount box reads it, and a refusal tells
+    // why in the same words: a comma only groups thousands (12,5 is no
+    // amount to look for), and an amount has at most two decimals.
+    const QString comma = QStringLiteral("查找的值是错误的数据：逗号只能用于整数部分的三位分节");
+    const QString decimals = QStringLiteral("查找的值是错误的数据：最多2位小数");
+    const struct {
+        const char* text;
+        QString refusal;
+    } refused[] = {
+        {"12,5", comma},
+        {"1,2,3", comma},
+        {",5", comma},
+        {"12,34.5", comma},
+        {"1.005", decimals},
+        {"12.345", decimals},
+        {"-", QStringLiteral("查找的值必须是数字")},
+    };
+    for (const auto& c : refused) {
         messages_.texts.clear();
         form_->TextEdit->clear();
         test::FocusOn(form_->TextEdit);
-        test::TypeText(form_->TextEdit, QString::fromUtf8(text));
+        test::TypeText(form_->TextEdit, QString::fromUtf8(c.text));
         form_->DownButton->click();
-        EXPECT_EQ(messages_.texts, QStringList({"查找的值必须是数字"})) << text;
-        EXPECT_EQ(form_->ListBox1->count(), 0) << text;
+        EXPECT_EQ(messages_.texts, QStringList({c.refusal})) << c.text;
+        EXPECT_EQ(form_->ListBox1->count(), 0) << c.text;
     }
     messages_.texts.clear();
     form_->TextEdit->clear();
@@ -220,7 +236,7 @@ TEST_F(FindFormTest, ANumberFieldDropsLikeAndTakesOnlyANumber) {
     messages_.texts.clear();
     form_->TextEdit->setText("12-3");
     form_->DownButton->click();
-    EXPECT_EQ(messages_.texts, QStringList({"查找的值必须是数字"}));
+    EXPECT_EQ(messages_.texts, QStringList({"查找的值是错误的数据：负号只能在最前面"}));
     EXPECT_EQ(form_->ListBox1->count(), 1);
     Choose("摘要", "相似");
     EXPECT_EQ(Items(form_->ComboBox2).first(), "相似");

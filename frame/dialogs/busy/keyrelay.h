@@ -1,0 +1,61 @@
+#pragma once
+// Hands on the keys typed while the program was busy, in the order typed,
+// each to the window that has the keyboard when it comes: a key may open a
+// window that runs its own event loop (F5 and the entry window), and the
+// keys after it belong there. A key goes only to a control of the active
+// window, so that the window's shortcuts take it as they take a typed key;
+// until a window is active again the keys wait, and keys typed meanwhile
+// queue behind them.
+
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QKeyEvent;
+
+namespace kx {
+
+class TKeyRelay : public QObject {
+    Q_OBJECT
+public:
+    // The program's one relay, owned by the application.
+    static TKeyRelay& Instance();
+
+    // The program is busy: keys wait, and those typed now are the busy
+    // window's to keep.
+    void Hold();
+    // Ends one Hold: queues the keys kept meanwhile behind those still
+    // waiting and hands them on once the caller's work has returned to the
+    // event loop. before: what had the keyboard when they were typed, given
+    // the activation back should nothing be active then.
+    void HandOn(std::vector<std::unique_ptr<QKeyEvent>> keys, QWidget* before);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TKeyRelay(QObject* owner);
+
+    void Schedule();
+    void Deliver();
+    QWidget* Target();
+    void SetFiltering(bool on);
+
+    std::deque<std::unique_ptr<QKeyEvent>> keys_;
+    QPointer<QWidget> before_;
+    int holds_ = 0;
+    // Keys handed on whose handling has not returned (it may run a window).
+    int handling_ = 0;
+    bool scheduled_ = false;
+    bool filtering_ = false;
+};
+
+// A copy of a typed key to hand on later as a press or a release.
+std::unique_ptr<QKeyEvent> CopyKey(const QKeyEvent& key, QEvent::Type type);
+
+} // namespace kx
