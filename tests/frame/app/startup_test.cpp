@@ -17,6 +17,7 @@
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
+#include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/singleinstanceguard.h"
@@ -570,7 +571,8 @@ TEST_F(StartupTest, AnAnswerForAFileChangedSinceIsCheckedAnew) {
 }
 
 // A repair killed part way left its fresh file and journal beside the
-// books: the next start removes them and nothing else.
+// books, and a spent journal of the books: the next start removes them and
+// nothing else.
 TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     const QDir folder(folder_.Path());
     const QStringList left = {"RUReravezDataBase.sqlite.new-q1W2e3",
@@ -578,10 +580,12 @@ TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     for (const QString& name : left)
         WriteAll(folder.filePath(name), QByteArray(8192, 'x'));
     WriteAll(folder.filePath("RUReravezDataBase.sqlite.new-mine"), "mine");
+    // A commit cut short leaves the books' journal zeroed, spent.
+    WriteAll(folder.filePath("RUReravezDataBase.sqlite-journal"), QByteArray(4096, '\0'));
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
     ASSERT_TRUE(program.MainForm);
-    for (const QString& name : left)
+    for (const QString& name : left + QStringList{"RUReravezDataBase.sqlite-journal"})
         EXPECT_FALSE(folder.exists(name)) << name.toStdString();
     EXPECT_TRUE(folder.exists("RUReravezDataBase.sqlite.new-mine"));
 }
@@ -598,6 +602,14 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
     TRepairRecord record;
     record.CopyFolder = "/backups/copy";
     record.Committed = {records};
+    {
+        // Written for these books, as a repair writes it.
+        db::TDatabase books;
+        books.SetAliasName("RUReravezLink");
+        books.SetDatabaseName("RepairedBooks");
+        books.SetLoginPrompt(false);
+        TieToBooks(record, books);
+    }
     ASSERT_EQ(WriteRepairRecord(folder_.DatabaseFile(), record), "");
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     // Killed while the report shows, the next start would tell it again.
@@ -613,6 +625,48 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
         << script.reportLines.join('\n').toStdString();
     EXPECT_TRUE(script.reportLines.contains(RepairCopyLine("/backups/copy")));
     EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(folder_.DatabaseFile())));
+}
+
+// The start's repair drops records: killed while its report shows (or
+// between its swap and its window, which leaves the same files), the next
+// start names every dropped record once, until the report has been shown.
+TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
+    const QString file = folder_.DatabaseFile();
+    const int usersRoot = test::PagesOf(file, "SYS_USER_TABLE", "root").at(0);
+    WriteAll(file, QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
+                                              QByteArray(4096 - 8, '\xff')));
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    const auto dropped = [](const QStringList& lines) {
+        QStringList records;
+        for (const QString& line : lines) {
+            if (line.startsWith("记录编号"))
+                records << line;
+        }
+        return records;
+    };
+    QByteArray recordWhileShown;
+    QStringList droppedRecords;
+    {
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        script.whileReport = [&] { recordWhileShown = ReadAll(RepairRecordFile(file)); };
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        droppedRecords = dropped(script.reportLines);
+    }
+    ASSERT_FALSE(droppedRecords.isEmpty());
+    ASSERT_FALSE(recordWhileShown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(file))) << "gone once shown";
+    WriteAll(RepairRecordFile(file), recordWhileShown);
+    for (const bool killedBefore : {true, false}) {
+        SCOPED_TRACE(killedBefore ? "killed while it showed" : "shown at the start after");
+        test::ResetProgramState();
+        messages_.Clear();
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        EXPECT_EQ(dropped(script.reportLines), killedBefore ? droppedRecords : QStringList())
+            << script.reportLines.join('\n').toStdString();
+    }
 }
 
 // The disk fills while the fresh database is written: one message names
