@@ -308,7 +308,9 @@ QStringList RecordedRepairReport(const TRepairRecord& record, const QString& dat
         return QStringList{unshown} << record.RebuildReport;
     TRepairRecord settled = record;
     SettlePending(settled, databaseFile);
-    const QList<db::TSalvagedTable>& tables = settled.Committed;
+    // A table committed whole is written down only for the pack it owes.
+    QList<db::TSalvagedTable> tables = settled.Committed;
+    tables.removeIf([](const db::TSalvagedTable& table) { return !RowsMissing(table.Rows); });
     if (tables.isEmpty())
         return {};
     QStringList lines{QStringLiteral("上次数据修复没有做完，软件就已退出。已修复的数据中，"

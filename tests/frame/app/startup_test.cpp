@@ -5,6 +5,7 @@
 #include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/datarebuildform.h"
+#include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
 #include "frame/admin/repairrecord.h"
 #include "frame/app/enrolform.h"
@@ -19,6 +20,7 @@
 #include "grid/paint/gridpictures.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/singleinstanceguard.h"
 #include "platform/ui/application.h"
@@ -45,6 +47,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kx {
 namespace {
@@ -625,6 +630,52 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
         << script.reportLines.join('\n').toStdString();
     EXPECT_TRUE(script.reportLines.contains(RepairCopyLine("/backups/copy")));
     EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(folder_.DatabaseFile())));
+}
+
+// 数据修复 killed once the damaged records table was committed, before the
+// pack: the next start names the records it lost, packs the file, and the
+// books' check then finds nothing to offer a repair for.
+TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
+    const QString file = folder_.DatabaseFile();
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    {
+        db::TDatabase books;
+        books.SetAliasName("RUReravezLink");
+        books.SetDatabaseName("KilledRepair");
+        books.SetLoginPrompt(false);
+        const qsizetype records = TDataRepair(books).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
+        books.SetConnected(false);
+        constexpr int kKilled = 42;
+        const pid_t child = fork();
+        if (child == 0) {
+            TDataRepair repair(books);
+            repair.OnTableDone = [&](int index) {
+                if (index == records)
+                    _exit(kKilled);
+            };
+            repair.RepairTables();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
+    }
+    ASSERT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::Damaged)
+        << "the old table's pages wait for the pack";
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
+    EXPECT_FALSE(program.BooksCheck->Damaged());
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+    EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
+    qsizetype named = 0;
+    for (const QString& line : script.reportLines)
+        named += line.startsWith("记录编号") ? 1 : 0;
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(named, 3000 - Count("KX_INTO_OUT_MONEY_TABLE").toInt())
+        << script.reportLines.join('\n').toStdString();
+    EXPECT_EQ(KeptFiles(), QStringList()) << "no rebuild of the whole file";
 }
 
 // The start's repair drops records: killed while its report shows (or
