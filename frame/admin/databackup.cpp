@@ -8,6 +8,7 @@
 #include "frame/admin/documentsrestore.h"
 #include "frame/admin/kxbackupfile.h"
 #include "frame/admin/kxpacktable.h"
+#include "frame/admin/repairrecord.h"
 #include "frame/dialogs/busy/kxthread.h"
 #include "platform/db/database/database.h"
 #include "platform/print/writefailure.h"
@@ -506,6 +507,8 @@ bool TDataBackup::RestoreChosenArchive() {
                                               : kRestoreFailed + QStringLiteral("\r\n") + fault);
         return false;
     }
+    // What a repair recorded of the books replaced is told no more.
+    RemoveRepairRecord(DatabaseFile());
     AppUserId = kLockedOutUser;
     AppUserName = kLockedOutUser;
     AppSystemUser = false;

@@ -132,6 +132,7 @@ TRepairResult TDataRepair::RepairTables() {
     record_ = TRepairRecord{};
     record_.CopyFolder = CopyFolder;
     record_.Known = Known;
+    TieToBooks(record_, database_);
     recorded_ = false;
     const QStringList tables = Tables();
     const std::unique_ptr<QTemporaryFile> original = CopyAside(result.Lines);
@@ -172,7 +173,13 @@ TRepairResult TDataRepair::RepairTables() {
         record_.Report = result.Lines;
         // Should the report not be written down, what was written before it
         // still tells the rows lost: the report is shown at once anyway.
-        recorded_ |= WriteRepairRecord(database_.FileName(), record_).isEmpty();
+        try {
+            TieToBooks(record_, database_);
+            recorded_ |= WriteRepairRecord(database_.FileName(), record_).isEmpty();
+        } catch (const Exception& error) {
+            result.Lines << QStringLiteral("数据修复的报告没有能记下：") + ReasonOf(error)
+                         << kReportPartEnd;
+        }
     }
     return result;
 }
@@ -185,28 +192,28 @@ void TDataRepair::ReportShown() {
 
 QStringList TDataRepair::UnshownReport() {
     const QString file = database_.FileName();
+    if (!RepairRecordFound(file))
+        return {};
     std::optional<TRepairRecord> record = ReadRepairRecord(file);
     if (!record)
-        return {};
+        return SetRepairRecordAside(
+            file, QStringLiteral("上次数据修复的报告不能读出，其中记下的损坏记录没有能列出。"));
+    const TRecordFit fit = RecordFit(*record, database_);
+    if (fit == TRecordFit::Other)
+        return SetRepairRecordAside(file,
+                                    QStringLiteral("数据文件夹中的数据修复报告不是为现在的数据库"
+                                                   "文件写的（数据库文件已被换过或改过），"
+                                                   "没有采用，数据库没有改变。"));
     // Killed once the books had their kept name as well, but before the
     // rebuilt file took their place: the books are as the table-by-table
     // pass left them, and the kept name, which holds them too, goes.
-    if (!record->RebuildReport.isEmpty() && sys::SameFileContents(file, record->RebuildKeptFile))
+    if (fit == TRecordFit::Books && !record->RebuildReport.isEmpty() &&
+        sys::SameFileContents(file, record->RebuildKeptFile))
         QFile::remove(record->RebuildKeptFile);
-    QStringList putBackFailed;
-    if (record->Report.isEmpty()) {
-        SettlePending(*record, file);
-        try {
-            for (db::TSalvagedTable& table : record->Committed) {
-                if (RowsMissing(table.Rows))
-                    table.FirstRowsBack += Steps.RestoreShipped(table.Name);
-            }
-        } catch (const Exception& error) {
-            putBackFailed << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error)
-                          << kReportPartEnd;
-        }
-    }
-    const QStringList lines = RecordedRepairReport(*record, file) + putBackFailed;
+    QStringList unfinished;
+    if (fit == TRecordFit::Books && record->Report.isEmpty())
+        unfinished = FinishRecordedRepair(*record);
+    const QStringList lines = RecordedRepairReport(*record, file) + unfinished;
     if (lines.isEmpty()) {
         RemoveRepairRecord(file);
         return lines;
@@ -216,7 +223,33 @@ QStringList TDataRepair::UnshownReport() {
     // fail, the record before it still tells the same losses.
     if (record->Report.isEmpty()) {
         record->Report = lines;
+        TieToBooks(*record, database_);
         WriteRepairRecord(file, *record);
+    }
+    return lines;
+}
+
+QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
+    const QString file = database_.FileName();
+    SettlePending(record, file);
+    if (record.Committed.isEmpty())
+        return {};
+    QStringList lines;
+    try {
+        for (db::TSalvagedTable& table : record.Committed) {
+            if (RowsMissing(table.Rows))
+                table.FirstRowsBack += Steps.RestoreShipped(table.Name);
+        }
+    } catch (const Exception& error) {
+        lines << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error) << kReportPartEnd;
+    }
+    // The damaged tables' old pages are in no table until the file is
+    // packed: left, the books' check would take them for damage.
+    try {
+        Steps.Pack();
+    } catch (const Exception& error) {
+        lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") + ReasonOf(error)
+              << kReportPartEnd;
     }
     return lines;
 }
@@ -267,10 +300,13 @@ bool TDataRepair::PutBack(QTemporaryFile& copy) {
 }
 
 void TDataRepair::RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows) {
-    if (!RowsMissing(rows))
-        return;
+    // Written even when no row is lost: the table's old pages then still
+    // wait for the pack, which the next start owes a killed repair.
     record_.Pending = db::TSalvagedTable{table, rows, 0};
     record_.PendingRoot = rootBefore_;
+    // Read before the table's transaction began: its spilt pages may carry
+    // the next value already.
+    record_.Books.Counter = counterBefore_;
     WriteRecord();
 }
 
@@ -343,6 +379,9 @@ void TDataRepair::RepairFile(QStringList& lines) {
     }
     const QString file = database_.FileName();
     database_.SetConnected(false);
+    // The record then names the books as the rebuild finds them, which
+    // keep that counter under their kept name.
+    record_.Books.Counter = db::FileChangeCounter(file).value_or(0);
     // The rows the tables lost are not in the file the rebuild reads.
     QStringList tableLosses;
     const TLossNames names = lost_.isEmpty() ? TLossNames() : LossNames(file, Known);
@@ -387,6 +426,7 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
     bool committed = false;
     try {
         rootBefore_ = RootPage(table);
+        counterBefore_ = db::ChangeCounter(database_);
         rebuilt.Rows = Steps.Rebuild(table);
         committed = true;
         reasons = Steps.Verify(table);
@@ -403,6 +443,7 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
         record_.Committed.append(rebuilt);
         record_.Pending.reset();
         try {
+            TieToBooks(record_, database_);
             WriteRecord();
         } catch (const Exception& error) {
             if (!diskFull_)

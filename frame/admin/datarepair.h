@@ -136,9 +136,11 @@ public:
     // What a repair that the program did not live through to its report
     // wrote down beside the books, told for them as they are now. The rows
     // the program ships that a table committed with rows lost still lacks
-    // are put back first, as the repair would have done. The record stays
-    // until the caller has shown the lines (RemoveRepairRecord). Empty when
-    // there is nothing to tell.
+    // are put back first, and the file is packed, as the repair would have
+    // done (Steps.Pack). The record stays until the caller has shown the
+    // lines (RemoveRepairRecord). A record that does not fit these books
+    // (RecordFit), or cannot be read, changes nothing: it is set aside and
+    // the one line says so. Empty when there is nothing to tell.
     QStringList UnshownReport();
 
 private:
@@ -148,6 +150,10 @@ private:
     std::unique_ptr<QTemporaryFile> CopyAside(QStringList& lines);
     // The copy takes the books' place again; false when it could not.
     bool PutBack(QTemporaryFile& copy);
+    // What the repair the record tells of did not live to do: the rows the
+    // program ships put back in the committed tables, and the pack. The
+    // lines tell what of it failed.
+    QStringList FinishRecordedRepair(TRepairRecord& record);
     // The loss about to be committed, written down first.
     void RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows);
     // Writes record_ down; raises when it cannot, noting a full disk.
@@ -181,6 +187,8 @@ private:
     bool recorded_ = false;
     // The root page of the table being rebuilt, before its rebuild.
     quint32 rootBefore_ = 0;
+    // The books' change counter before that rebuild.
+    quint32 counterBefore_ = 0;
     // Some table's rebuild failed.
     bool tableFailed_ = false;
     // Some step failed because the data folder's disk was full.

@@ -345,6 +345,68 @@ bool TDocumentsRestore::CopyFolder(int source, int target, const TFolderFiles& f
     return goOn;
 }
 
+namespace {
+
+// How a copy of a file's bytes ended: an errno of the reading or of the
+// writing, or stopped.
+struct TCopyEnd {
+    int ReadError = 0;
+    int WriteError = 0;
+    bool Stopped = false;
+};
+
+// Copies the stretch [at, end) of source into copy at the same place.
+TCopyEnd CopyStretch(int source, int copy, off_t at, off_t end, const std::atomic<bool>& stop) {
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    while (at < end) {
+        if (stop)
+            return {0, 0, true};
+        const ssize_t part =
+            ::pread(source, buffer.data(), size_t(std::min<off_t>(kChunk, end - at)), at);
+        if (part < 0)
+            return {errno, 0, false};
+        if (part == 0)
+            break;
+        for (ssize_t written = 0; written < part;) {
+            const ssize_t wrote =
+                ::pwrite(copy, buffer.constData() + written, size_t(part - written), at + written);
+            if (wrote < 0)
+                return {0, errno, false};
+            written += wrote;
+        }
+        at += part;
+    }
+    return {};
+}
+
+// Copies the bytes of source, size long, into the empty file copy. Only
+// the stretches that hold data are written: a hole stays a hole where the
+// file system keeps them, and a file system that cannot tell them gives
+// the whole file as data.
+TCopyEnd CopyData(int source, int copy, off_t size, const std::atomic<bool>& stop) {
+    off_t at = 0;
+    while (at < size) {
+        off_t data = ::lseek(source, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break;
+        if (data < 0)
+            data = at;
+        off_t hole = ::lseek(source, data, SEEK_HOLE);
+        if (hole < 0)
+            hole = size;
+        if (const TCopyEnd end = CopyStretch(source, copy, data, std::min(hole, size), stop);
+            end.Stopped || end.ReadError || end.WriteError)
+            return end;
+        at = std::max(hole, data + 1);
+    }
+    // A hole at the end is written as the file's length alone.
+    if (::ftruncate(copy, size) != 0)
+        return {0, errno, false};
+    return {};
+}
+
+} // namespace
+
 // False only where the run must end: a write failed, or Stop was set. A
 // file that does not read is named and left out.
 bool TDocumentsRestore::CopyFile(int from, int to, const QByteArray& relative) {
@@ -384,28 +446,18 @@ bool TDocumentsRestore::CopyFile(int from, int to, const QByteArray& relative) {
         copy.Close();
         ::unlinkat(to, staged.constData(), 0);
     });
-    QByteArray buffer(kChunk, Qt::Uninitialized);
-    for (;;) {
-        if (Stop) {
-            stopped_ = true;
-            return false;
-        }
-        const ssize_t part = ::read(source.Get(), buffer.data(), size_t(buffer.size()));
-        if (part < 0) {
-            notRestored_.append(ReadFailure(shownFrom, errno));
-            return true;
-        }
-        if (part == 0)
-            break;
-        for (ssize_t written = 0; written < part;) {
-            const ssize_t wrote =
-                ::write(copy.Get(), buffer.constData() + written, size_t(part - written));
-            if (wrote < 0) {
-                failure_ = print::FileFailure(shownTo, errno);
-                return false;
-            }
-            written += wrote;
-        }
+    const TCopyEnd end = CopyData(source.Get(), copy.Get(), info.st_size, Stop);
+    if (end.Stopped) {
+        stopped_ = true;
+        return false;
+    }
+    if (end.ReadError) {
+        notRestored_.append(ReadFailure(shownFrom, end.ReadError));
+        return true;
+    }
+    if (end.WriteError) {
+        failure_ = print::FileFailure(shownTo, end.WriteError);
+        return false;
     }
     if (::fsync(copy.Get()) != 0) {
         failure_ = print::FileFailure(shownTo, errno);

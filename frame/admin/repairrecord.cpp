@@ -1,13 +1,21 @@
 #include "frame/admin/repairrecord.h"
 
+#include "platform/db/database/database.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"
 
 #include <QDataStream>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <utility>
 
 namespace kx {
 namespace {
@@ -15,7 +23,7 @@ namespace {
 // The record's first bytes and its layout's version: a file of another
 // layout is not read as this one.
 constexpr quint32 kMagic = 0x4B585252;
-constexpr quint32 kVersion = 1;
+constexpr quint32 kVersion = 2;
 
 void Put(QDataStream& out, const std::optional<qint64>& bound) {
     out << bool(bound) << bound.value_or(0);
@@ -94,7 +102,8 @@ void Put(QDataStream& out, const TRepairRecord& record) {
     out << record.Pending.has_value() << record.PendingRoot;
     if (record.Pending)
         Put(out, *record.Pending);
-    out << record.RebuildKeptFile << record.RebuildReport << record.Report;
+    out << record.RebuildKeptFile << record.RebuildReport << record.Report << record.Books.Device
+        << record.Books.Inode << record.Books.Counter << record.Books.Digests;
 }
 
 std::optional<TRepairRecord> Take(QDataStream& in) {
@@ -112,8 +121,9 @@ std::optional<TRepairRecord> Take(QDataStream& in) {
     in >> pending >> record.PendingRoot;
     if (pending)
         Take(in, record.Pending.emplace());
-    in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report;
-    if (in.status() != QDataStream::Ok)
+    in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report >> record.Books.Device >>
+        record.Books.Inode >> record.Books.Counter >> record.Books.Digests;
+    if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return record;
 }
@@ -134,10 +144,94 @@ std::optional<quint32> RootPage(const QString& databaseFile, const QString& tabl
     return std::nullopt;
 }
 
+// The file system's device and inode of the file; none when it is missing.
+std::optional<std::pair<quint64, quint64>> FileId(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
+}
+
+bool SameBooks(const TBooksTie& tie, const QString& file) {
+    return FileId(file) == std::pair<quint64, quint64>(tie.Device, tie.Inode);
+}
+
+// The whole file's rebuild the record tells of took the books' place: the
+// books are another file now, and the kept name holds the books as they
+// were when the record was written.
+bool RebuildTookPlace(const TRepairRecord& record, const QString& databaseFile) {
+    return !record.RebuildReport.isEmpty() && !SameBooks(record.Books, databaseFile) &&
+           QFileInfo::exists(record.RebuildKeptFile) &&
+           db::FileChangeCounter(record.RebuildKeptFile) == record.Books.Counter;
+}
+
+// The name a record set aside takes: its own, with the time, and a number
+// when that is taken.
+QString AsideRecordName(const QString& databaseFile) {
+    const QFileInfo file(databaseFile);
+    const QString name =
+        file.completeBaseName() + QStringLiteral("数据修复报告（未采用") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    QString aside = file.dir().filePath(name + QStringLiteral("）.dat"));
+    for (int number = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++number)
+        aside = file.dir().filePath(name + QStringLiteral("(%1)）.dat").arg(number));
+    return aside;
+}
+
+// The copy folder the record names, read from its head alone, which even a
+// record cut short or of an older layout still has.
+QString RecordedCopyFolder(const QString& databaseFile) {
+    QFile file(RepairRecordFile(databaseFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QDataStream in(&file);
+    quint32 magic = 0;
+    quint32 version = 0;
+    QString copyFolder;
+    in >> magic >> version >> copyFolder;
+    return magic == kMagic && in.status() == QDataStream::Ok ? copyFolder : QString();
+}
+
 } // namespace
 
+void TieToBooks(TRepairRecord& record, db::TDatabase& database) {
+    const std::optional<std::pair<quint64, quint64>> id = FileId(database.FileName());
+    record.Books.Device = id ? id->first : 0;
+    record.Books.Inode = id ? id->second : 0;
+    record.Books.Counter = db::ChangeCounter(database);
+    record.Books.Digests.clear();
+    for (const db::TSalvagedTable& table : std::as_const(record.Committed))
+        record.Books.Digests.insert(table.Name, db::TableDigest(database, table.Name));
+}
+
+void TieToClosedBooks(TRepairRecord& record, const QString& databaseFile) {
+    const std::optional<std::pair<quint64, quint64>> id = FileId(databaseFile);
+    record.Books.Device = id ? id->first : 0;
+    record.Books.Inode = id ? id->second : 0;
+    record.Books.Counter = db::FileChangeCounter(databaseFile).value_or(0);
+    record.Books.Digests.clear();
+}
+
+TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database) {
+    const QString file = database.FileName();
+    if (!SameBooks(record.Books, file))
+        return record.Report.isEmpty() && RebuildTookPlace(record, file) ? TRecordFit::RebuiltBooks
+                                                                         : TRecordFit::Other;
+    // Counted through the connection, which first rolls back what a kill
+    // left half committed.
+    if (db::ChangeCounter(database) < record.Books.Counter)
+        return TRecordFit::Other;
+    for (const db::TSalvagedTable& table : record.Committed) {
+        const QByteArray digest = record.Books.Digests.value(table.Name);
+        if (digest.isEmpty() || db::TableDigest(database, table.Name) != digest)
+            return TRecordFit::Other;
+    }
+    return TRecordFit::Books;
+}
+
 void SettlePending(TRepairRecord& record, const QString& databaseFile) {
-    if (record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot)
+    if (record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot &&
+        db::FileChangeCounter(databaseFile) > record.Books.Counter)
         record.Committed.append(*record.Pending);
     record.Pending.reset();
 }
@@ -171,6 +265,28 @@ std::optional<TRepairRecord> ReadRepairRecord(const QString& databaseFile) {
     return Take(in);
 }
 
+bool RepairRecordFound(const QString& databaseFile) {
+    const QString path = RepairRecordFile(databaseFile);
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause) {
+    const QString path = RepairRecordFile(databaseFile);
+    const QString copyFolder = RecordedCopyFolder(databaseFile);
+    const QString aside = AsideRecordName(databaseFile);
+    QString line = cause;
+    if (QFile::rename(path, aside)) {
+        sys::SyncToDisk(QFileInfo(path).absolutePath());
+        line += QStringLiteral("这份报告已改名保存为：") + aside;
+    } else {
+        line += QStringLiteral("这份报告没有能改名，仍在：") + path;
+    }
+    QStringList lines{line};
+    if (!copyFolder.isEmpty())
+        lines << RepairCopyLine(copyFolder);
+    return lines << kReportPartEnd;
+}
+
 void RemoveRepairRecord(const QString& databaseFile) {
     const QString path = RepairRecordFile(databaseFile);
     if (QFile::remove(path))
@@ -188,11 +304,13 @@ QStringList RecordedRepairReport(const TRepairRecord& record, const QString& dat
         return record.Report.first().startsWith(QStringLiteral("上次数据修复"))
                    ? record.Report
                    : QStringList{unshown} << record.Report;
-    if (!record.RebuildReport.isEmpty() && QFileInfo::exists(record.RebuildKeptFile))
+    if (RebuildTookPlace(record, databaseFile))
         return QStringList{unshown} << record.RebuildReport;
     TRepairRecord settled = record;
     SettlePending(settled, databaseFile);
-    const QList<db::TSalvagedTable>& tables = settled.Committed;
+    // A table committed whole is written down only for the pack it owes.
+    QList<db::TSalvagedTable> tables = settled.Committed;
+    tables.removeIf([](const db::TSalvagedTable& table) { return !RowsMissing(table.Rows); });
     if (tables.isEmpty())
         return {};
     QStringList lines{QStringLiteral("上次数据修复没有做完，软件就已退出。已修复的数据中，"

@@ -7,6 +7,7 @@
 #include "frame/admin/lostrecords.h"
 #include "platform/db/database/databasesalvage.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,22 @@
 #include <optional>
 
 namespace kx {
+
+namespace db {
+class TDatabase;
+} // namespace db
+
+// The books a record was written for, as the repair had left them then:
+// which file holds them, its change counter (which only commits raise) and
+// a digest of each table the record tells as committed. A record read
+// beside other books, or beside these put back from an older copy, does
+// not fit them.
+struct TBooksTie {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    quint32 Counter = 0;
+    QHash<QString, QByteArray> Digests;
+};
 
 struct TRepairRecord {
     // The copy of the data folder made before the repair began.
@@ -33,10 +50,34 @@ struct TRepairRecord {
     QStringList RebuildReport;
     // The repair's whole report, once it is made; empty before.
     QStringList Report;
+    TBooksTie Books;
 };
 
+// The same for books too damaged to open, at databaseFile, closed: no
+// table is told as committed then.
+void TieToClosedBooks(TRepairRecord& record, const QString& databaseFile);
+
+// How a record found beside the books fits them.
+enum class TRecordFit {
+    // Written for the books as they are, or as a repair it tells of went
+    // on to change them.
+    Books,
+    // Written for the books that a whole file's rebuild has since put
+    // aside under their kept name: the rebuilt file holds the books.
+    RebuiltBooks,
+    // Written for other books, or for these before they were put back.
+    Other,
+};
+
+// Ties the record to the books of the open database as they are now.
+void TieToBooks(TRepairRecord& record, db::TDatabase& database);
+
+// How the record fits the books of the open database.
+TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database);
+
 // The table about to be committed when the record was written counts as
-// committed once its root page has moved, and as never rebuilt before.
+// committed once its root page has moved and the books have had a commit
+// since, and as never rebuilt before.
 void SettlePending(TRepairRecord& record, const QString& databaseFile);
 
 // The record's file in the data folder of the database file.
@@ -49,6 +90,15 @@ QString WriteRepairRecord(const QString& databaseFile, const TRepairRecord& reco
 // The record beside the books; none when there is none, or it is not one
 // this program wrote.
 std::optional<TRepairRecord> ReadRepairRecord(const QString& databaseFile);
+
+// Some file has the record's name beside the books.
+bool RepairRecordFound(const QString& databaseFile);
+
+// Renames the record beside the books to a name of its own, so that it is
+// kept but read no more, and gives the lines that say so: why (cause) and
+// where it is now, then where the copy made before the repair is when the
+// record still names it.
+QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause);
 
 // Removes the record, if there is one.
 void RemoveRepairRecord(const QString& databaseFile);

@@ -24,6 +24,7 @@
 #include "frame/forms/windowplacement.h"
 #include "frame/forms/windowregistry.h"
 #include "platform/db/database/session.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/desktopopen.h"
 #include "platform/sys/rounding.h"
@@ -403,6 +404,7 @@ void TMainForm::FormCreate() {
     TDataBackup::RemoveLeftovers();
     RemoveUnfinishedRebuilds(DM->MainDatabase->FileName());
     DM->MainDatabase->SetConnected(true);
+    db::RemoveSpentJournal(*DM->MainDatabase);
     // The attachment store "DataFile" sits beside the data folder, so the
     // two move together.
     AppProgramFolder = QFileInfo(AppDataFolder).absolutePath();

@@ -15,6 +15,7 @@
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
 #include "frame/app/showform.h"
+#include "frame/dialogs/busy/kxthread.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/session.h"
 #include "platform/db/database/tablemaintenance.h"
@@ -25,12 +26,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace kx {
 namespace {
+
+const QString kUsersLost = QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户");
 
 const QString kDamagedAdvice =
     QStringLiteral("请把这个文件移到别处保存，重新启动软件，在新建的数据库中用“数据恢复”恢复最近的"
@@ -97,14 +101,51 @@ bool AgreeToRepair(const QString& file) {
                                              "数据库，把能读出的记录都放进去。是否现在修复"));
 }
 
+// The report of the start's repair, as its window shows it.
+QStringList RepairReportLines(const TBooksSalvage& books) {
+    return QStringList{QStringLiteral("数据库文件已修复，损坏的文件原样保存为：") +
+                       books.KeptFile} +
+           books.Lines;
+}
+
 void ShowRepairReport(const TBooksSalvage& books) {
     TErrorMsgForm report;
-    report.AddLine(QStringLiteral("数据库文件已修复，损坏的文件原样保存为：") + books.KeptFile);
-    for (const QString& line : books.Lines)
+    for (const QString& line : RepairReportLines(books))
         report.AddLine(line);
     ui::ExecModal(report);
     if (!books.UsersKept)
-        ShowPromptMessage(QStringLiteral("数据库中的用户资料没有能读出，请重新注册单位和系统用户"));
+        ShowPromptMessage(kUsersLost);
+}
+
+// Written down just before the fresh file takes the books' place and kept
+// until the report has been shown: killed between, the next start tells
+// what was lost. A record that cannot be written stops the repair.
+void RecordRepairReport(const QString& file, const TBooksSalvage& books) {
+    TRepairRecord record;
+    record.RebuildKeptFile = books.KeptFile;
+    record.RebuildReport = RepairReportLines(books);
+    if (!books.UsersKept)
+        record.RebuildReport << kUsersLost;
+    TieToClosedBooks(record, file);
+    if (const QString error = WriteRepairRecord(file, record); !error.isEmpty())
+        db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(RepairRecordFile(file), error));
+}
+
+// The files' packing that a killed 数据修复 owes the books, under the busy
+// window.
+void PackWhileBusy(db::TDatabase& database) {
+    TKXThread busy;
+    busy.SetCaption(QStringLiteral("正在修复数据库......"));
+    busy.Start();
+    const auto stop = qScopeGuard([&] { busy.Stop(); });
+    busy.WaitUntilOnScreen();
+    db::PackDatabase(database);
+}
+
+QStringList UnshownRepairReport(db::TDatabase& database) {
+    TDataRepair repair(database);
+    repair.Steps.Pack = [&database] { PackWhileBusy(database); };
+    return repair.UnshownReport();
 }
 
 // The report of a 数据修复 that the program did not live through to it.
@@ -148,7 +189,9 @@ TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
 TRepairEnd RepairBooks(const QString& file) {
     DM->MainDatabase->SetConnected(false);
     try {
-        ShowRepairReport(SalvageBooksWhileBusy(file));
+        ShowRepairReport(SalvageBooksWhileBusy(
+            file, {}, [&file](const TBooksSalvage& books) { RecordRepairReport(file, books); }));
+        RemoveRepairRecord(file);
         return TRepairEnd::Repaired;
     } catch (const EAbort&) {
         return TRepairEnd::NotRepaired;
@@ -271,7 +314,7 @@ bool Run(int splashMs, TRunningProgram& program) {
     // What a 数据修复 left undone is finished before the check reads the
     // books, so that neither waits for the other.
     const QStringList unshownRepair =
-        firstWindow ? TDataRepair(*DM->MainDatabase).UnshownReport() : QStringList();
+        firstWindow ? UnshownRepairReport(*DM->MainDatabase) : QStringList();
     if (!failure && firstWindow) {
         // Books that open may still be damaged where no start-up read goes.
         program.BooksCheck = std::make_unique<TBooksCheck>(DM->MainDatabase->FileName());

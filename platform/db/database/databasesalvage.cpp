@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 namespace kx::db {
@@ -139,6 +140,55 @@ QStringList TakeIndexesAway(sqlite3* db) {
     return definitions;
 }
 
+// The statement that finds a row of the table with the row id and the
+// first count values given (?1, then ?2 ...); count never exceeds the
+// table's columns.
+Statement HeldRowStatement(sqlite3* db, const QString& table, qsizetype count) {
+    const QStringList columns = ColumnNames(db, table);
+    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?1").arg(SqlQuotedName(table));
+    for (qsizetype i = 0; i < count && i < columns.size(); ++i)
+        sql += QStringLiteral(" AND %1 IS ?%2").arg(columns[i]).arg(i + 2);
+    return PrepareSql(db, sql);
+}
+
+// A row that some table it fits already holds, with the same row id and
+// values, was read again from pages its table left behind: it is not a
+// row of no table.
+bool HeldByATable(sqlite3* db, const QStringList& tables, const TStoredRow& row,
+                  std::map<QString, Statement>& statements) {
+    for (const QString& table : tables) {
+        const QString key = table + u'/' + QString::number(row.Values.size());
+        auto statement = statements.find(key);
+        if (statement == statements.end())
+            statement =
+                statements.emplace(key, HeldRowStatement(db, table, row.Values.size())).first;
+        sqlite3_stmt* lookup = statement->second.get();
+        sqlite3_reset(lookup);
+        sqlite3_clear_bindings(lookup);
+        sqlite3_bind_int64(lookup, 1, row.RowId);
+        for (qsizetype i = 0;
+             i < row.Values.size() && i + 2 <= sqlite3_bind_parameter_count(lookup); ++i)
+            BindStoredValue(lookup, int(i) + 2, row.Values[i]);
+        const int rc = sqlite3_step(lookup);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw SqliteError(db, rc, QString::fromUtf8(sqlite3_sql(lookup)));
+    }
+    return false;
+}
+
+// Leaves out of the unplaced rows those that the fresh file's tables hold.
+void DropHeldRows(sqlite3* db, QList<TUnplacedRows>& unplaced, const std::function<void()>& step) {
+    std::map<QString, Statement> statements;
+    for (TUnplacedRows& rows : unplaced) {
+        Call(step);
+        rows.Rows.removeIf(
+            [&](const TStoredRow& row) { return HeldByATable(db, rows.Tables, row, statements); });
+    }
+    unplaced.removeIf([](const TUnplacedRows& rows) { return rows.Rows.isEmpty(); });
+}
+
 } // namespace
 
 TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
@@ -185,6 +235,7 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
             RunSql(raw, index);
         }
         result.Unplaced = salvage.Unplaced(step);
+        DropHeldRows(raw, result.Unplaced, step);
         RunSql(raw, QStringLiteral("COMMIT"));
     } catch (...) {
         sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);

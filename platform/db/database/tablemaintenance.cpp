@@ -9,6 +9,7 @@
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -361,6 +362,55 @@ quint32 PackDatabaseInto(const QString& path, const QString& target,
     const QByteArray sql = (QStringLiteral("VACUUM INTO ") + SqlQuotedText(target)).toUtf8();
     Vacuum(raw, sql.constData());
     return counter;
+}
+
+quint32 ChangeCounter(TDatabase& database) {
+    return ChangeCounter(database.Handle(), database.FileName());
+}
+
+QByteArray TableDigest(TDatabase& database, const QString& tableName) {
+    sqlite3* db = database.Handle();
+    const QString sql =
+        QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(SqlQuotedName(tableName));
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(raw);
+        return {};
+    }
+    const StatementGuard statement(raw, sqlite3_finalize);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    int rc = sqlite3_step(raw);
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
+        for (int column = 0; column < sqlite3_column_count(raw); ++column) {
+            // The type and the length go in before the bytes, so that no two
+            // rows run together into the same stream.
+            const char type = char(sqlite3_column_type(raw, column));
+            const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(raw, column)),
+                                   sqlite3_column_bytes(raw, column));
+            const qint64 length = qToBigEndian(qint64(bytes.size()));
+            digest.addData(QByteArrayView(&type, 1));
+            digest.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+            digest.addData(bytes);
+        }
+    }
+    return rc == SQLITE_DONE ? digest.result() : QByteArray();
+}
+
+void RemoveSpentJournal(TDatabase& database) {
+    if (database.InTransaction())
+        return;
+    // Any hot journal is rolled back by this read before the look below.
+    Exec(database.Handle(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const QString journal = database.FileName() + QStringLiteral("-journal");
+    QFile file(journal);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    // SQLite rolls back only a journal that begins with its magic bytes.
+    static const QByteArray kJournalMagic = QByteArray::fromHex("d9d505f920a163d7");
+    const bool spent = file.read(kJournalMagic.size()) != kJournalMagic;
+    file.close();
+    if (spent && QFile::remove(journal))
+        sys::SyncToDisk(QFileInfo(journal).absolutePath());
 }
 
 std::optional<quint32> FileChangeCounter(const QString& path) {

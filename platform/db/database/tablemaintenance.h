@@ -82,6 +82,22 @@ quint32 PackDatabaseInto(const QString& path, const QString& target, const std::
 // closed by every connection of this process.
 std::optional<quint32> FileChangeCounter(const QString& path);
 
+// The same of the database's file, read through its own connection (so that
+// no lock of it is dropped) and outside a transaction, whose spilt pages
+// may already carry the next value.
+quint32 ChangeCounter(TDatabase& database);
+
+// A digest of the table's rows, their row ids and every value with its
+// type, in row id order: equal digests, equal rows. Empty when the table
+// is missing or cannot be read.
+QByteArray TableDigest(TDatabase& database, const QString& tableName);
+
+// Removes the rollback journal beside the database's file when it is a
+// spent one, which SQLite never reads again: a commit cut short can leave
+// it with its header zeroed. A journal that may still roll back stays.
+// Only while the database is open and no transaction runs.
+void RemoveSpentJournal(TDatabase& database);
+
 // Hears the committed file's size and modification time once a copy holds
 // its read transaction, before any byte is copied.
 using TCommittedFileBegan = std::function<void(qint64 size, const QDateTime& modified)>;

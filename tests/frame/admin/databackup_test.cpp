@@ -6,6 +6,7 @@
 #include "frame/admin/datarepair.h"
 #include "frame/admin/kxbackupfile.h"
 #include "frame/admin/kxpacktable.h"
+#include "frame/admin/repairrecord.h"
 #include "frame/app/mainform.h"
 #include "frame/dialogs/busy/kxthread.h"
 #include "platform/db/database/query.h"
@@ -556,6 +557,20 @@ TEST_F(DataBackupTest, APackingThatFindsTheDiskFullSaysSo) {
     TKXBackupFile reader;
     ASSERT_TRUE(reader.Restore(Archive(), restored.path()));
     EXPECT_EQ(ReadFolder(restored.path()), data) << "the archive is whole";
+}
+
+// What a repair recorded of the books goes with the books a restore
+// replaces: the next start has nothing of it to tell.
+TEST_F(DataBackupTest, ARestoreTakesAwayTheRepairsRecordOfTheBooksItReplaces) {
+    const QString file = data_.Folder.DatabaseFile();
+    ASSERT_TRUE(backup_.BackupData());
+    TRepairRecord record;
+    record.CopyFolder = "/backups/copy";
+    ASSERT_EQ(WriteRepairRecord(file, record), "");
+    AppSystemUser = true;
+    Restoring(Archive());
+    ASSERT_TRUE(backup_.RestoreData());
+    EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(file)));
 }
 
 // Packing and restoring write the database anew: the new file is the

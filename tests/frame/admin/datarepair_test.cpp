@@ -4,6 +4,7 @@
 #include "frame/admin/kxpacktable.h"
 #include "frame/admin/lostrecords.h"
 #include "frame/admin/repairrecord.h"
+#include "frame/app/booksalvage.h"
 #include "frame/app/booksrepair.h"
 
 #include "platform/db/database/databasesalvage.h"
@@ -749,8 +750,187 @@ protected:
         return report;
     }
     QString CopyFolder() const { return RepairCopyName(folder_.Path(), kTime); }
+    // What the next start tells of a record it sets aside: told once, so
+    // not again should that start be killed.
+    QStringList SetAsideReport() {
+        const QStringList report = TDataRepair(Database()).UnshownReport();
+        Database().SetConnected(false);
+        return report;
+    }
+    struct Killed {
+        QByteArray Damaged;
+        QByteArray Books;
+        QByteArray Record;
+    };
+    // 数据修复 of a damaged records leaf killed once that table was
+    // committed, before the pack: the books before it, the books and the
+    // record it left.
+    Killed KilledAfterTheRecordsCommit() {
+        const QString file = folder_.DatabaseFile();
+        Database().SetConnected(false);
+        EXPECT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+        const QByteArray damaged = FileBytes(file);
+        const qsizetype records =
+            TDataRepair(Database()).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
+        EXPECT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            repair.OnTableDone = [&](int index) {
+                if (index == records)
+                    Kill();
+            };
+            repair.RepairTables();
+        }));
+        return {damaged, FileBytes(file), FileBytes(RepairRecordFile(file))};
+    }
+    static QByteArray FileBytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Writes over the file, which keeps its place in the file system.
+    static void WriteOver(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    // The records set aside beside the books, by their bytes.
+    QByteArrayList RecordsSetAside() const {
+        QByteArrayList kept;
+        const QDir folder(folder_.Path());
+        for (const QString& name : folder.entryList({"*数据修复报告（未采用*"}, QDir::Files)) {
+            kept << FileBytes(folder.filePath(name));
+            QFile::remove(folder.filePath(name));
+        }
+        return kept;
+    }
     QString shipped_;
 };
+
+const QString kOtherBooksRecord = "数据文件夹中的数据修复报告不是为现在的数据库文件写的";
+
+// The record a killed 数据修复 left, read beside books it was not written
+// for: other books that hold every record it names, or these books put
+// back by hand from a copy, over the same file or as a new one. The next
+// start names nothing as lost and writes nothing: the record is set aside
+// and one line says so, once.
+TEST_F(LossNamingRepairTest, ARecordOfOtherBooksIsSetAsideAndChangesNothing) {
+    const QString file = folder_.DatabaseFile();
+    Database().SetConnected(false);
+    const QByteArray sound = FileBytes(file);
+    const Killed killed = KilledAfterTheRecordsCommit();
+    ASSERT_FALSE(killed.Record.isEmpty());
+    const struct {
+        const char* what;
+        QByteArray books;
+        bool sameFile;
+    } cases[] = {
+        {"other books, holding every record", sound, false},
+        {"the sound copy put back over the file", sound, true},
+        {"the damaged copy put back over the file", killed.Damaged, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database().SetConnected(false);
+        if (!c.sameFile)
+            ASSERT_TRUE(QFile::remove(file));
+        WriteOver(file, c.books);
+        WriteOver(RepairRecordFile(file), killed.Record);
+
+        const QStringList report = SetAsideReport();
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord))
+            << report.join('\n').toStdString();
+        EXPECT_FALSE(report.join('\n').contains("记录编号")) << report.join('\n').toStdString();
+        EXPECT_EQ(FileBytes(file), c.books) << "nothing written";
+        EXPECT_EQ(RecordsSetAside(), QByteArrayList{killed.Record});
+        EXPECT_EQ(SetAsideReport(), QStringList()) << "told once";
+    }
+}
+
+// Killed after the records table's commit, the books keep that table's
+// old pages until the pack: a rebuild of the whole file then finds them
+// again, but lists none of their rows as of no table, since the records
+// table holds every one that reads.
+TEST_F(LossNamingRepairTest, RowsTheBooksHoldAreNeverListedAsOfNoTable) {
+    KilledAfterTheRecordsCommit();
+    Database().SetConnected(false);
+    const QString file = folder_.DatabaseFile();
+    const TBooksSalvage books = SalvageBooks(file, kBuiltInSchema, kTime, {});
+    EXPECT_EQ(books.AsideFile, "");
+    EXPECT_FALSE(books.Lines.join('\n').contains("不能确定属于哪个数据表的记录"))
+        << books.Lines.join('\n').toStdString();
+}
+
+// A record of these books naming a table it did not commit, in place of
+// the one it did or beside it, touches nothing: the rows the program ships
+// are not put back in it and nothing is named as lost.
+TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
+    Exec(
+        {"DELETE FROM SYS_PROGRAM_TABLE WHERE rowid = (SELECT max(rowid) FROM SYS_PROGRAM_TABLE)"});
+    Database().SetConnected(false);
+    const QString file = folder_.DatabaseFile();
+    const Killed killed = KilledAfterTheRecordsCommit();
+    const std::optional<TRepairRecord> record = ReadRepairRecord(file);
+    ASSERT_TRUE(record);
+    ASSERT_EQ(record->Committed.size(), 1);
+    const struct {
+        const char* what;
+        std::function<void(TRepairRecord&)> change;
+    } cases[] = {
+        {"in place of its own",
+         [](TRepairRecord& r) { r.Committed[0].Name = "SYS_PROGRAM_TABLE"; }},
+        {"beside its own",
+         [](TRepairRecord& r) {
+             r.Committed.append(r.Committed[0]);
+             r.Committed.last().Name = "SYS_PROGRAM_TABLE";
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database().SetConnected(false);
+        WriteOver(file, killed.Books);
+        TRepairRecord changed = *record;
+        c.change(changed);
+        ASSERT_EQ(WriteRepairRecord(file, changed), "");
+
+        const QStringList report = SetAsideReport();
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord))
+            << report.join('\n').toStdString();
+        EXPECT_EQ(FileBytes(file), killed.Books) << "nothing written";
+        EXPECT_EQ(RecordsSetAside().size(), 1);
+    }
+}
+
+// A record cut short, or of bytes no repair wrote, is told once, with where
+// it is kept and, where it still names it, the copy made before the repair.
+TEST_F(LossNamingRepairTest, AnUnreadableRecordIsToldOnceAndSetAside) {
+    const QString file = folder_.DatabaseFile();
+    const QByteArray record = KilledAfterTheRecordsCommit().Record;
+    QByteArray noise;
+    for (int i = 0; i < 4000; ++i)
+        noise.append(char((i * 131 + 7) & 0xff));
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool namesCopy;
+    } cases[] = {
+        {"cut short", record.left(record.size() / 2), true},
+        {"of other bytes", noise, false},
+        {"empty", QByteArray(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteOver(RepairRecordFile(file), c.bytes);
+        const QStringList report = SetAsideReport();
+        const QString text = report.join('\n');
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.first().startsWith("上次数据修复的报告不能读出")) << text.toStdString();
+        EXPECT_TRUE(report.first().contains("已改名保存为：" + folder_.Path()))
+            << text.toStdString();
+        EXPECT_EQ(report.contains(RepairCopyLine(CopyFolder())), c.namesCopy) << text.toStdString();
+        EXPECT_EQ(RecordsSetAside(), QByteArrayList{c.bytes});
+        EXPECT_EQ(SetAsideReport(), QStringList()) << "told once";
+    }
+}
 
 // Each kind of loss is named in the words the start-up repair uses: lost
 // records by 记录编号 with the ledgers they leave wrong, an empty table not
@@ -968,6 +1148,9 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
         EXPECT_TRUE(report.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
         EXPECT_EQ(LostRecords(), lostRecords) << "the report tells the books as they are";
         EXPECT_EQ(NextStartReport(), QStringList()) << "told once";
+        // The pack the repair did not live to make is made: no page is
+        // left that the books' check would take for damage.
+        EXPECT_EQ(Integrity(), "ok");
     }
 }
 

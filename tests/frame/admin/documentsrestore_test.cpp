@@ -253,6 +253,41 @@ TEST_F(DocumentsCopyTest, ADifferingFileNamedInCodePage936IsKeptBesideTheCopy) {
                                           "照片.jpg.恢复前");
 }
 
+// A file with holes (data at its start and in its middle, a hole at its
+// end) comes back with the same bytes and its holes still holes, so that
+// it takes no more of the disk than it did.
+TEST_F(DocumentsCopyTest, HolesInAFileComeBackAsHoles) {
+    constexpr off_t kSize = 16 << 20;
+    const QByteArray data(4096, 'd');
+    WriteTree(Source(), {{"sparse", QByteArray()}});
+    const QByteArray path = QFile::encodeName(Source() + "/sparse");
+    {
+        const int file = ::open(path.constData(), O_WRONLY);
+        ASSERT_GE(file, 0);
+        ASSERT_EQ(::pwrite(file, data.constData(), size_t(data.size()), 0), data.size());
+        ASSERT_EQ(::pwrite(file, data.constData(), size_t(data.size()), kSize / 2), data.size());
+        ASSERT_EQ(::ftruncate(file, kSize), 0);
+        ::close(file);
+    }
+    struct stat source {};
+    ASSERT_EQ(::stat(path.constData(), &source), 0);
+    if (source.st_blocks * 512 >= kSize / 2)
+        GTEST_SKIP() << "the temporary folder's file system keeps no holes";
+
+    TDocumentsRestore documents(Source(), Target());
+    documents.Run();
+    ASSERT_EQ(documents.Copied(), 1) << documents.Failure().toStdString();
+    const QByteArray copyPath = QFile::encodeName(Target() + "/sparse");
+    struct stat copy {};
+    ASSERT_EQ(::stat(copyPath.constData(), &copy), 0);
+    EXPECT_EQ(copy.st_size, kSize);
+    EXPECT_LE(copy.st_blocks, source.st_blocks + 64) << "the holes were written out";
+    QFile from(QString::fromLocal8Bit(path));
+    QFile to(QString::fromLocal8Bit(copyPath));
+    ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(from.readAll() == to.readAll());
+}
+
 TEST_F(DocumentsCopyTest, StagedFilesGoAndTheDocumentsStay) {
     WriteTree(Target(), {{".kxrestore-0badf00d", "cut short"},
                          {"扫描/.kxrestore-1234abcd", "cut short"},

@@ -5,6 +5,7 @@
 #include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/datarebuildform.h"
+#include "frame/admin/datarepair.h"
 #include "frame/admin/errormsgform.h"
 #include "frame/admin/repairrecord.h"
 #include "frame/app/enrolform.h"
@@ -17,7 +18,9 @@
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
+#include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/singleinstanceguard.h"
 #include "platform/ui/application.h"
@@ -44,6 +47,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kx {
 namespace {
@@ -570,7 +576,8 @@ TEST_F(StartupTest, AnAnswerForAFileChangedSinceIsCheckedAnew) {
 }
 
 // A repair killed part way left its fresh file and journal beside the
-// books: the next start removes them and nothing else.
+// books, and a spent journal of the books: the next start removes them and
+// nothing else.
 TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     const QDir folder(folder_.Path());
     const QStringList left = {"RUReravezDataBase.sqlite.new-q1W2e3",
@@ -578,10 +585,12 @@ TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     for (const QString& name : left)
         WriteAll(folder.filePath(name), QByteArray(8192, 'x'));
     WriteAll(folder.filePath("RUReravezDataBase.sqlite.new-mine"), "mine");
+    // A commit cut short leaves the books' journal zeroed, spent.
+    WriteAll(folder.filePath("RUReravezDataBase.sqlite-journal"), QByteArray(4096, '\0'));
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
     ASSERT_TRUE(program.MainForm);
-    for (const QString& name : left)
+    for (const QString& name : left + QStringList{"RUReravezDataBase.sqlite-journal"})
         EXPECT_FALSE(folder.exists(name)) << name.toStdString();
     EXPECT_TRUE(folder.exists("RUReravezDataBase.sqlite.new-mine"));
 }
@@ -598,6 +607,14 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
     TRepairRecord record;
     record.CopyFolder = "/backups/copy";
     record.Committed = {records};
+    {
+        // Written for these books, as a repair writes it.
+        db::TDatabase books;
+        books.SetAliasName("RUReravezLink");
+        books.SetDatabaseName("RepairedBooks");
+        books.SetLoginPrompt(false);
+        TieToBooks(record, books);
+    }
     ASSERT_EQ(WriteRepairRecord(folder_.DatabaseFile(), record), "");
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     // Killed while the report shows, the next start would tell it again.
@@ -613,6 +630,94 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
         << script.reportLines.join('\n').toStdString();
     EXPECT_TRUE(script.reportLines.contains(RepairCopyLine("/backups/copy")));
     EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(folder_.DatabaseFile())));
+}
+
+// 数据修复 killed once the damaged records table was committed, before the
+// pack: the next start names the records it lost, packs the file, and the
+// books' check then finds nothing to offer a repair for.
+TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
+    const QString file = folder_.DatabaseFile();
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    {
+        db::TDatabase books;
+        books.SetAliasName("RUReravezLink");
+        books.SetDatabaseName("KilledRepair");
+        books.SetLoginPrompt(false);
+        const qsizetype records = TDataRepair(books).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
+        books.SetConnected(false);
+        constexpr int kKilled = 42;
+        const pid_t child = fork();
+        if (child == 0) {
+            TDataRepair repair(books);
+            repair.OnTableDone = [&](int index) {
+                if (index == records)
+                    _exit(kKilled);
+            };
+            repair.RepairTables();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
+    }
+    ASSERT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::Damaged)
+        << "the old table's pages wait for the pack";
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
+    EXPECT_FALSE(program.BooksCheck->Damaged());
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+    EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
+    qsizetype named = 0;
+    for (const QString& line : script.reportLines)
+        named += line.startsWith("记录编号") ? 1 : 0;
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(named, 3000 - Count("KX_INTO_OUT_MONEY_TABLE").toInt())
+        << script.reportLines.join('\n').toStdString();
+    EXPECT_EQ(KeptFiles(), QStringList()) << "no rebuild of the whole file";
+}
+
+// The start's repair drops records: killed while its report shows (or
+// between its swap and its window, which leaves the same files), the next
+// start names every dropped record once, until the report has been shown.
+TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
+    const QString file = folder_.DatabaseFile();
+    const int usersRoot = test::PagesOf(file, "SYS_USER_TABLE", "root").at(0);
+    WriteAll(file, QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
+                                              QByteArray(4096 - 8, '\xff')));
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    const auto dropped = [](const QStringList& lines) {
+        QStringList records;
+        for (const QString& line : lines) {
+            if (line.startsWith("记录编号"))
+                records << line;
+        }
+        return records;
+    };
+    QByteArray recordWhileShown;
+    QStringList droppedRecords;
+    {
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        script.whileReport = [&] { recordWhileShown = ReadAll(RepairRecordFile(file)); };
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        droppedRecords = dropped(script.reportLines);
+    }
+    ASSERT_FALSE(droppedRecords.isEmpty());
+    ASSERT_FALSE(recordWhileShown.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(file))) << "gone once shown";
+    WriteAll(RepairRecordFile(file), recordWhileShown);
+    for (const bool killedBefore : {true, false}) {
+        SCOPED_TRACE(killedBefore ? "killed while it showed" : "shown at the start after");
+        test::ResetProgramState();
+        messages_.Clear();
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        EXPECT_EQ(dropped(script.reportLines), killedBefore ? droppedRecords : QStringList())
+            << script.reportLines.join('\n').toStdString();
+    }
 }
 
 // The disk fills while the fresh database is written: one message names
