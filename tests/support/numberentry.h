@@ -2,10 +2,10 @@
 // What a number box of a working window takes, the same for every kind of
 // amount: the full-width figures an input method types are its figures,
 // typed or pasted, and any other key or pasted text is refused by the box's
-// caption where it comes in. A refused paste leaves what the box held; a
-// refused key stays where it was typed, with the figures before it, and the
-// record's write refuses the box until it is mended. What the box then
-// shows is what its window stores.
+// caption. A refused paste is told where it comes in and leaves what the
+// box held; a refused key stays where it was typed, with the figures before
+// it, and the record's write refuses the box by its caption until it is
+// mended. What the box then shows is what its window stores.
 
 #include <QApplication>
 #include <QClipboard>
@@ -91,9 +91,10 @@ inline void SaveNumber(QLineEdit* box, const NumberEntryCase& entry) {
     QApplication::processEvents();
 }
 
-// The refusals a case expects of a box of that caption.
+// The refusals a case expects of a box of that caption before the record
+// is written: a typed slip is told by the write.
 inline QStringList NumberEntryRefusals(const QString& caption, const NumberEntryCase& entry) {
-    if (!*entry.refusal)
+    if (!*entry.refusal || !entry.pasted)
         return {};
     return {caption + QStringLiteral("是错误的数据：") + QString::fromUtf8(entry.refusal)};
 }

@@ -130,7 +130,7 @@ protected:
     // that run, so that neither the figures before the refused key nor the
     // run closed up over it are ever stored. A box that keeps slips keeps
     // a refused key typed behind her figures instead, and the keys behind
-    // it, all shown as typed.
+    // it, all shown as typed, for the record's write to refuse.
     void FilterKey(QChar& key) {
         QLineEdit* line = InputLine();
         keepingSlip_ = false;
@@ -152,10 +152,9 @@ protected:
         // the text stays.
         if (line && !selected && KeepsSlips() && FilterType() == etFloat) {
             key = NarrowFigures(etFloat, QString(typed)).front();
-            keepingSlip_ = true;
-            // The first slip is told; what follows it is seen in the box.
-            if (!std::exchange(holdsSlip_, true))
-                Tell(KeyRefusalMessage(RefusalCaption(), refusal), true);
+            // Shown where it was typed, the slip is told by the record's
+            // write; a message now would take the keys typed behind it.
+            keepingSlip_ = holdsSlip_ = true;
             return;
         }
         RefuseRun(refusal);

@@ -420,9 +420,9 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
 
 // A comma in an amount groups thousands: it never becomes the decimal point,
 // typed or pasted, and the balance counts the amount without it. A second
-// point is refused by the box's name where it is typed or pasted: a refused
-// paste leaves the box as it was, a typed one stays as typed and the row's
-// write refuses it.
+// point is refused by the box's name: a pasted one where it comes in,
+// leaving the box as it was, a typed one, which stays as typed, when the
+// row is written.
 TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
     struct TCase {
         const char* text;
@@ -468,7 +468,8 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                     Type(editor->KXDBEdit10, c.text);
                 }
                 QCoreApplication::processEvents();
-                const bool twoPoints = QString(c.text).count(u'.') > 1;
+                // A typed second point stays, told when the row is written.
+                const bool twoPoints = QString(c.text).count(u'.') > 1 && c.pasted;
                 EXPECT_EQ(messages_.Texts(),
                           twoPoints ? QStringList{"本日借入是错误的数据：只能有一个小数点"}
                                     : QStringList());

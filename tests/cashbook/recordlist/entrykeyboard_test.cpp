@@ -435,10 +435,10 @@ TEST_F(EntryKeyboardTest, NumberAndDateBoxesTakeNoInputMethod) {
 }
 
 // A slip at the end of an amount keeps the figures typed before it, with
-// the slip shown where it was typed; the write refuses the box by its name,
-// stores nothing and puts the cursor behind the text, where one Backspace
-// mends it. Keys typed behind a slip stay too, and the run is never stored
-// closed up over it.
+// the slip shown where it was typed and no message to take the keys typed
+// behind it; the write refuses the box by its name, stores nothing and puts
+// the cursor behind the text, where one Backspace mends it. The run is
+// never stored closed up over the slip.
 TEST_F(EntryKeyboardTest, ASlipInAnAmountKeepsHerFigures) {
     const struct {
         const char* typed;
@@ -464,10 +464,10 @@ TEST_F(EntryKeyboardTest, ASlipInAnAmountKeepsHerFigures) {
             test::TypeAnyWidth(box, QString::fromUtf8(c.typed));
             QCoreApplication::processEvents();
             EXPECT_EQ(box->text(), QString::fromUtf8(c.typed).replace(u'７', u'7'));
-            EXPECT_EQ(messages_.Texts(), QStringList{refusal});
+            EXPECT_EQ(messages_.Texts(), QStringList());
             Key(Qt::Key_F8);
             QCoreApplication::processEvents();
-            EXPECT_EQ(messages_.Texts(), QStringList(2, refusal));
+            EXPECT_EQ(messages_.Texts(), QStringList{refusal});
             EXPECT_EQ(form->ListQuery->State(), db::dsInsert);
             EXPECT_EQ(Focused(), box);
             EXPECT_EQ(Stored(moneyId), QString());

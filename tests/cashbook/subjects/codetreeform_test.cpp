@@ -462,8 +462,11 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
     QCoreApplication::processEvents();
     EXPECT_EQ(window->KXDBEdit2->text(), "2026-12-01")
         << "a hyphen is no part of an amount: the date stays as typed, to be typed over";
-    EXPECT_EQ(messages_.Texts(), QStringList{"期初借方累计是错误的数据：负号只能在最前面"})
-        << "once, by the box's name";
+    window->button_save->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages_.Texts(), QStringList{"期初借方累计是错误的数据：只能有一个负号"})
+        << "by the box's name when the row is written";
+    EXPECT_EQ(window->Query->State(), db::dsInsert);
     messages_.Clear();
     window->KXDBEdit2->selectAll();
     typeInto(window->KXDBEdit2, "1,000");
