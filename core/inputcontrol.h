@@ -35,6 +35,10 @@ public:
     // gets none.
     virtual bool TypesText() const = 0;
 
+    // The control holds a key it refused and kept where it was typed: put
+    // back in it, the cursor goes behind the text rather than selecting it.
+    virtual bool HoldsTypedSlip() const { return false; }
+
     // The control is where that field of the data set is typed in.
     virtual bool ShowsField(const db::TDataSet* dataSet, const QString& fieldName) const = 0;
 };

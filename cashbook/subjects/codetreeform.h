@@ -9,8 +9,6 @@
 #include "frame/data/kxdatasource.h"
 #include "frame/forms/kxdform.h"
 
-#include <type_traits>
-
 class QFormLayout;
 
 namespace kx {
@@ -88,7 +86,8 @@ Input* TCodeTreeForm::AddInput(const QString& caption, const QString& column) {
     input->setObjectName(column);
     input->SetDataSource(DS);
     input->SetDataField(column);
-    if constexpr (std::is_same_v<Input, TKXDBEdit>)
+    // A refusal names the box as its label does, not by its column.
+    if constexpr (requires { input->SetCaption(caption); })
         input->SetCaption(caption);
     AddRow(caption, input);
     return input;

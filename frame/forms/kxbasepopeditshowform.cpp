@@ -1,5 +1,6 @@
 #include "frame/forms/kxbasepopeditshowform.h"
 
+#include "core/inputcontrol.h"
 #include "core/messages.h"
 #include "core/options.h"
 #include "frame/data/kxdatasource.h"
@@ -139,7 +140,13 @@ void TKXBasePopEditShowForm::FormKeyDown(int& key, ui::TShiftState shift) {
 
 void TKXBasePopEditShowForm::FocusAndSelect(QWidget* control) {
     control->setFocus();
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit)
+        return;
+    const auto* input = dynamic_cast<const TInputControl*>(control);
+    if (input && input->HoldsTypedSlip())
+        edit->end(false);
+    else
         edit->selectAll();
 }
 

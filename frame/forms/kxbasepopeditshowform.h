@@ -61,7 +61,8 @@ protected:
     virtual void button1_lastClick(QObject* sender);
 
     // Puts the focus in the control with its text selected, so that the
-    // next key replaces it: where a save or a check sends the user back.
+    // next key replaces it (or, where it holds a refused key it kept, the
+    // cursor behind it): where a save or a check sends the user back.
     static void FocusAndSelect(QWidget* control);
 
 private:

@@ -2,14 +2,18 @@
 // What a number box of a working window takes, the same for every kind of
 // amount: the full-width figures an input method types are its figures,
 // typed or pasted, and any other key or pasted text is refused by the box's
-// caption where it comes in, the box keeping what it held before the key's
-// run or the paste. What the box then shows is what its window stores.
+// caption. A refused paste is told where it comes in and leaves what the
+// box held; a refused key stays where it was typed, with the figures before
+// it, and the record's write refuses the box by its caption until it is
+// mended. What the box then shows is what its window stores.
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QString>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace kx::test {
 
@@ -24,9 +28,9 @@ struct NumberEntryCase {
 
 inline constexpr NumberEntryCase kNumberEntryCases[] = {
     {"", "１２３", false, "123", "", 123},
-    {"5", "1e3", false, "5", "不能输入“e”", 5},
-    {"5", "12a", false, "5", "不能输入“a”", 5},
-    {"5", "1 000", false, "5", "不能输入空格", 5},
+    {"5", "1e", false, "1e", "不能输入“e”", 1},
+    {"5", "12a", false, "12a", "不能输入“a”", 12},
+    {"5", "1 0", false, "1 0", "不能输入空格", 1},
     {"", "－１，２３４．５", false, "-1,234.5", "", -1234.5},
     {"", "１２３．４５", true, "123.45", "", 123.45},
     {"5", "1e3", true, "5", "不能输入“e”", 5},
@@ -73,9 +77,24 @@ inline void PutNumber(QLineEdit* box, const NumberEntryCase& entry) {
     QApplication::processEvents();
 }
 
-// The refusals a case expects of a box of that caption.
+// F8 in the box, as the user writes the record. A typed slip the box keeps
+// stops the write, her text as it was, and one Backspace in the box then F8
+// writes it.
+inline void SaveNumber(QLineEdit* box, const NumberEntryCase& entry) {
+    QTest::keyClick(box, Qt::Key_F8);
+    QApplication::processEvents();
+    if (entry.pasted || !*entry.refusal)
+        return;
+    EXPECT_EQ(box->text(), QString::fromUtf8(entry.shown));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_F8);
+    QApplication::processEvents();
+}
+
+// The refusals a case expects of a box of that caption before the record
+// is written: a typed slip is told by the write.
 inline QStringList NumberEntryRefusals(const QString& caption, const NumberEntryCase& entry) {
-    if (!*entry.refusal)
+    if (!*entry.refusal || !entry.pasted)
         return {};
     return {caption + QStringLiteral("是错误的数据：") + QString::fromUtf8(entry.refusal)};
 }

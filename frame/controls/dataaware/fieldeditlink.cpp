@@ -1,5 +1,6 @@
 #include "frame/controls/dataaware/fieldeditlink.h"
 
+#include "core/inputcontrol.h"
 #include "platform/db/datasets/dataset.h"
 
 #include <QComboBox>
@@ -59,12 +60,16 @@ void TFieldEditLink::UpdateData() {
 
 // The record's write stops at a refused text: the user is brought back to
 // its box with the text selected, to type it anew, while the reason goes on
-// to be shown.
+// to be shown. A box holding a slip it kept has the cursor put behind the
+// text instead, where one Backspace mends it.
 void TFieldEditLink::ReturnToControl() const {
     if (!control_)
         return;
     control_->setFocus(Qt::OtherFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(control_))
+    const auto* input = dynamic_cast<const TInputControl*>(control_.data());
+    if (auto* line = qobject_cast<QLineEdit*>(control_); line && input && input->HoldsTypedSlip())
+        line->end(false);
+    else if (line)
         line->selectAll();
     else if (auto* combo = qobject_cast<QComboBox*>(control_); combo && combo->lineEdit())
         combo->lineEdit()->selectAll();

@@ -62,7 +62,8 @@ void TKXDBEdit::KeyPress(QChar& key) {
     db::TField* field = link_.Field();
     // The box drops the commas of an amount before the field sees them.
     const bool groupingComma = FilterType() == etFloat && key == u',';
-    if (key.unicode() >= 32 && field && !field->IsValidChar(key) && !groupingComma) {
+    if (key.unicode() >= 32 && field && !field->IsValidChar(key) && !groupingComma &&
+        !KeepingSlip()) {
         QApplication::beep();
         key = QChar();
         return;

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -66,9 +67,27 @@ public:
     std::function<void(QObject* sender)> OnEnter;
     std::function<void(QObject* sender)> OnExit;
 
+    // A number, amount or date box takes no input method, whatever QLineEdit
+    // made of its read-only state: the input method would otherwise be
+    // handed the box on focus, before any entry rule of ours runs.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        if (query == Qt::ImEnabled && TypedWithoutIme())
+            return false;
+        return Base::inputMethodQuery(query);
+    }
+
 protected:
     // The caption, or what else names the box when it has none.
     virtual QString RefusalCaption() const { return caption_; }
+    // An amount box whose owner refuses a text that is no amount when the
+    // record is written keeps a refused key where it was typed, so that a
+    // slip never throws away the figures typed before it.
+    virtual bool KeepsSlips() const { return false; }
+    // The key being handled is a refused key the box keeps.
+    bool KeepingSlip() const { return keepingSlip_; }
+    // The box's text holds a refused key it kept: entered again, the cursor
+    // goes behind the text, so that one Backspace takes the slip away.
+    bool HoldsSlip() const { return holdsSlip_; }
     // The kind of value the box's keys and pastes are judged as.
     virtual TEditTypes FilterType() const { return editType_; }
 
@@ -109,9 +128,12 @@ protected:
     // in a row are one run, as one paste is: a refused key refuses the run,
     // and the keys typed behind it until the user has been told belong to
     // that run, so that neither the figures before the refused key nor the
-    // run closed up over it are ever stored.
+    // run closed up over it are ever stored. A box that keeps slips keeps
+    // a refused key typed behind her figures instead, and the keys behind
+    // it, all shown as typed, for the record's write to refuse.
     void FilterKey(QChar& key) {
         QLineEdit* line = InputLine();
+        keepingSlip_ = false;
         if (refusingRun_ && ChangesText(key)) {
             key = QChar();
             return;
@@ -121,10 +143,21 @@ protected:
         const int start = !line ? 0 : selected ? line->selectionStart() : line->cursorPosition();
         const int length = line ? int(line->selectedText().size()) : 0;
         QString refusal;
+        const QChar typed = key;
         key = FilterEditKey(FilterType(), key, text, start, length, maxLength_, refusal);
         // A box that takes no typing changes nothing either way.
-        if (!refusal.isEmpty() && !(line && line->isReadOnly()))
-            RefuseRun(refusal);
+        if (refusal.isEmpty() || (line && line->isReadOnly()))
+            return;
+        // Over a selected text a refused key is refused with its run, and
+        // the text stays.
+        if (line && !selected && KeepsSlips() && FilterType() == etFloat) {
+            key = NarrowFigures(etFloat, QString(typed)).front();
+            // Shown where it was typed, the slip is told by the record's
+            // write; a message now would take the keys typed behind it.
+            keepingSlip_ = holdsSlip_ = true;
+            return;
+        }
+        RefuseRun(refusal);
     }
 
     // Puts a value of the program's own into the box: it is shown as it is,
@@ -137,6 +170,7 @@ protected:
         line->setText(text);
         showingValue_ = false;
         runStart_ = text;
+        holdsSlip_ = false;
     }
 
     // Entered from the keyboard or by the program, the box selects its text
@@ -180,7 +214,7 @@ protected:
             return;
         auto* validator = new TInputValidator(
             line, {[this] { return FilterType(); }, [this] { return maxLength_; },
-                   [this] { return !showingValue_; },
+                   [this] { return !showingValue_ && !keepingSlip_; },
                    [this](int limit) {
                        Tell(CutAtLimitMessage(RefusalCaption(), FilterType(), limit), false);
                    }});
@@ -196,6 +230,39 @@ protected:
             if (!line->text().isEmpty() && line->selectedText() == line->text())
                 runStart_ = line->text();
         });
+        // Mended, or typed over, the text holds no slip any more.
+        QObject::connect(line, &QLineEdit::textChanged, line, [this](const QString& text) {
+            keepingSlip_ = false;
+            if (holdsSlip_ && PastedTextRefusal(FilterType(), text).isEmpty())
+                holdsSlip_ = false;
+        });
+    }
+
+    // Entered again with a slip in it, the box puts the cursor behind the
+    // text instead of selecting it whole, where one key would take her
+    // figures away with the slip.
+    void PlaceCursorForEntry() {
+        QLineEdit* line = InputLine();
+        if (!line)
+            return;
+        if (holdsSlip_)
+            line->end(false);
+        else
+            line->selectAll();
+    }
+
+    // A number box has no input method. Should one still send it text, what
+    // it shows while composing is never put over the figures (Qt would
+    // remove a selected text for it), and what it commits is judged whole,
+    // as a paste is, the box keeping what it held when it is refused.
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        if (!TypedWithoutIme())
+            return Base::inputMethodEvent(event);
+        QInputMethodEvent committed;
+        committed.setCommitString(event->commitString(), event->replacementStart(),
+                                  event->replacementLength());
+        Base::inputMethodEvent(&committed);
+        event->accept();
     }
 
     // Entering and leaving follow the form's focused control: a drop-down of
@@ -216,7 +283,7 @@ protected:
             return;
         runStart_ = line->text();
         if (event->reason() != Qt::MouseFocusReason && SelectsAllOnEntry())
-            line->selectAll();
+            PlaceCursorForEntry();
     }
 
     void focusOutEvent(QFocusEvent* event) override {
@@ -296,6 +363,8 @@ private:
     // its text was last selected whole or the program last showed a value.
     QString runStart_;
     bool refusingRun_ = false;
+    bool keepingSlip_ = false;
+    bool holdsSlip_ = false;
     bool messageQueued_ = false;
     QString pendingMessage_;
 };
@@ -315,6 +384,7 @@ public:
         return !this->HasEditType() || this->FilterType() == etString;
     }
     bool ShowsField(const db::TDataSet*, const QString&) const override { return false; }
+    bool HoldsTypedSlip() const override { return this->HoldsSlip(); }
 };
 
 } // namespace kx

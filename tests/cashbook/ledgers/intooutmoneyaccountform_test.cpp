@@ -419,8 +419,9 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
 
 // A comma in an amount groups thousands: it never becomes the decimal point,
 // typed or pasted, and the balance counts the amount without it. A second
-// point is refused by the box's name where it is typed or pasted, and a
-// refused paste leaves the box as it was.
+// point is refused by the box's name: a pasted one where it comes in,
+// leaving the box as it was, a typed one, which stays as typed, when the
+// row is written.
 TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
     struct TCase {
         const char* text;
@@ -436,7 +437,7 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
         {"12,3", false, "12,3", -1},
         {",5", false, ",5", -1},
         {"１２，３４５．６７", false, "12,345.67", 12345.67},
-        {"1.2.3", false, nullptr, -1},
+        {"1.2.3", false, "1.2.3", -1},
         {"1,000.5", true, "1,000.5", 1000.5},
         {"1.2.3", true, nullptr, -1},
         // The cap of twelve counts digits and the point, never the commas;
@@ -466,7 +467,8 @@ TEST_F(LedgerWindowTest, CommasInAmountsGroupThousands) {
                     Type(editor->KXDBEdit10, c.text);
                 }
                 QCoreApplication::processEvents();
-                const bool twoPoints = QString(c.text).count(u'.') > 1;
+                // A typed second point stays, told when the row is written.
+                const bool twoPoints = QString(c.text).count(u'.') > 1 && c.pasted;
                 EXPECT_EQ(messages_.Texts(),
                           twoPoints ? QStringList{"本日借入是错误的数据：只能有一个小数点"}
                                     : QStringList());
@@ -521,8 +523,7 @@ TEST_F(LedgerWindowTest, EntryAmountsTakeFiguresOfEveryWidthAndNameWhatTheyRefus
                 test::PutNumber(editor->KXDBEdit10, c);
                 EXPECT_EQ(editor->KXDBEdit10->text(), QString::fromUtf8(c.shown));
                 EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals(caption, c));
-                QTest::keyClick(editor->KXDBEdit10, Qt::Key_F8);
-                QCoreApplication::processEvents();
+                test::SaveNumber(editor->KXDBEdit10, c);
                 EXPECT_EQ(list->State(), db::dsBrowse);
                 EXPECT_DOUBLE_EQ(Value(stored).toDouble(), c.stored);
             }

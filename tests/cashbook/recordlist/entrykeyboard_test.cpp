@@ -23,6 +23,7 @@
 #include "platform/sys/clock.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/inputmethodquery.h"
 #include "tests/support/modal.h"
 #include "tests/support/numberentry.h"
 #include "tests/support/tabchain.h"
@@ -381,8 +382,7 @@ TEST_F(EntryKeyboardTest, AmountTakesFiguresOfEveryWidthAndNamesWhatItRefuses) {
             test::PutNumber(box, c);
             EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
             EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("借入金额", c));
-            Key(Qt::Key_F8);
-            QCoreApplication::processEvents();
+            test::SaveNumber(box, c);
             EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);
         });
         const QString where = " FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + moneyId + "'";
@@ -419,6 +419,70 @@ TEST_F(EntryKeyboardTest, AmountWithAMisplacedCommaIsRefusedAtTheSave) {
     });
     EXPECT_EQ(Value("SELECT typeof(MONEY_INTO_NUMBER)||' '||MONEY_INTO_NUMBER" + where),
               "real 12345.67");
+}
+
+// No box for a date or an amount takes an input method in a new record,
+// asked as the input method asks Qt while the box has the focus; the text
+// boxes still take one.
+TEST_F(EntryKeyboardTest, NumberAndDateBoxesTakeNoInputMethod) {
+    AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+        Typed("K1");
+        ASSERT_EQ(form->ListQuery->State(), db::dsInsert);
+        const test::ImeAnswers answers = test::AskInputMethodOfEachBox(form);
+        EXPECT_EQ(answers.Wrong, QStringList());
+        for (const char* box : {"KXDBComboEdit_MONEY_DATE", "KXDBEdit_MONEY_INTO_NUMBER",
+                                "KXDBEdit_MONEY_OUT_NUMBER"})
+            EXPECT_TRUE(answers.NumberBoxes.contains(box)) << box;
+        EXPECT_FALSE(answers.NumberBoxes.contains("KXDBEdit_MONEY_ID"));
+    });
+}
+
+// A slip at the end of an amount keeps the figures typed before it, with
+// the slip shown where it was typed and no message to take the keys typed
+// behind it; the write refuses the box by its name, stores nothing and puts
+// the cursor behind the text, where one Backspace mends it. The run is
+// never stored closed up over the slip.
+TEST_F(EntryKeyboardTest, ASlipInAnAmountKeepsHerFigures) {
+    const struct {
+        const char* typed;
+        const char* refusal;
+        const char* mended; // after one Backspace
+        const char* stored; // empty: the mended text is refused too
+    } cases[] = {
+        {"123456.7x", "不能输入“x”", "123456.7", "123456.7"},
+        {"1e3", "不能输入“e”", "1e", ""},
+        {"12,345.6７a", "不能输入“a”", "12,345.67", "12345.67"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString moneyId = QStringLiteral("S%1").arg(++n);
+        sys::MoveClockOn(1); // the internal number is a stamp of whole seconds
+        messages_.Clear();
+        const QString refusal = QStringLiteral("借入金额是错误的数据：") + c.refusal;
+        AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+            FillUpToAmount(form, moneyId);
+            auto* box = qobject_cast<QLineEdit*>(Focused());
+            ASSERT_NE(box, nullptr);
+            test::TypeAnyWidth(box, QString::fromUtf8(c.typed));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.typed).replace(u'７', u'7'));
+            EXPECT_EQ(messages_.Texts(), QStringList());
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages_.Texts(), QStringList{refusal});
+            EXPECT_EQ(form->ListQuery->State(), db::dsInsert);
+            EXPECT_EQ(Focused(), box);
+            EXPECT_EQ(Stored(moneyId), QString());
+            Key(Qt::Key_Backspace);
+            EXPECT_EQ(box->text(), c.mended);
+            Key(Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(form->ListQuery->State() == db::dsBrowse, *c.stored != 0);
+        });
+        const QString where = " FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + moneyId + "'";
+        EXPECT_EQ(Value("SELECT MONEY_INTO_NUMBER" + where), c.stored);
+    }
 }
 
 // Once saved, the record's account box and the list show the name of the

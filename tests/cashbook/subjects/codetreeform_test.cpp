@@ -9,6 +9,7 @@
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
 #include "frame/controls/dataaware/kxdbcombobox.h"
+#include "frame/controls/dataaware/kxdbcomboedit.h"
 #include "frame/controls/dataaware/kxdbedit.h"
 #include "frame/data/kxquery.h"
 #include "frame/forms/kxmain.h"
@@ -16,6 +17,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/inputmethodquery.h"
 #include "tests/support/numberentry.h"
 #include "tests/support/tabchain.h"
 
@@ -416,6 +418,34 @@ TEST_F(CodeTreeFormTest, AddAndEditPutTheFocusInTheFirstInput) {
     test::CloseAndFree(accounts);
 }
 
+// In a new account (F5) and an edited one (F6), the number, date and amount
+// boxes take no input method, asked as the input method asks Qt while the
+// box has the focus, and a key they refuse is told by the box's label.
+TEST_F(CodeTreeFormTest, AccountNumberBoxesTakeNoInputMethodAndRefuseByTheirLabel) {
+    Exec("INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME, "
+         "ORDER_ID) VALUES ('001', 'G001', '现金', 1)");
+    TMoneyAccountForm* window = OpenAccounts();
+    ASSERT_NE(window, nullptr);
+    for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F6}) {
+        SCOPED_TRACE(key == Qt::Key_F5 ? "F5" : "F6");
+        Select(window, key == Qt::Key_F5 ? "G001" : "001");
+        window->KXTreeView->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+        ASSERT_EQ(window->Query->State(), key == Qt::Key_F5 ? db::dsInsert : db::dsEdit);
+        const test::ImeAnswers answers = test::AskInputMethodOfEachBox(window);
+        EXPECT_EQ(answers.Wrong, QStringList());
+        EXPECT_EQ(answers.NumberBoxes,
+                  QStringList({"ORDER_ID", "START_MONEY_ACCOUNT_DATE", "START_MONEY_ACCOUNT",
+                               "START_MONEY_ACCOUNT_INTO", "START_MONEY_ACCOUNT_OUT"}));
+        messages_.Clear();
+        window->KXDBComboEdit1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window->KXDBComboEdit1, Qt::Key_X);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages_.Texts(), QStringList{"启用日期是错误的数据：不能输入“x”"});
+        window->button_cancel->click();
+    }
+}
+
 // The opening balances take an amount as every amount box does: commas
 // group thousands, a minus sign only in front, and a text the box cannot
 // hold or a value below the cent is refused by the box's name with nothing
@@ -431,14 +461,17 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
         QTest::keyClicks(edit, text);
     };
     typeInto(window->KXDBEdit1, "12,345,678.91");
-    const QString held = window->KXDBEdit2->text();
     typeInto(window->KXDBEdit2, "2026-12-01");
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->KXDBEdit2->text(), held)
-        << "a hyphen is no part of an amount: the date typed is refused whole";
-    EXPECT_EQ(messages_.Texts(), QStringList{"期初借方累计是错误的数据：负号只能在最前面"})
-        << "once, by the box's name";
+    EXPECT_EQ(window->KXDBEdit2->text(), "2026-12-01")
+        << "a hyphen is no part of an amount: the date stays as typed, to be typed over";
+    window->button_save->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages_.Texts(), QStringList{"期初借方累计是错误的数据：只能有一个负号"})
+        << "by the box's name when the row is written";
+    EXPECT_EQ(window->Query->State(), db::dsInsert);
     messages_.Clear();
+    window->KXDBEdit2->selectAll();
     typeInto(window->KXDBEdit2, "1,000");
     typeInto(window->KXDBEdit4, "-1,234.5");
     window->button_save->click();
@@ -504,8 +537,7 @@ TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
         test::PutNumber(window->KXDBEdit1, c);
         EXPECT_EQ(window->KXDBEdit1->text(), QString::fromUtf8(c.shown));
         EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("启动期初余额", c));
-        QTest::keyClick(window->KXDBEdit1, Qt::Key_F8);
-        QCoreApplication::processEvents();
+        test::SaveNumber(window->KXDBEdit1, c);
         EXPECT_EQ(window->Query->State(), db::dsBrowse);
         EXPECT_EQ(Value("SELECT typeof(START_MONEY_ACCOUNT) FROM KX_MONEY_ACCOUNT_TABLE"), "real");
         EXPECT_DOUBLE_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE").toDouble(),

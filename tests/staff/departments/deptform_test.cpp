@@ -16,6 +16,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
+#include "tests/support/inputmethodquery.h"
 
 #include <QAction>
 #include <QApplication>
@@ -244,6 +245,28 @@ TEST_F(DeptFormTest, TheTreeIsWorkedWithTheKeyboardAlone) {
 
     // Enter moves on to the page, as in every box.
     EXPECT_EQ(test::KeyToFocus(Qt::Key_Return), window->KXDBEditDeptOrder);
+    window->close();
+}
+
+// In a new department (F5) and an edited one (F6), 序号 takes no input
+// method, asked as the input method asks Qt while the box has the focus;
+// the name still takes one.
+TEST_F(DeptFormTest, TheOrderBoxTakesNoInputMethod) {
+    TDeptForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    AddDept(window, "财务部");
+    for (const Qt::Key key : {Qt::Key_F5, Qt::Key_F6}) {
+        SCOPED_TRACE(key == Qt::Key_F5 ? "F5" : "F6");
+        Select(window, "001");
+        window->KXTreeView->setFocus();
+        test::KeyToFocus(key);
+        ASSERT_EQ(window->Query->State(), key == Qt::Key_F5 ? db::dsInsert : db::dsEdit);
+        const test::ImeAnswers answers = test::AskInputMethodOfEachBox(window);
+        EXPECT_EQ(answers.Wrong, QStringList());
+        EXPECT_TRUE(answers.NumberBoxes.contains(window->KXDBEditDeptOrder->objectName()));
+        EXPECT_FALSE(answers.NumberBoxes.contains(window->KXDBEditDeptName->objectName()));
+        window->button_cancel->click();
+    }
     window->close();
 }
 

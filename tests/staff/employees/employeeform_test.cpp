@@ -450,8 +450,7 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
             test::PutNumber(pension, c);
             EXPECT_EQ(pension->text(), QString::fromUtf8(c.shown));
             EXPECT_EQ(messages_.Texts(), test::NumberEntryRefusals("养老保险", c));
-            QTest::keyClick(pension, Qt::Key_F8);
-            QCoreApplication::processEvents();
+            test::SaveNumber(pension, c);
             EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
             EXPECT_DOUBLE_EQ(stored().toDouble(), c.stored);
         }

@@ -6,6 +6,7 @@
 #include "platform/db/datasets/field.h"
 #include "tests/frame/controlsfixture.h"
 
+#include <QInputMethodEvent>
 #include <QVBoxLayout>
 
 namespace kx {
@@ -172,6 +173,33 @@ TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
     EXPECT_EQ(messages_.texts, QStringList{"序号是错误的数据：不能输入“a”"});
     FocusOn(other_);
     EXPECT_EQ(Stored("ORDER_ID"), "12");
+}
+
+// Should an input method still compose in a number box, what it shows while
+// composing never replaces the figures, and its refused text is told as a
+// typed key is, the box keeping what it held.
+TEST_F(DataBoxesTest, AnInputMethodsTextNeverEmptiesANumberBox) {
+    auto* order = new TKXDBEdit(&form_);
+    form_.layout()->addWidget(order);
+    order->SetDataSource(source_);
+    order->SetDataField("ORDER_ID");
+    query_->FieldByName("ORDER_ID")->SetDisplayLabel("序号");
+    query_->Edit();
+    FocusOn(order);
+    order->selectAll();
+    test::TypeText(order, "25");
+    order->selectAll();
+    QInputMethodEvent composing(QStringLiteral("er"), {});
+    QApplication::sendEvent(order, &composing);
+    EXPECT_EQ(order->text(), "25");
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("而"));
+    QApplication::sendEvent(order, &committed);
+    EXPECT_EQ(order->text(), "25");
+    QApplication::processEvents();
+    EXPECT_EQ(messages_.texts, QStringList{"序号是错误的数据：不能输入“而”"});
+    FocusOn(other_);
+    EXPECT_EQ(Stored("ORDER_ID"), "25");
 }
 
 TEST_F(DataBoxesTest, ReadOnlyFollowsTheDataSetState) {
