@@ -31,8 +31,10 @@ QString InLedgerYearSql(const QString& row, const QString& dateColumn) {
                        "%1.MONEY_ACCOUNT_ID AND %1.%2 BETWEEN m.MONEY_START_DATE AND "
                        "m.MONEY_END_DATE AND SUBSTRING(m.MONEY_MONTH FROM 1 FOR 4) ")
             .arg(row, dateColumn);
+    // A ledger month of the year begins in it or in the year before: only
+    // the rows of those two years look for their month.
     return QStringLiteral("((EXTRACT(YEAR FROM %1.%2) = :YEAR AND NOT EXISTS (%3<> :MONTHYEAR)) "
-                          "OR EXISTS (%3= :MONTHYEAR))")
+                          "OR (EXTRACT(YEAR FROM %1.%2) = :YEAR - 1 AND EXISTS (%3= :MONTHYEAR)))")
         .arg(row, dateColumn, held);
 }
 
