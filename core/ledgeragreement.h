@@ -2,7 +2,9 @@
 // Where the day and month ledgers agree with the verified in/out records. A
 // ledger row agrees when it holds what posting the verified records gives
 // it: their money in and out over its dates, the balance carried from the
-// account's latest earlier row, and that balance plus in less out. Rows may
+// account's latest earlier row (the account's first row carries what its
+// ledger opens with: 0, or the balance of the years deleted before it),
+// and that balance plus in less out. Rows may
 // be typed by hand, so they are checked and the user told; they are never
 // worked out again behind the user's back. Here the whole database file is
 // checked, for a repair's report; the ledger windows check one row in the

@@ -203,7 +203,8 @@ QString TLedgerEntryForm::PeriodKey() const {
 }
 
 // A new row carries what posting would carry into it: the balance of its
-// account's latest earlier row, 0 for the first. The offer follows the
+// account's latest earlier row, before every row what the ledger opens
+// with (CarriedLedgerBalance). The offer follows the
 // day or month typed until the user types a carried balance of her own.
 void TLedgerEntryForm::OfferCarriedBalance() {
     if (!ListQuery || ListQuery->State() != db::dsInsert)

@@ -12,13 +12,22 @@ namespace kx::cashbook {
 sys::Money CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
                                 const QString& storedKey) {
     const TLedgerNames& names = LedgerNames(view);
-    const QList<QVariantList> rows = GetSqlRowsBound(
+    const QList<QVariantList> earlier = GetSqlRowsBound(
         kDatabaseName,
         QStringLiteral("SELECT %3 FROM %1 WHERE MONEY_ACCOUNT_ID = ? AND %2 < ? AND "
                        "%2 <> ? ORDER BY %2 DESC LIMIT 1")
             .arg(names.Table, names.PeriodField, names.TodayField),
         {accountId, key, storedKey});
-    return rows.isEmpty() ? sys::Money() : sys::Money::FromStored(rows[0].value(0).toDouble());
+    if (!earlier.isEmpty())
+        return sys::Money::FromStored(earlier[0].value(0).toDouble());
+    // Before every row the ledger opens with what its first row carries: 0
+    // as posting starts it, or the balance of years deleted before it.
+    const QList<QVariantList> first = GetSqlRowsBound(
+        kDatabaseName,
+        QStringLiteral("SELECT %3 FROM %1 WHERE MONEY_ACCOUNT_ID = ? ORDER BY %2 LIMIT 1")
+            .arg(names.Table, names.PeriodField, names.PriorField),
+        {accountId});
+    return first.isEmpty() ? sys::Money() : sys::Money::FromStored(first[0].value(0).toDouble());
 }
 
 TVerifiedSums ReadVerifiedSums(const TLedgerRowKey& row) {

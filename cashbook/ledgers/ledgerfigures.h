@@ -36,7 +36,9 @@ struct TLedgerRowKey {
 };
 
 // The balance a row of the key carries: the balance of the account's
-// latest earlier row, 0 when it has none.
+// latest earlier row; before every row, what the account's first row
+// carries (the balance of deleted years; 0 as posting starts a ledger);
+// 0 when the account has no row.
 sys::Money CarriedLedgerBalance(TLedgerView view, const QString& accountId, const QString& key,
                                 const QString& storedKey = {});
 

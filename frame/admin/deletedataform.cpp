@@ -117,7 +117,12 @@ void TDeleteDataForm::DeleteYear() {
     ForceForegroundFocus(YearForm);
     if (ui::ExecModal(*YearForm) != QDialog::Accepted)
         return;
-    RunStatements(DeletionStatements(TDeleteOption::Year, YearForm->YearEdit->text()));
+    const QString year = YearForm->YearEdit->text();
+    if (const QString refusal = YearDeletionRefusal(year); !refusal.isEmpty()) {
+        ShowPromptMessageTo(nullptr, refusal);
+        return;
+    }
+    RunStatements(DeletionStatements(TDeleteOption::Year, year));
 }
 
 void TDeleteDataForm::DeleteAccount() {

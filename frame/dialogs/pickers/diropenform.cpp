@@ -4,10 +4,13 @@
 #include "platform/ui/selectionfocus.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,6 +41,29 @@ QString TypedFolder(const QString& typed, const QString& selected) {
     return QDir::cleanPath(from.absoluteFilePath(path));
 }
 
+// A printable key or a committed text, without a command key: the start of
+// a path, not a move in the list.
+bool IsTypedText(const QEvent& event) {
+    if (event.type() == QEvent::InputMethod)
+        return !static_cast<const QInputMethodEvent&>(event).commitString().isEmpty();
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    const Qt::KeyboardModifiers commands = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    return !key.text().isEmpty() && key.text().front().isPrint() && !(key.modifiers() & commands);
+}
+
+// Why the typed path names no folder to take; empty when it names one.
+QString FolderRefusal(const QString& folder) {
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return QStringLiteral("输入的目录不存在：") + folder +
+               QStringLiteral("\n请输入已有的目录，或在目录列表中选择");
+    if (!info.isDir())
+        return QStringLiteral("输入的路径是文件，不是目录：") + folder;
+    return {};
+}
+
 } // namespace
 
 TDirOpenForm::TDirOpenForm(QWidget* parent)
@@ -65,6 +91,7 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
     DirectoryList->header()->hide();
     DirectoryList->setGeometry(9, 30, 412, 138);
     ui::ShowFocusBySelection(DirectoryList);
+    DirectoryList->installEventFilter(this);
 
     (new QLabel(QStringLiteral("目录名称"), this))->setGeometry(9, 176, 60, 16);
     Edit1->setGeometry(72, 172, 349, 21);
@@ -112,6 +139,17 @@ void TDirOpenForm::showEvent(QShowEvent* event) {
     DirectoryList->setFocus();
 }
 
+bool TDirOpenForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != DirectoryList || !IsTypedText(*event))
+        return QDialog::eventFilter(watched, event);
+    // In the list a typed "/" would move to the root and the rest search
+    // the rows: the path goes where it is shown and Enter takes it.
+    Edit1->clear();
+    Edit1->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(Edit1, event);
+    return true;
+}
+
 void TDirOpenForm::ShowSelectedPath() {
     Edit1->setText(folders_->filePath(DirectoryList->currentIndex()));
 }
@@ -122,7 +160,13 @@ void TDirOpenForm::SureButtonClick() {
         ShowPromptMessage(QStringLiteral("必须选择一个目录"));
         return;
     }
-    Edit1->setText(TypedFolder(typed, folders_->filePath(DirectoryList->currentIndex())));
+    const QString folder = TypedFolder(typed, folders_->filePath(DirectoryList->currentIndex()));
+    if (const QString refusal = FolderRefusal(folder); !refusal.isEmpty()) {
+        ShowPromptMessage(refusal);
+        Edit1->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    Edit1->setText(folder);
     accept();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The folder browser behind TOpenDirDialog: a drive box, the folders of the
 // file system, an "up" button and the chosen folder's full path, which the
-// user may also type. It opens on the documents folder.
+// user may also type, and which must name a folder that is there. It opens
+// on the documents folder, the list having the keyboard.
 
 #include <QDialog>
 
@@ -32,6 +33,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Text typed while the list has the keyboard starts a path in Edit1.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowSelectedPath();

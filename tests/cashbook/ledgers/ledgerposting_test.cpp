@@ -2,8 +2,10 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/ledgeragreement.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
+#include "frame/admin/outdateddeletion.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/session.h"
 #include "platform/sys/exception.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 namespace kx::cashbook {
@@ -398,6 +401,138 @@ TEST_F(LedgerPostingTest, RandomPostingsKeepEveryAmountInWholeCents) {
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_MONEY_MONTH_TABLE WHERE PRIOR_MONTH_MONEY <> 0 OR "
                     "INTO_MONTH_MONEY <> 0 OR OUT_MONTH_MONEY <> 0 OR TODAY_MONTH_MONEY <> 0"),
               "0");
+}
+
+// The books after the outdated-data deletion: verified records of the
+// account "001" (and "002"), deleted by each choice of the deletion window.
+class LedgersAfterDeletionTest : public LedgerPostingTest {
+protected:
+    LedgersAfterDeletionTest() {
+        Exec("INSERT INTO KX_MONEY_ACCOUNT_TABLE(MONEY_ACCOUNT_ID,PRIOR_ID,MONEY_ACCOUNT_NAME) "
+             "VALUES('001','G001','现金'),('002','G001','银行')");
+    }
+
+    // Enters the record as unverified and verifies it.
+    TPostingResult Verify(const char* id, const char* date, const char* in, const char* out,
+                          const char* account = "001") {
+        Exec(QStringLiteral("INSERT INTO KX_INTO_OUT_MONEY_TABLE(MONEY_RECORD_ID,MONEY_ID,"
+                            "MONEY_TYPE_ID,MONEY_ACCOUNT_ID,MONEY_DATE,MONEY_INTO_NUMBER,"
+                            "MONEY_OUT_NUMBER,STATUS) VALUES('%1','%1','001','%2','%3',%4,%5,"
+                            "'未审核')")
+                 .arg(id, account, date, in, out));
+        const QString stamp = QStringLiteral("UPDATE KX_INTO_OUT_MONEY_TABLE SET STATUS='已审核' "
+                                             "WHERE MONEY_ID='%1'")
+                                  .arg(id);
+        return PostMoneyToLedgers(date, account, std::strcmp(account, "001") == 0 ? "现金" : "银行",
+                                  Stored(in), Stored(out), true,
+                                  [stamp] { return ExecSqlText(kDatabaseName, stamp); });
+    }
+    bool Delete(TDeleteOption option, const QString& value = {}) {
+        return RunDeletion(
+            *DM->MainDatabase, DeletionStatements(option, value),
+            [](const TBoundSql& sql) { return ExecSqlText(kDatabaseName, sql); }, [] {});
+    }
+    // Each ledger row with its four amounts, one a line.
+    QStringList LedgerLines() { return Ledgers().split(u';', Qt::SkipEmptyParts); }
+    // What the repair's check of the whole file reports.
+    QStringList FileDisagreements() {
+        return LedgerDisagreementLines(LedgerDisagreements(data_.Folder.DatabaseFile(), {}));
+    }
+};
+
+// The year before, verified, is deleted: the rows left keep the balance it
+// carried into them, and neither a later verification, one before every
+// row left, nor the file's check calls them wrong.
+TEST_F(LedgersAfterDeletionTest, AYearDeletedBeforeKeepsItsBalanceAndNothingDisagrees) {
+    ASSERT_TRUE(Verify("1", "2025-06-10", "500", "0"));
+    ASSERT_TRUE(Verify("2", "2026-01-10", "100", "0"));
+    EXPECT_EQ(YearDeletionRefusal("2025"), "");
+    ASSERT_TRUE(Delete(TDeleteOption::Year, "2025"));
+    EXPECT_EQ(Value("SELECT group_concat(MONEY_ID) FROM KX_INTO_OUT_MONEY_TABLE"), "2");
+    EXPECT_EQ(DayRow("2026-01-10"), "500.00/100.00/0.00/600.00 未审核");
+    EXPECT_EQ(MonthRow("2026年01月"), "500.00/100.00/0.00/600.00 未审核");
+
+    const struct {
+        const char* id;
+        const char* date;
+        const char* in;
+        const char* out;
+    } later[] = {{"3", "2026-01-20", "0", "30"},
+                 {"4", "2026-01-05", "10", "0"},
+                 {"5", "2026-02-03", "0", "5"}};
+    for (const auto& record : later) {
+        const TPostingResult result = Verify(record.id, record.date, record.in, record.out);
+        ASSERT_TRUE(result) << record.date;
+        EXPECT_EQ(result.Disagreement, "") << record.date;
+    }
+    EXPECT_EQ(DayRow("2026-01-05"), "500.00/10.00/0.00/510.00 未审核");
+    EXPECT_EQ(DayRow("2026-01-10"), "510.00/100.00/0.00/610.00 未审核");
+    EXPECT_EQ(MonthRow("2026年01月"), "500.00/110.00/30.00/580.00 未审核");
+    EXPECT_EQ(MonthRow("2026年02月"), "580.00/0.00/5.00/575.00 未审核");
+    EXPECT_EQ(FileDisagreements(), QStringList());
+}
+
+// Each choice: the rows left are as they were, and the next verification
+// and the file's check find nothing wrong. With a closing day the ledger
+// month 2026年01月 begins on 2025-12-26: its record of 2025 stays with it.
+TEST_F(LedgersAfterDeletionTest, EveryChoiceLeavesRowsThatAgree) {
+    const struct {
+        const char* name;
+        const char* closingDay;
+        TDeleteOption option;
+        const char* value;
+        const char* recordsLeft;
+        int rowsLeft;
+    } cases[] = {
+        {"year, closing day 25", "25", TDeleteOption::Year, "2025", "2,3", 3},
+        {"other account", "0", TDeleteOption::Account, "002", "1,2,3", 6},
+        {"employees", "0", TDeleteOption::Employees, "", "1,2,3,4", 8},
+        {"all data", "0", TDeleteOption::AllData, "", "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table :
+             {"KX_INTO_OUT_MONEY_TABLE", "KX_MONEY_DAY_TABLE", "KX_MONEY_MONTH_TABLE"})
+            Exec(QStringLiteral("DELETE FROM %1").arg(table));
+        SetOption("GACCOUNT_DAY", c.closingDay);
+        ASSERT_TRUE(Verify("1", "2025-06-10", "500", "0"));
+        ASSERT_TRUE(Verify("2", "2025-12-28", "50", "0"));
+        ASSERT_TRUE(Verify("3", "2026-01-10", "100", "0"));
+        ASSERT_TRUE(Verify("4", "2025-07-01", "0", "70", "002"));
+        const QStringList before = LedgerLines();
+        ASSERT_TRUE(Delete(c.option, c.value));
+
+        EXPECT_EQ(Value("SELECT ifnull(group_concat(MONEY_ID), '') FROM (SELECT MONEY_ID FROM "
+                        "KX_INTO_OUT_MONEY_TABLE ORDER BY 1)"),
+                  c.recordsLeft);
+        const QStringList after = LedgerLines();
+        EXPECT_EQ(after.size(), c.rowsLeft);
+        for (const QString& row : after)
+            EXPECT_TRUE(before.contains(row)) << row.toStdString();
+        const TPostingResult next = Verify("5", "2026-01-20", "0", "30");
+        ASSERT_TRUE(next);
+        EXPECT_EQ(next.Disagreement, "");
+        EXPECT_EQ(FileDisagreements(), QStringList());
+    }
+}
+
+// A year between others whose later balances follow on from it is kept:
+// deleting it would break them. Deleted from the earliest, they stay whole.
+TEST_F(LedgersAfterDeletionTest, AYearTheLaterBalancesFollowOnFromIsNotDeleted) {
+    ASSERT_TRUE(Verify("1", "2024-03-01", "500", "0"));
+    ASSERT_TRUE(Verify("2", "2025-05-01", "0", "20"));
+    ASSERT_TRUE(Verify("3", "2026-01-10", "100", "0"));
+    EXPECT_EQ(YearDeletionRefusal("2025"),
+              "资金账号 现金 在2025年之前和之后都有台帐资料，删除2025年的资料后，之后台帐的结转"
+              "金额就接不上之前台帐的余额，不能删除。\n请从最早的年份开始删除");
+    EXPECT_EQ(YearDeletionRefusal("2024"), "");
+    EXPECT_EQ(YearDeletionRefusal("2026"), "");
+    ASSERT_TRUE(Delete(TDeleteOption::Year, "2024"));
+    EXPECT_EQ(YearDeletionRefusal("2025"), "");
+    ASSERT_TRUE(Delete(TDeleteOption::Year, "2025"));
+    EXPECT_EQ(DayRow("2026-01-10"), "480.00/100.00/0.00/580.00 未审核");
+    const TPostingResult next = Verify("4", "2026-01-20", "0", "30");
+    EXPECT_EQ(next.Disagreement, "");
 }
 
 } // namespace

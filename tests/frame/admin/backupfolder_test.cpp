@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -171,9 +172,13 @@ TEST_F(BackupFolderTest, ATypedPathIsTakenWithEnter) {
         QString typed;
         QString taken;
     };
+    QTemporaryDir inHome(QDir::homePath() + "/账本XXXXXX");
+    ASSERT_TRUE(inHome.isValid());
+    const QString homeName = QFileInfo(inHome.path()).fileName();
+    ASSERT_TRUE(QDir(backup_).mkpath("月末"));
     const Case cases[] = {
         {root_.path(), root_.path() + "/"},
-        {"~/账本", QDir::homePath() + "/账本/"},
+        {"~/" + homeName, inHome.path() + "/"},
         {"月末/", backup_ + "/月末/"},
     };
     for (const Case& c : cases) {
@@ -190,6 +195,63 @@ TEST_F(BackupFolderTest, ATypedPathIsTakenWithEnter) {
         ASSERT_TRUE(dialog.Execute()) << c.typed.toStdString();
         EXPECT_EQ(dialog.GetDirectory(), c.taken) << c.typed.toStdString();
     }
+}
+
+// Types into whichever box has the keyboard at each key.
+void TypeWhereFocused(const QString& text) {
+    for (QChar c : text)
+        test::TypeText(QApplication::focusWidget(), QString(c));
+}
+
+// Typed while the list has the keyboard, a path goes to 目录名称 (a "/" never
+// moves the list to the root) and Enter takes it; one that names no folder
+// is refused with its cause and the picker stays. Only the folder taken is
+// remembered.
+TEST_F(BackupFolderTest, APathTypedInTheListIsTakenWithEnterAndOnlyItIsKept) {
+    QFile file(root_.path() + "/kx.txt");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString gone = root_.path() + "/gone";
+    test::OnNextModal([&](QWidget* shown) {
+        auto* form = qobject_cast<TDirOpenForm*>(shown);
+        ASSERT_EQ(QApplication::focusWidget(), form->DirectoryList);
+        const QModelIndex listed = form->DirectoryList->currentIndex();
+        for (const QString& wrong : {gone, file.fileName()}) {
+            TypeWhereFocused(wrong);
+            EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+            EXPECT_EQ(form->Edit1->text(), wrong);
+            EXPECT_TRUE(form->DirectoryList->currentIndex() == listed)
+                << "the list stays where it was";
+            QTest::keyClick(form->Edit1, Qt::Key_Return);
+            EXPECT_TRUE(form->isVisible());
+            form->DirectoryList->setFocus();
+        }
+        TypeWhereFocused(backup_);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(GetBackupFolder(kName, true), backup_ + "/");
+    EXPECT_EQ(Stored(), backup_ + "/");
+    EXPECT_EQ(messages_.texts,
+              QStringList({"输入的目录不存在：" + gone + "\n请输入已有的目录，或在目录列表中选择",
+                           "输入的路径是文件，不是目录：" + file.fileName()}));
+}
+
+// A name the input method commits in the list starts a path as a key does:
+// from the folder selected.
+TEST_F(BackupFolderTest, ANameCommittedInTheListGoesFromTheSelectedFolder) {
+    ASSERT_TRUE(QDir(backup_).mkpath("月末"));
+    TOpenDirDialog dialog;
+    dialog.Form()->SelectFolder(backup_);
+    test::OnNextModal([](QWidget* shown) {
+        auto* form = qobject_cast<TDirOpenForm*>(shown);
+        QInputMethodEvent committed;
+        committed.setCommitString("月末");
+        QApplication::sendEvent(form->DirectoryList, &committed);
+        EXPECT_EQ(form->Edit1->text(), "月末");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.GetDirectory(), backup_ + "/月末/");
 }
 
 TEST_F(BackupFolderTest, AStoredFolderIsConfirmedOrReplaced) {

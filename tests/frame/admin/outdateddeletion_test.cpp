@@ -50,7 +50,7 @@ TEST(DeletionStatements, EachChoiceDeletesItsTablesInOrder) {
               TBoundSql("DELETE FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ACCOUNT_ID  = :ACCOUNT",
                         {{"ACCOUNT", "O'1"}}));
     EXPECT_EQ(DeletionStatements(TDeleteOption::Year, " 2007").first().Values,
-              QVariantMap({{"YEAR", 2007}}));
+              QVariantMap({{"YEAR", 2007}, {"MONTHYEAR", "2007"}}));
     EXPECT_EQ(DeletionStatements(TDeleteOption::Year, "2007 ").last(),
               TBoundSql("DELETE FROM KX_MONEY_MONTH_TABLE WHERE  SUBSTRING(MONEY_MONTH FROM 1  "
                         "FOR 4) = :YEAR",
@@ -251,6 +251,28 @@ TEST_F(DeleteDataFormTest, YearDialogRefusesAShortYearThenDeletesThatYear) {
     OnModal<TYearForm>([](TYearForm* years) { years->CloseButton->click(); });
     Choose(0);
     EXPECT_TRUE(messages_.Texts().isEmpty()) << "cancelling the year deletes nothing";
+}
+
+// A year whose deletion would leave the later day rows of an account
+// carrying a balance the earlier rows do not end with is refused, naming
+// the account, and nothing is deleted.
+TEST_F(DeleteDataFormTest, AYearTheLaterBalancesFollowOnFromIsRefused) {
+    Grant("是");
+    Exec("UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = CAST(substr(MONEY_DAY_DATE, 1, 4) AS "
+         "INTEGER) - 2006, TODAY_DAY_MONEY = CAST(substr(MONEY_DAY_DATE, 1, 4) AS INTEGER) - "
+         "2005 WHERE MONEY_ACCOUNT_ID = 'A'");
+    ASSERT_NE(Open(), nullptr);
+    OnModal<TYearForm>([](TYearForm* years) {
+        years->YearEdit->setText("2007");
+        years->SureButton->click();
+    });
+    Choose(0);
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"资金账号 账户A 在2007年之前和之后都有台帐资料，删除2007年的资料后，"
+                          "之后台帐的结转金额就接不上之前台帐的余额，不能删除。\n请从最早的年份"
+                          "开始删除"});
+    EXPECT_EQ(Left(), AllRows());
+    EXPECT_FALSE(window_->KXThread->Active);
 }
 
 TEST_F(DeleteDataFormTest, AccountChosenInThePickerLosesItsRecordsAndLedgers) {
