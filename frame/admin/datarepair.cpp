@@ -6,6 +6,7 @@
 #include "platform/db/database/database.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/database/query.h"
+#include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/sql/dberrors.h"
@@ -87,10 +88,13 @@ QString FreeRepairCopyName(const QString& folder, const QDateTime& time) {
 TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {
     Steps.Verify = [this](const QString& table) { return db::TableFindings(database_, table); };
     Steps.Describe = [this](const QString& table) { return HasDefinition(database_, table); };
+    // A rebuilt table takes the indexes the program ships, whatever shape
+    // the file's had.
     Steps.Rebuild = [this](const QString& table) {
-        return db::RebuildTable(database_, table, [this, table](const db::TSalvagedRows& rows) {
-            RecordBeforeCommit(table, rows);
-        });
+        return db::RebuildTable(
+            database_, table,
+            [this, table](const db::TSalvagedRows& rows) { RecordBeforeCommit(table, rows); },
+            db::TSchemaIndexes(kBuiltInSchema).Of(table));
     };
     Steps.RestoreShipped = [this](const QString& table) {
         return db::RestoreShippedRows(database_, table, ShippedFile());
