@@ -40,6 +40,12 @@ bool MetFullDisk(const Exception& error) {
     return engine && db::IsDiskFull(*engine);
 }
 
+// Read once: each reading runs the whole schema.
+const db::TSchemaIndexes& ShippedIndexes() {
+    static const db::TSchemaIndexes indexes(kBuiltInSchema);
+    return indexes;
+}
+
 bool HasDefinition(db::TDatabase& database, const QString& table) {
     return !GetSqlFirstValue(database.DatabaseName(),
                              QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
@@ -94,7 +100,7 @@ TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {
         return db::RebuildTable(
             database_, table,
             [this, table](const db::TSalvagedRows& rows) { RecordBeforeCommit(table, rows); },
-            db::TSchemaIndexes(kBuiltInSchema).Of(table));
+            ShippedIndexes().Of(table));
     };
     Steps.RestoreShipped = [this](const QString& table) {
         return db::RestoreShippedRows(database_, table, ShippedFile());
