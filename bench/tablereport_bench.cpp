@@ -5,17 +5,24 @@
 // the same pages, taking turns:
 //   tablereport/pdf   filling the template and printing the pages against
 //                     drawing what they hold directly.
+// And the memory a print leaves held: the process's private memory once a
+// list as long as a year's records (44,998 rows) has been printed through
+// the program's printer, once and ten times, against before the first:
+//   print_memory/one_print
+//   print_memory/ten_prints
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
+#include "platform/print/printer.h"
 #include "tablereport/model/qttextmeasurer.h"
 #include "tablereport/model/templatestream.h"
 #include "tablereport/runtime/printerdevmode.h"
 #include "tablereport/runtime/reportruntime.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
@@ -24,12 +31,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kRows = 10000;
+constexpr int kListRows = 44998;
+constexpr int kPrints = 10;
 constexpr int kResolution = 1200;
 const char* const kFields[] = {"ID", "NAME", "MEMO", "AMOUNT"};
 
@@ -57,25 +67,31 @@ struct Setup {
         database->SetAliasName("RUReravezLink");
         database->SetDatabaseName("RUReravezDataBase");
         database->Open();
-        kx::bench::ExecSql(
-            "CREATE TABLE TABLEREPORT_BENCH (ID INTEGER, NAME VARCHAR(20), MEMO VARCHAR(40), "
-            "AMOUNT REAL)");
-        kx::bench::ExecSql(
-            QStringLiteral("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r "
-                           "WHERE i < %1) INSERT INTO TABLEREPORT_BENCH SELECT i, "
-                           "CASE i % 3 WHEN 0 THEN '张三' WHEN 1 THEN '李四' ELSE '王五' END, "
-                           "CASE i % 4 WHEN 0 THEN '差旅费' ELSE '办公用品' END, "
-                           "(i % 977) * 10.25 FROM r")
-                .arg(kRows));
-        query = std::make_unique<kx::db::TQuery>();
-        query->SetDatabaseName("RUReravezDataBase");
-        query->SQL().Add("SELECT * FROM TABLEREPORT_BENCH ORDER BY ID");
-        query->Open();
+        query = MakeTable("TABLEREPORT_BENCH", kRows);
         filler = std::make_unique<kx::TReportRunTime>(&measurer);
         filler->LoadFromStream(MakeTemplate());
         filler->BindDataSet(QStringLiteral("D"), query.get());
         Fill();
         ReadPages();
+    }
+
+    static std::unique_ptr<kx::db::TQuery> MakeTable(const QString& name, int rows) {
+        kx::bench::ExecSql(QStringLiteral("CREATE TABLE %1 (ID INTEGER, NAME VARCHAR(20), MEMO "
+                                          "VARCHAR(40), AMOUNT REAL)")
+                               .arg(name));
+        kx::bench::ExecSql(
+            QStringLiteral("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r "
+                           "WHERE i < %1) INSERT INTO %2 SELECT i, "
+                           "CASE i % 3 WHEN 0 THEN '张三' WHEN 1 THEN '李四' ELSE '王五' END, "
+                           "CASE i % 4 WHEN 0 THEN '差旅费' ELSE '办公用品' END, "
+                           "(i % 977) * 10.25 FROM r")
+                .arg(rows)
+                .arg(name));
+        auto query = std::make_unique<kx::db::TQuery>();
+        query->SetDatabaseName("RUReravezDataBase");
+        query->SQL().Add(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(name));
+        query->Open();
+        return query;
     }
 
     // A title, the column names, the numbered detail line, the page number.
@@ -188,13 +204,54 @@ BENCHMARK(BM_TableReportAgainstBarePdf)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
+// The private memory before the first print of the long list, after it and
+// after ten, each print the program's whole job: the pages filled and
+// written through its printer to a PDF file.
+struct PrintMemory {
+    double Before = 0;
+    double AfterOne = 0;
+    double AfterTen = 0;
+};
+
+PrintMemory MeasurePrintMemory() {
+    const QString folder = setup->data.Path(QStringLiteral("pdf"));
+    QDir().mkpath(folder);
+    kx::print::SetPdfFolder(folder);
+    const auto list = Setup::MakeTable(QStringLiteral("PRINT_MEMORY_BENCH"), kListRows);
+    const QByteArray report = setup->MakeTemplate();
+    // Each print with a filler of its own, as each print from a window
+    // chooses its template in a window of its own.
+    const auto print = [&] {
+        kx::TReportRunTime filler(&setup->measurer);
+        filler.LoadFromStream(report);
+        filler.BindDataSet(QStringLiteral("D"), list.get());
+        filler.Print(1);
+        for (const QString& file : QDir(folder).entryList(QDir::Files))
+            QFile::remove(QDir(folder).filePath(file));
+    };
+    PrintMemory memory;
+    memory.Before = kx::bench::AnonymousBytes();
+    print();
+    memory.AfterOne = kx::bench::AnonymousBytes();
+    for (int turn = 1; turn < kPrints; ++turn)
+        print();
+    memory.AfterTen = kx::bench::AnonymousBytes();
+    return memory;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Setup context;
     setup = &context;
+    // Before the timed turns, whose own buffers would blur the figures.
+    const PrintMemory memory = MeasurePrintMemory();
     kx::bench::RunBenchmarks(argc, argv);
     kx::bench::PrintRatio("tablereport/pdf", pdfTurns.Ratio());
+    std::printf("print memory: %.1f MB before, %.1f MB after one print, %.1f MB after %d\n",
+                memory.Before / 1e6, memory.AfterOne / 1e6, memory.AfterTen / 1e6, kPrints);
+    kx::bench::PrintRatio("print_memory/one_print", memory.AfterOne / memory.Before);
+    kx::bench::PrintRatio("print_memory/ten_prints", memory.AfterTen / memory.Before);
     return 0;
 }

@@ -17,11 +17,21 @@
 //                                program's own connection: each record a
 //                                commit of its own, with the same rollback
 //                                journal and synchronous=FULL.
-// Both run twice: with the data folder in the temporary folder, where each
-// commit waits for the disk's sync, and in memory (/dev/shm, where there is
-// one), where a sync costs next to nothing, so that the ratios move with
-// the program's own work; the second run's ratios begin with "shm.". The
-// milliseconds per verification are printed beside the ratios.
+//   unsummed_month.verify_at_1m/verify_at_10k
+//                                the same in a month whose verified sums
+//                                the program has not kept yet (another
+//                                connection commits before each
+//                                verification, untimed), over books made
+//                                with the account-and-date index of the
+//                                earlier shape (account and date only) and
+//                                brought to the schema's at their start;
+//                                on disk only.
+// The first two run twice: with the data folder in the temporary folder,
+// where each commit waits for the disk's sync, and in memory (/dev/shm,
+// where there is one), where a sync costs next to nothing, so that the
+// ratios move with the program's own work; the second run's ratios begin
+// with "shm.". The milliseconds per verification are printed beside the
+// ratios.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -31,6 +41,8 @@
 #include "cashbook/recordlist/moneyintooutform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/moneytext.h"
+#include "frame/app/booksindexes.h"
 #include "frame/data/kxquery.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/database.h"
@@ -117,6 +129,42 @@ kx::bench::TBenchDataFolder DataFolderAt(Place place) {
     return {};
 }
 
+// The generated books as books made with the account-and-date index of the
+// earlier shape hold them once their start has brought it to the schema's.
+const QByteArray& UpgradedFile() {
+    static QByteArray bytes;
+    if (bytes.isEmpty()) {
+        // Made first: its own data folder takes the alias away when it goes.
+        const QByteArray& generated = GeneratedFile();
+        const kx::bench::TBenchDataFolder data;
+        QFile file(data.File());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(generated) != generated.size() || !file.flush())
+            throw std::runtime_error("the records cannot be written to the data folder");
+        file.close();
+        {
+            kx::db::TDatabase database;
+            database.SetAliasName(kx::kAliasName);
+            database.SetDatabaseName(kx::kDatabaseName);
+            database.Open();
+            CheckSqlite(sqlite3_exec(database.Handle(),
+                                     "DROP INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE; "
+                                     "CREATE INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE ON "
+                                     "KX_INTO_OUT_MONEY_TABLE (MONEY_ACCOUNT_ID, MONEY_DATE)",
+                                     nullptr, nullptr, nullptr),
+                        database.Handle());
+            kx::BringBooksIndexesToSchema(database);
+        }
+        if (!file.open(QIODevice::ReadOnly))
+            throw std::runtime_error("the upgraded records cannot be read");
+        bytes = file.readAll();
+    }
+    return bytes;
+}
+
+// Which books a setup holds.
+enum Books { kGenerated, kUpgraded };
+
 struct Setup {
     kx::bench::TBenchDataFolder data;
     std::unique_ptr<kx::db::TDatabase> database;
@@ -148,16 +196,19 @@ struct Setup {
     }
 };
 
-// The setup of the place the running benchmark asks for; one at a time.
+// The setup of the place and books the running benchmark asks for; one at
+// a time.
 std::unique_ptr<Setup> current;
 Place currentPlace = kDisk;
+Books currentBooks = kGenerated;
 
-Setup& SetupAt(Place place) {
-    if (!current || currentPlace != place) {
+Setup& SetupAt(Place place, Books books = kGenerated) {
+    if (!current || currentPlace != place || currentBooks != books) {
         current.reset();
-        const QByteArray& records = GeneratedFile();
+        const QByteArray& records = books == kUpgraded ? UpgradedFile() : GeneratedFile();
         current = std::make_unique<Setup>(place, records);
         currentPlace = place;
+        currentBooks = books;
     }
     return *current;
 }
@@ -170,6 +221,7 @@ kx::bench::Turns sizeTurns[] = {kx::bench::Turns(kx::bench::Clock::Wall),
                                 kx::bench::Turns(kx::bench::Clock::Wall)};
 kx::bench::Turns rawTurns[] = {kx::bench::Turns(kx::bench::Clock::Wall),
                                kx::bench::Turns(kx::bench::Clock::Wall)};
+kx::bench::Turns unsummedTurns(kx::bench::Clock::Wall);
 
 QString Text(const kx::TKXQuery& rows, const char* name) {
     return rows.FieldByName(QString::fromLatin1(name))->AsString();
@@ -308,6 +360,43 @@ void BM_VerifyAgainstRawUpdate(benchmark::State& state, Place place) {
         state, rawTurns[place], [&] { raw.Run(rows); }, [&] { Verify(*setup.twoWeeks, turn); });
 }
 
+// A commit of another connection: the program forgets the verified sums it
+// kept, as after another copy of it saved.
+class OtherConnection {
+public:
+    explicit OtherConnection(const QString& file) {
+        CheckSqlite(sqlite3_open_v2(QFile::encodeName(file).constData(), &db_,
+                                    SQLITE_OPEN_READWRITE, nullptr),
+                    db_);
+    }
+    ~OtherConnection() { sqlite3_close(db_); }
+    OtherConnection(const OtherConnection&) = delete;
+    OtherConnection& operator=(const OtherConnection&) = delete;
+
+    void Commit() {
+        const std::string sql = "PRAGMA user_version = " + std::to_string(++commits_);
+        CheckSqlite(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    int commits_ = 0;
+};
+
+void BM_VerifyInAMonthNotYetSummed(benchmark::State& state) {
+    Setup& setup = SetupAt(kDisk, kUpgraded);
+    OtherConnection other(setup.data.File());
+    int allTurn = 0;
+    int twoWeeksTurn = 0;
+    const auto unsummed = [&](Window& window, int& turn) {
+        other.Commit();
+        return unsummedTurns.Time([&] { Verify(window, turn); });
+    };
+    kx::bench::RunTimedTurns(
+        state, unsummedTurns, [&] { return unsummed(*setup.twoWeeks, twoWeeksTurn); },
+        [&] { return unsummed(*setup.all, allTurn); });
+}
+
 // Every benchmark of one place before those of the next, so that each data
 // folder is made once. A sync of about a millisecond swings by a tenth from
 // run to run: 400 turns keep the median of both sides steady.
@@ -338,6 +427,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     kx::StartGridUnit();
     RegisterAt(kDisk);
+    benchmark::RegisterBenchmark("BM_VerifyInAMonthNotYetSummed/disk",
+                                 BM_VerifyInAMonthNotYetSummed)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(40);
     if (MemoryFolderIsThere())
         RegisterAt(kMemory);
     kx::bench::RunBenchmarks(argc, argv);
@@ -353,6 +447,11 @@ int main(int argc, char** argv) {
         PrintMilliseconds(("verification with its posting" + where).c_str(),
                           rawTurns[place].SubjectSeconds());
     }
+    PrintMilliseconds("verification in a month not yet summed at 1,000,000 listed",
+                      unsummedTurns.SubjectSeconds());
+    PrintMilliseconds("verification in a month not yet summed at 10,000 listed",
+                      unsummedTurns.AnchorSeconds());
+    kx::bench::PrintRatio("unsummed_month.verify_at_1m/verify_at_10k", unsummedTurns.Ratio());
     for (const Place place : {kDisk, kMemory}) {
         const std::string prefix = place == kMemory ? "shm." : "";
         kx::bench::PrintRatio((prefix + "verify_at_1m/verify_at_10k").c_str(),

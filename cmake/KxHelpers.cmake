@@ -48,25 +48,7 @@ set(KX_UNITY_APART
   platform/sys/numberformat.cpp
   tablereport/export/excelplacement.cpp
   tablereport/model/reportcontrol.cpp
-  tablereport/catalogue/saveprinttableform.cpp
-  tests/bandreport/engine/brstandardpreview_test.cpp
-  tests/bandreport/expressions/brevfunctions_test.cpp
-  tests/cashbook/statistics/moneyintooutqueryform_test.cpp
-  tests/frame/admin/datarepair_test.cpp
-  tests/frame/app/booksalvage_test.cpp
-  tests/frame/app/mainform_test.cpp
-  tests/frame/controls/grids/gridfootertext_test.cpp
-  tests/frame/controls/grids/kxndbgrid_test.cpp
-  tests/frame/dialogs/finders/findformdialog_test.cpp
-  tests/grid/base/filterexpressionparser_test.cpp
-  tests/grid/base/gridpaint_test.cpp
-  tests/grid/controls/dbcomboboxx_test.cpp
-  tests/grid/dropdowns/calculatorx_test.cpp
-  tests/grid/exchange/dbgridximport_test.cpp
-  tests/grid/find/dbgridxfinddlg_test.cpp
-  tests/platform/db/database/leafpagereader_test.cpp
-  tests/tablereport/export/kxexcel_test.cpp
-  tests/tablereport/runtime/pagesetupforms_test.cpp)
+  tablereport/catalogue/saveprinttableform.cpp)
 
 function(kx_unity_batches name)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
@@ -164,7 +146,8 @@ function(kx_test_batches name sources_var)
   set(${sources_var} ${compiled} PARENT_SCOPE)
 endfunction()
 
-# kx_test(<name> SOURCES ... LIBS ... [ENVIRONMENT <VAR=value>] [SHARDS <n>])
+# kx_test(<name> SOURCES ... LIBS ... [ENVIRONMENT <VAR=value>] [SHARDS <n>]
+#         [COST <seconds>])
 # One GoogleTest executable; the shared test main gives every run a private
 # configuration folder, the offscreen platform and the schema and fixture
 # folders, so no test touches the user's own settings or needs a display.
@@ -173,9 +156,10 @@ endfunction()
 # (starting a process per case cost more than most cases do); it prints only
 # the cases that fail, by name, and the totals. SHARDS splits a long one
 # into n tests that run every n-th case each, so that a parallel run does
-# not end waiting on it alone.
+# not end waiting on it alone; COST, about the seconds all its cases take
+# one after another, lets the long ones start first.
 function(kx_test name)
-  cmake_parse_arguments(ARG "" "ENVIRONMENT;SHARDS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT;SHARDS;COST" "SOURCES;LIBS" ${ARGN})
   if(KX_UNITY_BUILD)
     kx_test_batches(${name} ARG_SOURCES)
   endif()
@@ -190,6 +174,14 @@ function(kx_test name)
     set(ARG_SHARDS 1)
   endif()
   math(EXPR last "${ARG_SHARDS} - 1")
+  # A clean build has no timings of its own, so CTest would start the tests
+  # in the order they are listed: the given cost, shared by the shards,
+  # starts the long ones first, so that none started last leaves the other
+  # cores waiting.
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
+  math(EXPR cost "${ARG_COST} / ${ARG_SHARDS}")
   foreach(shard RANGE ${last})
     set(test ${name})
     set(environment ${ARG_ENVIRONMENT})
@@ -198,7 +190,7 @@ function(kx_test name)
       list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
     endif()
     add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${test} PROPERTIES TIMEOUT 1200)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1200 COST ${cost})
     if(environment)
       set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")
     endif()

@@ -3,10 +3,11 @@
 # check, the tests under AddressSanitizer and UBSan, then a short run of each
 # fuzz target. One clang build serves all three: the libraries carry the
 # fuzzer's coverage instrumentation beside the sanitizers, so that a machine
-# with two cores finishes well within the hour. The libraries are compiled in
-# the same unity batches as the run command's build, so the tests check the
-# code as the program is built and a name clash between batched files fails
-# here.
+# with two cores finishes within minutes. The libraries are compiled in the
+# same unity batches as the run command's build, so the tests check the code
+# as the program is built and a name clash between batched files fails here.
+# The benchmarks are built by the bench command, optimised, where they run:
+# under the sanitizers their figures would mean nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -30,7 +31,7 @@ echo "== build with sanitizers"
 # sixth more.
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O0 -gline-tables-only" \
-  -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=ON -DKX_UNITY_BUILD=ON
+  -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=OFF -DKX_UNITY_BUILD=ON
 cmake --build build-check -j "$jobs"
 
 echo "== tests"

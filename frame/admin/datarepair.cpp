@@ -6,6 +6,7 @@
 #include "platform/db/database/database.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/database/query.h"
+#include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/sql/dberrors.h"
@@ -37,6 +38,12 @@ QString ReasonOf(const Exception& error) {
 bool MetFullDisk(const Exception& error) {
     const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
     return engine && db::IsDiskFull(*engine);
+}
+
+// Read once: each reading runs the whole schema.
+const db::TSchemaIndexes& ShippedIndexes() {
+    static const db::TSchemaIndexes indexes(kBuiltInSchema);
+    return indexes;
 }
 
 bool HasDefinition(db::TDatabase& database, const QString& table) {
@@ -87,10 +94,13 @@ QString FreeRepairCopyName(const QString& folder, const QDateTime& time) {
 TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {
     Steps.Verify = [this](const QString& table) { return db::TableFindings(database_, table); };
     Steps.Describe = [this](const QString& table) { return HasDefinition(database_, table); };
+    // A rebuilt table takes the indexes the program ships, whatever shape
+    // the file's had.
     Steps.Rebuild = [this](const QString& table) {
-        return db::RebuildTable(database_, table, [this, table](const db::TSalvagedRows& rows) {
-            RecordBeforeCommit(table, rows);
-        });
+        return db::RebuildTable(
+            database_, table,
+            [this, table](const db::TSalvagedRows& rows) { RecordBeforeCommit(table, rows); },
+            ShippedIndexes().Of(table));
     };
     Steps.RestoreShipped = [this](const QString& table) {
         return db::RestoreShippedRows(database_, table, ShippedFile());

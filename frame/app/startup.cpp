@@ -11,6 +11,7 @@
 #include "frame/app/aboutform.h"
 #include "frame/app/booksalvage.h"
 #include "frame/app/bookscheck.h"
+#include "frame/app/booksindexes.h"
 #include "frame/app/booksrepair.h"
 #include "frame/app/enrolform.h"
 #include "frame/app/logonform.h"
@@ -315,6 +316,10 @@ bool Run(int splashMs, TRunningProgram& program) {
     // books, so that neither waits for the other.
     const QStringList unshownRepair =
         firstWindow ? UnshownRepairReport(*DM->MainDatabase) : QStringList();
+    // Books made by an earlier version get the indexes the program reads
+    // them by, before the check reads beside the start.
+    if (firstWindow)
+        BringBooksIndexesToSchema(*DM->MainDatabase);
     if (!failure && firstWindow) {
         // Books that open may still be damaged where no start-up read goes.
         program.BooksCheck = std::make_unique<TBooksCheck>(DM->MainDatabase->FileName());

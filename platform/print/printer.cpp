@@ -2,6 +2,7 @@
 
 #include "platform/print/writefailure.h"
 #include "platform/sys/files.h"
+#include "platform/sys/freedmemory.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -85,7 +86,7 @@ bool PdfComplete(const QString& fileName) {
 // compresses and frees them again. With the allocator's own thresholds they
 // go back to the kernel after every page and come back as fresh pages for
 // the next, which costs more than drawing the page. Freed memory is kept
-// for reuse from the first document on; only the pages touched count.
+// for reuse while a document is written and given back when it ends.
 void KeepPageBuffers() {
 #ifdef __GLIBC__
     constexpr int kLargest = 32 << 20;
@@ -378,6 +379,7 @@ bool TPrinter::EndDoc() {
         return true;
     painter_->end();
     painter_.reset();
+    sys::GiveFreedMemoryBack();
     if (!pdf_)
         return true;
     const QString fileName = printer_->outputFileName();
@@ -397,6 +399,7 @@ void TPrinter::Abort() {
     printer_->abort();
     painter_->end();
     painter_.reset();
+    sys::GiveFreedMemoryBack();
     if (pdf_)
         sys::RemoveFile(printer_->outputFileName());
 }

@@ -1,6 +1,7 @@
 #include "platform/print/workbookwriter.h"
 
 #include "platform/print/writefailure.h"
+#include "platform/sys/freedmemory.h"
 
 #include <QDebug>
 #include <QDir>
@@ -178,7 +179,9 @@ bool TWorkbookWriter::WriteWorkbook(const QString& fileName) const {
         }
     }
     // Closing also frees the workbook, so it runs after a failed cell too.
-    return lxw->CloseWorkbook(workbook) == LXW_NO_ERROR && written;
+    const bool closed = lxw->CloseWorkbook(workbook) == LXW_NO_ERROR;
+    sys::GiveFreedMemoryBack();
+    return closed && written;
 }
 
 } // namespace kx::print

@@ -7,6 +7,7 @@
 #include "platform/print/printer.h"
 #include "platform/print/writefailure.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/freedmemory.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
 #include "platform/ui/application.h"
@@ -211,7 +212,12 @@ TReportRunTime::TReportRunTime(TTextMeasurer* measurer)
     : RunPrintDialog(RunRangeDialog), RunPageSetup(RunMarginForm), measurer_(measurer),
       template_(measurer), page_(measurer) {}
 
-TReportRunTime::~TReportRunTime() = default;
+// The built pages of a long report are most of what its print leaves
+// behind; once they are gone, their memory goes back to the system too.
+TReportRunTime::~TReportRunTime() {
+    PageStreams = {};
+    sys::GiveFreedMemoryBack();
+}
 
 void TReportRunTime::LoadFromStream(const QByteArray& bytes) {
     ReadTemplate(bytes, template_, {.ForGrid = false, .Refusal = QStringLiteral("格式不正确...")});

@@ -21,7 +21,10 @@ QString ExecSchemaSql(sqlite3* db, const QByteArray& sql) {
     return error;
 }
 
-QString RunSchemaFiles(sqlite3* db, const QDir& schema) {
+} // namespace
+
+QString RunSchemaFiles(sqlite3* db, const QString& schemaDir) {
+    const QDir schema(schemaDir);
     const QStringList files = schema.entryList({"*.sql"}, QDir::Files, QDir::Name);
     if (files.isEmpty())
         return QStringLiteral("no schema files in %1").arg(schema.path());
@@ -36,8 +39,6 @@ QString RunSchemaFiles(sqlite3* db, const QDir& schema) {
     return {};
 }
 
-} // namespace
-
 QString CreateDatabaseFromSchema(const QString& schemaDir, const QString& path) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open(QFile::encodeName(path).constData(), &raw);
@@ -47,7 +48,7 @@ QString CreateDatabaseFromSchema(const QString& schemaDir, const QString& path) 
     RegisterCollations(raw);
     QString error = ExecSchemaSql(raw, "PRAGMA journal_mode=DELETE; BEGIN;");
     if (error.isEmpty())
-        error = RunSchemaFiles(raw, QDir(schemaDir));
+        error = RunSchemaFiles(raw, schemaDir);
     return error.isEmpty() ? ExecSchemaSql(raw, "COMMIT;") : error;
 }
 

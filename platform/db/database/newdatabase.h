@@ -4,6 +4,8 @@
 
 #include <QString>
 
+struct sqlite3;
+
 namespace kx::db {
 
 // Runs every *.sql file of schemaDir (a folder or a resource folder), in
@@ -11,5 +13,10 @@ namespace kx::db {
 // which is made when it is not there. Returns an empty string on success,
 // else the reason.
 QString CreateDatabaseFromSchema(const QString& schemaDir, const QString& path);
+
+// Runs every *.sql file of schemaDir, in name order, over the open
+// connection db, which has the program's collations. Returns an empty
+// string on success, else the reason.
+QString RunSchemaFiles(sqlite3* db, const QString& schemaDir);
 
 } // namespace kx::db

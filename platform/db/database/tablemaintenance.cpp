@@ -231,7 +231,8 @@ QStringList TableFindings(TDatabase& database, const QString& tableName) {
 }
 
 TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
-                           const TBeforeCommit& beforeCommit) {
+                           const TBeforeCommit& beforeCommit,
+                           const std::optional<QStringList>& shippedIndexes) {
     sqlite3* db = database.Handle();
     const QStringList stored = Column(db,
                                       QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
@@ -244,11 +245,12 @@ TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
     const QStringList definitions = Column(
         db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
         name);
-    const QStringList indexes = Column(
-        db,
-        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? AND "
-                       "sql IS NOT NULL"),
-        name);
+    const QStringList indexes =
+        shippedIndexes ? *shippedIndexes
+                       : Column(db,
+                                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
+                                               "AND tbl_name = ? AND sql IS NOT NULL"),
+                                name);
     const QString fresh = name + QStringLiteral("_kx_rebuild");
     const QString created = RenamedDefinition(definitions.first(), fresh);
     if (created.isEmpty())

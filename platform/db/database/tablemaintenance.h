@@ -54,9 +54,11 @@ using TBeforeCommit = std::function<void(const TSalvagedRows& rows)>;
 // (PackDatabase), which another damaged table would stop. Tells
 // which rows could not be read, named by what the table's indexes still
 // hold of them where they can; beforeCommit, when given, is told them
-// first.
+// first. indexes, when given, are the statements that make the rebuilt
+// table's indexes in place of those it had.
 TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
-                           const TBeforeCommit& beforeCommit = {});
+                           const TBeforeCommit& beforeCommit = {},
+                           const std::optional<QStringList>& indexes = std::nullopt);
 
 // Puts back into the table the rows of the same table in the database file
 // at shipped whose key it lacks, and gives how many; none for a table

@@ -80,7 +80,8 @@ TEST(FindTextInMetafileTest, FindsTextsOfThePageWithOrWithoutCase) {
 }
 
 // Answers the next modal dialog of the kind once it shows.
-template <typename Dialog> void WhenShown(QObject* owner, std::function<void(Dialog*)> answer) {
+template <typename Dialog>
+void WhenDialogShown(QObject* owner, std::function<void(Dialog*)> answer) {
     auto* timer = new QTimer(owner);
     QObject::connect(timer, &QTimer::timeout, [timer, answer] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
@@ -152,7 +153,7 @@ protected:
     }
 
     void Search(TBRStandardPreview* window, const QString& text, bool matchCase) {
-        WhenShown<TSearchDlg>(window, [text, matchCase](TSearchDlg* dialog) {
+        WhenDialogShown<TSearchDlg>(window, [text, matchCase](TSearchDlg* dialog) {
             dialog->Edit1->setText(text);
             dialog->CheckBox1->setChecked(matchCase);
             dialog->SearchButton->click();
@@ -208,7 +209,7 @@ TEST_F(StandardPreviewTest, PagingFollowsTheButtonsKeysThumbnailsAndGoTo) {
         int Page;
     } answers[] = {{"3", true, 3}, {"9", true, 1}, {"2", true, 2}, {"3", false, 2}, {"x", true, 1}};
     for (const auto& answer : answers) {
-        WhenShown<QInputDialog>(window, [answer](QInputDialog* box) {
+        WhenDialogShown<QInputDialog>(window, [answer](QInputDialog* box) {
             EXPECT_EQ(box->windowTitle(), QStringLiteral("Select a page from 1 to 3"));
             EXPECT_EQ(box->labelText(), QStringLiteral("Go to page >>"));
             box->setTextValue(QString::fromLatin1(answer.Text));
@@ -235,7 +236,7 @@ TEST_F(StandardPreviewTest, SearchListsThePagesThatHoldTheText) {
     EXPECT_EQ(Results(window), QStringList{QStringLiteral("No matching text")});
     EXPECT_FALSE(window->SearchResultBox()->isEnabled());
 
-    WhenShown<TSearchDlg>(window, [](TSearchDlg* dialog) {
+    WhenDialogShown<TSearchDlg>(window, [](TSearchDlg* dialog) {
         dialog->Edit1->setText(QStringLiteral("Row"));
         dialog->CancelButton->click();
     });
@@ -250,7 +251,7 @@ TEST_F(StandardPreviewTest, ASavedPageFileLoadsBackIntoTheWindow) {
     for (int page = 1; page <= 3; ++page)
         pages.append(printer->PageMetafile(page)->Save());
     const QString fileName = folder_.filePath(QStringLiteral("pages.BRP"));
-    WhenShown<QFileDialog>(window, [fileName](QFileDialog* dialog) {
+    WhenDialogShown<QFileDialog>(window, [fileName](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Save report"));
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("BRP"));
         dialog->selectFile(fileName);
@@ -265,7 +266,7 @@ TEST_F(StandardPreviewTest, ASavedPageFileLoadsBackIntoTheWindow) {
         return false;
     });
     const QString missing = folder_.filePath(QStringLiteral("missing.BRP"));
-    WhenShown<QFileDialog>(window, [missing](QFileDialog* dialog) {
+    WhenDialogShown<QFileDialog>(window, [missing](QFileDialog* dialog) {
         dialog->selectFile(missing);
         static_cast<QDialog*>(dialog)->accept();
     });
@@ -273,7 +274,7 @@ TEST_F(StandardPreviewTest, ASavedPageFileLoadsBackIntoTheWindow) {
     EXPECT_EQ(messages, QStringList{QStringLiteral("File does not exist")});
 
     window->Command(QStringLiteral("LastPage"))->trigger();
-    WhenShown<QFileDialog>(window, [fileName](QFileDialog* dialog) {
+    WhenDialogShown<QFileDialog>(window, [fileName](QFileDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Load report"));
         dialog->selectFile(fileName);
         static_cast<QDialog*>(dialog)->accept();
@@ -339,7 +340,7 @@ TEST_F(StandardPreviewTest, PrintRunsTheReportAgainUntilAPageFileIsLoaded) {
 
     const QString fileName = folder_.filePath(QStringLiteral("print.BRP"));
     window->Printer()->SavePageFile(fileName);
-    WhenShown<QFileDialog>(window, [fileName](QFileDialog* dialog) {
+    WhenDialogShown<QFileDialog>(window, [fileName](QFileDialog* dialog) {
         dialog->selectFile(fileName);
         static_cast<QDialog*>(dialog)->accept();
     });
@@ -355,13 +356,13 @@ TEST_F(StandardPreviewTest, PrinterSetUpTakesTheDialogsChoicesUnlessCancelled) {
     TBRPrinter* printer = window->Printer();
     printer->FirstPage = 2;
     printer->LastPage = 2;
-    WhenShown<QDialog>(window, [](QDialog* dialog) { dialog->reject(); });
+    WhenDialogShown<QDialog>(window, [](QDialog* dialog) { dialog->reject(); });
     window->Command(QStringLiteral("PrintSetup"))->trigger();
     EXPECT_EQ(report_.Tag, 1);
     EXPECT_EQ(printer->FirstPage, 2);
     EXPECT_EQ(printer->LastPage, 2);
 
-    WhenShown<QDialog>(window, [](QDialog* dialog) { dialog->accept(); });
+    WhenDialogShown<QDialog>(window, [](QDialog* dialog) { dialog->accept(); });
     window->Command(QStringLiteral("PrintSetup"))->trigger();
     // All pages chosen: no range.
     EXPECT_EQ(report_.Tag, 0);

@@ -14,13 +14,13 @@ namespace {
 using test::Evaluate;
 using test::ExpressionCase;
 
-void ExpectAll(const std::vector<ExpressionCase>& cases) {
+void ExpectEveryFunction(const std::vector<ExpressionCase>& cases) {
     for (const ExpressionCase& c : cases)
         EXPECT_EQ(Evaluate(QString::fromUtf8(c.Expression)), c.Expected) << c.Expression;
 }
 
 TEST(BREvFunctionsTest, LogicalAndInformation) {
-    ExpectAll({
+    ExpectEveryFunction({
         {"IF(TRUE,1,'x')", "INTEGER 1"},
         {"IF(FALSE,1,'x')", "STRING x"},
         {"IF(1<2,'yes',1/0)", "STRING yes"},
@@ -39,7 +39,7 @@ TEST(BREvFunctionsTest, LogicalAndInformation) {
 }
 
 TEST(BREvFunctionsTest, Mathematics) {
-    ExpectAll({
+    ExpectEveryFunction({
         {"DIV(7,2)", "INTEGER 3"},
         {"DIV(7.5,2)", "INTEGER 4"},
         {"DIV(6.5,2)", "INTEGER 3"},
@@ -70,7 +70,7 @@ TEST(BREvFunctionsTest, Mathematics) {
 }
 
 TEST(BREvFunctionsTest, Texts) {
-    ExpectAll({
+    ExpectEveryFunction({
         {"STR(12)", "STRING 12"},
         {"STR(1.5)", "STRING 1.5"},
         {"STR(TRUE)", "STRING True"},
@@ -108,7 +108,7 @@ TEST(BREvFunctionsTest, CaseChangesLeaveTrailBytesAlone) {
 
 TEST(BREvFunctionsTest, CopyNeverSplitsADoubleByteCharacter) {
     // '中文字' is D6D0 CEC4 D7D6.
-    ExpectAll({
+    ExpectEveryFunction({
         {"COPY('abcdef',2,3)", "STRING bcd"},
         {"COPY('abc',0,2)", "STRING ab"},
         {"COPY('abc',-5,1)", "STRING a"},

@@ -47,13 +47,13 @@ namespace {
 
 using test::OnNextModal;
 
-void AllData(QWidget* dialog) {
+void FindAllData(QWidget* dialog) {
     auto* find = qobject_cast<TFindWindow*>(dialog);
     ASSERT_NE(find, nullptr);
     find->AllDataButton->click();
 }
 
-void CloseFind(QWidget* dialog) {
+void CloseFindDialog(QWidget* dialog) {
     auto* find = qobject_cast<TFindWindow*>(dialog);
     ASSERT_NE(find, nullptr);
     find->CloseButton->click();
@@ -86,7 +86,7 @@ protected:
         test::ResetProgramState();
     }
 
-    TMoneyIntoOutQueryForm* Open(const std::function<void(QWidget*)>& findAction = AllData) {
+    TMoneyIntoOutQueryForm* Open(const std::function<void(QWidget*)>& findAction = FindAllData) {
         if (!main_)
             main_ = std::make_unique<TMainForm>();
         OnNextModal(findAction);
@@ -237,7 +237,7 @@ TEST_F(MoneyIntoOutQueryFormTest, AKeyTypedWhileSummingMovesTheTreeAfterTheSums)
 }
 
 TEST_F(MoneyIntoOutQueryFormTest, CancelledFirstFindShowsZerosUntilAllData) {
-    TMoneyIntoOutQueryForm* window = Open(CloseFind);
+    TMoneyIntoOutQueryForm* window = Open(CloseFindDialog);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->KX3DLabel1->Caption(), "查找条件：不显示资料");
     EXPECT_EQ(window->FindCondition.Text, "MONEY_RECORD_ID ='MONEY_RECORD_ID'");
@@ -245,7 +245,7 @@ TEST_F(MoneyIntoOutQueryFormTest, CancelledFirstFindShowsZerosUntilAllData) {
     Select(window, "001");
     // The chosen subject keeps the condition, and a find keeps the subject.
     EXPECT_EQ(Results(window), QStringList({"销售 0/0/0", "利息 0/0/0"}));
-    OnNextModal(AllData);
+    OnNextModal(FindAllData);
     window->button_find->click();
     EXPECT_EQ(window->FindCondition.Text, "");
     EXPECT_EQ(Results(window), QStringList({"收入 5/0/5", "销售 121.5/10/111.5", "利息 0/0/0"}));
@@ -350,7 +350,7 @@ TEST_F(MoneyIntoOutQueryFormTest, DrillDownShowsTheRowsSubtreeUnderTheFindCondit
 // A cancelled find still lists the subjects, without records: the totals
 // the export carries are zeros, not empty.
 TEST_F(MoneyIntoOutQueryFormTest, PrintWithoutMatchingRecordsCarriesZeroTotals) {
-    TMoneyIntoOutQueryForm* window = Open(CloseFind);
+    TMoneyIntoOutQueryForm* window = Open(CloseFindDialog);
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(Results(window), QStringList({"支出 0/0/0", "收入 0/0/0"}));
     test::ChooserProbe probe(window->Query);

@@ -45,7 +45,7 @@ namespace kx {
 namespace {
 
 const QString kFolderValue = QStringLiteral("RUReravezData");
-const QDateTime kTime(QDate(2015, 3, 7), QTime(14, 5));
+const QDateTime kBackupTime(QDate(2015, 3, 7), QTime(14, 5));
 // Below the bytes a write to the data folder is probed with, above an
 // archive of the fresh books.
 constexpr rlim_t kArchiveRoom = 60000;
@@ -91,7 +91,7 @@ protected:
         AppCompanyName = QStringLiteral("某/公司");
         QDir().mkpath(Backups());
         sys::WriteSettingsValue(kFolderValue, Backups() + "/");
-        backup_.Now = [] { return kTime; };
+        backup_.Now = [] { return kBackupTime; };
         // Rows of varied text, so that the database spans many archive
         // blocks.
         test::ExecOnFile(data_.Folder.DatabaseFile(),

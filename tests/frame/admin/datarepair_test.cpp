@@ -8,6 +8,7 @@
 #include "frame/app/booksrepair.h"
 
 #include "platform/db/database/databasesalvage.h"
+#include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/table.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/files.h"
@@ -144,6 +145,18 @@ TEST_F(DataRepairTest, RepairRebuildsEveryTableAndRefusesWhileADataSetIsOpen) {
     open.SQL().SetText("SELECT * FROM SYS_ID_TABLE");
     open.Open();
     EXPECT_EQ(ErrorOf([&] { repair.RepairTables(); }), "10243");
+}
+
+// Books made with an index of an earlier shape get the shipped one from the
+// repair, whatever shape the file held.
+TEST_F(DataRepairTest, RebuiltTablesTakeTheShippedIndexes) {
+    Exec({"DROP INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE",
+          "CREATE INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE ON KX_INTO_OUT_MONEY_TABLE "
+          "(MONEY_ACCOUNT_ID, MONEY_DATE)"});
+    ASSERT_FALSE(db::TSchemaIndexes(kBuiltInSchema).ChangesFor(Database()).Empty());
+    const TRepairResult result = TDataRepair(Database()).RepairTables();
+    EXPECT_TRUE(result.Lines.isEmpty()) << result.Lines.join('\n').toStdString();
+    EXPECT_TRUE(db::TSchemaIndexes(kBuiltInSchema).ChangesFor(Database()).Empty());
 }
 
 TEST_F(DataRepairTest, EachTableGetsItsTrueResult) {

@@ -23,7 +23,7 @@
 namespace kx {
 namespace {
 
-const QDateTime kTime(QDate(2015, 3, 7), QTime(9, 30, 15));
+const QDateTime kSalvageTime(QDate(2015, 3, 7), QTime(9, 30, 15));
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -82,15 +82,15 @@ protected:
 
 TEST_F(BooksSalvageTest, TheKeptNameCarriesTheTimeAndACopyNumber) {
     const QString base = folder_.Path() + "/RUReravezDataBase损坏2015-03-07 09.30.15";
-    EXPECT_EQ(KeptFileName(file_, kTime, 1), base + ".sqlite");
-    EXPECT_EQ(KeptFileName(file_, kTime, 2), base + "(2).sqlite");
+    EXPECT_EQ(KeptFileName(file_, kSalvageTime, 1), base + ".sqlite");
+    EXPECT_EQ(KeptFileName(file_, kSalvageTime, 2), base + "(2).sqlite");
 }
 
 // The same second twice: the second damaged file is kept beside the first,
 // never over it.
 TEST_F(BooksSalvageTest, TwoRepairsInOneSecondKeepBothDamagedFiles) {
-    const TBooksSalvage first = SalvageBooks(file_, kBuiltInSchema, kTime, {});
-    EXPECT_EQ(first.KeptFile, KeptFileName(file_, kTime, 1));
+    const TBooksSalvage first = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
+    EXPECT_EQ(first.KeptFile, KeptFileName(file_, kSalvageTime, 1));
     EXPECT_TRUE(first.UsersKept);
     EXPECT_TRUE(first.AsideFile.isEmpty());
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
@@ -98,8 +98,8 @@ TEST_F(BooksSalvageTest, TwoRepairsInOneSecondKeepBothDamagedFiles) {
               "代码甲");
     const QByteArray again = QByteArray(ReadAll(file_)).replace(100, 300, QByteArray(300, 'x'));
     WriteAll(file_, again);
-    const TBooksSalvage second = SalvageBooks(file_, kBuiltInSchema, kTime, {});
-    EXPECT_EQ(second.KeptFile, KeptFileName(file_, kTime, 2));
+    const TBooksSalvage second = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
+    EXPECT_EQ(second.KeptFile, KeptFileName(file_, kSalvageTime, 2));
     EXPECT_EQ(ReadAll(first.KeptFile), damaged_);
     EXPECT_EQ(ReadAll(second.KeptFile), again);
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
@@ -117,7 +117,7 @@ TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
         damaged.replace((page - 1) * 4096 + 8, 4096 - 8, QByteArray(4096 - 8, '\xff'));
     damaged.replace(0, 4096, QByteArray(4096, 'x'));
     WriteAll(file_, damaged);
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     EXPECT_TRUE(books.UsersKept);
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
     EXPECT_EQ(Count("SYS_PROGRAM_TABLE"), "10");
@@ -141,7 +141,7 @@ TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
 // always opens as a whole database, the old one or the fresh one, and
 // once it holds the fresh one the old one is under its kept name.
 TEST_F(BooksSalvageTest, TheBooksNameHoldsWholeBooksWhereverTheSwapStops) {
-    const QString kept = KeptFileName(file_, kTime, 1);
+    const QString kept = KeptFileName(file_, kSalvageTime, 1);
     const QString fresh = file_ + ".new-Ab3dE9";
     constexpr int kStopped = 42;
     for (int stopAt = 1;; ++stopAt) {
@@ -182,7 +182,7 @@ TEST_F(BooksSalvageTest, TheBooksNameHoldsWholeBooksWhereverTheSwapStops) {
 // nothing: another file under the kept name stays, and a fresh file that
 // is gone takes nothing's place.
 TEST_F(BooksSalvageTest, ASwapThatFailsLeavesTheBooksAsTheyWere) {
-    const QString kept = KeptFileName(file_, kTime, 1);
+    const QString kept = KeptFileName(file_, kSalvageTime, 1);
     const QString fresh = file_ + ".new-Ab3dE9";
     ASSERT_EQ(db::CreateDatabaseFromSchema(kBuiltInSchema, fresh), "");
     WriteAll(kept, "another file");
@@ -205,13 +205,13 @@ TEST_F(BooksSalvageTest, AStoppedOrFailedRepairLeavesTheFolderAsItWas) {
         const QTemporaryDir other;
         const QString copy = other.filePath(QStringLiteral("books.sqlite"));
         WriteAll(copy, damaged_);
-        SalvageBooks(copy, kBuiltInSchema, kTime, [&] { ++total; });
+        SalvageBooks(copy, kBuiltInSchema, kSalvageTime, [&] { ++total; });
     }
     ASSERT_GT(total, 40);
     const QStringList before = Files();
     for (const int stop : {1, total / 4, total / 2, total * 3 / 4, total}) {
         int steps = 0;
-        EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kTime,
+        EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kSalvageTime,
                                   [&] {
                                       if (++steps == stop)
                                           throw EAbort();
@@ -223,11 +223,11 @@ TEST_F(BooksSalvageTest, AStoppedOrFailedRepairLeavesTheFolderAsItWas) {
     }
     {
         const test::WriteProtectedFolder protect(folder_.Path());
-        EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kTime, {}), Exception);
+        EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {}), Exception);
     }
     EXPECT_EQ(Files(), before);
     EXPECT_EQ(ReadAll(file_), damaged_);
-    EXPECT_THROW(SalvageBooks(file_, folder_.Path() + "/no-schema", kTime, {}), Exception);
+    EXPECT_THROW(SalvageBooks(file_, folder_.Path() + "/no-schema", kSalvageTime, {}), Exception);
     EXPECT_EQ(Files(), before);
 }
 
@@ -307,7 +307,7 @@ protected:
 // no longer agree with the records kept, by the lost amounts.
 TEST_F(LossReportTest, ADamagedLeafNamesItsRecordsAndTheLedgersTheyLeaveWrong) {
     ASSERT_TRUE(test::DamageLeafPage(file_, "KX_INTO_OUT_MONEY_TABLE"));
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     const QStringList lost = LostNumbers();
     ASSERT_FALSE(lost.isEmpty());
     QStringList expected;
@@ -356,7 +356,7 @@ TEST_F(LossReportTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
     ASSERT_GT(Values(file_, "SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE").value(0).toInt(),
               int(lost.size()) + 800);
 
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     // Every value of a record, each with its kind, as SQLite stores it.
     const QString rows = "SELECT rowid || '|' || quote(MONEY_RECORD_ID) || quote(MONEY_ID) || "
                          "quote(MONEY_ACCOUNT_ID) || quote(MONEY_DATE) || "
@@ -383,7 +383,7 @@ TEST_F(LossReportTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsShowThe
     ASSERT_TRUE(test::DamageLeafPage(file_, "KX_MONEY_DAY_TABLE"));
     for (const char* table : {"KX_MONEY_MONTH_TABLE", "SYS_COMPANY_TABLE", "SYS_USER_TABLE"})
         ASSERT_TRUE(test::OverwritePage(file_, test::PagesOf(file_, table, "root").at(0), 0));
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     const QString account = "CASE MONEY_ACCOUNT_ID WHEN '001' THEN '现金' ELSE '银行' END";
     const QString days = "SELECT '日台账（' || MONEY_DAY_DATE || '，资金账号 ' || " + account +
                          " || '）' FROM KX_MONEY_DAY_TABLE ORDER BY rowid";
@@ -410,7 +410,7 @@ TEST_F(LossReportTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsShowThe
 TEST_F(LossReportTest, AFileCutShortNamesTheRecordsItLost) {
     const QByteArray sound = ReadAll(file_);
     WriteAll(file_, sound.left(sound.size() - 6 * 4096));
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     const QStringList lost = LostNumbers();
     ASSERT_FALSE(lost.isEmpty());
     const QStringList lines = test::LostLines(books.Lines, "KX_INTO_OUT_MONEY_TABLE");
@@ -432,7 +432,7 @@ TEST_F(LossReportTest, AFileCutShortNamesTheRecordsItLost) {
 TEST_F(LossReportTest, AnEmptyTableIsNotReportedLost) {
     const int root = test::PagesOf(file_, "KX_MONEY_TEXT_FIELD2_TABLE", "root").at(0);
     ASSERT_TRUE(test::OverwritePage(file_, root, 0));
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     EXPECT_FALSE(books.Lines.join("\n").contains("KX_MONEY_TEXT_FIELD2_TABLE"))
         << books.Lines.join("\n").toStdString();
     EXPECT_FALSE(books.Lines.contains("全部记录"));
@@ -444,7 +444,7 @@ TEST_F(LossReportTest, AnEmptyTableIsNotReportedLost) {
 TEST_F(LossReportTest, LostSettingsAndCompanyRowAreNamedWithWhereToCheckThem) {
     for (const char* table : {"SYS_ID_TABLE", "SYS_COMPANY_TABLE"})
         ASSERT_TRUE(test::OverwritePage(file_, test::PagesOf(file_, table, "root").at(0), 0));
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     EXPECT_EQ(Count("SYS_ID_TABLE"), "0");
     EXPECT_EQ(Count("SYS_COMPANY_TABLE"), "0");
     const QString report = books.Lines.join("\n");
@@ -471,7 +471,7 @@ TEST_F(LossReportTest, RowsWhoseKeyIsAlreadyThereAreReportedLostOneByOne) {
                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
                "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) SELECT printf('代码%d', "
                "CASE WHEN i % 10 = 0 THEN i - 1 ELSE i END) FROM n");
-    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kTime, {});
+    const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     EXPECT_EQ(Count("KX_MONEY_TEXT_FIELD1_TABLE"), "90");
     QStringList expected;
     for (int i = 10; i < 100; i += 10)

@@ -38,7 +38,7 @@
 namespace kx {
 namespace {
 
-void Touch(const QString& path) {
+void TouchFile(const QString& path) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
 }
@@ -173,12 +173,12 @@ TEST_F(MainFormTest, StartCleansOnlyTheProgramsOwnTemporaryFolder) {
     const QDir data(data_.Folder.Path());
     const QDir parent(data.absoluteFilePath(".."));
     for (const char* name : {"a.DB", "b.mb", "SYS_BACK_TABLE.DB"})
-        Touch(parent.filePath(name));
-    Touch(data.filePath("TABLE.DB"));
+        TouchFile(parent.filePath(name));
+    TouchFile(data.filePath("TABLE.DB"));
     const QDir temp(GetTempFolder());
     ASSERT_TRUE(temp.mkpath("."));
     for (const char* name : {"report.pdf", "old.DB"})
-        Touch(temp.filePath(name));
+        TouchFile(temp.filePath(name));
     Main();
     EXPECT_EQ(parent.entryList({"*.DB", "*.mb"}, QDir::Files, QDir::Name),
               (QStringList{"SYS_BACK_TABLE.DB", "a.DB", "b.mb"}));
@@ -212,7 +212,7 @@ TEST_F(MainFormTest, StartGeometryPlacesTheFrameOnTheScreen) {
 
 TEST_F(MainFormTest, PictureThatIsNotAnImageIsReportedAndSkipped) {
     const QString fake = QDir(data_.Folder.Path()).filePath("bank.jpg");
-    Touch(fake);
+    TouchFile(fake);
     ASSERT_TRUE(sys::WriteSettingsValue("KXBank", fake));
     Main();
     EXPECT_EQ(messages_.Texts(), QStringList{"窗口背景图像文件不能读取：" + fake});
@@ -498,7 +498,7 @@ TEST_F(MainFormTest, BackgroundPictureIsChosenAndCleared) {
 TEST_F(MainFormTest, ChosenFileThatIsNoPictureIsReported) {
     QTemporaryDir folder;
     const QString fake = folder.filePath("bank.jpg");
-    Touch(fake);
+    TouchFile(fake);
     AnswerPictureChoice(QDialog::Accepted, 1, fake);
     Trigger("N5");
     EXPECT_EQ(messages_.Texts(), QStringList{"窗口背景图像文件不能读取：" + fake});
@@ -530,7 +530,7 @@ TEST_F(MainFormTest, HelpOpensTheGuideOrSaysWhyNot) {
     Trigger("F11");
     EXPECT_EQ(messages_.Texts(), QStringList{"找不到帮助文件：" + guide});
 
-    Touch(guide);
+    TouchFile(guide);
     struct Case {
         QString opener;
         const char* what;

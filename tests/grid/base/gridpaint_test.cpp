@@ -26,7 +26,7 @@ QRgb Rgb(ui::TColor color, const TTestGrid& grid) {
 }
 
 // Handles what the last change posted, its repaints among them.
-void Settle() {
+void SettlePainting() {
     QCoreApplication::sendPostedEvents();
     QApplication::processEvents();
 }
@@ -35,12 +35,12 @@ TEST(GridPaint, ScrollingByOneRowRepaintsOnlyTheNewRowBand) {
     auto grid = ShownGrid(400, 300);
     ASSERT_TRUE(grid);
     grid->SetRowCount(100);
-    Settle();
+    SettlePainting();
     TGridLayoutX before;
     grid->CalcDrawInfo(before);
     grid->drawn.clear();
     grid->ModifyScrollBar(ui::SB_VERT, ui::SB_LINEDOWN, 0);
-    Settle();
+    SettlePainting();
     ASSERT_EQ(grid->TopRow(), 2);
     ASSERT_FALSE(grid->drawn.empty());
     std::set<int> rows;
@@ -55,10 +55,10 @@ TEST(GridPaint, AJumpOfMoreThanAScreenRepaintsEverything) {
     auto grid = ShownGrid(400, 300);
     ASSERT_TRUE(grid);
     grid->SetRowCount(100);
-    Settle();
+    SettlePainting();
     grid->drawn.clear();
     grid->ModifyScrollBar(ui::SB_VERT, ui::SB_BOTTOM, 0);
-    Settle();
+    SettlePainting();
     std::set<int> rows;
     for (const DrawnCell& cell : grid->drawn)
         rows.insert(cell.row);
@@ -96,7 +96,7 @@ TEST(GridPaint, WithoutLinesCellsFollowEachOtherWithoutGaps) {
     auto grid = ShownGrid(300, 150);
     ASSERT_TRUE(grid);
     grid->SetGridLineWidth(0);
-    Settle();
+    SettlePainting();
     grid->drawn.clear();
     Shot(*grid);
     bool sawSecond = false;
@@ -182,7 +182,7 @@ TEST(GridPaint, RowSelectDrawsOneFocusRectangleAroundTheSelectionWhileFocused) {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     grid->setFocus();
-    Settle();
+    SettlePainting();
     ASSERT_TRUE(grid->Focused());
     const QImage focused = Shot(*grid);
     for (const DrawnCell& cell : grid->drawn) {
@@ -193,24 +193,24 @@ TEST(GridPaint, RowSelectDrawsOneFocusRectangleAroundTheSelectionWhileFocused) {
     TRect selection;
     grid->GridRectToScreenRect(grid->Selection(), selection, false);
     other->setFocus();
-    Settle();
+    SettlePainting();
     ExpectDifferenceOnBorder(focused, Shot(*grid), selection);
 }
 
 TEST(GridPaint, LockedGridDrawsNothing) {
     auto grid = ShownGrid(300, 150);
     ASSERT_TRUE(grid);
-    Settle();
+    SettlePainting();
     grid->LockGrid();
     grid->drawn.clear();
     grid->InvalidateGrid();
-    Settle();
+    SettlePainting();
     EXPECT_TRUE(grid->drawn.empty());
     grid->UnlockGrid();
     grid->UnlockGrid();
     EXPECT_FALSE(grid->GridLocked());
     grid->InvalidateGrid();
-    Settle();
+    SettlePainting();
     EXPECT_FALSE(grid->drawn.empty());
 }
 
@@ -245,7 +245,7 @@ TEST(GridPaint, ContraRowsStayAtTheBottomWhenScrolled) {
 TEST(GridPaint, ScrollBarsShowOnlyWhatThereIsToScrollAndTheThumbEndsAt127) {
     auto grid = ShownGrid(400, 200, ui::TScrollStyle::ssBoth);
     ASSERT_TRUE(grid);
-    Settle();
+    SettlePainting();
     EXPECT_FALSE(grid->ScrollBarShown(ui::SB_VERT)) << "all cells fit";
     EXPECT_FALSE(grid->ScrollBarShown(ui::SB_HORZ));
     grid->SetRowCount(40);
@@ -264,7 +264,7 @@ TEST(GridPaint, ScrollBarsShowOnlyWhatThereIsToScrollAndTheThumbEndsAt127) {
     grid->ModifyScrollBar(ui::SB_VERT, ui::SB_THUMBTRACK, 0);
     EXPECT_NE(grid->TopRow(), 1) << "thumb tracking is off";
     grid->resize(400, 2000);
-    Settle();
+    SettlePainting();
     EXPECT_EQ(grid->TopRow(), 1) << "growing so that everything fits pulls the top row back";
     EXPECT_FALSE(grid->ScrollBarShown(ui::SB_VERT));
 }
@@ -275,7 +275,7 @@ TEST(GridPaint, ShrinkingKeepsTheTopRow) {
     grid->SetRowCount(100);
     grid->SetTopRow(30);
     grid->resize(300, 200);
-    Settle();
+    SettlePainting();
     EXPECT_EQ(grid->TopRow(), 30);
 }
 
@@ -285,7 +285,7 @@ TEST(GridPaint, OneColumnGridScrollsByPixels) {
     grid->SetFixedCols(0);
     grid->SetColCount(1);
     grid->SetColWidths(0, 500);
-    Settle();
+    SettlePainting();
     const int room = grid->ClientWidth();
     EXPECT_EQ(grid->ScrollRangeMax(ui::SB_HORZ), 500 - room);
     const int zero = QFontMetrics(grid->font()).horizontalAdvance(QLatin1Char('0'));
@@ -325,12 +325,12 @@ TEST(GridPaint, NegativeAndZeroSizesNeitherCrashNorHang) {
         QTest::keyClick(grid.get(), key);
     Shot(*grid);
     grid->resize(0, 0);
-    Settle();
+    SettlePainting();
     Shot(*grid);
     grid->SetDefaultRowHeight(24);
     grid->SetGridLineWidth(1);
     grid->resize(300, 200);
-    Settle();
+    SettlePainting();
     EXPECT_GE(grid->TopRow(), grid->FixedRows());
     EXPECT_LT(grid->Row(), grid->RowCount());
 }

@@ -18,13 +18,13 @@
 namespace kx {
 namespace {
 
-bool ShowActive(QWidget& window) {
+bool ShowFormActive(QWidget& window) {
     window.show();
     QApplication::setActiveWindow(&window);
     return QTest::qWaitForWindowActive(&window);
 }
 
-void FocusOn(QWidget* widget) {
+void FocusCombo(QWidget* widget) {
     widget->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
 }
@@ -59,7 +59,7 @@ protected:
         other_ = new QLineEdit(&form_);
         layout->addWidget(combo_);
         layout->addWidget(other_);
-        ASSERT_TRUE(ShowActive(form_));
+        ASSERT_TRUE(ShowFormActive(form_));
     }
 
     void UseKeys() {
@@ -101,7 +101,7 @@ TEST_F(UnboundComboTest, KeyModeOffersOnlyItemsWithKeysAndShowsTheKeysItem) {
 
 TEST_F(UnboundComboTest, KeyModeTypingChoosesBackspaceWidensDeleteClears) {
     UseKeys();
-    FocusOn(combo_);
+    FocusCombo(combo_);
     QTest::keyClick(combo_, Qt::Key_B);
     EXPECT_EQ(combo_->text(), QStringLiteral("Banana"));
     EXPECT_EQ(combo_->ItemIndex(), 1);
@@ -129,7 +129,7 @@ TEST_F(UnboundComboTest, KeyModeTypingChoosesBackspaceWidensDeleteClears) {
 
 TEST_F(UnboundComboTest, ArrowsStepThroughTheItemsFromNone) {
     UseKeys();
-    FocusOn(combo_);
+    FocusCombo(combo_);
     QTest::keyClick(combo_, Qt::Key_Up);
     EXPECT_EQ(combo_->ItemIndex(), 1) << "up from none goes to the last offered item";
     QTest::keyClick(combo_, Qt::Key_Up);
@@ -161,7 +161,7 @@ TEST_F(UnboundComboTest, AnUpDownButtonStepsUpOnItsUpperHalfAndDownOnItsLowerHal
 
 TEST_F(UnboundComboTest, KeyModePasteChoosesTheItemOfTheClipboardText) {
     UseKeys();
-    FocusOn(combo_);
+    FocusCombo(combo_);
     QApplication::clipboard()->setText(QStringLiteral("ban"));
     QTest::keyClick(combo_, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(combo_->text(), QStringLiteral("Banana"));
@@ -170,7 +170,7 @@ TEST_F(UnboundComboTest, KeyModePasteChoosesTheItemOfTheClipboardText) {
 
 TEST_F(UnboundComboTest, TextModeCompletesAtTheEndOnly) {
     combo_->SetItems({QStringLiteral("Banana"), QStringLiteral("Apple")});
-    FocusOn(combo_);
+    FocusCombo(combo_);
     QTest::keyClicks(combo_, QStringLiteral("ap"));
     EXPECT_EQ(combo_->text(), QStringLiteral("Apple"));
     EXPECT_EQ(combo_->selectedText(), QStringLiteral("ple"));
@@ -193,14 +193,14 @@ TEST_F(UnboundComboTest, TextModeCompletesAtTheEndOnly) {
     QTest::keyClicks(combo_, QStringLiteral("B."));
     EXPECT_EQ(combo_->text(), QStringLiteral("B."));
     EXPECT_EQ(combo_->ItemIndex(), -1);
-    FocusOn(other_);
+    FocusCombo(other_);
     EXPECT_EQ(combo_->DataLink().DataIndependentValue(), QVariant(QStringLiteral("B.")));
     EXPECT_EQ(notInList, QStringList{"B."});
 }
 
 TEST_F(UnboundComboTest, TheListDropsDownEnterTakesEscLeaves) {
     UseKeys();
-    FocusOn(combo_);
+    FocusCombo(combo_);
     std::vector<bool> closed;
     QString queriedWith;
     combo_->OnCloseUpQuery = [&](QObject*, bool&) { queriedWith = combo_->text(); };
@@ -232,7 +232,7 @@ TEST_F(UnboundComboTest, TheListDropsDownEnterTakesEscLeaves) {
 
 TEST_F(UnboundComboTest, AClickOnAnItemTakesItAndLeavingClosesTheList) {
     UseKeys();
-    FocusOn(combo_);
+    FocusCombo(combo_);
     QTest::keyClick(combo_, Qt::Key_Down, Qt::AltModifier);
     TPopupListboxX* list = combo_->PopupList();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
@@ -241,7 +241,7 @@ TEST_F(UnboundComboTest, AClickOnAnItemTakesItAndLeavingClosesTheList) {
     EXPECT_EQ(combo_->GetValue(), QVariant(QStringLiteral("1")));
 
     QTest::keyClick(combo_, Qt::Key_Down, Qt::AltModifier);
-    FocusOn(other_);
+    FocusCombo(other_);
     EXPECT_FALSE(list->isVisible());
     EXPECT_EQ(combo_->GetValue(), QVariant(QStringLiteral("1")));
 }
@@ -290,7 +290,7 @@ TEST_F(UnboundComboTest, TheListWidthFollowsTheBoxAndAResizeIsKept) {
     combo_->SetItems({QStringLiteral("a"),
                       QStringLiteral("an item text that is a good deal wider than the form")});
     combo_->DropDownBox().Width = -1;
-    FocusOn(combo_);
+    FocusCombo(combo_);
     combo_->DropDown();
     TPopupListboxX* list = combo_->PopupList();
     const int widest = combo_->fontMetrics().horizontalAdvance(combo_->Items().at(1));
@@ -312,7 +312,7 @@ TEST_F(UnboundComboTest, TheListOpensUnderTheBoxOnTheShownItem) {
     combo_->SetItems({QStringLiteral("收入"), QStringLiteral("支出"), QStringLiteral("转账")});
     combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     combo_->ApplyValue(QStringLiteral("2"));
-    FocusOn(combo_);
+    FocusCombo(combo_);
     combo_->DropDown();
     TPopupListboxX* list = combo_->PopupList();
     EXPECT_EQ(list->pos(), combo_->mapToGlobal(QPoint(0, combo_->height())));
@@ -349,7 +349,7 @@ protected:
         combo_->SetKeyItems({QStringLiteral("01"), QStringLiteral("02")});
         combo_->SetDataSource(source_);
         combo_->SetDataField(QStringLiteral("PRIOR_ID"));
-        ASSERT_TRUE(ShowActive(form_));
+        ASSERT_TRUE(ShowFormActive(form_));
     }
 
     QWidget form_;
@@ -366,7 +366,7 @@ TEST_F(BoundComboTest, TheFieldHoldsTheKeyOfTheChosenItem) {
     query_->Post();
     EXPECT_EQ(Column("SELECT PRIOR_ID FROM KX_MONEY_INTO_OUT_TYPE_TABLE"), QStringList{"01"});
 
-    FocusOn(combo_);
+    FocusCombo(combo_);
     QTest::keyClick(combo_, Qt::Key_Delete);
     EXPECT_TRUE(query_->FieldByName("PRIOR_ID")->IsNull());
     query_->Post();
@@ -377,7 +377,7 @@ TEST_F(BoundComboTest, TheFieldHoldsTheKeyOfTheChosenItem) {
 
 TEST_F(BoundComboTest, DeleteLeavesARequiredFieldAlone) {
     query_->FieldByName("PRIOR_ID")->SetRequired(true);
-    FocusOn(combo_);
+    FocusCombo(combo_);
     QTest::keyClick(combo_, Qt::Key_Delete);
     EXPECT_EQ(query_->FieldByName("PRIOR_ID")->AsString(), QStringLiteral("02"));
     EXPECT_EQ(combo_->text(), QStringLiteral("支出"));

@@ -13,7 +13,7 @@
 namespace kx::test {
 namespace {
 
-QByteArray Bytes(std::initializer_list<int> values) {
+QByteArray ByteValues(std::initializer_list<int> values) {
     QByteArray bytes;
     for (int value : values)
         bytes.append(static_cast<char>(value));
@@ -104,7 +104,7 @@ TEST_F(GridImportTest, LineEndsEmptyCellsAndTheClosingZeroByte) {
     grid_.Selection().Columns().Select(Col(1), true);
     // An empty line writes no cell; an empty cell clears; a lone LF is
     // part of the text; the text ends at a 0 byte.
-    ImportText(QByteArray("a\tx\n1\r\n\r\n\t3") + Bytes({0}) + "junk");
+    ImportText(QByteArray("a\tx\n1\r\n\r\n\t3") + ByteValues({0}) + "junk");
     EXPECT_EQ(Stored(QStringLiteral("NAME")), (QStringList{"n1", "n2", ""}));
     EXPECT_EQ(Stored(QStringLiteral("QTY")), (QStringList{"1", "2", "3"}))
         << "the first row failed: 'x\\n1' is no number";
@@ -128,17 +128,18 @@ TEST_F(GridImportTest, MalformedSourcesChangeNothing) {
     } cases[] = {
         {TGridImportFormat::Text, "1\tz\r\n2\ta\rb",
          "TDBGridXImportAsText.CheckState: Invalid text format"},
-        {TGridImportFormat::VCLDBIF, "VCLDBIX" + Bytes({1, 1, 0, 0, 0, 1, 0, 3, 9, 0, 0, 0, 0}),
+        {TGridImportFormat::VCLDBIF,
+         "VCLDBIX" + ByteValues({1, 1, 0, 0, 0, 1, 0, 3, 9, 0, 0, 0, 0}),
          "TDBGridXImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"},
-        {TGridImportFormat::VCLDBIF, "VCLDBIF" + Bytes({1, 1, 0, 0, 0, 1, 0, 3, 9, 0}),
+        {TGridImportFormat::VCLDBIF, "VCLDBIF" + ByteValues({1, 1, 0, 0, 0, 1, 0, 3, 9, 0}),
          "TDBGridXImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"},
         {TGridImportFormat::VCLDBIF,
-         "VCLDBIF" + Bytes({1, 1, 0, 0, 0, 1, 0, 5, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}),
+         "VCLDBIF" + ByteValues({1, 1, 0, 0, 0, 1, 0, 5, 0xFF, 0xFF, 0xFF, 0x7F, 'a', 0}),
          "TDBGridXImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"},
-        {TGridImportFormat::VCLDBIF, "VCLDBIF" + Bytes({1, 0xFF, 0xFF, 0xFF, 0xFF, 0}),
+        {TGridImportFormat::VCLDBIF, "VCLDBIF" + ByteValues({1, 0xFF, 0xFF, 0xFF, 0xFF, 0}),
          "TDBGridXImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"},
         {TGridImportFormat::VCLDBIF,
-         "VCLDBIF" + Bytes({1, 2, 0, 0, 0, 1, 0, 1, 0, 3, 9, 0, 0, 0, 2, 3, 1, 0, 0, 0, 0}),
+         "VCLDBIF" + ByteValues({1, 2, 0, 0, 0, 1, 0, 1, 0, 3, 9, 0, 0, 0, 2, 3, 1, 0, 0, 0, 0}),
          "TDBGridXImportAsVCLDBIF.ReadPrefix: Invalid VCLDBIF format"},
     };
     for (const auto& c : cases) {
@@ -157,7 +158,7 @@ TEST_F(GridImportTest, CellsBeyondTheLastColumnAreDropped) {
     EXPECT_EQ(Stored(QStringLiteral("NAME")), (QStringList{"z", "y"}));
     EXPECT_EQ(query_.State(), db::dsBrowse);
     Import(TGridImportFormat::VCLDBIF,
-           "VCLDBIF" + Bytes({1, 3, 0, 0, 0, 1, 0, 1, 0, 1, 0, 2, 2, 2, 0}));
+           "VCLDBIF" + ByteValues({1, 3, 0, 0, 0, 1, 0, 1, 0, 1, 0, 2, 2, 2, 0}));
     EXPECT_EQ(Stored(QStringLiteral("NAME")), (QStringList{"z", "y"}));
     EXPECT_EQ(query_.State(), db::dsBrowse);
 }
@@ -167,11 +168,12 @@ TEST_F(GridImportTest, VCLDBIFIgnoresTheVersionAndSkipsUnassignedCells) {
     OpenGrid(QStringLiteral("QTY, NAME"));
     grid_.Selection().Columns().Select(Col(0), false);
     grid_.Selection().Columns().Select(Col(1), true);
-    Import(TGridImportFormat::VCLDBIF, "VCLDBIF" + Bytes({7, 2, 0, 0, 0, 1, 'q', 0, 0, 0, 3,   9,
-                                                          0, 0, 0, 1, 2, 5, 1,   0, 0, 0, 'c', 0}));
+    Import(TGridImportFormat::VCLDBIF,
+           "VCLDBIF" + ByteValues({7, 2, 0, 0, 0, 1, 'q', 0, 0, 0, 3,   9,
+                                   0, 0, 0, 1, 2, 5, 1,   0, 0, 0, 'c', 0}));
     EXPECT_EQ(Stored(QStringLiteral("QTY")), (QStringList{"9", ""}));
     EXPECT_EQ(Stored(QStringLiteral("NAME")), (QStringList{"n1", "c"}));
-    Import(TGridImportFormat::VCLDBIF, "VCLDBIF" + Bytes({1, 0, 0, 0, 0, 3, 9}));
+    Import(TGridImportFormat::VCLDBIF, "VCLDBIF" + ByteValues({1, 0, 0, 0, 0, 3, 9}));
     EXPECT_EQ(Stored(QStringLiteral("QTY")), (QStringList{"9", ""})) << "no columns, no data";
 }
 

@@ -19,7 +19,7 @@
 namespace kx {
 namespace {
 
-TExcelFieldName Entry(const char* fieldName, const char* caption = "") {
+TExcelFieldName FieldEntry(const char* fieldName, const char* caption = "") {
     return {QString::fromUtf8(fieldName), QString(), QString::fromUtf8(caption)};
 }
 
@@ -35,8 +35,9 @@ QStringList Show(const TExcelCells& cells) {
 }
 
 TEST(ExcelPlacementTest, WithoutTitlesTheCaptionsTakeRowOne) {
-    const TExcelPlacement placement({Entry("CODE", "代码"), Entry("", "备注"), Entry("NAME", "")},
-                                    {}, {}, false);
+    const TExcelPlacement placement(
+        {FieldEntry("CODE", "代码"), FieldEntry("", "备注"), FieldEntry("NAME", "")}, {}, {},
+        false);
     EXPECT_EQ(placement.CaptionRow(), 1);
     EXPECT_TRUE(placement.TitleCells().isEmpty());
     // An entry without a field still gets its caption and keeps its column.
@@ -47,9 +48,9 @@ TEST(ExcelPlacementTest, WithoutTitlesTheCaptionsTakeRowOne) {
 }
 
 TEST(ExcelPlacementTest, NumberColumnMovesCaptionsDataAndFootersRight) {
-    const TExcelPlacement placement({Entry("CODE", "代码"), Entry("NAME", "姓名")},
-                                    {Entry("日记账")}, {Entry("合计", "说明"), Entry("12.5")},
-                                    true);
+    const TExcelPlacement placement({FieldEntry("CODE", "代码"), FieldEntry("NAME", "姓名")},
+                                    {FieldEntry("日记账")},
+                                    {FieldEntry("合计", "说明"), FieldEntry("12.5")}, true);
     EXPECT_EQ(Show(placement.TitleCells()), QStringList{"1,1 日记账"});
     EXPECT_EQ(placement.CaptionRow(), 2);
     EXPECT_EQ(Show(placement.CaptionCells()), QStringList({"2,1 序号", "2,2 代码", "2,3 姓名"}));
@@ -68,22 +69,22 @@ TEST(ExcelPlacementTest, TitlesNeverShareTheCaptionRow) {
         QStringList Cells;
     } cases[] = {
         {"no titles", {}, 1, {}},
-        {"empty texts are skipped", {Entry("", "标签"), Entry("")}, 1, {}},
+        {"empty texts are skipped", {FieldEntry("", "标签"), FieldEntry("")}, 1, {}},
         {"text only",
-         {Entry("日记账"), Entry(""), Entry("2024年")},
+         {FieldEntry("日记账"), FieldEntry(""), FieldEntry("2024年")},
          2,
          {"1,1 日记账", "1,3 2024年"}},
-        {"label above text", {Entry("日记账", "标题")}, 3, {"1,1 标题", "2,1 日记账"}},
+        {"label above text", {FieldEntry("日记账", "标题")}, 3, {"1,1 标题", "2,1 日记账"}},
         // A later title without a label must not pull the captions up over
         // the text below an earlier label.
         {"label first, plain last",
-         {Entry("日记账", "标题"), Entry("2024年")},
+         {FieldEntry("日记账", "标题"), FieldEntry("2024年")},
          3,
          {"1,1 标题", "2,1 日记账", "1,2 2024年"}},
-        {"long title text", {Entry("110101199001011234")}, 2, {"1,1 110101199001011234 @"}},
+        {"long title text", {FieldEntry("110101199001011234")}, 2, {"1,1 110101199001011234 @"}},
     };
     for (const auto& c : cases) {
-        const TExcelPlacement placement({Entry("CODE", "代码")}, c.Titles, {}, true);
+        const TExcelPlacement placement({FieldEntry("CODE", "代码")}, c.Titles, {}, true);
         EXPECT_EQ(placement.CaptionRow(), c.CaptionRow) << c.Name;
         EXPECT_EQ(Show(placement.TitleCells()), c.Cells) << c.Name;
         EXPECT_EQ(Show(placement.CaptionCells()).first(),
@@ -93,13 +94,14 @@ TEST(ExcelPlacementTest, TitlesNeverShareTheCaptionRow) {
 }
 
 TEST(ExcelPlacementTest, FootersStandBelowTheLastRecord) {
-    const TExcelFieldArray columns = {Entry("CODE", "代码"), Entry("NAME", "姓名"),
-                                      Entry("AMOUNT", "金额")};
+    const TExcelFieldArray columns = {FieldEntry("CODE", "代码"), FieldEntry("NAME", "姓名"),
+                                      FieldEntry("AMOUNT", "金额")};
     const TExcelPlacement placement(
-        columns, {}, {Entry("合计"), Entry(""), Entry("1234567890", "金额合计")}, false);
+        columns, {}, {FieldEntry("合计"), FieldEntry(""), FieldEntry("1234567890", "金额合计")},
+        false);
     EXPECT_EQ(Show(placement.FooterCells(2)),
               QStringList({"4,1 合计", "4,3 金额合计", "5,3 1234567890 @"}));
-    const TExcelPlacement none(columns, {}, {Entry("", "孤立的标签")}, false);
+    const TExcelPlacement none(columns, {}, {FieldEntry("", "孤立的标签")}, false);
     EXPECT_TRUE(none.FooterCells(2).isEmpty());
 }
 
@@ -117,7 +119,7 @@ TEST(ExcelPlacementTest, TextFormatIsMeasuredInCodePage936Bytes) {
         EXPECT_EQ(NeedsTextFormat(QString::fromUtf8(c.Text)), c.TextFormat) << c.Text;
 
     // Data texts are measured after trimming.
-    const TExcelPlacement placement({Entry("CODE")}, {}, {}, false);
+    const TExcelPlacement placement({FieldEntry("CODE")}, {}, {}, false);
     EXPECT_EQ(Show(placement.RecordCells(1, {"  123456789  "})), QStringList{"2,1 123456789 @"});
     EXPECT_EQ(Show(placement.RecordCells(1, {"  12345678  "})), QStringList{"2,1 12345678"});
 }
@@ -240,7 +242,7 @@ protected:
 };
 
 TEST_F(KXExcelTest, RefusalsComeInOrderAndWriteNothing) {
-    const TExcelFieldArray columns = {Entry("NAME", "姓名")};
+    const TExcelFieldArray columns = {FieldEntry("NAME", "姓名")};
     excel_.SetDataSet(nullptr);
     excel_.SetReportName(QStringLiteral("  "));
     excel_.ExportToExcel(columns, {}, {});
@@ -264,8 +266,10 @@ TEST_F(KXExcelTest, WorkbookHoldsTheRowsAndOpens) {
     // The export starts from the first record wherever the data set stands.
     query_->Last();
     excel_.ExportToExcel(
-        {Entry("CODE", "代码"), Entry("", "备注"), Entry("NAME", "姓名"), Entry("AMOUNT", "金额")},
-        {Entry("现金日记账", "标题")}, {Entry("合计"), Entry(""), Entry(""), Entry("1011.75")});
+        {FieldEntry("CODE", "代码"), FieldEntry("", "备注"), FieldEntry("NAME", "姓名"),
+         FieldEntry("AMOUNT", "金额")},
+        {FieldEntry("现金日记账", "标题")},
+        {FieldEntry("合计"), FieldEntry(""), FieldEntry(""), FieldEntry("1011.75")});
     EXPECT_TRUE(prompts_.isEmpty()) << prompts_.join('\n').toStdString();
     EXPECT_EQ(excel_.LastFile(), ExpectedFile());
     EXPECT_EQ(opened_, QStringList{ExpectedFile()});
@@ -295,7 +299,7 @@ TEST_F(KXExcelTest, WorkbookHoldsTheRowsAndOpens) {
 }
 
 TEST_F(KXExcelTest, MissingFieldIsPromptedAndWhatWasPlacedStillOpens) {
-    excel_.ExportToExcel({Entry("NAME", "姓名"), Entry("NOPE", "没有")}, {}, {});
+    excel_.ExportToExcel({FieldEntry("NAME", "姓名"), FieldEntry("NOPE", "没有")}, {}, {});
     EXPECT_EQ(prompts_, QStringList{"Excel打开过程发生错误"});
     EXPECT_EQ(opened_, QStringList{ExpectedFile()});
     EXPECT_EQ(ReadWorkbook(ExpectedFile()).toStdString(), "现金_日记账\n"
@@ -310,7 +314,7 @@ TEST_F(KXExcelTest, UnwritableWorkbookIsPromptedWithItsCauseAndNotOpened) {
     QFile blocker(temp_.filePath("Documents"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    excel_.ExportToExcel({Entry("NAME", "姓名")}, {}, {});
+    excel_.ExportToExcel({FieldEntry("NAME", "姓名")}, {}, {});
     ASSERT_EQ(prompts_.size(), 1);
     EXPECT_EQ(prompts_[0], print::FolderFailure(kept_, ENOTDIR));
     EXPECT_TRUE(opened_.isEmpty());
@@ -324,7 +328,7 @@ TEST_F(KXExcelTest, UnwritableWorkbookIsPromptedWithItsCauseAndNotOpened) {
     query_->Open();
     {
         test::FileSizeLimit full(16384);
-        excel_.ExportToExcel({Entry("CODE", "代码"), Entry("NAME", "姓名")}, {}, {});
+        excel_.ExportToExcel({FieldEntry("CODE", "代码"), FieldEntry("NAME", "姓名")}, {}, {});
     }
     EXPECT_EQ(prompts_, QStringList{print::FolderFailure(kept_, EFBIG)});
     EXPECT_TRUE(opened_.isEmpty());
@@ -334,8 +338,8 @@ TEST_F(KXExcelTest, UnwritableWorkbookIsPromptedWithItsCauseAndNotOpened) {
 // Exports are kept: a second export of the same report never overwrites
 // the first, which the user may have edited.
 TEST_F(KXExcelTest, EachExportIsAFileOfItsOwn) {
-    excel_.ExportToExcel({Entry("NAME", "姓名")}, {}, {});
-    excel_.ExportToExcel({Entry("NAME", "姓名")}, {}, {});
+    excel_.ExportToExcel({FieldEntry("NAME", "姓名")}, {}, {});
+    excel_.ExportToExcel({FieldEntry("NAME", "姓名")}, {}, {});
     QStringList workbooks = Workbooks();
     EXPECT_EQ(workbooks.size(), 2);
     workbooks.sort();
@@ -345,7 +349,7 @@ TEST_F(KXExcelTest, EachExportIsAFileOfItsOwn) {
 
 TEST_F(KXExcelTest, NothingToOpenTheWorkbookSaysWhereItIs) {
     opens_ = false;
-    excel_.ExportToExcel({Entry("NAME", "姓名")}, {}, {});
+    excel_.ExportToExcel({FieldEntry("NAME", "姓名")}, {}, {});
     EXPECT_EQ(prompts_, QStringList{"没有能打开Excel文件的程序，文件保存在：" + ExpectedFile()});
     EXPECT_TRUE(QFile::exists(ExpectedFile()));
     EXPECT_EQ(excel_.LastFile(), ExpectedFile());

@@ -1,0 +1,19 @@
+#pragma once
+// The books' indexes brought to the shape the program ships, at the start:
+// books made by an earlier version keep the indexes they were made with,
+// and the statements that read them are written for the indexes as shipped.
+
+namespace kx {
+
+namespace db {
+class TDatabase;
+} // namespace db
+
+// When the books' indexes differ from the built-in schema's, makes them so
+// in one transaction while the busy window shows; its "停止" leaves them as
+// they were, for the next start to do. A failure says why in one message
+// and leaves the file as it was; books whose data folder takes no writes
+// are left as they are, since the start says so itself.
+void BringBooksIndexesToSchema(db::TDatabase& database);
+
+} // namespace kx

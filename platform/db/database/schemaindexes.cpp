@@ -1,0 +1,136 @@
+#include "platform/db/database/schemaindexes.h"
+
+#include "platform/db/database/database.h"
+#include "platform/db/database/newdatabase.h"
+#include "platform/db/sql/collation.h"
+#include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/savepoint.h"
+#include "platform/db/sql/sqlquote.h"
+
+#include <QSet>
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace kx::db {
+namespace {
+
+using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
+
+void RunSql(sqlite3* db, const QString& sql) {
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw SqliteError(db, rc, sql);
+}
+
+// The rows of a query whose every column is text.
+QList<QStringList> TextRows(sqlite3* db, const QString& sql) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr);
+    const Statement statement(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK)
+        throw SqliteError(db, rc, sql);
+    QList<QStringList> rows;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        QStringList row;
+        for (int column = 0; column < sqlite3_column_count(raw); ++column)
+            row.append(QString::fromUtf8(sqlite3_column_text(raw, column)));
+        rows.append(row);
+    }
+    if (rc != SQLITE_DONE)
+        throw SqliteError(db, rc, sql);
+    return rows;
+}
+
+// Name, table and statement of each index a statement made (not those a
+// key makes of itself).
+QList<QStringList> MadeIndexes(sqlite3* db) {
+    return TextRows(db, QStringLiteral("SELECT name, tbl_name, sql FROM sqlite_master WHERE type = "
+                                       "'index' AND sql IS NOT NULL ORDER BY name"));
+}
+
+QSet<QString> UpperTableNames(sqlite3* db) {
+    QSet<QString> names;
+    for (const QStringList& row :
+         TextRows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        names.insert(row.first().toUpper());
+    return names;
+}
+
+// Two statements make the same index when they differ in spacing only.
+bool SameShape(const QString& a, const QString& b) {
+    return a.simplified() == b.simplified();
+}
+
+} // namespace
+
+TSchemaIndexes::TSchemaIndexes(const QString& schemaDir) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open(":memory:", &raw);
+    const Connection db(raw, sqlite3_close);
+    if (rc != SQLITE_OK)
+        throw SqliteError(raw, rc, QStringLiteral(":memory:"));
+    RegisterCollations(raw);
+    if (const QString error = RunSchemaFiles(raw, schemaDir); !error.isEmpty())
+        DatabaseError(error);
+    for (const QString& table : UpperTableNames(raw))
+        byTable_.insert(table, {});
+    for (const QStringList& index : MadeIndexes(raw)) {
+        indexes_.insert(index[0].toUpper(), {index[1], index[2]});
+        byTable_[index[1].toUpper()].append(index[2]);
+    }
+}
+
+std::optional<QStringList> TSchemaIndexes::Of(const QString& table) const {
+    const auto found = byTable_.constFind(table.toUpper());
+    if (found == byTable_.cend())
+        return std::nullopt;
+    return *found;
+}
+
+TIndexChanges TSchemaIndexes::ChangesFor(TDatabase& database) const {
+    sqlite3* db = database.Handle();
+    TIndexChanges changes;
+    QSet<QString> kept;
+    for (const QStringList& index : MadeIndexes(db)) {
+        const QString name = index[0].toUpper();
+        const auto shipped = indexes_.constFind(name);
+        if (shipped != indexes_.cend() &&
+            shipped->Table.compare(index[1], Qt::CaseInsensitive) == 0 &&
+            SameShape(shipped->Sql, index[2]))
+            kept.insert(name);
+        else if (shipped != indexes_.cend() || byTable_.contains(index[1].toUpper()))
+            changes.Drop.append(index[0]);
+    }
+    const QSet<QString> tables = UpperTableNames(db);
+    for (auto index = indexes_.cbegin(); index != indexes_.cend(); ++index) {
+        if (!kept.contains(index.key()) && tables.contains(index->Table.toUpper()))
+            changes.Create.append(index->Sql);
+    }
+    changes.Create.sort();
+    return changes;
+}
+
+void ApplyIndexChanges(TDatabase& database, const TIndexChanges& changes,
+                       const std::function<void()>& step) {
+    sqlite3* db = database.Handle();
+    if (sqlite3_get_autocommit(db) == 0)
+        throw EngineError(kErrTablesOpen,
+                          QStringLiteral("Indexes cannot be changed inside a transaction"));
+    Savepoint change(db, "kx_schema_indexes");
+    for (const QString& name : changes.Drop) {
+        if (step)
+            step();
+        RunSql(db, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(name)));
+    }
+    for (const QString& sql : changes.Create) {
+        if (step)
+            step();
+        RunSql(db, sql);
+    }
+    change.Release();
+}
+
+} // namespace kx::db

@@ -1,0 +1,59 @@
+#pragma once
+// The indexes the program's schema makes, and a database file's indexes
+// brought to them: a file made from an earlier schema keeps the indexes it
+// was made with until they are made again, and the statements that read
+// the books count on the indexes as shipped.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace kx::db {
+
+class TDatabase;
+
+// What a file's indexes lack of the schema's: the indexes to drop (their
+// shape differs from the schema's, or the schema has none of their name on
+// a table it makes) and the statements that make the schema's indexes the
+// file lacks, on the tables the file has.
+struct TIndexChanges {
+    QStringList Drop;
+    QStringList Create;
+
+    bool Empty() const { return Drop.isEmpty() && Create.isEmpty(); }
+};
+
+class TSchemaIndexes {
+public:
+    // Reads the indexes the *.sql files of schemaDir (a folder or a resource
+    // folder) make, running them in a database in memory. Raises
+    // EDatabaseError naming what stopped it.
+    explicit TSchemaIndexes(const QString& schemaDir);
+
+    // The statements that make the indexes the schema gives the table
+    // (named ignoring case); nullopt for a table the schema does not make.
+    std::optional<QStringList> Of(const QString& table) const;
+
+    TIndexChanges ChangesFor(TDatabase& database) const;
+
+private:
+    struct TIndex {
+        QString Table;
+        QString Sql;
+    };
+    // By upper-case name.
+    QHash<QString, TIndex> indexes_;
+    QHash<QString, QStringList> byTable_;
+};
+
+// Drops and makes the indexes in one transaction; step runs before each
+// statement, and an exception it raises, or any failure, rolls it back
+// (the file stays as it was) and reaches the caller. Refused with
+// EDBEngineError 10243 while a transaction runs.
+void ApplyIndexChanges(TDatabase& database, const TIndexChanges& changes,
+                       const std::function<void()>& step);
+
+} // namespace kx::db

@@ -1,0 +1,113 @@
+// Books made before the account-and-date index held the status and the
+// amounts: the start brings their indexes to the schema's shape once, keeps
+// every record, and a disk that fills meanwhile leaves the file as it was
+// with one message.
+
+#include "frame/app/booksindexes.h"
+
+#include "core/filefunctions.h"
+#include "frame/admin/datarepair.h"
+#include "platform/db/database/databasesalvage.h"
+#include "platform/db/database/schemaindexes.h"
+#include "tests/core/programfixture.h"
+#include "tests/support/folderbytes.h"
+#include "tests/support/sqlitediskfull.h"
+
+#include <gtest/gtest.h>
+
+namespace kx {
+namespace {
+
+const QStringList kEarlierShape{"MONEY_ACCOUNT_ID", "MONEY_DATE"};
+const QStringList kSchemaShape{"MONEY_ACCOUNT_ID", "MONEY_DATE", "STATUS", "MONEY_INTO_NUMBER",
+                               "MONEY_OUT_NUMBER"};
+
+class BooksIndexesTest : public ::testing::Test {
+protected:
+    BooksIndexesTest() : file_(data_.Folder.DatabaseFile()) {
+        Exec("DROP INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE");
+        Exec("CREATE INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE ON KX_INTO_OUT_MONEY_TABLE "
+             "(MONEY_ACCOUNT_ID, MONEY_DATE)");
+        // Enough records that the wider index needs pages the narrower one
+        // freed does not give.
+        Exec(QStringLiteral(
+                 "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+                 "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) "
+                 "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < %1) "
+                 "SELECT 'R' || i, printf('201509%06d', i), '001', '00' || (i % 3), "
+                 "printf('2015-09-%02d', 1 + i % 28), i * 1.25, 0, '未审核' FROM r")
+                 .arg(kRecords));
+    }
+
+    void Exec(const QString& sql) const { test::ExecOnFile(file_, sql); }
+
+    QStringList Column(const QString& sql) const {
+        QStringList values;
+        for (const QVariantList& row : db::FileRows(file_, sql))
+            values.append(row.first().toString());
+        return values;
+    }
+
+    QStringList AccountDateColumns() const {
+        return Column("SELECT name FROM pragma_index_info('KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE') "
+                      "ORDER BY seqno");
+    }
+
+    static constexpr int kRecords = 3000;
+    test::MessageRecorder messages_;
+    test::OpenDataFolder data_;
+    QString file_;
+};
+
+TEST_F(BooksIndexesTest, AnIndexOfAnEarlierShapeTakesTheSchemasOnceAndTheRecordsStay) {
+    ASSERT_EQ(AccountDateColumns(), kEarlierShape);
+    BringBooksIndexesToSchema(*DM->MainDatabase);
+    EXPECT_EQ(AccountDateColumns(), kSchemaShape);
+    EXPECT_TRUE(db::TSchemaIndexes(kBuiltInSchema).ChangesFor(*DM->MainDatabase).Empty());
+    EXPECT_EQ(Column("SELECT count(*) FROM KX_INTO_OUT_MONEY_TABLE"),
+              QStringList{QString::number(kRecords)});
+    EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList{"ok"});
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+    const QByteArray brought = test::FileBytes(file_);
+    BringBooksIndexesToSchema(*DM->MainDatabase);
+    EXPECT_EQ(test::FileBytes(file_), brought) << "the next start changes nothing";
+}
+
+// What differs: an index the schema has in another shape or not at all on
+// a table it makes goes, one it has and the file lacks comes; an index on
+// a table of the user's own stays.
+TEST_F(BooksIndexesTest, OnlyTheSchemasTablesTakeItsIndexes) {
+    Exec("DROP INDEX KX_INTO_OUT_MONEY_TABLE_MONEY_DATE");
+    Exec("CREATE INDEX KX_EXTRA ON KX_INTO_OUT_MONEY_TABLE (MONEY_TYPE_ID)");
+    Exec("CREATE TABLE OWN_TABLE (A INTEGER)");
+    Exec("CREATE INDEX OWN_TABLE_A ON OWN_TABLE (A)");
+    const db::TIndexChanges changes =
+        db::TSchemaIndexes(kBuiltInSchema).ChangesFor(*DM->MainDatabase);
+    EXPECT_EQ(changes.Drop, (QStringList{"KX_EXTRA", "KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE"}));
+    ASSERT_EQ(changes.Create.size(), 2);
+    BringBooksIndexesToSchema(*DM->MainDatabase);
+    EXPECT_EQ(AccountDateColumns(), kSchemaShape);
+    EXPECT_EQ(Column("SELECT name FROM sqlite_master WHERE name IN ('KX_EXTRA', 'OWN_TABLE_A', "
+                     "'KX_INTO_OUT_MONEY_TABLE_MONEY_DATE') ORDER BY name"),
+              (QStringList{"KX_INTO_OUT_MONEY_TABLE_MONEY_DATE", "OWN_TABLE_A"}));
+}
+
+TEST_F(BooksIndexesTest, ADiskFillingMeanwhileIsSaidOnceAndLeavesTheFileAsItWas) {
+    const QByteArray before = test::FileBytes(file_);
+    {
+        const test::SqliteDiskFull full(before.size());
+        BringBooksIndexesToSchema(*DM->MainDatabase);
+    }
+    EXPECT_EQ(messages_.Texts(),
+              QStringList{"数据库索引更新失败：" + DataDiskFullText(data_.Folder.Path()) +
+                          "\n数据库文件保持原样，下次启动时重新更新。"});
+    EXPECT_EQ(test::FileBytes(file_), before);
+    EXPECT_EQ(AccountDateColumns(), kEarlierShape);
+    messages_.Clear();
+    BringBooksIndexesToSchema(*DM->MainDatabase);
+    EXPECT_EQ(AccountDateColumns(), kSchemaShape) << "with room again, the next start does it";
+    EXPECT_TRUE(messages_.Texts().isEmpty());
+}
+
+} // namespace
+} // namespace kx
