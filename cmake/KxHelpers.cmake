@@ -41,10 +41,10 @@ set(KX_UNITY_APART
   cashbook/statistics/moneyintooutqueryform.cpp
   cashbook/records/recordentryrules.cpp
   cashbook/subjects/selectmoneytypeform.cpp
-  frame/admin/datarebuildform.cpp
-  frame/admin/kxbackupfile.cpp
-  frame/admin/userformrules.cpp
-  frame/admin/userrightsboxes.cpp
+  frame/admin/repair/datarebuildform.cpp
+  frame/admin/backup/kxbackupfile.cpp
+  frame/admin/users/userformrules.cpp
+  frame/admin/users/userrightsboxes.cpp
   platform/sys/numberformat.cpp
   tablereport/export/excelplacement.cpp
   tablereport/model/reportcontrol.cpp
@@ -52,7 +52,7 @@ set(KX_UNITY_APART
   tests/bandreport/engine/brstandardpreview_test.cpp
   tests/bandreport/expressions/brevfunctions_test.cpp
   tests/cashbook/statistics/moneyintooutqueryform_test.cpp
-  tests/frame/admin/datarepair_test.cpp
+  tests/frame/admin/repair/datarepair_test.cpp
   tests/frame/app/booksalvage_test.cpp
   tests/frame/app/mainform_test.cpp
   tests/frame/controls/grids/gridfootertext_test.cpp

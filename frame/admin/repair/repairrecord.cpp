@@ -1,0 +1,214 @@
+#include "frame/admin/repair/repairrecord.h"
+
+#include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/sqlquote.h"
+#include "platform/sys/files.h"
+
+#include <QDataStream>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kx {
+namespace {
+
+// The record's first bytes and its layout's version: a file of another
+// layout is not read as this one.
+constexpr quint32 kMagic = 0x4B585252;
+constexpr quint32 kVersion = 1;
+
+void Put(QDataStream& out, const std::optional<qint64>& bound) {
+    out << bool(bound) << bound.value_or(0);
+}
+
+void Take(QDataStream& in, std::optional<qint64>& bound) {
+    bool known = false;
+    qint64 value = 0;
+    in >> known >> value;
+    bound = known ? std::optional<qint64>(value) : std::nullopt;
+}
+
+void Put(QDataStream& out, const db::TStoredValue& value) {
+    out << quint8(value.Kind) << value.Integer << value.Real << value.Bytes;
+}
+
+void Take(QDataStream& in, db::TStoredValue& value) {
+    quint8 kind = 0;
+    in >> kind >> value.Integer >> value.Real >> value.Bytes;
+    value.Kind = db::TStoredValue::TKind(kind);
+}
+
+void Put(QDataStream& out, const db::TSalvagedTable& table) {
+    const db::TSalvagedRows& rows = table.Rows;
+    out << table.Name << table.FirstRowsBack << rows.Kept << rows.Whole << rows.NotFound
+        << qint64(rows.Lost.size());
+    for (const db::TUnreadableRows& lost : rows.Lost) {
+        Put(out, lost.After);
+        Put(out, lost.Before);
+    }
+    out << qint64(rows.Named.size());
+    for (const db::TLostRow& row : rows.Named) {
+        out << row.RowId << qint64(row.Values.size());
+        for (auto value = row.Values.cbegin(); value != row.Values.cend(); ++value) {
+            out << value.key();
+            Put(out, value.value());
+        }
+    }
+}
+
+// A count read from the record; a damaged one stops the reading.
+qint64 Count(QDataStream& in) {
+    qint64 count = 0;
+    in >> count;
+    if (count < 0 || count > in.device()->size())
+        in.setStatus(QDataStream::ReadCorruptData);
+    return in.status() == QDataStream::Ok ? count : 0;
+}
+
+void Take(QDataStream& in, db::TSalvagedTable& table) {
+    db::TSalvagedRows& rows = table.Rows;
+    in >> table.Name >> table.FirstRowsBack >> rows.Kept >> rows.Whole >> rows.NotFound;
+    for (qint64 i = 0, lost = Count(in); i < lost; ++i) {
+        db::TUnreadableRows stretch;
+        Take(in, stretch.After);
+        Take(in, stretch.Before);
+        rows.Lost.append(stretch);
+    }
+    for (qint64 i = 0, named = Count(in); i < named; ++i) {
+        db::TLostRow row;
+        in >> row.RowId;
+        for (qint64 j = 0, values = Count(in); j < values; ++j) {
+            QString column;
+            in >> column;
+            Take(in, row.Values[column]);
+        }
+        rows.Named.append(row);
+    }
+}
+
+void Put(QDataStream& out, const TRepairRecord& record) {
+    out << kMagic << kVersion << record.CopyFolder << record.Known.Accounts
+        << record.Known.Companies << record.Known.Users << qint64(record.Committed.size());
+    for (const db::TSalvagedTable& table : record.Committed)
+        Put(out, table);
+    out << record.Pending.has_value() << record.PendingRoot;
+    if (record.Pending)
+        Put(out, *record.Pending);
+    out << record.RebuildKeptFile << record.RebuildReport << record.Report;
+}
+
+std::optional<TRepairRecord> Take(QDataStream& in) {
+    quint32 magic = 0;
+    quint32 version = 0;
+    in >> magic >> version;
+    if (magic != kMagic || version != kVersion)
+        return std::nullopt;
+    TRepairRecord record;
+    in >> record.CopyFolder >> record.Known.Accounts >> record.Known.Companies >>
+        record.Known.Users;
+    for (qint64 i = 0, committed = Count(in); i < committed; ++i)
+        Take(in, record.Committed.emplace_back());
+    bool pending = false;
+    in >> pending >> record.PendingRoot;
+    if (pending)
+        Take(in, record.Pending.emplace());
+    in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return record;
+}
+
+// The root page the table has in the books now; none when it cannot be read.
+std::optional<quint32> RootPage(const QString& databaseFile, const QString& table) {
+    try {
+        const QList<QVariantList> rows = db::FileRows(
+            databaseFile,
+            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ") +
+                db::SqlQuotedText(table));
+        if (!rows.isEmpty())
+            return rows.first().value(0).toUInt();
+    } catch (const db::EDBEngineError&) {
+        // Books that do not read are taken as committed: a loss is better
+        // told once too often than not at all.
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void SettlePending(TRepairRecord& record, const QString& databaseFile) {
+    if (record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot)
+        record.Committed.append(*record.Pending);
+    record.Pending.reset();
+}
+
+QString RepairRecordFile(const QString& databaseFile) {
+    const QFileInfo file(databaseFile);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("数据修复报告.dat"));
+}
+
+QString WriteRepairRecord(const QString& databaseFile, const TRepairRecord& record) {
+    const QString path = RepairRecordFile(databaseFile);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QDataStream out(&file);
+    Put(out, record);
+    // The save syncs the file before it takes the record's name; the
+    // folder's sync makes the name last.
+    if (out.status() != QDataStream::Ok || !file.commit())
+        return file.errorString();
+    if (!sys::SyncToDisk(QFileInfo(path).absolutePath()))
+        return QStringLiteral("Cannot sync %1").arg(QFileInfo(path).absolutePath());
+    return {};
+}
+
+std::optional<TRepairRecord> ReadRepairRecord(const QString& databaseFile) {
+    QFile file(RepairRecordFile(databaseFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream in(&file);
+    return Take(in);
+}
+
+void RemoveRepairRecord(const QString& databaseFile) {
+    const QString path = RepairRecordFile(databaseFile);
+    if (QFile::remove(path))
+        sys::SyncToDisk(QFileInfo(path).absolutePath());
+}
+
+QString RepairCopyLine(const QString& copyFolder) {
+    return QStringLiteral("修复前的数据库文件原样保存在修复前所做的备份中：") + copyFolder;
+}
+
+QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile) {
+    const QString unshown = QStringLiteral("上次数据修复的报告没有显示，软件就已退出。报告如下：");
+    // A report the last start made from the record is told as it stands.
+    if (!record.Report.isEmpty())
+        return record.Report.first().startsWith(QStringLiteral("上次数据修复"))
+                   ? record.Report
+                   : QStringList{unshown} << record.Report;
+    if (!record.RebuildReport.isEmpty() && QFileInfo::exists(record.RebuildKeptFile))
+        return QStringList{unshown} << record.RebuildReport;
+    TRepairRecord settled = record;
+    SettlePending(settled, databaseFile);
+    const QList<db::TSalvagedTable>& tables = settled.Committed;
+    if (tables.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("上次数据修复没有做完，软件就已退出。已修复的数据中，"
+                                     "以下记录损坏不能读出：")};
+    const TLossNames names = LossNames(databaseFile, record.Known);
+    for (const db::TSalvagedTable& table : tables)
+        lines << LostTableLines(table, names);
+    try {
+        lines << RepairCheckLines(tables, databaseFile);
+    } catch (const db::EDBEngineError& error) {
+        lines << QStringLiteral("台账与记录是否一致没有能检查：") + db::CauseText(error)
+              << kReportPartEnd;
+    }
+    if (!record.CopyFolder.isEmpty())
+        lines << RepairCopyLine(record.CopyFolder) << kReportPartEnd;
+    return lines;
+}
+
+} // namespace kx

@@ -1,0 +1,66 @@
+#pragma once
+// What 数据修复 lost, written down beside the books before the table that
+// loses it is committed and kept until the repair's report has been shown:
+// a repair that the program did not live through to its report is still
+// told at the next start.
+
+#include "frame/admin/repair/lostrecords.h"
+#include "platform/db/database/databasesalvage.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kx {
+
+struct TRepairRecord {
+    // The copy of the data folder made before the repair began.
+    QString CopyFolder;
+    // What the running program knew of the names lost rows keep codes of.
+    TLossNames Known;
+    // The tables whose rebuild was committed with rows lost.
+    QList<db::TSalvagedTable> Committed;
+    // The table about to be committed with rows lost, and the root page it
+    // had before: while it still has that page, its rebuild did not commit.
+    std::optional<db::TSalvagedTable> Pending;
+    quint32 PendingRoot = 0;
+    // The whole file's rebuild about to take the books' place: the name
+    // the file it replaces is to be kept by, and the report the repair
+    // makes with it. While no file has that name, the rebuild did not.
+    QString RebuildKeptFile;
+    QStringList RebuildReport;
+    // The repair's whole report, once it is made; empty before.
+    QStringList Report;
+};
+
+// The table about to be committed when the record was written counts as
+// committed once its root page has moved, and as never rebuilt before.
+void SettlePending(TRepairRecord& record, const QString& databaseFile);
+
+// The record's file in the data folder of the database file.
+QString RepairRecordFile(const QString& databaseFile);
+
+// Puts the record in place of the one before in one step, on the disk
+// before it returns; the reason when it could not, the old record kept.
+QString WriteRepairRecord(const QString& databaseFile, const TRepairRecord& record);
+
+// The record beside the books; none when there is none, or it is not one
+// this program wrote.
+std::optional<TRepairRecord> ReadRepairRecord(const QString& databaseFile);
+
+// Removes the record, if there is one.
+void RemoveRepairRecord(const QString& databaseFile);
+
+// What the recorded repair's report tells, for the books at databaseFile
+// as they are now: the report itself when it was made, or that of the
+// whole file's rebuild once it took the books' place, else the rows the
+// committed tables lost, the ledgers they leave wrong and where the copy
+// made before the repair is. Empty when nothing was lost.
+QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile);
+
+// The line that names the copy made before the repair, for the report.
+QString RepairCopyLine(const QString& copyFolder);
+
+} // namespace kx
