@@ -9,7 +9,7 @@
 // is measured by databackup_bench.
 
 #include "bench/benchsupport.h"
-#include "frame/admin/kxbackupfile.h"
+#include "frame/admin/backup/kxbackupfile.h"
 
 #include <QDir>
 #include <QFile>

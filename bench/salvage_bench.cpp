@@ -24,7 +24,7 @@
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "core/datamodule.h"
-#include "frame/admin/datarepair.h"
+#include "frame/admin/repair/datarepair.h"
 #include "frame/app/booksalvage.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/databasesalvage.h"

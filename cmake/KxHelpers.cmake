@@ -41,10 +41,10 @@ set(KX_UNITY_APART
   cashbook/statistics/moneyintooutqueryform.cpp
   cashbook/records/recordentryrules.cpp
   cashbook/subjects/selectmoneytypeform.cpp
-  frame/admin/datarebuildform.cpp
-  frame/admin/kxbackupfile.cpp
-  frame/admin/userformrules.cpp
-  frame/admin/userrightsboxes.cpp
+  frame/admin/repair/datarebuildform.cpp
+  frame/admin/backup/kxbackupfile.cpp
+  frame/admin/users/userformrules.cpp
+  frame/admin/users/userrightsboxes.cpp
   platform/sys/numberformat.cpp
   tablereport/export/excelplacement.cpp
   tablereport/model/reportcontrol.cpp

@@ -1,7 +1,7 @@
 #include "frame/app/booksalvage.h"
 
-#include "frame/admin/datarepair.h"
-#include "frame/admin/lostrecords.h"
+#include "frame/admin/repair/datarepair.h"
+#include "frame/admin/repair/lostrecords.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/dberrors.h"

@@ -3,7 +3,7 @@
 // file is kept beside a fresh database made from the program's schema, and
 // every row that can be read goes into the fresh one.
 
-#include "frame/admin/datarepair.h"
+#include "frame/admin/repair/datarepair.h"
 
 #include <QDateTime>
 #include <QString>

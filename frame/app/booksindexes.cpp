@@ -2,7 +2,7 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
-#include "frame/admin/datarepair.h"
+#include "frame/admin/repair/datarepair.h"
 #include "frame/dialogs/busy/kxthread.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/schemaindexes.h"

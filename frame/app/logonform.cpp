@@ -5,7 +5,7 @@
 #include "core/messages.h"
 #include "core/settingfunctions.h"
 #include "core/sqlfunctions.h"
-#include "frame/admin/passwordchange.h"
+#include "frame/admin/users/passwordchange.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxedit.h"
 #include "platform/db/database/query.h"

@@ -1,7 +1,7 @@
 #include "tablereport/lists/userlistreport.h"
 
 #include "core/appstate.h"
-#include "frame/admin/userform.h"
+#include "frame/admin/users/userform.h"
 #include "frame/data/kxquery.h"
 #include "tablereport/export/kxexcel.h"
 #include "tablereport/lists/listreportlayout.h"

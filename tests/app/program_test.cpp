@@ -4,7 +4,7 @@
 
 #include "app/program.h"
 
-#include "frame/admin/databackup.h"
+#include "frame/admin/backup/databackup.h"
 #include "frame/dialogs/pickers/dateform.h"
 #include "platform/print/printer.h"
 #include "tests/support/modal.h"

@@ -2,7 +2,7 @@
 // The report of the rows a repair or a salvage of the books could not read
 // back, as their tests read it.
 
-#include "frame/admin/lostrecords.h"
+#include "frame/admin/repair/lostrecords.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "core/ledgeragreement.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
-#include "frame/admin/outdateddeletion.h"
+#include "frame/admin/deletion/outdateddeletion.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/session.h"
 #include "platform/sys/exception.h"

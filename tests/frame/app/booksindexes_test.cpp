@@ -6,7 +6,7 @@
 #include "frame/app/booksindexes.h"
 
 #include "core/filefunctions.h"
-#include "frame/admin/datarepair.h"
+#include "frame/admin/repair/datarepair.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/schemaindexes.h"
 #include "tests/core/programfixture.h"

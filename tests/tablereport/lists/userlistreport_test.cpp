@@ -7,7 +7,7 @@
 #include "bandreport/engine/brprintable.h"
 #include "bandreport/engine/brprinter.h"
 #include "core/appstate.h"
-#include "frame/admin/userform.h"
+#include "frame/admin/users/userform.h"
 #include "frame/app/mainform.h"
 #include "frame/data/kxquery.h"
 #include "frame/forms/kxmain.h"

@@ -1,0 +1,474 @@
+#include "frame/admin/repair/datarepair.h"
+
+#include "core/filefunctions.h"
+#include "core/sqlfunctions.h"
+#include "frame/admin/repair/lostrecords.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/newdatabase.h"
+#include "platform/db/database/query.h"
+#include "platform/db/database/schemaindexes.h"
+#include "platform/db/database/tablemaintenance.h"
+#include "platform/db/datasets/field.h"
+#include "platform/db/sql/dberrors.h"
+#include "platform/sys/exception.h"
+#include "platform/sys/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cstdio>
+
+namespace kx {
+namespace {
+
+// Enough for the user to see what is wrong; SQLite lists up to a hundred.
+constexpr qsizetype kFindingsShown = 10;
+
+// The cause in SQLite's words, without the statement it met it in: a
+// statement on screen tells the user nothing.
+QString ReasonOf(const Exception& error) {
+    if (const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error))
+        return db::CauseText(*engine);
+    return error.Message();
+}
+
+// The engine met the disk full.
+bool MetFullDisk(const Exception& error) {
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    return engine && db::IsDiskFull(*engine);
+}
+
+// Read once: each reading runs the whole schema.
+const db::TSchemaIndexes& ShippedIndexes() {
+    static const db::TSchemaIndexes indexes(kBuiltInSchema);
+    return indexes;
+}
+
+bool HasDefinition(db::TDatabase& database, const QString& table) {
+    return !GetSqlFirstValue(database.DatabaseName(),
+                             QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' "
+                                            "AND name = ") +
+                                 QuotedStr(table))
+                .trimmed()
+                .isEmpty();
+}
+
+} // namespace
+
+TDataFolderFault RebuildFault(const Exception& error, const QString& databaseFile) {
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    if (MetFullDisk(error))
+        return {DataDiskFullText(folder), true};
+    return DataFolderFault(folder, QFileInfo(databaseFile).size());
+}
+
+QString FreshFileTemplate(const QString& databaseFile) {
+    return databaseFile + QStringLiteral(".new-XXXXXX");
+}
+
+void RemoveUnfinishedRebuilds(const QString& databaseFile) {
+    const QFileInfo file(databaseFile);
+    const QString fresh = file.fileName() + QStringLiteral(".new-??????");
+    const QDir folder = file.dir();
+    for (const QString& name : folder.entryList({fresh, fresh + QStringLiteral("-journal")},
+                                                QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
+}
+
+QString RepairCopyName(const QString& folder, const QDateTime& time) {
+    return (folder.endsWith(u'/') ? folder : folder + u'/') +
+           QStringLiteral("岚衡出纳记账管理系统") + QStringLiteral("数据修复前") +
+           time.toString(QStringLiteral("yyyy-MM-dd hh.mm")) + QStringLiteral("备份文件");
+}
+
+QString FreeRepairCopyName(const QString& folder, const QDateTime& time) {
+    const QString name = RepairCopyName(folder, time);
+    QString free = name;
+    for (int number = 2; QFileInfo::exists(free) || QFileInfo(free).isSymLink(); ++number)
+        free = name + QStringLiteral("(%1)").arg(number);
+    return free;
+}
+
+TDataRepair::TDataRepair(db::TDatabase& database) : database_(database) {
+    Steps.Verify = [this](const QString& table) { return db::TableFindings(database_, table); };
+    Steps.Describe = [this](const QString& table) { return HasDefinition(database_, table); };
+    // A rebuilt table takes the indexes the program ships, whatever shape
+    // the file's had.
+    Steps.Rebuild = [this](const QString& table) {
+        return db::RebuildTable(
+            database_, table,
+            [this, table](const db::TSalvagedRows& rows) { RecordBeforeCommit(table, rows); },
+            ShippedIndexes().Of(table));
+    };
+    Steps.RestoreShipped = [this](const QString& table) {
+        return db::RestoreShippedRows(database_, table, ShippedFile());
+    };
+    Steps.Pack = [this] { db::PackDatabase(database_); };
+    Steps.CheckFile = [this] { return db::FileFindings(database_); };
+}
+
+QString TDataRepair::ShippedFile() {
+    if (!shipped_) {
+        shipped_ = std::make_unique<QTemporaryDir>();
+        const QString file = shipped_->filePath(QStringLiteral("shipped.sqlite"));
+        const QString error = shipped_->isValid()
+                                  ? db::CreateDatabaseFromSchema(kBuiltInSchema, file)
+                                  : shipped_->errorString();
+        if (!error.isEmpty()) {
+            shipped_.reset();
+            db::DatabaseError(error);
+        }
+    }
+    return shipped_->filePath(QStringLiteral("shipped.sqlite"));
+}
+
+QStringList TDataRepair::Tables() const {
+    return db::TableNames(database_, false);
+}
+
+TRepairResult TDataRepair::RepairTables() {
+    if (!database_.DataSets().isEmpty() || database_.InTransaction())
+        throw db::EngineError(db::kErrTablesOpen, QStringLiteral("有未关闭的数据表"));
+    // Read through the memory map, every page of the file would stay
+    // counted as the program's memory, and the tables' copies as much again.
+    database_.SetMappedReads(false);
+    const auto mapAgain = qScopeGuard([this] { database_.SetMappedReads(true); });
+    TRepairResult result;
+    lost_.clear();
+    tableFailed_ = false;
+    diskFull_ = false;
+    record_ = TRepairRecord{};
+    record_.CopyFolder = CopyFolder;
+    record_.Known = Known;
+    TieToBooks(record_, database_);
+    recorded_ = false;
+    const QStringList tables = Tables();
+    const std::unique_ptr<QTemporaryFile> original = CopyAside(result.Lines);
+    if (!original)
+        return result;
+    for (int index = 0; index < tables.size(); ++index) {
+        const QString& table = tables[index];
+        // Damage is what the rebuild is for; only a check that cannot run at
+        // all leaves nothing sound to go on with.
+        try {
+            Steps.Verify(table);
+        } catch (...) {
+            result.Lines << table + QStringLiteral(" 数据文件检查出错，修复中止！")
+                         << kReportPartEnd;
+            result.StoppedBy = std::current_exception();
+        }
+        if (!result.StoppedBy)
+            RepairTable(table, result.Lines);
+        if (OnTableDone)
+            OnTableDone(index);
+        if (result.StoppedBy || diskFull_)
+            break;
+    }
+    if (!result.StoppedBy && !diskFull_)
+        RepairFile(result.Lines);
+    if (diskFull_) {
+        // Put back, the books have lost nothing; else what they lost is
+        // told with the full disk, and stays written down.
+        if (PutBack(*original)) {
+            lost_.clear();
+            ReportShown();
+        }
+        result.Lines = DiskFullLines();
+        return result;
+    }
+    result.Lines << CopyLines();
+    if (!result.Lines.isEmpty()) {
+        record_.Report = result.Lines;
+        // Should the report not be written down, what was written before it
+        // still tells the rows lost: the report is shown at once anyway.
+        try {
+            TieToBooks(record_, database_);
+            recorded_ |= WriteRepairRecord(database_.FileName(), record_).isEmpty();
+        } catch (const Exception& error) {
+            result.Lines << QStringLiteral("数据修复的报告没有能记下：") + ReasonOf(error)
+                         << kReportPartEnd;
+        }
+    }
+    return result;
+}
+
+void TDataRepair::ReportShown() {
+    if (recorded_)
+        RemoveRepairRecord(database_.FileName());
+    recorded_ = false;
+}
+
+QStringList TDataRepair::UnshownReport() {
+    const QString file = database_.FileName();
+    if (!RepairRecordFound(file))
+        return {};
+    std::optional<TRepairRecord> record = ReadRepairRecord(file);
+    if (!record)
+        return SetRepairRecordAside(
+            file, QStringLiteral("上次数据修复的报告不能读出，其中记下的损坏记录没有能列出。"));
+    const TRecordFit fit = RecordFit(*record, database_);
+    if (fit == TRecordFit::Other)
+        return SetRepairRecordAside(file,
+                                    QStringLiteral("数据文件夹中的数据修复报告不是为现在的数据库"
+                                                   "文件写的（数据库文件已被换过或改过），"
+                                                   "没有采用，数据库没有改变。"));
+    // Killed once the books had their kept name as well, but before the
+    // rebuilt file took their place: the books are as the table-by-table
+    // pass left them, and the kept name, which holds them too, goes.
+    if (fit == TRecordFit::Books && !record->RebuildReport.isEmpty() &&
+        sys::SameFileContents(file, record->RebuildKeptFile))
+        QFile::remove(record->RebuildKeptFile);
+    QStringList unfinished;
+    if (fit == TRecordFit::Books && record->Report.isEmpty())
+        unfinished = FinishRecordedRepair(*record);
+    const QStringList lines = RecordedRepairReport(*record, file) + unfinished;
+    if (lines.isEmpty()) {
+        RemoveRepairRecord(file);
+        return lines;
+    }
+    // Kept, now as the report itself, until the start has shown it: killed
+    // while it shows, the program tells the same again. Should the write
+    // fail, the record before it still tells the same losses.
+    if (record->Report.isEmpty()) {
+        record->Report = lines;
+        TieToBooks(*record, database_);
+        WriteRepairRecord(file, *record);
+    }
+    return lines;
+}
+
+QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
+    const QString file = database_.FileName();
+    SettlePending(record, file);
+    if (record.Committed.isEmpty())
+        return {};
+    QStringList lines;
+    try {
+        for (db::TSalvagedTable& table : record.Committed) {
+            if (RowsMissing(table.Rows))
+                table.FirstRowsBack += Steps.RestoreShipped(table.Name);
+        }
+    } catch (const Exception& error) {
+        lines << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error) << kReportPartEnd;
+    }
+    // The damaged tables' old pages are in no table until the file is
+    // packed: left, the books' check would take them for damage.
+    try {
+        Steps.Pack();
+    } catch (const Exception& error) {
+        lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") + ReasonOf(error)
+              << kReportPartEnd;
+    }
+    return lines;
+}
+
+QStringList TDataRepair::CopyLines() const {
+    if (lost_.isEmpty() || CopyFolder.isEmpty())
+        return {};
+    return {RepairCopyLine(CopyFolder), kReportPartEnd};
+}
+
+std::unique_ptr<QTemporaryFile> TDataRepair::CopyAside(QStringList& lines) {
+    const QString file = database_.FileName();
+    const QString folder = QFileInfo(file).absolutePath();
+    // Closed, the file is as it was last committed.
+    database_.SetConnected(false);
+    auto copy = std::make_unique<QTemporaryFile>(FreshFileTemplate(file));
+    QFile books(file);
+    if (copy->open() && books.open(QIODevice::ReadOnly) &&
+        sys::AppendFileBytes(books.handle(), 0, books.size(), copy->handle()) &&
+        sys::SyncToDisk(copy->fileName()) && sys::SyncToDisk(folder)) {
+        copy->close();
+        return copy;
+    }
+    const TDataFolderFault fault = DataFolderFault(folder, books.size());
+    diskFull_ = fault.DiskFull;
+    if (fault.DiskFull)
+        lines = DiskFullLines();
+    else
+        lines << QStringLiteral("数据库修复失败：") +
+                     (fault.Text.isEmpty() ? QStringLiteral("不能复制数据库文件：") + file
+                                           : fault.Text)
+              << kReportPartEnd;
+    return nullptr;
+}
+
+bool TDataRepair::PutBack(QTemporaryFile& copy) {
+    const QString file = database_.FileName();
+    database_.SetConnected(false);
+    // A journal left beside the books belongs to the repaired file: rolled
+    // back into the copy, it would spoil it.
+    if (!sys::RemoveFile(file + QStringLiteral("-journal")) ||
+        ::rename(QFile::encodeName(copy.fileName()).constData(),
+                 QFile::encodeName(file).constData()) != 0)
+        return false;
+    copy.setAutoRemove(false);
+    sys::SyncToDisk(QFileInfo(file).absolutePath());
+    return true;
+}
+
+void TDataRepair::RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows) {
+    // Written even when no row is lost: the table's old pages then still
+    // wait for the pack, which the next start owes a killed repair.
+    record_.Pending = db::TSalvagedTable{table, rows, 0};
+    record_.PendingRoot = rootBefore_;
+    // Read before the table's transaction began: its spilt pages may carry
+    // the next value already.
+    record_.Books.Counter = counterBefore_;
+    WriteRecord();
+}
+
+void TDataRepair::WriteRecord() {
+    const QString error = WriteRepairRecord(database_.FileName(), record_);
+    if (error.isEmpty()) {
+        recorded_ = true;
+        return;
+    }
+    const TDataFolderFault fault = DataFolderFault(QFileInfo(database_.FileName()).absolutePath());
+    diskFull_ |= fault.DiskFull;
+    throw Exception(fault.Text.isEmpty() ? error : fault.Text);
+}
+
+quint32 TDataRepair::RootPage(const QString& table) {
+    return GetSqlFirstValue(database_.DatabaseName(),
+                            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = "
+                                           "'table' AND name = ") +
+                                QuotedStr(table))
+        .toUInt();
+}
+
+QStringList TDataRepair::PackedFileFindings() {
+    try {
+        Steps.Pack();
+    } catch (const Exception& error) {
+        // A pack the disk had no room for left the file as it was.
+        return (FilledTheDisk(error) ? QStringList() : QStringList{ReasonOf(error)}) +
+               Steps.CheckFile();
+    }
+    return Steps.CheckFile();
+}
+
+bool TDataRepair::FilledTheDisk(const Exception& error) {
+    const bool full = MetFullDisk(error);
+    diskFull_ |= full;
+    return full;
+}
+
+QStringList TDataRepair::DiskFullLines() {
+    QStringList lines;
+    const TLossNames names =
+        lost_.isEmpty() ? TLossNames() : LossNames(database_.FileName(), Known);
+    for (const db::TSalvagedTable& table : std::as_const(lost_))
+        lines << LostTableLines(table, names);
+    // The same words as the start-up repair's, with this repair's way on.
+    const QString folder = QFileInfo(database_.FileName()).absolutePath();
+    return lines << QStringLiteral("数据库修复失败：") + DataDiskFullText(folder)
+                 << QStringLiteral(
+                        "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。")
+                 << kReportPartEnd;
+}
+
+void TDataRepair::RepairFile(QStringList& lines) {
+    const QStringList findings = PackedFileFindings();
+    if (diskFull_)
+        return;
+    // Damage that stopped a table's rebuild (a spoilt free list) may be
+    // gone from the packed file, but the table is not rebuilt.
+    const bool damageStoppedATable = tableFailed_ && db::DamageFound(database_.FileName());
+    if (findings.isEmpty() && !damageStoppedATable) {
+        lines << RepairCheckLines(lost_, database_.FileName());
+        return;
+    }
+    if (!Steps.RebuildFile) {
+        if (!findings.isEmpty())
+            lines << QStringLiteral("数据库文件检查未通过：") << findings.mid(0, kFindingsShown)
+                  << kReportPartEnd;
+        return;
+    }
+    const QString file = database_.FileName();
+    database_.SetConnected(false);
+    // The record then names the books as the rebuild finds them, which
+    // keep that counter under their kept name.
+    record_.Books.Counter = db::FileChangeCounter(file).value_or(0);
+    // The rows the tables lost are not in the file the rebuild reads.
+    QStringList tableLosses;
+    const TLossNames names = lost_.isEmpty() ? TLossNames() : LossNames(file, Known);
+    for (const db::TSalvagedTable& table : std::as_const(lost_))
+        tableLosses << LostTableLines(table, names);
+    const auto beforeSwap = [&](const QString& keptFile, const QStringList& report) {
+        record_.RebuildKeptFile = keptFile;
+        record_.RebuildReport = tableLosses + report + CopyLines();
+        WriteRecord();
+    };
+    QStringList report;
+    try {
+        report = Steps.RebuildFile(file, Known, lost_, beforeSwap);
+    } catch (const EAbort&) {
+        lines << QStringLiteral("数据库文件检查未通过，重建数据库文件已停止，数据库文件没有改变。")
+              << kReportPartEnd;
+        return;
+    } catch (const Exception& error) {
+        // A full disk broke off the rebuild that was meant to mend what the
+        // tables' failures left, so they go unsaid.
+        if (RebuildFault(error, file).DiskFull) {
+            diskFull_ = true;
+            return;
+        }
+        lines << QStringLiteral("数据库文件检查未通过，重建数据库文件失败！") << ReasonOf(error)
+              << kReportPartEnd;
+        return;
+    }
+    lines = tableLosses + report;
+    if (const QStringList left = Steps.CheckFile(); !left.isEmpty())
+        lines << QStringLiteral("重建后的数据库文件检查仍未通过：") << left.mid(0, kFindingsShown)
+              << kReportPartEnd;
+}
+
+void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
+    if (!Steps.Describe(table)) {
+        lines << table + QStringLiteral(" 数据文件数据结构错误，不能修复！") << kReportPartEnd;
+        return;
+    }
+    QStringList reasons;
+    db::TSalvagedTable rebuilt{table, {}, 0};
+    bool committed = false;
+    try {
+        rootBefore_ = RootPage(table);
+        counterBefore_ = db::ChangeCounter(database_);
+        rebuilt.Rows = Steps.Rebuild(table);
+        committed = true;
+        reasons = Steps.Verify(table);
+        if (reasons.isEmpty() && RowsMissing(rebuilt.Rows))
+            rebuilt.FirstRowsBack = Steps.RestoreShipped(table);
+    } catch (const Exception& error) {
+        // A full disk is told once, in place of the tables it stopped.
+        if (!FilledTheDisk(error) && !diskFull_)
+            reasons = {ReasonOf(error)};
+    }
+    const bool lost = committed && RowsMissing(rebuilt.Rows);
+    if (lost) {
+        lost_.append(rebuilt);
+        record_.Committed.append(rebuilt);
+        record_.Pending.reset();
+        try {
+            TieToBooks(record_, database_);
+            WriteRecord();
+        } catch (const Exception& error) {
+            if (!diskFull_)
+                reasons << ReasonOf(error);
+        }
+    }
+    if (diskFull_) {
+        tableFailed_ = true;
+        return;
+    }
+    if (!reasons.isEmpty()) {
+        lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kReportPartEnd;
+        tableFailed_ = true;
+    }
+    if (lost)
+        lines << LostTableLines(rebuilt, LossNames(database_.FileName(), Known));
+}
+} // namespace kx

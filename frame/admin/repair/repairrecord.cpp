@@ -1,0 +1,332 @@
+#include "frame/admin/repair/repairrecord.h"
+
+#include "platform/db/database/database.h"
+#include "platform/db/database/tablemaintenance.h"
+#include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/sqlquote.h"
+#include "platform/sys/files.h"
+
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+
+#include <utility>
+
+namespace kx {
+namespace {
+
+// The record's first bytes and its layout's version: a file of another
+// layout is not read as this one.
+constexpr quint32 kMagic = 0x4B585252;
+constexpr quint32 kVersion = 2;
+
+void Put(QDataStream& out, const std::optional<qint64>& bound) {
+    out << bool(bound) << bound.value_or(0);
+}
+
+void Take(QDataStream& in, std::optional<qint64>& bound) {
+    bool known = false;
+    qint64 value = 0;
+    in >> known >> value;
+    bound = known ? std::optional<qint64>(value) : std::nullopt;
+}
+
+void Put(QDataStream& out, const db::TStoredValue& value) {
+    out << quint8(value.Kind) << value.Integer << value.Real << value.Bytes;
+}
+
+void Take(QDataStream& in, db::TStoredValue& value) {
+    quint8 kind = 0;
+    in >> kind >> value.Integer >> value.Real >> value.Bytes;
+    value.Kind = db::TStoredValue::TKind(kind);
+}
+
+void Put(QDataStream& out, const db::TSalvagedTable& table) {
+    const db::TSalvagedRows& rows = table.Rows;
+    out << table.Name << table.FirstRowsBack << rows.Kept << rows.Whole << rows.NotFound
+        << qint64(rows.Lost.size());
+    for (const db::TUnreadableRows& lost : rows.Lost) {
+        Put(out, lost.After);
+        Put(out, lost.Before);
+    }
+    out << qint64(rows.Named.size());
+    for (const db::TLostRow& row : rows.Named) {
+        out << row.RowId << qint64(row.Values.size());
+        for (auto value = row.Values.cbegin(); value != row.Values.cend(); ++value) {
+            out << value.key();
+            Put(out, value.value());
+        }
+    }
+}
+
+// A count read from the record; a damaged one stops the reading.
+qint64 Count(QDataStream& in) {
+    qint64 count = 0;
+    in >> count;
+    if (count < 0 || count > in.device()->size())
+        in.setStatus(QDataStream::ReadCorruptData);
+    return in.status() == QDataStream::Ok ? count : 0;
+}
+
+void Take(QDataStream& in, db::TSalvagedTable& table) {
+    db::TSalvagedRows& rows = table.Rows;
+    in >> table.Name >> table.FirstRowsBack >> rows.Kept >> rows.Whole >> rows.NotFound;
+    for (qint64 i = 0, lost = Count(in); i < lost; ++i) {
+        db::TUnreadableRows stretch;
+        Take(in, stretch.After);
+        Take(in, stretch.Before);
+        rows.Lost.append(stretch);
+    }
+    for (qint64 i = 0, named = Count(in); i < named; ++i) {
+        db::TLostRow row;
+        in >> row.RowId;
+        for (qint64 j = 0, values = Count(in); j < values; ++j) {
+            QString column;
+            in >> column;
+            Take(in, row.Values[column]);
+        }
+        rows.Named.append(row);
+    }
+}
+
+void Put(QDataStream& out, const TRepairRecord& record) {
+    out << kMagic << kVersion << record.CopyFolder << record.Known.Accounts
+        << record.Known.Companies << record.Known.Users << qint64(record.Committed.size());
+    for (const db::TSalvagedTable& table : record.Committed)
+        Put(out, table);
+    out << record.Pending.has_value() << record.PendingRoot;
+    if (record.Pending)
+        Put(out, *record.Pending);
+    out << record.RebuildKeptFile << record.RebuildReport << record.Report << record.Books.Device
+        << record.Books.Inode << record.Books.Counter << record.Books.Digests;
+}
+
+std::optional<TRepairRecord> Take(QDataStream& in) {
+    quint32 magic = 0;
+    quint32 version = 0;
+    in >> magic >> version;
+    if (magic != kMagic || version != kVersion)
+        return std::nullopt;
+    TRepairRecord record;
+    in >> record.CopyFolder >> record.Known.Accounts >> record.Known.Companies >>
+        record.Known.Users;
+    for (qint64 i = 0, committed = Count(in); i < committed; ++i)
+        Take(in, record.Committed.emplace_back());
+    bool pending = false;
+    in >> pending >> record.PendingRoot;
+    if (pending)
+        Take(in, record.Pending.emplace());
+    in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report >> record.Books.Device >>
+        record.Books.Inode >> record.Books.Counter >> record.Books.Digests;
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return std::nullopt;
+    return record;
+}
+
+// The root page the table has in the books now; none when it cannot be read.
+std::optional<quint32> RootPage(const QString& databaseFile, const QString& table) {
+    try {
+        const QList<QVariantList> rows = db::FileRows(
+            databaseFile,
+            QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ") +
+                db::SqlQuotedText(table));
+        if (!rows.isEmpty())
+            return rows.first().value(0).toUInt();
+    } catch (const db::EDBEngineError&) {
+        // Books that do not read are taken as committed: a loss is better
+        // told once too often than not at all.
+    }
+    return std::nullopt;
+}
+
+// The file system's device and inode of the file; none when it is missing.
+std::optional<std::pair<quint64, quint64>> FileId(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
+}
+
+bool SameBooks(const TBooksTie& tie, const QString& file) {
+    return FileId(file) == std::pair<quint64, quint64>(tie.Device, tie.Inode);
+}
+
+// The whole file's rebuild the record tells of took the books' place: the
+// books are another file now, and the kept name holds the books as they
+// were when the record was written.
+bool RebuildTookPlace(const TRepairRecord& record, const QString& databaseFile) {
+    return !record.RebuildReport.isEmpty() && !SameBooks(record.Books, databaseFile) &&
+           QFileInfo::exists(record.RebuildKeptFile) &&
+           db::FileChangeCounter(record.RebuildKeptFile) == record.Books.Counter;
+}
+
+// The name a record set aside takes: its own, with the time, and a number
+// when that is taken.
+QString AsideRecordName(const QString& databaseFile) {
+    const QFileInfo file(databaseFile);
+    const QString name =
+        file.completeBaseName() + QStringLiteral("数据修复报告（未采用") +
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss"));
+    QString aside = file.dir().filePath(name + QStringLiteral("）.dat"));
+    for (int number = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++number)
+        aside = file.dir().filePath(name + QStringLiteral("(%1)）.dat").arg(number));
+    return aside;
+}
+
+// The copy folder the record names, read from its head alone, which even a
+// record cut short or of an older layout still has.
+QString RecordedCopyFolder(const QString& databaseFile) {
+    QFile file(RepairRecordFile(databaseFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QDataStream in(&file);
+    quint32 magic = 0;
+    quint32 version = 0;
+    QString copyFolder;
+    in >> magic >> version >> copyFolder;
+    return magic == kMagic && in.status() == QDataStream::Ok ? copyFolder : QString();
+}
+
+} // namespace
+
+void TieToBooks(TRepairRecord& record, db::TDatabase& database) {
+    const std::optional<std::pair<quint64, quint64>> id = FileId(database.FileName());
+    record.Books.Device = id ? id->first : 0;
+    record.Books.Inode = id ? id->second : 0;
+    record.Books.Counter = db::ChangeCounter(database);
+    record.Books.Digests.clear();
+    for (const db::TSalvagedTable& table : std::as_const(record.Committed))
+        record.Books.Digests.insert(table.Name, db::TableDigest(database, table.Name));
+}
+
+void TieToClosedBooks(TRepairRecord& record, const QString& databaseFile) {
+    const std::optional<std::pair<quint64, quint64>> id = FileId(databaseFile);
+    record.Books.Device = id ? id->first : 0;
+    record.Books.Inode = id ? id->second : 0;
+    record.Books.Counter = db::FileChangeCounter(databaseFile).value_or(0);
+    record.Books.Digests.clear();
+}
+
+TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database) {
+    const QString file = database.FileName();
+    if (!SameBooks(record.Books, file))
+        return record.Report.isEmpty() && RebuildTookPlace(record, file) ? TRecordFit::RebuiltBooks
+                                                                         : TRecordFit::Other;
+    // Counted through the connection, which first rolls back what a kill
+    // left half committed.
+    if (db::ChangeCounter(database) < record.Books.Counter)
+        return TRecordFit::Other;
+    for (const db::TSalvagedTable& table : record.Committed) {
+        const QByteArray digest = record.Books.Digests.value(table.Name);
+        if (digest.isEmpty() || db::TableDigest(database, table.Name) != digest)
+            return TRecordFit::Other;
+    }
+    return TRecordFit::Books;
+}
+
+void SettlePending(TRepairRecord& record, const QString& databaseFile) {
+    if (record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot &&
+        db::FileChangeCounter(databaseFile) > record.Books.Counter)
+        record.Committed.append(*record.Pending);
+    record.Pending.reset();
+}
+
+QString RepairRecordFile(const QString& databaseFile) {
+    const QFileInfo file(databaseFile);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("数据修复报告.dat"));
+}
+
+QString WriteRepairRecord(const QString& databaseFile, const TRepairRecord& record) {
+    const QString path = RepairRecordFile(databaseFile);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QDataStream out(&file);
+    Put(out, record);
+    // The save syncs the file before it takes the record's name; the
+    // folder's sync makes the name last.
+    if (out.status() != QDataStream::Ok || !file.commit())
+        return file.errorString();
+    if (!sys::SyncToDisk(QFileInfo(path).absolutePath()))
+        return QStringLiteral("Cannot sync %1").arg(QFileInfo(path).absolutePath());
+    return {};
+}
+
+std::optional<TRepairRecord> ReadRepairRecord(const QString& databaseFile) {
+    QFile file(RepairRecordFile(databaseFile));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDataStream in(&file);
+    return Take(in);
+}
+
+bool RepairRecordFound(const QString& databaseFile) {
+    const QString path = RepairRecordFile(databaseFile);
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause) {
+    const QString path = RepairRecordFile(databaseFile);
+    const QString copyFolder = RecordedCopyFolder(databaseFile);
+    const QString aside = AsideRecordName(databaseFile);
+    QString line = cause;
+    if (QFile::rename(path, aside)) {
+        sys::SyncToDisk(QFileInfo(path).absolutePath());
+        line += QStringLiteral("这份报告已改名保存为：") + aside;
+    } else {
+        line += QStringLiteral("这份报告没有能改名，仍在：") + path;
+    }
+    QStringList lines{line};
+    if (!copyFolder.isEmpty())
+        lines << RepairCopyLine(copyFolder);
+    return lines << kReportPartEnd;
+}
+
+void RemoveRepairRecord(const QString& databaseFile) {
+    const QString path = RepairRecordFile(databaseFile);
+    if (QFile::remove(path))
+        sys::SyncToDisk(QFileInfo(path).absolutePath());
+}
+
+QString RepairCopyLine(const QString& copyFolder) {
+    return QStringLiteral("修复前的数据库文件原样保存在修复前所做的备份中：") + copyFolder;
+}
+
+QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile) {
+    const QString unshown = QStringLiteral("上次数据修复的报告没有显示，软件就已退出。报告如下：");
+    // A report the last start made from the record is told as it stands.
+    if (!record.Report.isEmpty())
+        return record.Report.first().startsWith(QStringLiteral("上次数据修复"))
+                   ? record.Report
+                   : QStringList{unshown} << record.Report;
+    if (RebuildTookPlace(record, databaseFile))
+        return QStringList{unshown} << record.RebuildReport;
+    TRepairRecord settled = record;
+    SettlePending(settled, databaseFile);
+    // A table committed whole is written down only for the pack it owes.
+    QList<db::TSalvagedTable> tables = settled.Committed;
+    tables.removeIf([](const db::TSalvagedTable& table) { return !RowsMissing(table.Rows); });
+    if (tables.isEmpty())
+        return {};
+    QStringList lines{QStringLiteral("上次数据修复没有做完，软件就已退出。已修复的数据中，"
+                                     "以下记录损坏不能读出：")};
+    const TLossNames names = LossNames(databaseFile, record.Known);
+    for (const db::TSalvagedTable& table : tables)
+        lines << LostTableLines(table, names);
+    try {
+        lines << RepairCheckLines(tables, databaseFile);
+    } catch (const db::EDBEngineError& error) {
+        lines << QStringLiteral("台账与记录是否一致没有能检查：") + db::CauseText(error)
+              << kReportPartEnd;
+    }
+    if (!record.CopyFolder.isEmpty())
+        lines << RepairCopyLine(record.CopyFolder) << kReportPartEnd;
+    return lines;
+}
+
+} // namespace kx

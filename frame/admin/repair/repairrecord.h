@@ -1,0 +1,116 @@
+#pragma once
+// What 数据修复 lost, written down beside the books before the table that
+// loses it is committed and kept until the repair's report has been shown:
+// a repair that the program did not live through to its report is still
+// told at the next start.
+
+#include "frame/admin/repair/lostrecords.h"
+#include "platform/db/database/databasesalvage.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace kx {
+
+namespace db {
+class TDatabase;
+} // namespace db
+
+// The books a record was written for, as the repair had left them then:
+// which file holds them, its change counter (which only commits raise) and
+// a digest of each table the record tells as committed. A record read
+// beside other books, or beside these put back from an older copy, does
+// not fit them.
+struct TBooksTie {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    quint32 Counter = 0;
+    QHash<QString, QByteArray> Digests;
+};
+
+struct TRepairRecord {
+    // The copy of the data folder made before the repair began.
+    QString CopyFolder;
+    // What the running program knew of the names lost rows keep codes of.
+    TLossNames Known;
+    // The tables whose rebuild was committed with rows lost.
+    QList<db::TSalvagedTable> Committed;
+    // The table about to be committed with rows lost, and the root page it
+    // had before: while it still has that page, its rebuild did not commit.
+    std::optional<db::TSalvagedTable> Pending;
+    quint32 PendingRoot = 0;
+    // The whole file's rebuild about to take the books' place: the name
+    // the file it replaces is to be kept by, and the report the repair
+    // makes with it. While no file has that name, the rebuild did not.
+    QString RebuildKeptFile;
+    QStringList RebuildReport;
+    // The repair's whole report, once it is made; empty before.
+    QStringList Report;
+    TBooksTie Books;
+};
+
+// The same for books too damaged to open, at databaseFile, closed: no
+// table is told as committed then.
+void TieToClosedBooks(TRepairRecord& record, const QString& databaseFile);
+
+// How a record found beside the books fits them.
+enum class TRecordFit {
+    // Written for the books as they are, or as a repair it tells of went
+    // on to change them.
+    Books,
+    // Written for the books that a whole file's rebuild has since put
+    // aside under their kept name: the rebuilt file holds the books.
+    RebuiltBooks,
+    // Written for other books, or for these before they were put back.
+    Other,
+};
+
+// Ties the record to the books of the open database as they are now.
+void TieToBooks(TRepairRecord& record, db::TDatabase& database);
+
+// How the record fits the books of the open database.
+TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database);
+
+// The table about to be committed when the record was written counts as
+// committed once its root page has moved and the books have had a commit
+// since, and as never rebuilt before.
+void SettlePending(TRepairRecord& record, const QString& databaseFile);
+
+// The record's file in the data folder of the database file.
+QString RepairRecordFile(const QString& databaseFile);
+
+// Puts the record in place of the one before in one step, on the disk
+// before it returns; the reason when it could not, the old record kept.
+QString WriteRepairRecord(const QString& databaseFile, const TRepairRecord& record);
+
+// The record beside the books; none when there is none, or it is not one
+// this program wrote.
+std::optional<TRepairRecord> ReadRepairRecord(const QString& databaseFile);
+
+// Some file has the record's name beside the books.
+bool RepairRecordFound(const QString& databaseFile);
+
+// Renames the record beside the books to a name of its own, so that it is
+// kept but read no more, and gives the lines that say so: why (cause) and
+// where it is now, then where the copy made before the repair is when the
+// record still names it.
+QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause);
+
+// Removes the record, if there is one.
+void RemoveRepairRecord(const QString& databaseFile);
+
+// What the recorded repair's report tells, for the books at databaseFile
+// as they are now: the report itself when it was made, or that of the
+// whole file's rebuild once it took the books' place, else the rows the
+// committed tables lost, the ledgers they leave wrong and where the copy
+// made before the repair is. Empty when nothing was lost.
+QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile);
+
+// The line that names the copy made before the repair, for the report.
+QString RepairCopyLine(const QString& copyFolder);
+
+} // namespace kx
