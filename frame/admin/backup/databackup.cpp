@@ -118,6 +118,23 @@ QString PackingFailure(const QString& archive) {
     return text;
 }
 
+// The folder the archive goes to, made where missing; empty when there is
+// none, and the user is told why.
+QString BackupFolderFor(bool command) {
+    const QString chosen = GetBackupFolder(kFolderValue, command);
+    if (chosen.isEmpty()) {
+        ShowPromptMessage(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
+        return {};
+    }
+    const QString checked = CheckBackupFolder(kFolderValue, AwayFromDataFolder(chosen), !command);
+    if (checked.isEmpty())
+        return {};
+    // A folder chosen anew may be the data folder again.
+    const QString folder = AwayFromDataFolder(checked);
+    QDir().mkpath(folder);
+    return folder;
+}
+
 // The archives are where the backups put them, so the dialog starts there.
 QString DefaultRestoreFile() {
     const QString folder = sys::ReadSettingsValue(kFolderValue).value_or(QString());
@@ -197,17 +214,9 @@ bool TDataBackup::RunBackup(Caller caller) {
         KXThread->SetProgressBar1(false);
         database_->SetKeepConnection(false);
     });
-    QString folder = GetBackupFolder(kFolderValue, command);
-    if (folder.isEmpty()) {
-        ShowPromptMessage(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
-        return false;
-    }
-    folder = CheckBackupFolder(kFolderValue, AwayFromDataFolder(folder), !command);
+    const QString folder = BackupFolderFor(command);
     if (folder.isEmpty())
         return false;
-    // A folder chosen anew may be the data folder again.
-    folder = AwayFromDataFolder(folder);
-    QDir().mkpath(folder);
 
     KXThread->SetCaption(QStringLiteral("正在备份数据....."));
     KXThread->SetProgressBar1(true);
@@ -245,20 +254,8 @@ bool TDataBackup::RunBackup(Caller caller) {
         startCheck([this] { return ArchivedDamage(); });
     const bool written = WriteArchive(WithSlash(AppDataFolder), archive,
                                       [this] { return AwaitDamageCheck().isEmpty(); });
-    if (const QString damage = AwaitDamageCheck(); !damage.isEmpty()) {
-        KXPackTable->AbandonPackAll();
-        KXThread->Stop();
-        ShowPromptMessage(QStringLiteral("数据备份失败") + QStringLiteral("\r\n") + damage);
+    if (ArchiveRefused(written))
         return false;
-    }
-    if (!written) {
-        KXPackTable->AbandonPackAll();
-        KXThread->Stop();
-        ShowPromptMessage(stopped_ ? QStringLiteral("数据备份已停止,没有生成备份文件")
-                          : !FolderFailure().isEmpty() ? FolderFailure()
-                                                       : QStringLiteral("数据备份失败"));
-        return false;
-    }
     try {
         KXPackTable->FinishPackAll();
     } catch (const Exception&) {
@@ -270,6 +267,21 @@ bool TDataBackup::RunBackup(Caller caller) {
             return true;
     }
     BackupDocuments(caller, archive, time, folder);
+    return true;
+}
+
+bool TDataBackup::ArchiveRefused(bool written) {
+    const QString damage = AwaitDamageCheck();
+    if (written && damage.isEmpty())
+        return false;
+    KXPackTable->AbandonPackAll();
+    KXThread->Stop();
+    if (!damage.isEmpty())
+        ShowPromptMessage(QStringLiteral("数据备份失败") + QStringLiteral("\r\n") + damage);
+    else
+        ShowPromptMessage(stopped_ ? QStringLiteral("数据备份已停止,没有生成备份文件")
+                          : !FolderFailure().isEmpty() ? FolderFailure()
+                                                       : QStringLiteral("数据备份失败"));
     return true;
 }
 

@@ -77,6 +77,10 @@ private:
     enum class Caller { Automatic, Command };
 
     bool RunBackup(Caller caller);
+    // Awaits the check beside the archive: false when the archive was
+    // written and the database passed; else the packing is abandoned and
+    // the user told why there is no archive.
+    bool ArchiveRefused(bool written);
     void BackupDocuments(Caller caller, const QString& archive, const QDateTime& time,
                          const QString& folder);
     void CloseDataSets();
