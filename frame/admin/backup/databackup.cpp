@@ -86,6 +86,25 @@ bool IsSideFileOfDatabase(const QString& fileName) {
                        });
 }
 
+// The warning that a restore loses what was done after the backup.
+bool ConfirmRestoreFrom(const QString& file) {
+    return ShowConfirmMessage(
+        QStringLiteral("如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，") +
+        QStringLiteral("\r\n") + QStringLiteral("是否用文件：") + u'"' + file + u'"' +
+        QStringLiteral(" 恢复数据库"));
+}
+
+// Why a restore replaced nothing: the file is no backup of ours, the user
+// stopped it, or what failed.
+QString UnrestoredText(bool notBackup, bool stopped, const QString& fault) {
+    if (notBackup)
+        return kRestoreFailed + QStringLiteral("\r\n") +
+               QStringLiteral("所选文件中没有数据库文件,不是数据备份文件");
+    if (stopped && fault.isEmpty())
+        return QStringLiteral("数据恢复已停止,数据库没有改变");
+    return fault.isEmpty() ? kRestoreFailed : kRestoreFailed + QStringLiteral("\r\n") + fault;
+}
+
 // The attached documents of the books, beside the data folder.
 QString DocumentsFolder(const QString& programFolder) {
     return programFolder + QStringLiteral("/DataFile");
@@ -449,10 +468,7 @@ bool TDataBackup::RestoreChosenArchive() {
     const QString file = ChooseRestoreFile();
     if (file.isEmpty())
         return false;
-    if (!ShowConfirmMessage(
-            QStringLiteral("如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，") +
-            QStringLiteral("\r\n") + QStringLiteral("是否用文件：") + u'"' + file + u'"' +
-            QStringLiteral(" 恢复数据库")))
+    if (!ConfirmRestoreFrom(file))
         return false;
     KXThread->SetProgressBar1(true);
     KXThread->SetProgressMax1(100);
@@ -504,19 +520,10 @@ bool TDataBackup::RestoreChosenArchive() {
                           QStringLiteral(",所选文件不是数据备份文件"));
         return false;
     }
-    if (notOurs || (restored && !found)) {
+    const bool notBackup = notOurs || (restored && !found);
+    if (notBackup || !restored) {
         KXThread->Stop();
-        ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") +
-                          QStringLiteral("所选文件中没有数据库文件,不是数据备份文件"));
-        return false;
-    }
-    if (!restored) {
-        KXThread->Stop();
-        if (stopped_ && fault.isEmpty())
-            ShowPromptMessage(QStringLiteral("数据恢复已停止,数据库没有改变"));
-        else
-            ShowPromptMessage(fault.isEmpty() ? kRestoreFailed
-                                              : kRestoreFailed + QStringLiteral("\r\n") + fault);
+        ShowPromptMessage(UnrestoredText(notBackup, stopped_, fault));
         return false;
     }
     // What a repair recorded of the books replaced is told no more.
