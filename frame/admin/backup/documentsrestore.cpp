@@ -468,6 +468,17 @@ bool TDocumentsRestore::CopyFile(int from, int to, const QByteArray& relative) {
         return false;
     }
 
+    if (!PutCopyInPlace(to, staged, relative, occupied))
+        return false;
+    discard.dismiss();
+    ++copied_;
+    return true;
+}
+
+bool TDocumentsRestore::PutCopyInPlace(int to, const QByteArray& staged, const QByteArray& relative,
+                                       bool occupied) {
+    const QByteArray name = relative.mid(relative.lastIndexOf('/') + 1);
+    const QString shownTo = TargetPath(relative);
     // What was there and differs stays, under a name of its own.
     QByteArray kept;
     if (occupied) {
@@ -484,8 +495,6 @@ bool TDocumentsRestore::CopyFile(int from, int to, const QByteArray& relative) {
         failure_ = print::FileFailure(shownTo, error);
         return false;
     }
-    discard.dismiss();
-    ++copied_;
     if (!kept.isEmpty())
         kept_.append(Readable(relative) + QString::fromUtf8(kept.mid(name.size())));
     return true;

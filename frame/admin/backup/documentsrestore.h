@@ -73,6 +73,10 @@ private:
     // False when the run must end.
     bool CopyFolder(int source, int target, const TFolderFiles& folder, qint64 total, qint64& done);
     bool CopyFile(int from, int to, const QByteArray& relative);
+    // Gives the whole staged copy the file's name, keeping a file there that
+    // differs under a name of its own: false when a rename failed.
+    bool PutCopyInPlace(int to, const QByteArray& staged, const QByteArray& relative,
+                        bool occupied);
     QString SourcePath(const QByteArray& relative) const;
     QString TargetPath(const QByteArray& relative) const;
     QString ManualCopyText() const;
