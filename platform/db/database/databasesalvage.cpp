@@ -3,6 +3,7 @@
 #include "platform/db/database/rowfeed.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
 
 #include <QFile>
@@ -18,25 +19,10 @@ namespace kx::db {
 namespace {
 
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-void RunSql(sqlite3* db, const QString& sql) {
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw SqliteError(db, rc, sql);
-}
 
 void Call(const std::function<void()>& step) {
     if (step)
         step();
-}
-
-Statement PrepareSql(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* statement = nullptr;
-    const int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
-    if (rc != SQLITE_OK)
-        throw SqliteError(db, rc, sql);
-    return Statement(statement, sqlite3_finalize);
 }
 
 QStringList ColumnNames(sqlite3* db, const QString& table) {

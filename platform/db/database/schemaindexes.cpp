@@ -5,6 +5,7 @@
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/savepoint.h"
+#include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
 
 #include <QSet>
@@ -17,26 +18,16 @@ namespace kx::db {
 namespace {
 
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-void RunSql(sqlite3* db, const QString& sql) {
-    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw SqliteError(db, rc, sql);
-}
 
 // The rows of a query whose every column is text.
 QList<QStringList> TextRows(sqlite3* db, const QString& sql) {
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr);
-    const Statement statement(raw, sqlite3_finalize);
-    if (rc != SQLITE_OK)
-        throw SqliteError(db, rc, sql);
+    const Statement statement = PrepareSql(db, sql);
     QList<QStringList> rows;
-    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(statement.get())) == SQLITE_ROW) {
         QStringList row;
-        for (int column = 0; column < sqlite3_column_count(raw); ++column)
-            row.append(QString::fromUtf8(sqlite3_column_text(raw, column)));
+        for (int column = 0; column < sqlite3_column_count(statement.get()); ++column)
+            row.append(QString::fromUtf8(sqlite3_column_text(statement.get(), column)));
         rows.append(row);
     }
     if (rc != SQLITE_DONE)
