@@ -26,6 +26,22 @@ kx_pch_target(kx_test_pch
   HEADERS ${KX_PCH_DIR}/pch.h ${KX_PCH_DIR}/widgets_pch.h ${KX_PCH_DIR}/test_pch.h
   LIBS Qt6::Widgets GTest::gtest GTest::gmock)
 
+# The fuzzer's coverage instrumentation, which the libraries a fuzz target
+# links carry so that it can steer into them (see fuzz/CMakeLists.txt). The
+# tests, tools and the libraries no fuzz target reaches go without it: it
+# would lengthen their compiles by a quarter and steer nothing. A precompiled
+# header serves only targets compiled as it was, so the instrumented
+# libraries take precompiled headers of their own.
+set(KX_FUZZ_INSTRUMENTATION -fsanitize=fuzzer-no-link,address,undefined)
+if(KX_BUILD_FUZZ)
+  kx_pch_target(kx_core_pch_fuzzed HEADERS ${KX_PCH_DIR}/pch.h LIBS Qt6::Core)
+  kx_pch_target(kx_widgets_pch_fuzzed
+    HEADERS ${KX_PCH_DIR}/pch.h ${KX_PCH_DIR}/widgets_pch.h
+    LIBS Qt6::Widgets)
+  target_compile_options(kx_core_pch_fuzzed PRIVATE ${KX_FUZZ_INSTRUMENTATION})
+  target_compile_options(kx_widgets_pch_fuzzed PRIVATE ${KX_FUZZ_INSTRUMENTATION})
+endif()
+
 # A unity build compiles each library and test executable as a few large
 # translation units instead of one per file, which parses the Qt headers and
 # emits their inline code a fraction as often: the run command's first build

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything once and runs every test: a format check, the layering
 # check, the tests under AddressSanitizer and UBSan, then a short run of each
-# fuzz target. One clang build serves all three: the libraries carry the
-# fuzzer's coverage instrumentation beside the sanitizers, so that a machine
-# with two cores finishes within minutes. The libraries are compiled in the
+# fuzz target. One clang build serves all three: the libraries the fuzz
+# targets link carry the fuzzer's coverage instrumentation beside the
+# sanitizers, so that a machine with two cores finishes within minutes. The libraries are compiled in the
 # same unity batches as the run command's build, so the tests check the code
 # as the program is built and a name clash between batched files fails here.
 # The benchmarks are built by the bench command, optimised, where they run:
