@@ -23,6 +23,13 @@ inline QByteArray FileBytes(const QString& path) {
     return file.readAll();
 }
 
+// Writes the bytes as the whole of one file.
+inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
+}
+
 // The files directly in the folder, by name.
 inline FolderBytes ReadFolder(const QString& folder) {
     FolderBytes files;
@@ -52,9 +59,7 @@ inline void WriteTree(const QString& folder, const FolderBytes& files) {
     for (auto entry = files.cbegin(); entry != files.cend(); ++entry) {
         const QString path = QDir(folder).filePath(entry.key());
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(entry.value());
+        WriteFileBytes(path, entry.value());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
+#include "tests/support/folderbytes.h"
 #include "tests/support/writeprotect.h"
 
 #include <QDir>
@@ -24,17 +25,6 @@ namespace kx {
 namespace {
 
 const QDateTime kSalvageTime(QDate(2015, 3, 7), QTime(9, 30, 15));
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 QString FirstValue(const QString& databaseFile, const QString& sql) {
     sqlite3* db = nullptr;
@@ -65,9 +55,9 @@ protected:
             "'T', i * 1.25 FROM n;"
             "INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE (MONEY_TEXT_FIELD1) VALUES ('代码甲')");
         file_ = folder_.DatabaseFile();
-        sound_ = ReadAll(file_);
+        sound_ = test::FileBytes(file_);
         damaged_ = QByteArray(sound_).replace(100, 300, QByteArray(300, '\xff'));
-        WriteAll(file_, damaged_);
+        test::WriteFileBytes(file_, damaged_);
     }
     QStringList Files() const { return QDir(folder_.Path()).entryList(QDir::Files, QDir::Name); }
     QString Count(const QString& table) const {
@@ -96,12 +86,13 @@ TEST_F(BooksSalvageTest, TwoRepairsInOneSecondKeepBothDamagedFiles) {
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
     EXPECT_EQ(FirstValue(file_, "SELECT MONEY_TEXT_FIELD1 FROM KX_MONEY_TEXT_FIELD1_TABLE"),
               "代码甲");
-    const QByteArray again = QByteArray(ReadAll(file_)).replace(100, 300, QByteArray(300, 'x'));
-    WriteAll(file_, again);
+    const QByteArray again =
+        QByteArray(test::FileBytes(file_)).replace(100, 300, QByteArray(300, 'x'));
+    test::WriteFileBytes(file_, again);
     const TBooksSalvage second = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     EXPECT_EQ(second.KeptFile, KeptFileName(file_, kSalvageTime, 2));
-    EXPECT_EQ(ReadAll(first.KeptFile), damaged_);
-    EXPECT_EQ(ReadAll(second.KeptFile), again);
+    EXPECT_EQ(test::FileBytes(first.KeptFile), damaged_);
+    EXPECT_EQ(test::FileBytes(second.KeptFile), again);
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
     EXPECT_EQ(FirstValue(file_, "PRAGMA integrity_check"), "ok");
 }
@@ -110,20 +101,20 @@ TEST_F(BooksSalvageTest, TwoRepairsInOneSecondKeepBothDamagedFiles) {
 // to the one table of its shape; the code lists, which all share one
 // shape, are listed aside, and keep the rows the schema gives them.
 TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
-    WriteAll(file_, sound_);
+    test::WriteFileBytes(file_, sound_);
     QByteArray damaged = sound_;
     // Every cell's pointer spoilt: no cell of the schema's leaves reads.
     for (const int page : test::PagesOf(file_, "sqlite_schema", "leaf"))
         damaged.replace((page - 1) * 4096 + 8, 4096 - 8, QByteArray(4096 - 8, '\xff'));
     damaged.replace(0, 4096, QByteArray(4096, 'x'));
-    WriteAll(file_, damaged);
+    test::WriteFileBytes(file_, damaged);
     const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     EXPECT_TRUE(books.UsersKept);
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
     EXPECT_EQ(Count("SYS_PROGRAM_TABLE"), "10");
     EXPECT_EQ(Count("KX_MONEY_TEXT_FIELD1_TABLE"), "0");
     ASSERT_FALSE(books.AsideFile.isEmpty());
-    const QString aside = QString::fromUtf8(ReadAll(books.AsideFile));
+    const QString aside = QString::fromUtf8(test::FileBytes(books.AsideFile));
     EXPECT_TRUE(aside.contains("'代码甲'")) << aside.toStdString();
     EXPECT_TRUE(aside.contains("KX_MONEY_TEXT_FIELD1_TABLE、KX_MONEY_TEXT_FIELD2_TABLE"));
     const qsizetype notFound =
@@ -133,7 +124,7 @@ TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
     EXPECT_FALSE(books.Lines.mid(notFound).contains("用户资料"));
     EXPECT_TRUE(books.Lines.last().startsWith("不能确定属于哪个数据表的记录 "));
     EXPECT_TRUE(books.Lines.last().endsWith("条，已列在：" + books.AsideFile));
-    EXPECT_EQ(ReadAll(books.KeptFile), damaged);
+    EXPECT_EQ(test::FileBytes(books.KeptFile), damaged);
 }
 
 // The fresh books take the old ones' place in a process that ends after
@@ -146,7 +137,7 @@ TEST_F(BooksSalvageTest, TheBooksNameHoldsWholeBooksWhereverTheSwapStops) {
     constexpr int kStopped = 42;
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE(stopAt);
-        WriteAll(file_, sound_);
+        test::WriteFileBytes(file_, sound_);
         QFile::remove(kept);
         QFile::remove(fresh);
         ASSERT_EQ(db::CreateDatabaseFromSchema(kBuiltInSchema, fresh), "");
@@ -169,7 +160,7 @@ TEST_F(BooksSalvageTest, TheBooksNameHoldsWholeBooksWhereverTheSwapStops) {
         EXPECT_TRUE(swapped || records == "1000") << records.toStdString();
         EXPECT_EQ(QFileInfo::exists(fresh), !swapped);
         if (swapped)
-            EXPECT_EQ(ReadAll(kept), sound_);
+            EXPECT_EQ(test::FileBytes(kept), sound_);
         if (WEXITSTATUS(status) != kStopped) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
             EXPECT_TRUE(swapped);
@@ -185,15 +176,15 @@ TEST_F(BooksSalvageTest, ASwapThatFailsLeavesTheBooksAsTheyWere) {
     const QString kept = KeptFileName(file_, kSalvageTime, 1);
     const QString fresh = file_ + ".new-Ab3dE9";
     ASSERT_EQ(db::CreateDatabaseFromSchema(kBuiltInSchema, fresh), "");
-    WriteAll(kept, "another file");
+    test::WriteFileBytes(kept, "another file");
     EXPECT_THROW(SwapInFreshBooks(file_, kept, fresh), Exception);
-    EXPECT_EQ(ReadAll(kept), "another file");
+    EXPECT_EQ(test::FileBytes(kept), "another file");
     ASSERT_TRUE(QFile::remove(kept));
     ASSERT_TRUE(QFile::remove(fresh));
     const QStringList before = Files();
     EXPECT_THROW(SwapInFreshBooks(file_, kept, fresh), Exception);
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(ReadAll(file_), damaged_);
+    EXPECT_EQ(test::FileBytes(file_), damaged_);
 }
 
 // Stopped anywhere from its first step to its last, or with no room for
@@ -204,7 +195,7 @@ TEST_F(BooksSalvageTest, AStoppedOrFailedRepairLeavesTheFolderAsItWas) {
     {
         const QTemporaryDir other;
         const QString copy = other.filePath(QStringLiteral("books.sqlite"));
-        WriteAll(copy, damaged_);
+        test::WriteFileBytes(copy, damaged_);
         SalvageBooks(copy, kBuiltInSchema, kSalvageTime, [&] { ++total; });
     }
     ASSERT_GT(total, 40);
@@ -219,14 +210,14 @@ TEST_F(BooksSalvageTest, AStoppedOrFailedRepairLeavesTheFolderAsItWas) {
                      EAbort)
             << "stopped at step " << stop << " of " << total;
         EXPECT_EQ(Files(), before);
-        EXPECT_EQ(ReadAll(file_), damaged_);
+        EXPECT_EQ(test::FileBytes(file_), damaged_);
     }
     {
         const test::WriteProtectedFolder protect(folder_.Path());
         EXPECT_THROW(SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {}), Exception);
     }
     EXPECT_EQ(Files(), before);
-    EXPECT_EQ(ReadAll(file_), damaged_);
+    EXPECT_EQ(test::FileBytes(file_), damaged_);
     EXPECT_THROW(SalvageBooks(file_, folder_.Path() + "/no-schema", kSalvageTime, {}), Exception);
     EXPECT_EQ(Files(), before);
 }
@@ -408,8 +399,8 @@ TEST_F(LossReportTest, LostLedgerCompanyAndUserRowsAreNamedAsTheirWindowsShowThe
 // With its last pages cut off, the file loses what they held, and the
 // report names it.
 TEST_F(LossReportTest, AFileCutShortNamesTheRecordsItLost) {
-    const QByteArray sound = ReadAll(file_);
-    WriteAll(file_, sound.left(sound.size() - 6 * 4096));
+    const QByteArray sound = test::FileBytes(file_);
+    test::WriteFileBytes(file_, sound.left(sound.size() - 6 * 4096));
     const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     const QStringList lost = LostNumbers();
     ASSERT_FALSE(lost.isEmpty());

@@ -26,6 +26,7 @@
 #include "platform/ui/application.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"
+#include "tests/support/folderbytes.h"
 #include "tests/support/sqlitediskfull.h"
 #include "tests/support/writeprotect.h"
 
@@ -135,17 +136,6 @@ private:
 };
 
 using Attempts = QList<LogonScript::Attempt>;
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // A write of a command, its failure handed to the program's handler as a
 // command's is.
@@ -307,14 +297,14 @@ const struct {
 // Declined, the repair leaves the file as it was, and the message says how
 // to get the books back.
 TEST_F(StartupTest, DamagedBooksWhoseRepairIsDeclinedAreNamedWithTheWayBackAndLeftAlone) {
-    const QByteArray sound = ReadAll(folder_.DatabaseFile());
+    const QByteArray sound = test::FileBytes(folder_.DatabaseFile());
     for (const auto& damage : kFirstPageDamages) {
         SCOPED_TRACE(damage.what);
         test::ResetProgramState();
         messages_.Clear();
         QByteArray damaged = sound;
         damaged.replace(damage.offset, damage.bytes.size(), damage.bytes);
-        WriteAll(folder_.DatabaseFile(), damaged);
+        test::WriteFileBytes(folder_.DatabaseFile(), damaged);
         LogonScript script(Attempts{});
         const TRunningProgram program = Start();
         EXPECT_FALSE(program.MainForm);
@@ -325,7 +315,7 @@ TEST_F(StartupTest, DamagedBooksWhoseRepairIsDeclinedAreNamedWithTheWayBackAndLe
                              "\n请把这个文件移到别处保存，重新启动软件，在新建的数据库中用"
                              "“数据恢复”恢复最近的数据备份；没有备份时，请把保存的文件交给"
                              "维护人员修复。"}));
-        EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
+        EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged);
         EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
                   QStringList{"RUReravezDataBase.sqlite"});
     }
@@ -334,9 +324,9 @@ TEST_F(StartupTest, DamagedBooksWhoseRepairIsDeclinedAreNamedWithTheWayBackAndLe
 // A folder that takes no new file cannot hold the fresh database: the
 // start says so in one message, with the way on, and leaves the file.
 TEST_F(StartupTest, ARepairThatCannotWriteSaysWhyAndLeavesTheFile) {
-    QByteArray damaged = ReadAll(folder_.DatabaseFile());
+    QByteArray damaged = test::FileBytes(folder_.DatabaseFile());
     damaged.replace(100, 300, QByteArray(300, '\xff'));
-    WriteAll(folder_.DatabaseFile(), damaged);
+    test::WriteFileBytes(folder_.DatabaseFile(), damaged);
     messages_.answer = true;
     LogonScript script(Attempts{});
     TRunningProgram program;
@@ -350,7 +340,7 @@ TEST_F(StartupTest, ARepairThatCannotWriteSaysWhyAndLeavesTheFile) {
                            "数据库修复失败：数据文件夹不能写入：" + folder_.Path() +
                                "\n请排除这个问题，然后重新启动软件，修复会重新进行。"}));
     EXPECT_TRUE(ui::TerminateRequested());
-    EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged);
     EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
               QStringList{"RUReravezDataBase.sqlite"});
 }
@@ -370,7 +360,7 @@ protected:
                          "MONEY_TYPE_ID, MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT i, "
                          "printf('201503%06d', i), 'T', i * 1.25, hex(randomblob(60)) FROM n");
         AddCompany("岚衡商行");
-        sound_ = ReadAll(folder_.DatabaseFile());
+        sound_ = test::FileBytes(folder_.DatabaseFile());
         messages_.answer = true;
     }
     // The files the repair kept beside the new database.
@@ -402,7 +392,7 @@ TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
         messages_.Clear();
         for (const QString& kept : KeptFiles())
             QFile::remove(QDir(folder_.Path()).filePath(kept));
-        WriteAll(folder_.DatabaseFile(), damaged);
+        test::WriteFileBytes(folder_.DatabaseFile(), damaged);
         LogonScript script(Attempts{{"ADMIN", "secret"}});
         const TRunningProgram program = Start();
         ASSERT_TRUE(program.MainForm);
@@ -416,7 +406,7 @@ TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
         EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
         ASSERT_EQ(KeptFiles().size(), 1);
         const QString kept = QDir(folder_.Path()).filePath(KeptFiles().first());
-        EXPECT_EQ(ReadAll(kept), damaged) << "kept as it was";
+        EXPECT_EQ(test::FileBytes(kept), damaged) << "kept as it was";
         ASSERT_FALSE(script.reportLines.isEmpty());
         EXPECT_EQ(script.reportLines.first(), "数据库文件已修复，损坏的文件原样保存为：" + kept);
         EXPECT_TRUE(script.reportLines.contains("资金借贷记录读出记录 3000 条"));
@@ -434,7 +424,7 @@ TEST_F(DamagedStartupTest, WithoutUsersTheRepairGoesOnToTheSetUp) {
     // Every cell's pointer spoilt: no cell of the users' leaves reads.
     for (const int leaf : test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "leaf"))
         damaged.replace((leaf - 1) * 4096 + 8, 4096 - 8, QByteArray(4096 - 8, '\xff'));
-    WriteAll(folder_.DatabaseFile(), damaged);
+    test::WriteFileBytes(folder_.DatabaseFile(), damaged);
     ASSERT_GT(usersRoot, 1);
     LogonScript logon(Attempts{});
     SetUpScript setUp;
@@ -458,7 +448,7 @@ TEST_F(DamagedStartupTest, WithoutUsersTheRepairGoesOnToTheSetUp) {
 // is back and the user logs on to the repaired books.
 TEST_F(DamagedStartupTest, DamageInBooksThatOpenIsFoundAndOfferedTheRepair) {
     ASSERT_TRUE(test::DamageLeafPage(folder_.DatabaseFile(), "KX_INTO_OUT_MONEY_TABLE"));
-    const QByteArray damaged = ReadAll(folder_.DatabaseFile());
+    const QByteArray damaged = test::FileBytes(folder_.DatabaseFile());
     const QString question = "数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion;
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     script.ready = [&] { return !messages_.Texts().isEmpty(); };
@@ -472,7 +462,7 @@ TEST_F(DamagedStartupTest, DamageInBooksThatOpenIsFoundAndOfferedTheRepair) {
     EXPECT_GT(kept, 3000 - 100) << "no more than a page is lost";
     EXPECT_EQ(Count("SYS_USER_TABLE"), "503");
     ASSERT_EQ(KeptFiles().size(), 1);
-    EXPECT_EQ(ReadAll(QDir(folder_.Path()).filePath(KeptFiles().first())), damaged);
+    EXPECT_EQ(test::FileBytes(QDir(folder_.Path()).filePath(KeptFiles().first())), damaged);
     EXPECT_TRUE(script.reportLines.contains("资金借贷记录已修复，以下记录损坏不能读出："))
         << script.reportLines.join('\n').toStdString();
 }
@@ -481,7 +471,7 @@ TEST_F(DamagedStartupTest, DamageInBooksThatOpenIsFoundAndOfferedTheRepair) {
 // meets the damage names it and the data repair, and shows no SQL.
 TEST_F(DamagedStartupTest, DeclinedTheUserWorksOnAndTheDamageIsNamedWhereItIsMet) {
     ASSERT_TRUE(test::DamageLeafPage(folder_.DatabaseFile(), "KX_INTO_OUT_MONEY_TABLE"));
-    const QByteArray damaged = ReadAll(folder_.DatabaseFile());
+    const QByteArray damaged = test::FileBytes(folder_.DatabaseFile());
     messages_.answer = false;
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     script.ready = [&] { return !messages_.Texts().isEmpty(); };
@@ -504,7 +494,7 @@ TEST_F(DamagedStartupTest, DeclinedTheUserWorksOnAndTheDamageIsNamedWhereItIsMet
     EXPECT_TRUE(DamagedBooksText(folder_.DatabaseFile()).contains("“数据修复”"));
     program.MainForm->close();
     DM->MainDatabase->SetConnected(false);
-    EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged) << "left as it was";
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged) << "left as it was";
 }
 
 // Found once the user works, the damage is told without closing anything:
@@ -583,10 +573,11 @@ TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     const QStringList left = {"RUReravezDataBase.sqlite.new-q1W2e3",
                               "RUReravezDataBase.sqlite.new-q1W2e3-journal"};
     for (const QString& name : left)
-        WriteAll(folder.filePath(name), QByteArray(8192, 'x'));
-    WriteAll(folder.filePath("RUReravezDataBase.sqlite.new-mine"), "mine");
+        test::WriteFileBytes(folder.filePath(name), QByteArray(8192, 'x'));
+    test::WriteFileBytes(folder.filePath("RUReravezDataBase.sqlite.new-mine"), "mine");
     // A commit cut short leaves the books' journal zeroed, spent.
-    WriteAll(folder.filePath("RUReravezDataBase.sqlite-journal"), QByteArray(4096, '\0'));
+    test::WriteFileBytes(folder.filePath("RUReravezDataBase.sqlite-journal"),
+                         QByteArray(4096, '\0'));
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
     ASSERT_TRUE(program.MainForm);
@@ -684,8 +675,8 @@ TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
 TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
     const QString file = folder_.DatabaseFile();
     const int usersRoot = test::PagesOf(file, "SYS_USER_TABLE", "root").at(0);
-    WriteAll(file, QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
-                                              QByteArray(4096 - 8, '\xff')));
+    test::WriteFileBytes(file, QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
+                                                          QByteArray(4096 - 8, '\xff')));
     ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
     const auto dropped = [](const QStringList& lines) {
         QStringList records;
@@ -699,7 +690,7 @@ TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
     QStringList droppedRecords;
     {
         LogonScript script(Attempts{{"ADMIN", "secret"}});
-        script.whileReport = [&] { recordWhileShown = ReadAll(RepairRecordFile(file)); };
+        script.whileReport = [&] { recordWhileShown = test::FileBytes(RepairRecordFile(file)); };
         const TRunningProgram program = Start();
         ASSERT_TRUE(program.MainForm);
         droppedRecords = dropped(script.reportLines);
@@ -707,7 +698,7 @@ TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
     ASSERT_FALSE(droppedRecords.isEmpty());
     ASSERT_FALSE(recordWhileShown.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(file))) << "gone once shown";
-    WriteAll(RepairRecordFile(file), recordWhileShown);
+    test::WriteFileBytes(RepairRecordFile(file), recordWhileShown);
     for (const bool killedBefore : {true, false}) {
         SCOPED_TRACE(killedBefore ? "killed while it showed" : "shown at the start after");
         test::ResetProgramState();
@@ -726,7 +717,7 @@ TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
 TEST_F(DamagedStartupTest, ADiskFillingDuringTheRepairIsNamedInOneMessage) {
     QByteArray damaged = sound_;
     damaged.replace(100, 300, QByteArray(300, '\xff'));
-    WriteAll(folder_.DatabaseFile(), damaged);
+    test::WriteFileBytes(folder_.DatabaseFile(), damaged);
     LogonScript script(Attempts{});
     TRunningProgram program;
     // Room for the fresh file's tables, not for the records.
@@ -742,7 +733,7 @@ TEST_F(DamagedStartupTest, ADiskFillingDuringTheRepairIsNamedInOneMessage) {
                            "数据库修复失败：数据文件夹所在的磁盘已满：" + folder_.Path() +
                                "\n请在这个磁盘上腾出空间，然后重新启动软件，修复会重新进行。"}));
     EXPECT_TRUE(ui::TerminateRequested());
-    EXPECT_EQ(ReadAll(folder_.DatabaseFile()), damaged);
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged);
     EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*"}, QDir::Files),
               QStringList{"RUReravezDataBase.sqlite"});
 }

@@ -4,6 +4,7 @@
 #include "platform/sys/cp936.h"
 #include "tablereport/model/reportcontrol.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/folderbytes.h"
 #include "tests/tablereport/model/fakemeasurer.h"
 
 #include <QDir>
@@ -19,11 +20,6 @@ namespace {
 
 QByteArray Hex(const char* text) {
     return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
-}
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Builds streams field by field, for versions and damage the writer never
@@ -331,7 +327,7 @@ TEST_F(TemplateStreamTest, FailedSaveKeepsTheOldFile) {
     const QString name = folder.filePath(QStringLiteral("t.rpt"));
     Build(1, 1);
     SaveTemplateFile(grid, name);
-    const QByteArray old = ReadFile(name);
+    const QByteArray old = test::FileBytes(name);
     ASSERT_EQ(old, WriteTemplate(grid));
 
     Build(6, 6); // a larger template than the file size limit below allows
@@ -343,7 +339,7 @@ TEST_F(TemplateStreamTest, FailedSaveKeepsTheOldFile) {
         EXPECT_EQ(failure.Message(),
                   QStringLiteral("不能写入文件“%1”：文件超出了允许的大小").arg(name));
     }
-    EXPECT_EQ(ReadFile(name), old);
+    EXPECT_EQ(test::FileBytes(name), old);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("t.rpt")});
     SaveTemplateFile(grid, name);

@@ -5,6 +5,7 @@
 
 #include "platform/print/printer.h"
 #include "platform/ui/messagedialog.h"
+#include "tests/support/folderbytes.h"
 #include "tests/tablereport/model/fakemeasurer.h"
 
 #include <QFile>
@@ -22,11 +23,6 @@ namespace {
 
 constexpr int kA4 = 9;
 constexpr int kA5 = 11;
-
-QByteArray ReadFile(const QString& name) {
-    QFile file(name);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The forms change the shared printer's paper; each test starts from A4
 // portrait on the PDF printer and leaves it so.
@@ -135,12 +131,12 @@ TEST_F(PageSetupTest, OkWritesMarginsAndThePrinterPageBackToTheFile) {
 
 TEST_F(PageSetupTest, OkRewritesTheFileEvenWithoutAChange) {
     const QString name = WriteTemplate();
-    const QByteArray before = ReadFile(name);
+    const QByteArray before = test::FileBytes(name);
     const auto form = CreateMarginForm(nullptr, name);
     form->OkButton->click();
     EXPECT_EQ(form->Result(), 1);
     // The recorded 800 x 1100 gave way to the printer's page.
-    EXPECT_NE(ReadFile(name), before);
+    EXPECT_NE(test::FileBytes(name), before);
 }
 
 TEST_F(PageSetupTest, PaperChosenInSetupIsTheOneTheTemplateKeeps) {
@@ -165,7 +161,7 @@ TEST_F(PageSetupTest, PaperChosenInSetupIsTheOneTheTemplateKeeps) {
 
 TEST_F(PageSetupTest, SetupAnswersAndCancelLeavesTheFileAndResultZero) {
     const QString name = WriteTemplate();
-    const QByteArray before = ReadFile(name);
+    const QByteArray before = test::FileBytes(name);
     const auto form = CreateMarginForm(nullptr, name);
     form->show();
     bool answer = true;
@@ -181,7 +177,7 @@ TEST_F(PageSetupTest, SetupAnswersAndCancelLeavesTheFileAndResultZero) {
     form->CancelButton->click();
     EXPECT_EQ(form->Result(), 0);
     EXPECT_EQ(form->result(), QDialog::Rejected);
-    EXPECT_EQ(ReadFile(name), before);
+    EXPECT_EQ(test::FileBytes(name), before);
 }
 
 TEST_F(PageSetupTest, MarginFormRefusesAFileThatIsNoTemplate) {
