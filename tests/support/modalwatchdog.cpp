@@ -22,9 +22,17 @@ void CloseModal(QWidget* window) {
         open->hide();
 }
 
+std::chrono::milliseconds UnansweredModalLimit() {
+    bool given = false;
+    const int ms = qEnvironmentVariableIntValue(kUnansweredModalVariable, &given);
+    if (given && ms > 0)
+        return std::chrono::milliseconds(ms);
+    return kUnansweredModal;
+}
+
 } // namespace
 
-TModalWatchdog::TModalWatchdog() {
+TModalWatchdog::TModalWatchdog() : limit_(UnansweredModalLimit()) {
     timer_.setInterval(250);
     QObject::connect(&timer_, &QTimer::timeout, [this] { Look(); });
     timer_.start();
@@ -41,11 +49,11 @@ void TModalWatchdog::Look() {
         since_.start();
         return;
     }
-    if (!since_.hasExpired(std::chrono::milliseconds(kUnansweredModal).count()))
+    if (!since_.hasExpired(limit_.count()))
         return;
     ADD_FAILURE() << "nothing answered the modal window " << window->metaObject()->className()
-                  << " \"" << window->windowTitle().toStdString() << "\" for "
-                  << kUnansweredModal.count() << " s";
+                  << " \"" << window->windowTitle().toStdString() << "\" for " << limit_.count()
+                  << " ms";
     watched_ = nullptr;
     CloseModal(window);
 }

@@ -5,6 +5,8 @@
 // application's event loop, which every modal window's wait runs: a window
 // left open too long fails the running case and is closed, so that the case
 // ends instead of holding the run until the test command's time runs out.
+// The watchdog's own test gives its children a shorter limit through
+// kUnansweredModalVariable (milliseconds), so that it need not wait as long.
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -16,6 +18,7 @@
 namespace kx::test {
 
 inline constexpr std::chrono::seconds kUnansweredModal(30);
+inline constexpr char kUnansweredModalVariable[] = "KX_TEST_UNANSWERED_MODAL_MS";
 
 class TModalWatchdog {
 public:
@@ -27,6 +30,7 @@ private:
     QTimer timer_;
     QPointer<QWidget> watched_;
     QElapsedTimer since_;
+    std::chrono::milliseconds limit_;
 };
 
 } // namespace kx::test

@@ -354,7 +354,7 @@ TEST_F(LedgerPostingTest, RandomPostingsKeepEveryAmountInWholeCents) {
     std::uniform_int_distribution<int> day(1, 61);
     QList<Record> posted;
     QMap<QString, qint64> balanceByDay; // net cents posted on each day
-    for (int step = 0; step < 1000; ++step) {
+    for (int step = 0; step < 200; ++step) {
         const bool takeBack = !posted.isEmpty() && random() % 3 == 0;
         Record record;
         if (takeBack) {

@@ -353,7 +353,8 @@ TEST_F(MoneyIntoOutFormTest, AListReadAtLengthShowsEveryRecordWithItsTotals) {
 // "停止" in the busy window of a long list keeps the window open with the
 // rows read until then, and says so; the count under the list is theirs.
 TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
-    constexpr int kRecords = 200000;
+    // Enough that "停止" lands about a tenth of the way into the reading.
+    constexpr int kRecords = 50000;
     Exec(QStringLiteral("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
                         "MONEY_TYPE_ID, MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, "
                         "MONEY_OUT_NUMBER, STATUS) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL "

@@ -477,16 +477,17 @@ TEST_F(AttachmentFormsTest, ADiskThatFillsWhileTheFileIsChosenLeavesNoRowAndNoFi
               QStringList());
 }
 
-// A page scanned at 600 dpi and a 50-megapixel photograph, stored for an
-// employee, open from the picture list in the real viewer, scaled down in
-// their own proportions.
+// A page scanned at 600 dpi and a 36-megapixel photograph, both more than
+// an image may take whole (128 MB decoded), stored for an employee, open
+// from the picture list in the real viewer, scaled down in their own
+// proportions.
 TEST_F(AttachmentFormsTest, ScansAndPhotographsOfAnySizeOpenFromThePictureList) {
     AttachmentDesktop().ShowPicture = saved_.ShowPicture;
     const struct {
         const char* name;
         QSize size;
         const char* format;
-    } cases[] = {{"合同扫描件.bmp", {4960, 7016}, "BMP"}, {"全家福.jpg", {7200, 7200}, "JPEG"}};
+    } cases[] = {{"合同扫描件.bmp", {4960, 7016}, "BMP"}, {"全家福.jpg", {6000, 6000}, "JPEG"}};
     auto list = ShowList<TSelectEmployeePictureForm>("E1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -456,9 +456,10 @@ TEST_F(ReportRunTimeTest, PrintedPictureKeepsItsSizeCentredNearTheTop) {
     EXPECT_FALSE(isRed(left, 13));
 }
 
-// A page scanned at 600 dpi and a 50-megapixel photograph are more than an
-// image may take whole. Loaded into a template cell or read from a picture
-// field, they print scaled into their cell, in their own proportions.
+// A page scanned at 600 dpi and a 35-megapixel photograph are more than an
+// image may take whole (128 MB decoded). Loaded into a template cell or read
+// from a picture field, they print scaled into their cell, in their own
+// proportions.
 TEST_F(ReportRunTimeTest, LargePicturesPrintScaledIntoTheirCell) {
     Exec({"CREATE TABLE RT_PICTURES (N INTEGER, PHOTO GRAPHIC)"});
     QTemporaryDir dir;
@@ -467,7 +468,7 @@ TEST_F(ReportRunTimeTest, LargePicturesPrintScaledIntoTheirCell) {
         QSize size;
         const char* format;
         bool fromField;
-    } cases[] = {{"scan", {4960, 7016}, "BMP", false}, {"photograph", {8660, 5774}, "JPEG", true}};
+    } cases[] = {{"scan", {4960, 7016}, "BMP", false}, {"photograph", {7200, 4800}, "JPEG", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(c.name);

@@ -29,10 +29,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// One row after a first step that takes seconds: the reading is still going
-// on when the busy window has come up.
+// One row after a first step that takes about half a second, ten times
+// what the busy window and its "停止" need to answer: the reading is still
+// going on when the busy window has come up and when a stop is seen.
 const QString kLongList = QStringLiteral(
-    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3000000) "
+    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000000) "
     "SELECT COUNT(*) FROM N");
 
 class LongReadWaitTest : public ::testing::Test {
@@ -76,7 +77,7 @@ TEST_F(LongReadWaitTest, TheBusyWindowAloneTakesInputWhileTheListIsRead) {
         return true;
     });
     query_.Open();
-    EXPECT_EQ(query_.Fields()[0]->AsString(), "3000000");
+    EXPECT_EQ(query_.Fields()[0]->AsString(), "1000000");
     EXPECT_EQ(title, "正在读取数据，请稍候.....");
     EXPECT_TRUE(alone);
     EXPECT_TRUE(test::ShownBusyWindows().isEmpty());
@@ -115,7 +116,7 @@ TEST_F(LongReadWaitTest, ABusyWindowTheWorkOpenedServesTheReading) {
         return false;
     });
     query_.Open();
-    EXPECT_EQ(query_.Fields()[0]->AsString(), "3000000");
+    EXPECT_EQ(query_.Fields()[0]->AsString(), "1000000");
     EXPECT_EQ(mostShown, 1);
     EXPECT_TRUE(work.Window()->isVisible());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);

@@ -116,9 +116,9 @@ TEST_F(ShowPictureTest, ALargeJpegStartsAtTheTopLeft) {
     EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join('|').toStdString();
 }
 
-// A page scanned at 600 dpi and a 50-megapixel photograph are larger than
-// the image allocation allows: they open, scaled down to the pixel budget
-// and in their own proportions.
+// A page scanned at 600 dpi and a 36-megapixel photograph are larger than
+// the image allocation allows whole (128 MB decoded): they open, scaled down
+// to the pixel budget and in their own proportions.
 TEST_F(ShowPictureTest, ScansAndPhotographsOfAnySizeOpen) {
     const struct {
         const char* name;
@@ -126,7 +126,7 @@ TEST_F(ShowPictureTest, ScansAndPhotographsOfAnySizeOpen) {
         const char* format;
         QString typeName;
     } cases[] = {{"a4scan", {4960, 7016}, "BMP", "合同扫描件.bmp"},
-                 {"camera", {7200, 7200}, "JPEG", "全家福.jpg"}};
+                 {"camera", {6000, 6000}, "JPEG", "全家福.jpg"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(Picture(Qt::blue, c.size).save(Path(c.name), c.format));

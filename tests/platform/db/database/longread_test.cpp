@@ -31,10 +31,13 @@ constexpr int kRecords = 3000;
 const QString kAllRecords =
     QStringLiteral("SELECT * FROM KX_INTO_OUT_MONEY_TABLE ORDER BY MONEY_TEXT_NOTE, MONEY_ID");
 
-// Many engine steps before the first row: a sort of rows that no table holds.
+// Many engine steps before the first row: a sort of rows that no table holds,
+// some milliseconds long even on a fast machine.
+constexpr int kLongSortRows = 30000;
 const QString kLongSort =
     QStringLiteral("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < "
-                   "100000) SELECT I FROM N ORDER BY (I * 7919) % 100003");
+                   "%1) SELECT I FROM N ORDER BY (I * 7919) % 100003")
+        .arg(kLongSortRows);
 
 class LongReadTest : public DbTest {
 protected:
@@ -268,7 +271,7 @@ TEST_F(LongReadTest, ACancelledReadRaisesAbortAndLeavesTheListClosed) {
 
     SetLongReadWait({});
     query->Open();
-    EXPECT_EQ(query->RecordCount(), 100000);
+    EXPECT_EQ(query->RecordCount(), kLongSortRows);
 }
 
 // A list that keeps its rows on a stop opens with those read until then,
