@@ -1123,15 +1123,27 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
     // The tables before the damaged one lose nothing, as do those after it:
     // their neighbours and the last stand for them.
     QList<KillPoint> points;
+    QSet<QString> killedAfter;
     for (const qsizetype index :
-         {damagedTable - 1, damagedTable, damagedTable + 1, tables.size() - 1})
+         {damagedTable - 1, damagedTable, damagedTable + 1, tables.size() - 1}) {
         points.append({"after the commit of " + tables[index], int(index)});
+        killedAfter.insert(tables[index]);
+    }
     points.append({"after the pack", -1, true});
     points.append({"before the report", -1, false, true});
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.what.toStdString());
         PutBack(damaged);
         ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            // A sound table's rebuild writes nothing of the record, and the
+            // uninterrupted repair above rebuilt every one: here only those
+            // a kill falls after are rebuilt again, the others pass as read
+            // whole.
+            repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
+                db::TSalvagedRows whole;
+                whole.Whole = true;
+                return killedAfter.contains(table) ? rebuild(table) : whole;
+            };
             repair.OnTableDone = [&](int index) {
                 if (index == point.afterTable)
                     Kill();
