@@ -46,13 +46,30 @@ const QString kDashes = QString(51, u'-');
 
 class DataRepairTest : public test::ControlsDbTest {
 protected:
-    DataRepairTest() {
+    DataRepairTest() : DataRepairTest(false) {}
+    // Left as made for books the suite fills otherwise, or made once.
+    explicit DataRepairTest(bool asMade) {
+        if (asMade)
+            return;
         Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
               "WHERE i < 2000) INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE "
               "(MONEY_TEXT_FIELD1) SELECT hex(randomblob(40)) FROM n"});
     }
 
     db::TDatabase& Database() { return *database_; }
+    // A suite's books, made by its first case and kept, then written over
+    // the fresh books of each case after it: made once, filled once.
+    void UseBooks(QByteArray& made) {
+        Database().SetConnected(false);
+        const QString file = folder_.DatabaseFile();
+        if (made.isEmpty()) {
+            made = test::FileBytes(file);
+            return;
+        }
+        QFile books(file);
+        ASSERT_TRUE(books.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(books.write(made), made.size());
+    }
     int Rows() {
         db::TQuery query;
         query.SetDatabaseName(test::kDatabaseName);
@@ -188,7 +205,10 @@ TEST_F(DataRepairTest, EachTableGetsItsTrueResult) {
 // and of each index.
 class DamagedRepairTest : public DataRepairTest {
 protected:
-    DamagedRepairTest() {
+    DamagedRepairTest() : DamagedRepairTest(false) {}
+    explicit DamagedRepairTest(bool asMade) : DataRepairTest(asMade) {
+        if (asMade)
+            return;
         Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
               "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
               "MONEY_TEXT_NOTE) SELECT i, printf('201503%06d', i), 'T', hex(randomblob(30)) "
@@ -272,10 +292,15 @@ protected:
     static constexpr int kRecords = 6000;
     static constexpr int kLongRecord = 3000;
     static inline const QString kTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
+    static inline QByteArray books_;
 
-    SalvagedRepairTest() {
-        Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE",
-              QStringLiteral(
+    SalvagedRepairTest() : DamagedRepairTest(true) {
+        if (books_.isEmpty())
+            Fill();
+        UseBooks(books_);
+    }
+    void Fill() {
+        Exec({QStringLiteral(
                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                   "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
                   "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS, "
@@ -661,7 +686,14 @@ TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
 // numbering switched on, repaired as the main window has 数据修复 do it.
 class LossNamingRepairTest : public DamagedRepairTest {
 protected:
-    LossNamingRepairTest() {
+    LossNamingRepairTest() : DamagedRepairTest(!books_.isEmpty()) {
+        if (books_.isEmpty())
+            Fill();
+        UseBooks(books_);
+        shipped_ = Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE");
+        Database().SetConnected(false);
+    }
+    void Fill() {
         Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE",
               "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) "
               "VALUES ('G001', 'G002', '岚衡公司', 1)",
@@ -684,8 +716,6 @@ protected:
               "'start of month'), date(MONEY_DATE, 'start of month', '+1 month', '-1 day'), "
               "total(MONEY_INTO_NUMBER), total(MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
               "GROUP BY 1, 2"});
-        shipped_ = Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE");
-        Database().SetConnected(false);
     }
     int Root(const QString& table) {
         Database().SetConnected(false);
@@ -815,6 +845,7 @@ protected:
         return kept;
     }
     QString shipped_;
+    static inline QByteArray books_;
 };
 
 const QString kOtherBooksRecord = "数据文件夹中的数据修复报告不是为现在的数据库文件写的";
