@@ -283,14 +283,14 @@ TEST_F(DamagedRepairTest, ADamagedTableIsRebuiltFromTheRowsThatCanBeRead) {
     EXPECT_EQ(Rows(), 2000) << "the other tables are untouched";
 }
 
-// Six thousand verified records, each with a note long enough that the
-// table's tree has interior pages below its root, one record (3000) with a
-// note that spills over several overflow pages, and day and month ledgers
-// posted from them.
+// 2,400 verified records, each with a note long enough that a leaf holds
+// three and the table's tree has interior pages below its root, one record
+// (1200) with a note that spills over several overflow pages, and day and
+// month ledgers posted from them.
 class SalvagedRepairTest : public DamagedRepairTest {
 protected:
-    static constexpr int kRecords = 6000;
-    static constexpr int kLongRecord = 3000;
+    static constexpr int kRecords = 2400;
+    static constexpr int kLongRecord = 1200;
     static inline const QString kTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
     static inline QByteArray books_;
 
@@ -307,7 +307,7 @@ protected:
                   "MONEY_TEXT_NOTE) SELECT i, printf('2015%06d', i), 'T', "
                   "printf('%03d', i % 3 + 1), date('2015-01-01', '+' || (i % 365) || ' days'), "
                   "(i % 7) * 10.5, (i % 5) * 3.25, '已审核', "
-                  "CASE i WHEN %2 THEN hex(randomblob(10000)) ELSE hex(randomblob(300)) END "
+                  "CASE i WHEN %2 THEN hex(randomblob(10000)) ELSE hex(randomblob(600)) END "
                   "FROM n")
                   .arg(kRecords)
                   .arg(kLongRecord),
@@ -399,6 +399,8 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
                       .toInt()
             : QString(damage.kind) == "overflow" ? 1
                                                  : 0;
+        if (QString(damage.kind) == "leaf")
+            ASSERT_GE(expectedLost, 2) << "the leaf holds records side by side";
         Database().SetConnected(false);
         ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), page, damage.from));
         ASSERT_NE(Integrity(), "ok");
@@ -416,8 +418,8 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
                   QString::number(kRecords - lost.size()))
             << "every record keeps its number";
         EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = "
-                        "'2015004321'"),
-                  lost.contains(4321) ? "0" : "1")
+                        "'2015001234'"),
+                  lost.contains(1234) ? "0" : "1")
             << "the indexes are rebuilt";
         if (lost.isEmpty()) {
             EXPECT_TRUE(result.Lines.isEmpty()) << result.Lines.join('\n').toStdString();
