@@ -766,6 +766,12 @@ protected:
         ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
     }
+    // What the rebuild of a sound table gives.
+    static db::TSalvagedRows ReadWhole() {
+        db::TSalvagedRows rows;
+        rows.Whole = true;
+        return rows;
+    }
     static constexpr int kKilled = 42;
     // Ends the process at once, without a word, as a kill ends the program.
     [[noreturn]] static void Kill() { _exit(kKilled); }
@@ -818,6 +824,11 @@ protected:
         const qsizetype records =
             TDataRepair(Database()).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
         EXPECT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            // The sound tables before it write nothing of the record: they
+            // pass as read whole.
+            repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
+                return table == "KX_INTO_OUT_MONEY_TABLE" ? rebuild(table) : ReadWhole();
+            };
             repair.OnTableDone = [&](int index) {
                 if (index == records)
                     Kill();
@@ -1173,9 +1184,7 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
             // a kill falls after are rebuilt again, the others pass as read
             // whole.
             repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
-                db::TSalvagedRows whole;
-                whole.Whole = true;
-                return killedAfter.contains(table) ? rebuild(table) : whole;
+                return killedAfter.contains(table) ? rebuild(table) : ReadWhole();
             };
             repair.OnTableDone = [&](int index) {
                 if (index == point.afterTable)
