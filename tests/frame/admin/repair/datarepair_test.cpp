@@ -1227,6 +1227,11 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
 TEST_F(LossNamingRepairTest, ShippedRowsAKilledRepairDidNotPutBackComeBackAtTheNextStart) {
     test::OverwritePage(folder_.DatabaseFile(), Root("SYS_PROGRAM_TABLE"), 0);
     ASSERT_TRUE(KilledRepair([](TDataRepair& repair) {
+        // The sound tables write nothing of the record: they pass as read
+        // whole.
+        repair.Steps.Rebuild = [rebuild = repair.Steps.Rebuild](const QString& table) {
+            return table == "SYS_PROGRAM_TABLE" ? rebuild(table) : ReadWhole();
+        };
         repair.Steps.RestoreShipped = [](const QString&) -> qint64 { Kill(); };
         repair.RepairTables();
     }));
