@@ -47,7 +47,8 @@ const QString kDashes = QString(51, u'-');
 class DataRepairTest : public test::ControlsDbTest {
 protected:
     DataRepairTest() : DataRepairTest(false) {}
-    // Left as made for books the suite fills otherwise, or made once.
+    // As made, the books are left as the data folder has them: for a suite
+    // that fills its own, or copies those it made once.
     explicit DataRepairTest(bool asMade) {
         if (asMade)
             return;
@@ -766,11 +767,17 @@ protected:
         ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
     }
-    // What the rebuild of a sound table gives.
-    static db::TSalvagedRows ReadWhole() {
-        db::TSalvagedRows rows;
-        rows.Whole = true;
-        return rows;
+    // Has the killed repair rebuild only the tables named; the others, sound,
+    // pass as read whole. A sound table's rebuild writes nothing of the
+    // repair's record, and the repairs run to their end rebuild every one.
+    static void RebuildOnly(TDataRepair& repair, const QSet<QString>& tables) {
+        repair.Steps.Rebuild = [tables, rebuild = repair.Steps.Rebuild](const QString& table) {
+            if (tables.contains(table))
+                return rebuild(table);
+            db::TSalvagedRows whole;
+            whole.Whole = true;
+            return whole;
+        };
     }
     static constexpr int kKilled = 42;
     // Ends the process at once, without a word, as a kill ends the program.
@@ -824,11 +831,7 @@ protected:
         const qsizetype records =
             TDataRepair(Database()).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
         EXPECT_TRUE(KilledRepair([&](TDataRepair& repair) {
-            // The sound tables before it write nothing of the record: they
-            // pass as read whole.
-            repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
-                return table == "KX_INTO_OUT_MONEY_TABLE" ? rebuild(table) : ReadWhole();
-            };
+            RebuildOnly(repair, {"KX_INTO_OUT_MONEY_TABLE"});
             repair.OnTableDone = [&](int index) {
                 if (index == records)
                     Kill();
@@ -1179,13 +1182,7 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
         SCOPED_TRACE(point.what.toStdString());
         PutBack(damaged);
         ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
-            // A sound table's rebuild writes nothing of the record, and the
-            // uninterrupted repair above rebuilt every one: here only those
-            // a kill falls after are rebuilt again, the others pass as read
-            // whole.
-            repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
-                return killedAfter.contains(table) ? rebuild(table) : ReadWhole();
-            };
+            RebuildOnly(repair, killedAfter);
             repair.OnTableDone = [&](int index) {
                 if (index == point.afterTable)
                     Kill();
@@ -1227,11 +1224,7 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
 TEST_F(LossNamingRepairTest, ShippedRowsAKilledRepairDidNotPutBackComeBackAtTheNextStart) {
     test::OverwritePage(folder_.DatabaseFile(), Root("SYS_PROGRAM_TABLE"), 0);
     ASSERT_TRUE(KilledRepair([](TDataRepair& repair) {
-        // The sound tables write nothing of the record: they pass as read
-        // whole.
-        repair.Steps.Rebuild = [rebuild = repair.Steps.Rebuild](const QString& table) {
-            return table == "SYS_PROGRAM_TABLE" ? rebuild(table) : ReadWhole();
-        };
+        RebuildOnly(repair, {"SYS_PROGRAM_TABLE"});
         repair.Steps.RestoreShipped = [](const QString&) -> qint64 { Kill(); };
         repair.RepairTables();
     }));
