@@ -46,13 +46,31 @@ const QString kDashes = QString(51, u'-');
 
 class DataRepairTest : public test::ControlsDbTest {
 protected:
-    DataRepairTest() {
+    DataRepairTest() : DataRepairTest(false) {}
+    // As made, the books are left as the data folder has them: for a suite
+    // that fills its own, or copies those it made once.
+    explicit DataRepairTest(bool asMade) {
+        if (asMade)
+            return;
         Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
               "WHERE i < 2000) INSERT INTO KX_MONEY_TEXT_FIELD1_TABLE "
               "(MONEY_TEXT_FIELD1) SELECT hex(randomblob(40)) FROM n"});
     }
 
     db::TDatabase& Database() { return *database_; }
+    // A suite's books, made by its first case and kept, then written over
+    // the fresh books of each case after it: made once, filled once.
+    void UseBooks(QByteArray& made) {
+        Database().SetConnected(false);
+        const QString file = folder_.DatabaseFile();
+        if (made.isEmpty()) {
+            made = test::FileBytes(file);
+            return;
+        }
+        QFile books(file);
+        ASSERT_TRUE(books.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(books.write(made), made.size());
+    }
     int Rows() {
         db::TQuery query;
         query.SetDatabaseName(test::kDatabaseName);
@@ -188,7 +206,10 @@ TEST_F(DataRepairTest, EachTableGetsItsTrueResult) {
 // and of each index.
 class DamagedRepairTest : public DataRepairTest {
 protected:
-    DamagedRepairTest() {
+    DamagedRepairTest() : DamagedRepairTest(false) {}
+    explicit DamagedRepairTest(bool asMade) : DataRepairTest(asMade) {
+        if (asMade)
+            return;
         Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
               "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
               "MONEY_TEXT_NOTE) SELECT i, printf('201503%06d', i), 'T', hex(randomblob(30)) "
@@ -263,26 +284,31 @@ TEST_F(DamagedRepairTest, ADamagedTableIsRebuiltFromTheRowsThatCanBeRead) {
     EXPECT_EQ(Rows(), 2000) << "the other tables are untouched";
 }
 
-// Six thousand verified records, each with a note long enough that the
-// table's tree has interior pages below its root, one record (3000) with a
-// note that spills over several overflow pages, and day and month ledgers
-// posted from them.
+// 2,400 verified records, each with a note long enough that a leaf holds
+// three and the table's tree has interior pages below its root, one record
+// (1200) with a note that spills over several overflow pages, and day and
+// month ledgers posted from them.
 class SalvagedRepairTest : public DamagedRepairTest {
 protected:
-    static constexpr int kRecords = 6000;
-    static constexpr int kLongRecord = 3000;
+    static constexpr int kRecords = 2400;
+    static constexpr int kLongRecord = 1200;
     static inline const QString kTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
+    static inline QByteArray books_;
 
-    SalvagedRepairTest() {
-        Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE",
-              QStringLiteral(
+    SalvagedRepairTest() : DamagedRepairTest(true) {
+        if (books_.isEmpty())
+            Fill();
+        UseBooks(books_);
+    }
+    void Fill() {
+        Exec({QStringLiteral(
                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                   "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
                   "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS, "
                   "MONEY_TEXT_NOTE) SELECT i, printf('2015%06d', i), 'T', "
                   "printf('%03d', i % 3 + 1), date('2015-01-01', '+' || (i % 365) || ' days'), "
                   "(i % 7) * 10.5, (i % 5) * 3.25, '已审核', "
-                  "CASE i WHEN %2 THEN hex(randomblob(10000)) ELSE hex(randomblob(300)) END "
+                  "CASE i WHEN %2 THEN hex(randomblob(10000)) ELSE hex(randomblob(600)) END "
                   "FROM n")
                   .arg(kRecords)
                   .arg(kLongRecord),
@@ -374,6 +400,8 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
                       .toInt()
             : QString(damage.kind) == "overflow" ? 1
                                                  : 0;
+        if (QString(damage.kind) == "leaf")
+            ASSERT_GE(expectedLost, 2) << "the leaf holds records side by side";
         Database().SetConnected(false);
         ASSERT_TRUE(test::OverwritePage(folder_.DatabaseFile(), page, damage.from));
         ASSERT_NE(Integrity(), "ok");
@@ -391,8 +419,8 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
                   QString::number(kRecords - lost.size()))
             << "every record keeps its number";
         EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = "
-                        "'2015004321'"),
-                  lost.contains(4321) ? "0" : "1")
+                        "'2015001234'"),
+                  lost.contains(1234) ? "0" : "1")
             << "the indexes are rebuilt";
         if (lost.isEmpty()) {
             EXPECT_TRUE(result.Lines.isEmpty()) << result.Lines.join('\n').toStdString();
@@ -661,7 +689,14 @@ TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
 // numbering switched on, repaired as the main window has 数据修复 do it.
 class LossNamingRepairTest : public DamagedRepairTest {
 protected:
-    LossNamingRepairTest() {
+    LossNamingRepairTest() : DamagedRepairTest(!books_.isEmpty()) {
+        if (books_.isEmpty())
+            Fill();
+        UseBooks(books_);
+        shipped_ = Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE");
+        Database().SetConnected(false);
+    }
+    void Fill() {
         Exec({"DELETE FROM KX_INTO_OUT_MONEY_TABLE",
               "INSERT INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME, ORDER_ID) "
               "VALUES ('G001', 'G002', '岚衡公司', 1)",
@@ -684,8 +719,6 @@ protected:
               "'start of month'), date(MONEY_DATE, 'start of month', '+1 month', '-1 day'), "
               "total(MONEY_INTO_NUMBER), total(MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE "
               "GROUP BY 1, 2"});
-        shipped_ = Value("SELECT COUNT(*) FROM SYS_PROGRAM_TABLE");
-        Database().SetConnected(false);
     }
     int Root(const QString& table) {
         Database().SetConnected(false);
@@ -733,6 +766,18 @@ protected:
         RemoveUnfinishedRebuilds(folder_.DatabaseFile());
         ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+    }
+    // Has the killed repair rebuild only the tables named; the others, sound,
+    // pass as read whole. A sound table's rebuild writes nothing of the
+    // repair's record, and the repairs run to their end rebuild every one.
+    static void RebuildOnly(TDataRepair& repair, const QSet<QString>& tables) {
+        repair.Steps.Rebuild = [tables, rebuild = repair.Steps.Rebuild](const QString& table) {
+            if (tables.contains(table))
+                return rebuild(table);
+            db::TSalvagedRows whole;
+            whole.Whole = true;
+            return whole;
+        };
     }
     static constexpr int kKilled = 42;
     // Ends the process at once, without a word, as a kill ends the program.
@@ -786,6 +831,7 @@ protected:
         const qsizetype records =
             TDataRepair(Database()).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
         EXPECT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            RebuildOnly(repair, {"KX_INTO_OUT_MONEY_TABLE"});
             repair.OnTableDone = [&](int index) {
                 if (index == records)
                     Kill();
@@ -815,6 +861,7 @@ protected:
         return kept;
     }
     QString shipped_;
+    static inline QByteArray books_;
 };
 
 const QString kOtherBooksRecord = "数据文件夹中的数据修复报告不是为现在的数据库文件写的";
@@ -1123,15 +1170,19 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
     // The tables before the damaged one lose nothing, as do those after it:
     // their neighbours and the last stand for them.
     QList<KillPoint> points;
+    QSet<QString> killedAfter;
     for (const qsizetype index :
-         {damagedTable - 1, damagedTable, damagedTable + 1, tables.size() - 1})
+         {damagedTable - 1, damagedTable, damagedTable + 1, tables.size() - 1}) {
         points.append({"after the commit of " + tables[index], int(index)});
+        killedAfter.insert(tables[index]);
+    }
     points.append({"after the pack", -1, true});
     points.append({"before the report", -1, false, true});
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.what.toStdString());
         PutBack(damaged);
         ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            RebuildOnly(repair, killedAfter);
             repair.OnTableDone = [&](int index) {
                 if (index == point.afterTable)
                     Kill();
@@ -1173,6 +1224,7 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
 TEST_F(LossNamingRepairTest, ShippedRowsAKilledRepairDidNotPutBackComeBackAtTheNextStart) {
     test::OverwritePage(folder_.DatabaseFile(), Root("SYS_PROGRAM_TABLE"), 0);
     ASSERT_TRUE(KilledRepair([](TDataRepair& repair) {
+        RebuildOnly(repair, {"SYS_PROGRAM_TABLE"});
         repair.Steps.RestoreShipped = [](const QString&) -> qint64 { Kill(); };
         repair.RepairTables();
     }));
