@@ -23,7 +23,8 @@ inline QByteArray FileBytes(const QString& path) {
     return file.readAll();
 }
 
-// Writes the bytes as the whole of one file.
+// Writes the bytes as the whole of one file; a file already there is written
+// over in its place, so it stays the same file to the file system.
 inline void WriteFileBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();

@@ -67,9 +67,7 @@ protected:
             made = test::FileBytes(file);
             return;
         }
-        QFile books(file);
-        ASSERT_TRUE(books.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(books.write(made), made.size());
+        test::WriteFileBytes(file, made);
     }
     int Rows() {
         db::TQuery query;
@@ -844,12 +842,6 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    // Writes over the file, which keeps its place in the file system.
-    static void WriteOver(const QString& path, const QByteArray& bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
     // The records set aside beside the books, by their bytes.
     QByteArrayList RecordsSetAside() const {
         QByteArrayList kept;
@@ -891,8 +883,8 @@ TEST_F(LossNamingRepairTest, ARecordOfOtherBooksIsSetAsideAndChangesNothing) {
         Database().SetConnected(false);
         if (!c.sameFile)
             ASSERT_TRUE(QFile::remove(file));
-        WriteOver(file, c.books);
-        WriteOver(RepairRecordFile(file), killed.Record);
+        test::WriteFileBytes(file, c.books);
+        test::WriteFileBytes(RepairRecordFile(file), killed.Record);
 
         const QStringList report = SetAsideReport();
         ASSERT_FALSE(report.isEmpty());
@@ -946,7 +938,7 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Database().SetConnected(false);
-        WriteOver(file, killed.Books);
+        test::WriteFileBytes(file, killed.Books);
         TRepairRecord changed = *record;
         c.change(changed);
         ASSERT_EQ(WriteRepairRecord(file, changed), "");
@@ -979,7 +971,7 @@ TEST_F(LossNamingRepairTest, AnUnreadableRecordIsToldOnceAndSetAside) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteOver(RepairRecordFile(file), c.bytes);
+        test::WriteFileBytes(RepairRecordFile(file), c.bytes);
         const QStringList report = SetAsideReport();
         const QString text = report.join('\n');
         ASSERT_FALSE(report.isEmpty());
