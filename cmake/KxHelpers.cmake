@@ -106,6 +106,21 @@ function(kx_library name)
   endif()
 endfunction()
 
+# kx_program(<name> [QT_CORE_ONLY] SOURCES ... LIBS ...)
+# One executable of the program or its tools, compiled with the precompiled
+# header of its kind as the libraries are.
+function(kx_program name)
+  cmake_parse_arguments(ARG "QT_CORE_ONLY" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${KX_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  if(ARG_QT_CORE_ONLY)
+    target_precompile_headers(${name} REUSE_FROM kx_core_pch)
+  else()
+    target_precompile_headers(${name} REUSE_FROM kx_widgets_pch)
+  endif()
+endfunction()
+
 # kx_test_library(<name> SOURCES ... LIBS ...)
 # A fixture several test executables share, compiled once.
 function(kx_test_library name)

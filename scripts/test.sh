@@ -19,18 +19,20 @@ echo "== format check"
 # The fixtures are sample trees, not code of ours.
 mapfile -t sources < <(find app platform core frame grid cashbook staff bandreport tablereport tools tests bench fuzz cmake \
   -path tests/fixtures -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort)
-clang-format --dry-run --Werror "${sources[@]}"
+printf '%s\0' "${sources[@]}" | xargs -0 -n 40 -P "$jobs" clang-format --dry-run --Werror
 
 echo "== layering check"
 python3 scripts/check_layers.py
 
 echo "== build with sanitizers"
-# Line tables only: the sanitizers' reports name file and line at a fraction
-# of full debug information's cost. Unoptimised: the sanitizers check the
-# same, the compiles take a quarter less time than with -O1 and the tests a
-# sixth more.
+# No debug information: the compiles take a fifth less time than with line
+# tables, and the sanitizers' reports still name the function of each frame
+# (UBSan's, and the tests' own failures, also file and line). For file and
+# line in every frame, add -gline-tables-only to these flags. Unoptimised:
+# the sanitizers check the same, the compiles take a quarter less time than
+# with -O1 and the tests a sixth more.
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O0 -gline-tables-only" -DCMAKE_C_FLAGS_DEBUG="-O0 -gline-tables-only" \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0" \
   -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=OFF -DKX_UNITY_BUILD=ON
 cmake --build build-check -j "$jobs"
 
