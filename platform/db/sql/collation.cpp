@@ -66,6 +66,19 @@ Utf8Char Utf8CharAt(std::string_view text, size_t at) {
     return {0xFFFD, 1};
 }
 
+// Where two texts first differ, or the shorter one's end. A plain loop over
+// the bytes: it runs for every comparison an index makes, and the ranges
+// algorithm costs several calls a byte in the unoptimised test build.
+size_t FirstDifference(std::string_view a, std::string_view b) {
+    const char* const bytesA = a.data();
+    const char* const bytesB = b.data();
+    const size_t common = std::min(a.size(), b.size());
+    size_t at = 0;
+    while (at < common && bytesA[at] == bytesB[at])
+        ++at;
+    return at;
+}
+
 // QString::fromUtf8 drops a byte order mark at the start of a text.
 size_t TextStart(std::string_view text) {
     return text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -100,7 +113,7 @@ int CompareCp936Callback(void*, int lengthA, const void* a, int lengthB, const v
 // compare as bytes, without decoding. Otherwise only the tails from the last
 // point where decoding restarts are converted.
 int CompareCp936(std::string_view a, std::string_view b) {
-    const size_t at = static_cast<size_t>(std::ranges::mismatch(a, b).in1 - a.begin());
+    const size_t at = FirstDifference(a, b);
     const bool endA = at == a.size();
     const bool endB = at == b.size();
     // The same bytes, as a status compared with its constant mostly is.
