@@ -20,7 +20,7 @@ namespace {
 constexpr int kNameColumn = 0;
 constexpr int kExpressionColumn = 1;
 
-QPushButton* Button(const QString& caption, const QString& name) {
+QPushButton* EditorButton(const QString& caption, const QString& name) {
     auto* button = new QPushButton(caption);
     button->setObjectName(name);
     return button;
@@ -34,7 +34,7 @@ TBRNewEntryDialog::TBRNewEntryDialog(QObject* component, TBREvEnvironment* envir
     setWindowTitle(QStringLiteral("New entry"));
     NameEdit->setObjectName(QStringLiteral("NameEdit"));
     ExpressionEdit->setObjectName(QStringLiteral("ExpressionEdit"));
-    auto* more = Button(QStringLiteral("..."), QStringLiteral("ExpressionBuilderButton"));
+    auto* more = EditorButton(QStringLiteral("..."), QStringLiteral("ExpressionBuilderButton"));
     connect(more, &QPushButton::clicked, this, ui::Guard([this, component, environment] {
                 QString expression = ExpressionEdit->text();
                 if (ShowExpressionBuilder(QString(), expression, component, environment))
@@ -43,8 +43,8 @@ TBRNewEntryDialog::TBRNewEntryDialog(QObject* component, TBREvEnvironment* envir
     auto* expression = new QHBoxLayout;
     expression->addWidget(ExpressionEdit, 1);
     expression->addWidget(more);
-    auto* ok = Button(QStringLiteral("&OK"), QStringLiteral("OkButton"));
-    auto* cancel = Button(QStringLiteral("&Cancel"), QStringLiteral("CancelButton"));
+    auto* ok = EditorButton(QStringLiteral("&OK"), QStringLiteral("OkButton"));
+    auto* cancel = EditorButton(QStringLiteral("&Cancel"), QStringLiteral("CancelButton"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -89,13 +89,13 @@ TBREnvironmentEditor::TBREnvironmentEditor(TBREvEnvironment* environment, bool a
                     ShowLocal(false);
             }));
 
-    auto* add = Button(QStringLiteral("&Add"), QStringLiteral("AddButton"));
-    auto* edit = Button(QStringLiteral("&Edit"), QStringLiteral("EditButton"));
+    auto* add = EditorButton(QStringLiteral("&Add"), QStringLiteral("AddButton"));
+    auto* edit = EditorButton(QStringLiteral("&Edit"), QStringLiteral("EditButton"));
     // Functions are kept once defined: removing one could break the
     // expressions that refer to it.
-    auto* remove = Button(QStringLiteral("&Delete"), QStringLiteral("DeleteButton"));
+    auto* remove = EditorButton(QStringLiteral("&Delete"), QStringLiteral("DeleteButton"));
     remove->setEnabled(false);
-    auto* close = Button(QStringLiteral("Close"), QStringLiteral("CloseButton"));
+    auto* close = EditorButton(QStringLiteral("Close"), QStringLiteral("CloseButton"));
     connect(add, &QPushButton::clicked, this, ui::Guard([this] { AddClick(); }));
     connect(edit, &QPushButton::clicked, this, ui::Guard([this] { EditClick(); }));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

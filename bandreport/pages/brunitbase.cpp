@@ -10,7 +10,7 @@ namespace kx {
 
 namespace {
 
-bool IsHorizontal(int pageIndex) {
+bool IsHorizontalPageValue(int pageIndex) {
     return pageIndex >= TBRPage::WidthIndex;
 }
 
@@ -128,13 +128,13 @@ TBRPage::TBRPage()
 }
 
 long double TBRPage::GetDimension(int index) const {
-    return FromNative(Units(), IsHorizontal(index), native_[std::size_t(index)]);
+    return FromNative(Units(), IsHorizontalPageValue(index), native_[std::size_t(index)]);
 }
 
 void TBRPage::SetDimension(int index, long double value) {
     if ((index == LengthIndex || index == WidthIndex) && paperSize_ != TBRPaperSize::Custom)
         return;
-    native_[std::size_t(index)] = ToNative(Units(), IsHorizontal(index), value);
+    native_[std::size_t(index)] = ToNative(Units(), IsHorizontalPageValue(index), value);
     Changed();
 }
 

@@ -37,7 +37,7 @@ struct TPosting {
     bool Post = false;
 };
 
-QString StoredDate(const QDate& date) {
+QString IsoDateText(const QDate& date) {
     return date.toString(Qt::ISODate);
 }
 
@@ -52,9 +52,9 @@ TPosting PostingOf(const QString& dateText, const QString& accountId, const QStr
     p.M = month.MonthText;
     p.S = SqlDateText(month.StartDate);
     p.E = SqlDateText(month.EndDate);
-    p.Day = StoredDate(date);
-    p.Start = StoredDate(month.StartDate);
-    p.End = StoredDate(month.EndDate);
+    p.Day = IsoDateText(date);
+    p.Start = IsoDateText(month.StartDate);
+    p.End = IsoDateText(month.EndDate);
     p.In = post ? into : -into;
     p.Out = post ? out : -out;
     p.Delta = p.In - p.Out;
@@ -206,7 +206,7 @@ QString Stage(const TLedger& ledger, const TPosting& p, bool rowFound, const QSt
         const QVariantList values =
             QVariantList{kStatusUnverified} + newRowKeys +
             QVariantList{prior.ToStored(), p.In.ToStored(), p.Out.ToStored(),
-                         today.ToStored(), AppUserName,     StoredDate(sys::StrToDate(AppToday))};
+                         today.ToStored(), AppUserName,     IsoDateText(sys::StrToDate(AppToday))};
         failure = Run(ledger.InsertRow, values, ledger.Error);
     }
     if (!failure.isEmpty())

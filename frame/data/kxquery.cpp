@@ -23,8 +23,8 @@ namespace kx {
 namespace {
 
 const QString kStatus = QStringLiteral("STATUS");
-const QString kSumFooter = QStringLiteral("@Sum");
-const QString kCountFooter = QStringLiteral("@Count");
+const QString kSumFooterMark = QStringLiteral("@Sum");
+const QString kCountFooterMark = QStringLiteral("@Count");
 
 [[noreturn]] void Refuse(const QString& text) {
     ShowPromptMessage(text);
@@ -325,7 +325,7 @@ void TKXQuery::LoadFieldLayout() {
             if (sys::RoundHalfEven(pixels * 0.16) >= 2) {
                 rule.DisplayWidth = std::max(
                     1, dbnGrid_->DisplayWidthForPixels(static_cast<int>(std::lround(pixels))));
-            } else if (rule.FooterValue == kCountFooter || rule.FooterValue == kSumFooter) {
+            } else if (rule.FooterValue == kCountFooterMark || rule.FooterValue == kSumFooterMark) {
                 rule.DisplayWidth = 0;
                 rule.Visible = true;
             } else {

@@ -10,7 +10,7 @@ namespace kx {
 
 namespace {
 
-std::vector<std::unique_ptr<TDatasetFeaturesX>>& Registry() {
+std::vector<std::unique_ptr<TDatasetFeaturesX>>& FeaturesRegistry() {
     static std::vector<std::unique_ptr<TDatasetFeaturesX>> registry;
     return registry;
 }
@@ -31,16 +31,16 @@ int ClassDistance(const QMetaObject* classType, const QString& className) {
 }
 
 bool RegisterDatasetFeatures(std::unique_ptr<TDatasetFeaturesX> features) {
-    for (const auto& entry : Registry())
+    for (const auto& entry : FeaturesRegistry())
         if (entry->DataSetClassName().compare(features->DataSetClassName(), Qt::CaseInsensitive) ==
             0)
             return false;
-    Registry().push_back(std::move(features));
+    FeaturesRegistry().push_back(std::move(features));
     return true;
 }
 
 void UnregisterDatasetFeatures(const QString& dataSetClassName) {
-    std::erase_if(Registry(), [&](const auto& entry) {
+    std::erase_if(FeaturesRegistry(), [&](const auto& entry) {
         return entry->DataSetClassName().compare(dataSetClassName, Qt::CaseInsensitive) == 0;
     });
 }
@@ -50,7 +50,7 @@ TDatasetFeaturesX* DataSetFeaturesFor(const db::TDataSet* dataSet) {
         return nullptr;
     TDatasetFeaturesX* nearest = nullptr;
     int nearestDistance = INT_MAX;
-    for (const auto& entry : Registry()) {
+    for (const auto& entry : FeaturesRegistry()) {
         const int distance = ClassDistance(dataSet->metaObject(), entry->DataSetClassName());
         if (distance < nearestDistance) {
             nearest = entry.get();

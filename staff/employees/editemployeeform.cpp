@@ -32,12 +32,12 @@ constexpr int kClientHeight = 269;
 constexpr int kHeadHeight = 32;
 constexpr int kFieldPanelHeight = 165;
 constexpr int kButtonPanelHeight = 72;
-constexpr int kHeadWidth = 777;
+constexpr int kEmployeeHeadWidth = 777;
 constexpr int kFormTop = 50;
 constexpr int kRestoreTop = 160;
 constexpr int kButtonWidth = 75;
 constexpr int kAmountLength = 12;
-constexpr int kOrderLength = 8;
+constexpr int kEmployeeOrderLength = 8;
 constexpr ui::TColor kHeadColor = 0xFFC246;
 constexpr ui::TColor kAqua = 0xFFFF00;
 constexpr int kButtonLefts[] = {216, 291, 366, 441, 516};
@@ -62,7 +62,8 @@ TEditEmployeeForm::TEditEmployeeForm(QWidget* owner)
     HeadPanel->setPalette(palette);
     HeadLabel->setObjectName(QStringLiteral("HeadLabel"));
     HeadLabel->setAlignment(Qt::AlignCenter);
-    HeadLabel->setGeometry((kClientWidth - kHeadWidth) / 2, 0, kHeadWidth, kHeadHeight);
+    HeadLabel->setGeometry((kClientWidth - kEmployeeHeadWidth) / 2, 0, kEmployeeHeadWidth,
+                           kHeadHeight);
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, HeadPanel);
     Panel1->setFixedHeight(kFieldPanelHeight);
     Panel2->setFixedHeight(kButtonPanelHeight);
@@ -117,7 +118,7 @@ void TEditEmployeeForm::BuildButtonPanel() {
     KXDBEdit_EMPLOYEE_ORDER_ID->setObjectName(QStringLiteral("KXDBEdit_EMPLOYEE_ORDER_ID"));
     KXDBEdit_EMPLOYEE_ORDER_ID->setGeometry(66, 24, 130, 20);
     KXDBEdit_EMPLOYEE_ORDER_ID->SetEditType(etInteger);
-    KXDBEdit_EMPLOYEE_ORDER_ID->SetMaxLength(kOrderLength);
+    KXDBEdit_EMPLOYEE_ORDER_ID->SetMaxLength(kEmployeeOrderLength);
     KXDBEdit_EMPLOYEE_ORDER_ID->setFocusPolicy(Qt::NoFocus);
     // Read-only in every state: the order number is counted, not typed.
     ui::SetTag(KXDBEdit_EMPLOYEE_ORDER_ID, 2);

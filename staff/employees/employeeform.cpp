@@ -49,7 +49,7 @@ const QString kFindLabel = QStringLiteral("查找条件：");
 constexpr int kLabelWidth = 782;
 constexpr int kTreeWidth = 200;
 
-QList<QIcon> FolderImages(const QStyle* style) {
+QList<QIcon> EmployeeFolderImages(const QStyle* style) {
     return {style->standardIcon(QStyle::SP_DirClosedIcon),
             style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
 }
@@ -105,7 +105,7 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
     Panel4->setObjectName(QStringLiteral("Panel4"));
     KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
-    KXTreeView->SetImages(FolderImages(style()));
+    KXTreeView->SetImages(EmployeeFolderImages(style()));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setMaximumWidth(kLabelWidth);

@@ -17,9 +17,9 @@
 namespace kx {
 namespace {
 
-const QString kNoDataSource = QStringLiteral("没有数据源");
+const QString kExcelNoDataSource = QStringLiteral("没有数据源");
 const QString kNoReportName = QStringLiteral("没有报表名称");
-const QString kNoData = QStringLiteral("没有数据");
+const QString kExcelNoData = QStringLiteral("没有数据");
 const QString kExportFailed = QStringLiteral("Excel打开过程发生错误");
 const QString kNothingOpens = QStringLiteral("没有能打开Excel文件的程序，文件保存在：");
 
@@ -98,10 +98,10 @@ void TKXExcel::ExportToExcel(const TExcelFieldArray& columns, const TExcelFieldA
 
 QString TKXExcel::Refusal() const {
     if (!dataSet_ || !dataSet_->Active())
-        return kNoDataSource;
+        return kExcelNoDataSource;
     if (reportName_.trimmed().isEmpty())
         return kNoReportName;
-    return dataSet_->IsEmpty() ? kNoData : QString();
+    return dataSet_->IsEmpty() ? kExcelNoData : QString();
 }
 
 bool TKXExcel::Fill(print::TWorkbookWriter& workbook, const TExcelPlacement& placement,

@@ -310,7 +310,7 @@ int StopWhenAsked(void* stop) {
 }
 
 // Seldom enough to cost nothing, often enough to stop within moments.
-constexpr int kStepsBetweenStopChecks = 10000;
+constexpr int kRebuildStepsBetweenStopChecks = 10000;
 
 sqlite3_file* OpenFileOf(sqlite3* db) {
     sqlite3_file* file = nullptr;
@@ -358,7 +358,7 @@ quint32 PackDatabaseInto(const QString& path, const QString& target,
     // program's memory while it packs.
     RegisterCollations(raw);
     sqlite3_busy_timeout(raw, 5000);
-    sqlite3_progress_handler(raw, kStepsBetweenStopChecks, StopWhenAsked,
+    sqlite3_progress_handler(raw, kRebuildStepsBetweenStopChecks, StopWhenAsked,
                              const_cast<std::atomic<bool>*>(&stop));
     const quint32 counter = ChangeCounter(raw, path);
     const QByteArray sql = (QStringLiteral("VACUUM INTO ") + SqlQuotedText(target)).toUtf8();

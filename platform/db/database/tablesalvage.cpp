@@ -31,7 +31,7 @@ constexpr std::size_t kPagesAtOnce = 128;
 // A table of fewer pages is read sooner than a thread starts to read it.
 constexpr qsizetype kPagesToReadAhead = 64;
 // While the second thread reads, the caller's step runs as often.
-constexpr std::chrono::milliseconds kStepEvery{50};
+constexpr std::chrono::milliseconds kSalvageStepEvery{50};
 
 using TKind = TStoredValue::TKind;
 
@@ -357,7 +357,7 @@ void TTableSalvage::ReadEveryPage(const std::function<void()>& step) {
     });
     FindAll(reader_, next, step, stop);
     if (twin) {
-        while (beside.wait_for(kStepEvery) != std::future_status::ready)
+        while (beside.wait_for(kSalvageStepEvery) != std::future_status::ready)
             Call(step);
         beside.get();
     }

@@ -36,17 +36,17 @@ bool IsNumber(const QVariant& value) {
     }
 }
 
-const QDateTime& DayZero() {
+const QDateTime& NumberDayZero() {
     static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
     return zero;
 }
 
 QDateTime FromDaySerial(double days) {
-    return DayZero().addMSecs(std::llround(days * 86400000.0));
+    return NumberDayZero().addMSecs(std::llround(days * 86400000.0));
 }
 
 double ToDaySerial(const QDateTime& value) {
-    return static_cast<double>(DayZero().msecsTo(value)) / 86400000.0;
+    return static_cast<double>(NumberDayZero().msecsTo(value)) / 86400000.0;
 }
 
 QString TextOfStored(const QVariant& stored) {
@@ -376,7 +376,7 @@ QDateTime TDateTimeField::AsDateTime() const {
     case QMetaType::QDate:
         return QDateTime(value.toDate(), QTime(0, 0));
     case QMetaType::QTime:
-        return QDateTime(DayZero().date(), value.toTime());
+        return QDateTime(NumberDayZero().date(), value.toTime());
     case QMetaType::QDateTime:
         return value.toDateTime();
     default:
@@ -432,7 +432,7 @@ QVariant TDateTimeField::ToStored(const QVariant& value) const {
         dateTime = QDateTime(value.toDate(), QTime(0, 0));
         break;
     case QMetaType::QTime:
-        dateTime = QDateTime(DayZero().date(), value.toTime());
+        dateTime = QDateTime(NumberDayZero().date(), value.toTime());
         break;
     case QMetaType::QDateTime:
         dateTime = value.toDateTime();
