@@ -825,7 +825,7 @@ protected:
         const QString file = folder_.DatabaseFile();
         Database().SetConnected(false);
         EXPECT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
-        const QByteArray damaged = FileBytes(file);
+        const QByteArray damaged = BytesIfAny(file);
         const qsizetype records =
             TDataRepair(Database()).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
         EXPECT_TRUE(KilledRepair([&](TDataRepair& repair) {
@@ -836,9 +836,10 @@ protected:
             };
             repair.RepairTables();
         }));
-        return {damaged, FileBytes(file), FileBytes(RepairRecordFile(file))};
+        return {damaged, BytesIfAny(file), BytesIfAny(RepairRecordFile(file))};
     }
-    static QByteArray FileBytes(const QString& path) {
+    // The file's bytes, or none where it is not there (as a record may not be).
+    static QByteArray BytesIfAny(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -847,7 +848,7 @@ protected:
         QByteArrayList kept;
         const QDir folder(folder_.Path());
         for (const QString& name : folder.entryList({"*数据修复报告（未采用*"}, QDir::Files)) {
-            kept << FileBytes(folder.filePath(name));
+            kept << BytesIfAny(folder.filePath(name));
             QFile::remove(folder.filePath(name));
         }
         return kept;
@@ -866,7 +867,7 @@ const QString kOtherBooksRecord = "数据文件夹中的数据修复报告不是
 TEST_F(LossNamingRepairTest, ARecordOfOtherBooksIsSetAsideAndChangesNothing) {
     const QString file = folder_.DatabaseFile();
     Database().SetConnected(false);
-    const QByteArray sound = FileBytes(file);
+    const QByteArray sound = BytesIfAny(file);
     const Killed killed = KilledAfterTheRecordsCommit();
     ASSERT_FALSE(killed.Record.isEmpty());
     const struct {
@@ -891,7 +892,7 @@ TEST_F(LossNamingRepairTest, ARecordOfOtherBooksIsSetAsideAndChangesNothing) {
         EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord))
             << report.join('\n').toStdString();
         EXPECT_FALSE(report.join('\n').contains("记录编号")) << report.join('\n').toStdString();
-        EXPECT_EQ(FileBytes(file), c.books) << "nothing written";
+        EXPECT_EQ(BytesIfAny(file), c.books) << "nothing written";
         EXPECT_EQ(RecordsSetAside(), QByteArrayList{killed.Record});
         EXPECT_EQ(SetAsideReport(), QStringList()) << "told once";
     }
@@ -947,7 +948,7 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
         ASSERT_FALSE(report.isEmpty());
         EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord))
             << report.join('\n').toStdString();
-        EXPECT_EQ(FileBytes(file), killed.Books) << "nothing written";
+        EXPECT_EQ(BytesIfAny(file), killed.Books) << "nothing written";
         EXPECT_EQ(RecordsSetAside().size(), 1);
     }
 }

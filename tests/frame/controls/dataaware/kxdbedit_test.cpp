@@ -53,6 +53,16 @@ protected:
     }
 
     QString Stored(const QString& field) { return query_->FieldByName(field)->AsString(); }
+    // A box bound to the row's number field 序号, the row being edited.
+    TKXDBEdit* OrderBox() {
+        auto* order = new TKXDBEdit(&form_);
+        form_.layout()->addWidget(order);
+        order->SetDataSource(source_);
+        order->SetDataField("ORDER_ID");
+        query_->FieldByName("ORDER_ID")->SetDisplayLabel("序号");
+        query_->Edit();
+        return order;
+    }
 
     QWidget form_;
     db::TQuery* query_;
@@ -150,12 +160,7 @@ TEST_F(DataBoxesTest, ARefusedValueStaysInItsBoxUntilTheWriteSaysWhy) {
 // run it ends, and it is typed without an input method, which would put
 // its own text over the number.
 TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
-    auto* order = new TKXDBEdit(&form_);
-    form_.layout()->addWidget(order);
-    order->SetDataSource(source_);
-    order->SetDataField("ORDER_ID");
-    query_->FieldByName("ORDER_ID")->SetDisplayLabel("序号");
-    query_->Edit();
+    TKXDBEdit* order = OrderBox();
     FocusOn(name_);
     EXPECT_TRUE(name_->testAttribute(Qt::WA_InputMethodEnabled));
     FocusOn(order);
@@ -179,12 +184,7 @@ TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
 // composing never replaces the figures, and its refused text is told as a
 // typed key is, the box keeping what it held.
 TEST_F(DataBoxesTest, AnInputMethodsTextNeverEmptiesANumberBox) {
-    auto* order = new TKXDBEdit(&form_);
-    form_.layout()->addWidget(order);
-    order->SetDataSource(source_);
-    order->SetDataField("ORDER_ID");
-    query_->FieldByName("ORDER_ID")->SetDisplayLabel("序号");
-    query_->Edit();
+    TKXDBEdit* order = OrderBox();
     FocusOn(order);
     order->selectAll();
     test::TypeText(order, "25");
