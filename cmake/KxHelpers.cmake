@@ -58,7 +58,6 @@ set(KX_UNITY_APART
   cashbook/records/recordentryrules.cpp
   cashbook/subjects/selectmoneytypeform.cpp
   frame/admin/repair/datarebuildform.cpp
-  frame/admin/backup/kxbackupfile.cpp
   frame/admin/users/userformrules.cpp
   frame/admin/users/userrightsboxes.cpp
   platform/sys/numberformat.cpp

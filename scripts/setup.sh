@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-wqy-zenhei
   python3 python3-xlrd python3-openpyxl clang-14 libclang-rt-14-dev lld poppler-utils
+  eatmydata
 )
 
 missing=()

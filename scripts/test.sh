@@ -37,11 +37,15 @@ CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE
 cmake --build build-check -j "$jobs"
 
 echo "== tests"
+# The tests' books need not outlive a power cut: under eatmydata the disk
+# syncs of their commits return at once instead of waiting for the disk, which
+# left the cores idle for a sixth of the tests' time. Every write and every
+# read stays as it is.
 (cd build-check && QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
-  ctest --output-on-failure -j "$jobs")
+  eatmydata ctest --output-on-failure -j "$jobs")
 
 # Ten seconds a target: each runs its whole corpus and explores a little
 # beyond it; the long run is the fuzz command's own.
