@@ -25,6 +25,11 @@ kx_pch_target(kx_widgets_pch
 kx_pch_target(kx_test_pch
   HEADERS ${KX_PCH_DIR}/pch.h ${KX_PCH_DIR}/widgets_pch.h ${KX_PCH_DIR}/test_pch.h
   LIBS Qt6::Widgets GTest::gtest GTest::gmock)
+# Qt Test's headers without its link: the folders it names in a macro of each
+# target that links it would make the header fit that target alone.
+target_include_directories(kx_test_pch SYSTEM PRIVATE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(kx_test_pch PRIVATE QT_TESTLIB_LIB)
 
 # The fuzzer's coverage instrumentation, which the libraries a fuzz target
 # links carry so that it can steer into them (see fuzz/CMakeLists.txt). The
