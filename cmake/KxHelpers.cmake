@@ -147,12 +147,13 @@ endfunction()
 # shard runs which case. Here each batch holds consecutive files of the list
 # and takes their place in it, so the cases run in the order of the list as
 # in a build without batches. The batched files stay in the target, not
-# compiled, for moc and the editors. Thirty-two files a batch: the inline
-# code of the shared headers is emitted half as often as with sixteen, which
-# takes a fifth off the compiles, and a two-core machine still has enough
-# batches to keep both cores busy.
+# compiled, for moc and the editors. Sixty-four files a batch, which makes
+# every test executable one batch: the inline code of the shared headers is
+# emitted once per executable, which takes an eighth off the compiles of the
+# two largest, and a two-core machine still has enough batches to keep both
+# cores busy.
 function(kx_test_batches name sources_var)
-  set(size 32)
+  set(size 64)
   set(compiled)
   set(batch)
   set(index 0)

@@ -20,11 +20,6 @@ namespace {
 
 const QString kChooseNode = QStringLiteral("必须选择一个节点");
 
-QList<QIcon> FolderImages(const QStyle* style) {
-    return {style->standardIcon(QStyle::SP_DirClosedIcon),
-            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
-}
-
 } // namespace
 
 TCodeTreeForm::TCodeTreeForm(QWidget* owner, const TCodeTreeWindow& window)
@@ -40,7 +35,7 @@ TCodeTreeForm::TCodeTreeForm(QWidget* owner, const TCodeTreeWindow& window)
     Panel4->setObjectName(QStringLiteral("Panel4"));
     KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
     DetailPanel->setObjectName(QStringLiteral("DetailPanel"));
-    KXTreeView->SetImages(FolderImages(style()));
+    KXTreeView->SetImages(TKXTreeView::FolderImages(style()));
     connect(KXTreeView, &QTreeWidget::itemCollapsed, this,
             [this](TTreeNode* node) { KXTreeViewCollapsing(node); });
     button_find->setVisible(false);
@@ -208,7 +203,7 @@ void TCodeTreeForm::KXTreeViewChange(TTreeNode* node) {
 
 // A closed node shows the closed folder, selected or not.
 void TCodeTreeForm::KXTreeViewCollapsing(TTreeNode* node) {
-    node->setIcon(0, FolderImages(style()).front());
+    node->setIcon(0, TKXTreeView::FolderImages(style()).front());
 }
 
 void TCodeTreeForm::QueryAfterInsert() {

@@ -16,15 +16,6 @@
 #include <QVBoxLayout>
 
 namespace kx {
-namespace {
-
-QList<QIcon> FolderImages(const QStyle* style) {
-    return {style->standardIcon(QStyle::SP_DirClosedIcon),
-            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
-}
-
-} // namespace
-
 TSelectMoneyAccountRootForm::TSelectMoneyAccountRootForm(QWidget* parent)
     : QDialog(parent), KXTreeView(new TKXTreeView(this)),
       Button_ok(new QPushButton(QStringLiteral("确定"), this)) {
@@ -37,7 +28,7 @@ TSelectMoneyAccountRootForm::TSelectMoneyAccountRootForm(QWidget* parent)
     KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
     KXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     KXTreeView->viewport()->setCursor(Qt::PointingHandCursor);
-    KXTreeView->SetImages(FolderImages(style()));
+    KXTreeView->SetImages(TKXTreeView::FolderImages(style()));
     Button_ok->setObjectName(QStringLiteral("Button_ok"));
     Button_ok->setAutoDefault(false);
 
@@ -59,8 +50,9 @@ TSelectMoneyAccountRootForm::TSelectMoneyAccountRootForm(QWidget* parent)
     if (KXTreeView->topLevelItemCount() > 0)
         KXTreeView->setCurrentItem(KXTreeView->topLevelItem(0));
 
-    connect(KXTreeView, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* node) { node->setIcon(0, FolderImages(style()).front()); });
+    connect(KXTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
+        node->setIcon(0, TKXTreeView::FolderImages(style()).front());
+    });
     connect(KXTreeView, &QTreeWidget::itemDoubleClicked, this,
             ui::Guard([this] { Button_okClick(); }));
     connect(Button_ok, &QPushButton::clicked, this, ui::Guard([this] { Button_okClick(); }));

@@ -21,11 +21,6 @@ namespace {
 const QString kRootId = QStringLiteral("G001");
 const QString kRootName = QStringLiteral("帐款类别");
 
-QList<QIcon> FolderImages(const QStyle* style) {
-    return {style->standardIcon(QStyle::SP_DirClosedIcon),
-            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
-}
-
 } // namespace
 
 TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget* parent)
@@ -39,7 +34,7 @@ TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget* parent)
     KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
     KXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     KXTreeView->viewport()->setCursor(Qt::PointingHandCursor);
-    KXTreeView->SetImages(FolderImages(style()));
+    KXTreeView->SetImages(TKXTreeView::FolderImages(style()));
     Button_ok->setObjectName(QStringLiteral("Button_ok"));
     Button_Close->setObjectName(QStringLiteral("Button_Close"));
     Button_ok->setAutoDefault(false);
@@ -64,8 +59,9 @@ TSelectMoneyTypeForm::TSelectMoneyTypeForm(QWidget* parent)
     KXTreeView->RootName = kRootName;
     KXTreeView->SetDataBaseName(kDatabaseName);
 
-    connect(KXTreeView, &QTreeWidget::itemCollapsed, this,
-            [this](QTreeWidgetItem* node) { node->setIcon(0, FolderImages(style()).front()); });
+    connect(KXTreeView, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* node) {
+        node->setIcon(0, TKXTreeView::FolderImages(style()).front());
+    });
     connect(KXTreeView, &QTreeWidget::itemDoubleClicked, this,
             ui::Guard([this] { Button_okClick(); }));
     connect(Button_ok, &QPushButton::clicked, this, ui::Guard([this] { Button_okClick(); }));

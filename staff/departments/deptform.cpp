@@ -48,11 +48,6 @@ const QStringList kColumns = {
     "COMPANY_PRINCIPAL", "ORDER_ID",         "NOTE",          "EDIT_NAME",
     "EDIT_DATE",         "CREATE_NAME",      "CREATE_DATE"};
 
-QList<QIcon> FolderImages(const QStyle* style) {
-    return {style->standardIcon(QStyle::SP_DirClosedIcon),
-            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
-}
-
 TFieldsData Field(const char* name, const char* label, bool required, const char* type = "C") {
     TFieldsData field;
     field.FieldName = QString::fromLatin1(name);
@@ -98,7 +93,7 @@ TDeptForm::TDeptForm(QWidget* owner)
     resize(758, 498);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
-    KXTreeView->SetImages(FolderImages(style()));
+    KXTreeView->SetImages(TKXTreeView::FolderImages(style()));
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     auto* treeLayout = new QVBoxLayout(Panel4);
     treeLayout->setContentsMargins(0, 0, 0, 0);
@@ -358,7 +353,7 @@ void TDeptForm::KXTreeViewChange(TTreeNode* node) {
 }
 
 void TDeptForm::KXTreeViewCollapsing(TTreeNode* node) {
-    node->setIcon(0, FolderImages(style()).front());
+    node->setIcon(0, TKXTreeView::FolderImages(style()).front());
 }
 
 void TDeptForm::KXTreeViewClick() {

@@ -49,11 +49,6 @@ const QString kFindLabel = QStringLiteral("查找条件：");
 constexpr int kLabelWidth = 782;
 constexpr int kTreeWidth = 200;
 
-QList<QIcon> EmployeeFolderImages(const QStyle* style) {
-    return {style->standardIcon(QStyle::SP_DirClosedIcon),
-            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
-}
-
 db::TField* MakeField(QChar type, QObject* owner) {
     if (type == u'D')
         return new db::TDateField(owner);
@@ -105,7 +100,7 @@ TEmployeeForm::TEmployeeForm(QWidget* owner)
     setWindowTitle(QStringLiteral("员工资料录入编辑窗口"));
     Panel4->setObjectName(QStringLiteral("Panel4"));
     KXTreeView->setObjectName(QStringLiteral("KXTreeView"));
-    KXTreeView->SetImages(EmployeeFolderImages(style()));
+    KXTreeView->SetImages(TKXTreeView::FolderImages(style()));
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setAlignment(Qt::AlignCenter);
     Label1->setMaximumWidth(kLabelWidth);

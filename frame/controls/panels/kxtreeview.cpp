@@ -101,6 +101,11 @@ TKXTreeView::~TKXTreeView() {
     clear();
 }
 
+QList<QIcon> TKXTreeView::FolderImages(const QStyle* style) {
+    return {style->standardIcon(QStyle::SP_DirClosedIcon),
+            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
+}
+
 void TKXTreeView::SetSelectColor(ui::TColor color) {
     selectColor_ = color;
     viewport()->update();

@@ -10,6 +10,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <functional>
@@ -65,6 +66,9 @@ public:
     void SetSelectColor(ui::TColor color);
     // The window's pictures: closed, opened and leaf nodes by image index.
     void SetImages(const QList<QIcon>& images) { images_ = images; }
+    // The style's closed folder, open folder and file pictures, which every
+    // tree window shows.
+    static QList<QIcon> FolderImages(const QStyle* style);
     int ImageIndex(const TTreeNode* node) const;
 
     QString RootID;

@@ -14,15 +14,6 @@
 #include <QVBoxLayout>
 
 namespace kx {
-namespace {
-
-QList<QIcon> FolderImages(const QStyle* style) {
-    return {style->standardIcon(QStyle::SP_DirClosedIcon),
-            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
-}
-
-} // namespace
-
 TSelectDeptForm::TSelectDeptForm(QWidget* parent)
     : QDialog(parent), KXTreeView(new TKXTreeView(this)),
       SureButton(new QPushButton(QStringLiteral("确定"), this)),
@@ -35,7 +26,7 @@ TSelectDeptForm::TSelectDeptForm(QWidget* parent)
     KXTreeView->setFixedHeight(441);
     KXTreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     KXTreeView->viewport()->setCursor(Qt::PointingHandCursor);
-    KXTreeView->SetImages(FolderImages(style()));
+    KXTreeView->SetImages(TKXTreeView::FolderImages(style()));
     KXTreeView->SetSelectColor(ui::clBlack);
     SureButton->setObjectName(QStringLiteral("SureButton"));
     CloseButton->setObjectName(QStringLiteral("CloseButton"));
@@ -56,8 +47,9 @@ TSelectDeptForm::TSelectDeptForm(QWidget* parent)
     KXTreeView->OnChange = [this](QObject*, TTreeNode* node) { TreeChange(node); };
     KXTreeView->HookEvents();
     KXTreeView->SetDataBaseName(kDatabaseName);
-    connect(KXTreeView, &QTreeWidget::itemCollapsed, this,
-            [this](TTreeNode* node) { node->setIcon(0, FolderImages(style()).front()); });
+    connect(KXTreeView, &QTreeWidget::itemCollapsed, this, [this](TTreeNode* node) {
+        node->setIcon(0, TKXTreeView::FolderImages(style()).front());
+    });
     connect(KXTreeView, &QTreeWidget::itemDoubleClicked, this,
             ui::Guard([this] { SureButtonClick(); }));
     connect(SureButton, &QPushButton::clicked, this, ui::Guard([this] { SureButtonClick(); }));

@@ -44,6 +44,14 @@ const QDateTime& DayZero() {
 
 } // namespace
 
+QDateTime FromDaySerial(double days) {
+    return DayZero().addMSecs(std::llround(days * 86400000.0));
+}
+
+double ToDaySerial(const QDateTime& value) {
+    return static_cast<double>(DayZero().msecsTo(value)) / 86400000.0;
+}
+
 TField::TField(QObject* owner, TFieldType dataType) : QObject(owner), dataType_(dataType) {}
 
 TField::~TField() {
@@ -203,7 +211,7 @@ double TField::AsFloat() const {
         return sys::StrToFloat(value.toString());
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        return static_cast<double>(DayZero().msecsTo(AsDateTime())) / 86400000.0;
+        return ToDaySerial(AsDateTime());
     default:
         return value.toDouble();
     }
@@ -263,7 +271,7 @@ QDateTime TField::AsDateTime() const {
     case QMetaType::QString:
         return sys::StrToDateTime(value.toString());
     default:
-        return DayZero().addMSecs(std::llround(value.toDouble() * 86400000.0));
+        return FromDaySerial(value.toDouble());
     }
 }
 

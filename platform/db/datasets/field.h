@@ -48,6 +48,11 @@ enum TFieldKind { fkData, fkCalculated, fkLookup, fkInternalCalc, fkAggregate };
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
+// A day serial, the days since 1899-12-30 with the time of day as their
+// fraction, as the date and time it stands for, and back.
+QDateTime FromDaySerial(double days);
+double ToDaySerial(const QDateTime& value);
+
 class TField : public QObject {
     Q_OBJECT
 public:

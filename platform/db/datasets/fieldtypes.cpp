@@ -36,19 +36,6 @@ bool IsNumber(const QVariant& value) {
     }
 }
 
-const QDateTime& NumberDayZero() {
-    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
-    return zero;
-}
-
-QDateTime FromDaySerial(double days) {
-    return NumberDayZero().addMSecs(std::llround(days * 86400000.0));
-}
-
-double ToDaySerial(const QDateTime& value) {
-    return static_cast<double>(NumberDayZero().msecsTo(value)) / 86400000.0;
-}
-
 QString TextOfStored(const QVariant& stored) {
     switch (stored.typeId()) {
     case QMetaType::Double:
@@ -376,7 +363,7 @@ QDateTime TDateTimeField::AsDateTime() const {
     case QMetaType::QDate:
         return QDateTime(value.toDate(), QTime(0, 0));
     case QMetaType::QTime:
-        return QDateTime(NumberDayZero().date(), value.toTime());
+        return QDateTime(FromDaySerial(0).date(), value.toTime());
     case QMetaType::QDateTime:
         return value.toDateTime();
     default:
@@ -432,7 +419,7 @@ QVariant TDateTimeField::ToStored(const QVariant& value) const {
         dateTime = QDateTime(value.toDate(), QTime(0, 0));
         break;
     case QMetaType::QTime:
-        dateTime = QDateTime(NumberDayZero().date(), value.toTime());
+        dateTime = QDateTime(FromDaySerial(0).date(), value.toTime());
         break;
     case QMetaType::QDateTime:
         dateTime = value.toDateTime();

@@ -263,7 +263,7 @@ TEST(GridCells, RaisedCellsFollowTheThreeDOptions) {
 }
 
 // Records the paint regions of the grid's client area.
-class RecordingGrid : public TCustomDBGridX {
+class PaintRecordingGrid : public TCustomDBGridX {
 public:
     QRegion Painted;
 
@@ -294,7 +294,7 @@ protected:
     }
 
     // The grid over the table, AMOUNT ruled as money with minDigits places.
-    RecordingGrid& OpenGrid(int minDigits = 11, int width = 600, int height = 300) {
+    PaintRecordingGrid& OpenGrid(int minDigits = 11, int width = 600, int height = 300) {
         TFieldsData amount;
         amount.FieldName = QStringLiteral("AMOUNT");
         amount.MoneyCell = minDigits >= 0;
@@ -361,7 +361,7 @@ protected:
 
     db::TQuery query_;
     db::TDataSource source_;
-    RecordingGrid grid_;
+    PaintRecordingGrid grid_;
 };
 
 TEST_F(DBGridPaintTest, MoneyCellsRuleTheAmountDigitByDigit) {

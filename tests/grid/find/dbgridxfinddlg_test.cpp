@@ -102,7 +102,7 @@ struct TLocateCall {
 };
 
 // A grid that records what it is asked to find and searches as usual.
-class RecordingGrid : public TCustomDBGridX {
+class LocateRecordingGrid : public TCustomDBGridX {
 public:
     bool LocateText(const QString& fieldName, const QString& text, int options,
                     TLocateTextDirection direction, TLocateTextMatching matching,
@@ -151,7 +151,7 @@ protected:
 
     db::TQuery query_;
     db::TDataSource source_;
-    RecordingGrid grid_;
+    LocateRecordingGrid grid_;
     TDBGridXFindDlg dialog_;
     bool ctrl_ = false;
 };

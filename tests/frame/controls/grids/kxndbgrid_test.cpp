@@ -22,7 +22,7 @@
 namespace kx {
 namespace {
 
-const QString kLayoutTable = QStringLiteral("SYS_MONEY_INTO_OUT_TABLE");
+const QString kGridLayoutTable = QStringLiteral("SYS_MONEY_INTO_OUT_TABLE");
 const QString kUser = QStringLiteral("A'01");
 
 // The records list as its rules describe it: a count under the record
@@ -67,7 +67,7 @@ public:
         Grid->FormName = "MoneyIntoOutForm";
         Grid->UserID = user;
         Grid->DataBaseName = kDatabaseName;
-        Grid->SetLayoutTable(kLayoutTable);
+        Grid->SetLayoutTable(kGridLayoutTable);
         Grid->SetSaveColumnOrder(true);
         Grid->SetFieldsData(rules_);
         Grid->SetFooterRowCount(1);
@@ -129,16 +129,17 @@ protected:
     ~KXNDBGridTest() override { EndGridUnit(); }
 
     QString Saved(const QString& user, const QString& fieldName, const QString& column) {
-        return Value("SELECT " + column + " FROM " + kLayoutTable + " WHERE USE_ID = " +
+        return Value("SELECT " + column + " FROM " + kGridLayoutTable + " WHERE USE_ID = " +
                      QuotedStr(user) + " AND FIELD_NAME = " + QuotedStr(fieldName));
     }
     int SavedRows(const QString& user) {
-        return Value("SELECT COUNT(*) FROM " + kLayoutTable + " WHERE USE_ID = " + QuotedStr(user))
+        return Value("SELECT COUNT(*) FROM " + kGridLayoutTable +
+                     " WHERE USE_ID = " + QuotedStr(user))
             .toInt();
     }
     void SaveRow(const QString& user, const QString& fieldName, int width, int order) {
         Exec(QStringLiteral("INSERT INTO %1 VALUES (%2, 'MoneyIntoOutForm', 'DBGrid1', %3, %4, %5)")
-                 .arg(kLayoutTable, QuotedStr(user), QuotedStr(fieldName))
+                 .arg(kGridLayoutTable, QuotedStr(user), QuotedStr(fieldName))
                  .arg(width)
                  .arg(order));
     }
@@ -298,19 +299,19 @@ TEST_F(KXNDBGridTest, DeletingForAllUsersDropsTheLayoutAndWritesNothingAtClose) 
     SaveRow("B02", "MONEY_TEXT_NOTE", 200, 0);
     ListWindow list(kUser);
     list.Grid->DeleteAllLayouts();
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + kLayoutTable), "0");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + kGridLayoutTable), "0");
     EXPECT_TRUE(list.Grid->LayoutReset);
     EXPECT_FALSE(list.Grid->LaidOut);
     EXPECT_FALSE(list.Grid->Entries().has_value());
     list.Size("MONEY_ID", 200);
     SaveFormGridLayouts(list.Grid);
-    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + kLayoutTable), "0");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + kGridLayoutTable), "0");
 }
 
 TEST_F(KXNDBGridTest, AFailingSaveIsReportedOnceAndNeverThrown) {
     auto list = std::make_unique<ListWindow>(kUser);
     list->Size("MONEY_TEXT_NOTE", 300);
-    Exec("DROP TABLE " + kLayoutTable);
+    Exec("DROP TABLE " + kGridLayoutTable);
     QStringList reported;
     ui::SetExceptionHandler([&](const std::exception_ptr& error) {
         try {
