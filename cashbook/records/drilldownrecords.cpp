@@ -12,10 +12,6 @@
 namespace kx::cashbook {
 namespace {
 
-const QString kAccountName = QStringLiteral("MONEY_ACCOUNT_NAME");
-const QString kSubjectName = QStringLiteral("MONEY_TYPE_NAME");
-const QString kBalance = QStringLiteral("MONEY_SUM_NUMBER");
-
 void AddLookupField(QObject* owner, db::TDataSet& records, const QString& name, const QString& key,
                     db::TDataSet* names) {
     db::TField* field = AddRecordField(owner, records, name, db::ftString, 20, db::fkLookup);

@@ -1,5 +1,6 @@
 #include "cashbook/records/entrylayout.h"
 
+#include "cashbook/records/recordfields.h"
 #include "core/textfunctions.h"
 
 #include <algorithm>
@@ -7,9 +8,10 @@
 namespace kx {
 namespace {
 
+using cashbook::kAccountName;
+
 constexpr int kAmountLength = 12;
 
-const QString kAccountName = QStringLiteral("MONEY_ACCOUNT_NAME");
 const QString kNote = QStringLiteral("MONEY_TEXT_NOTE");
 
 bool IsTextColumn(const QString& column) {

@@ -1,6 +1,7 @@
 #include "cashbook/records/recordcolumns.h"
 
 #include "cashbook/base/cashbooktables.h"
+#include "cashbook/records/recordfields.h"
 #include "core/appstate.h"
 #include "core/textfunctions.h"
 #include "platform/db/datasets/dataset.h"
@@ -20,11 +21,11 @@ constexpr int kMoneyCellWidth = 21;
 
 const QString kStatus = QStringLiteral("STATUS");
 const QString kRecordId = QStringLiteral("MONEY_ID");
-const QString kAccountName = QStringLiteral("MONEY_ACCOUNT_NAME");
+using cashbook::kAccountName;
+using cashbook::kBalance;
+using cashbook::kSubjectName;
 const QString kAmountIn = QStringLiteral("MONEY_INTO_NUMBER");
 const QString kAmountOut = QStringLiteral("MONEY_OUT_NUMBER");
-const QString kBalance = QStringLiteral("MONEY_SUM_NUMBER");
-const QString kSubjectName = QStringLiteral("MONEY_TYPE_NAME");
 const QString kStatusItems = cashbook::kStatusUnverified + u';' + cashbook::kStatusVerified;
 
 struct TAuditColumn {

@@ -18,6 +18,12 @@ class TDataSet;
 
 namespace kx::cashbook {
 
+// The columns a record list shows beside the stored ones: the account's and
+// the subject's names, and the balance after each record.
+inline const QString kAccountName = QStringLiteral("MONEY_ACCOUNT_NAME");
+inline const QString kSubjectName = QStringLiteral("MONEY_TYPE_NAME");
+inline const QString kBalance = QStringLiteral("MONEY_SUM_NUMBER");
+
 struct TRecordColumnType {
     db::TFieldType Type = db::ftString;
     int Size = 0; // text sizes count code page 936 bytes

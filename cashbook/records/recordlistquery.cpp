@@ -14,10 +14,6 @@
 namespace kx::cashbook {
 namespace {
 
-const QString kAccountName = QStringLiteral("MONEY_ACCOUNT_NAME");
-const QString kSubjectName = QStringLiteral("MONEY_TYPE_NAME");
-const QString kBalance = QStringLiteral("MONEY_SUM_NUMBER");
-
 QHash<QString, QString> NamesOf(db::TDataSet& rows) {
     QHash<QString, QString> names;
     db::TField* id = rows.Fields()[0];

@@ -20,10 +20,10 @@
 namespace kx {
 namespace {
 
-const QString kUsersTable = QStringLiteral("SYS_USER_TABLE");
+const QString kUserTableName = QStringLiteral("SYS_USER_TABLE");
 const QString kJournal = QStringLiteral("-journal");
 
-QString ValueText(const db::TStoredValue& value) {
+QString SqlLiteral(const db::TStoredValue& value) {
     using TKind = db::TStoredValue::TKind;
     switch (value.Kind) {
     case TKind::Null:
@@ -55,7 +55,7 @@ QByteArray AsideText(const QList<db::TUnplacedRows>& unplaced) {
         for (const db::TStoredRow& row : rows.Rows) {
             QStringList values;
             for (const db::TStoredValue& value : row.Values)
-                values.append(ValueText(value));
+                values.append(SqlLiteral(value));
             text += QStringLiteral("记录号 %1：").arg(row.RowId) +
                     values.join(QStringLiteral(", ")) + u'\n';
         }
@@ -199,7 +199,7 @@ TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir
         WriteAside(books.AsideFile, salvage.Unplaced);
     }
     for (const db::TSalvagedTable& table : salvage.Tables)
-        books.UsersKept |= table.Name == kUsersTable && table.Rows.Kept > 0;
+        books.UsersKept |= table.Name == kUserTableName && table.Rows.Kept > 0;
     books.Lines = ReportLines(salvage, books, checks, names);
     try {
         if (beforeSwap)

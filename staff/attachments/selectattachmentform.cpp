@@ -20,7 +20,7 @@
 namespace kx::staff {
 namespace {
 
-constexpr int kHeadWidth = 769;
+constexpr int kSelectHeadWidth = 769;
 
 // Widths in characters: the text columns hold 255, far more than a row shows.
 TFieldsData Field(const QString& name, const QString& label, const char* type, bool required,
@@ -57,7 +57,7 @@ TSelectAttachmentForm::TSelectAttachmentForm(QWidget* owner, const TAttachmentKi
     setFixedSize(790, 450);
     LabelHead->setObjectName(QStringLiteral("LabelHead"));
     LabelHead->setAlignment(Qt::AlignCenter);
-    LabelHead->setFixedWidth(kHeadWidth);
+    LabelHead->setFixedWidth(kSelectHeadWidth);
     auto* head = new QHBoxLayout(Panel3);
     head->setContentsMargins(4, 4, 4, 4);
     head->addWidget(LabelHead, 0, Qt::AlignHCenter);

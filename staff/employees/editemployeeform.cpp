@@ -39,7 +39,6 @@ constexpr int kButtonWidth = 75;
 constexpr int kAmountLength = 12;
 constexpr int kEmployeeOrderLength = 8;
 constexpr ui::TColor kHeadColor = 0xFFC246;
-constexpr ui::TColor kAqua = 0xFFFF00;
 constexpr int kButtonLefts[] = {216, 291, 366, 441, 516};
 
 QString TextColumn(int column) {
@@ -76,7 +75,7 @@ void TEditEmployeeForm::BuildEditors() {
         QWidget* widget = nullptr;
         if (editor.ButtonEdit) {
             auto* edit = new TKXDBComboEdit(Panel1);
-            edit->SetColorOnFocus(kAqua);
+            edit->SetColorOnFocus(ui::clAqua);
             edit->SetFocusColorChange(true);
             if (editor.Kind == TEditorKind::Date) {
                 edit->SetEditType(etDate);
@@ -89,7 +88,7 @@ void TEditEmployeeForm::BuildEditors() {
             widget = edit;
         } else {
             auto* edit = new TKXDBEdit(Panel1);
-            edit->SetColorOnFocus(kAqua);
+            edit->SetColorOnFocus(ui::clAqua);
             edit->SetFocusColorChange(true);
             if (editor.Kind == TEditorKind::Number) {
                 edit->SetEditType(etFloat);

@@ -23,11 +23,10 @@
 namespace kx::staff {
 namespace {
 
-constexpr int kClientWidth = 809;
-constexpr int kClientHeight = 230;
+constexpr int kFieldFormWidth = 809;
+constexpr int kFieldFormHeight = 230;
 constexpr int kSlotPanelHeight = 160;
-constexpr int kButtonPanelHeight = 70;
-constexpr ui::TColor kAqua = 0xFFFF00;
+constexpr int kFieldButtonPanelHeight = 70;
 
 struct TBuiltIn {
     const char* FieldName;
@@ -69,11 +68,12 @@ TSetEmployeeFieldForm::TSetEmployeeFieldForm(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowTitleHint);
     setFont(QFont(QStringLiteral("宋体"), 9));
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(kFieldFormWidth, kFieldFormHeight);
     Panel3->setObjectName(QStringLiteral("Panel3"));
-    Panel3->setGeometry(0, 0, kClientWidth, kSlotPanelHeight);
+    Panel3->setGeometry(0, 0, kFieldFormWidth, kSlotPanelHeight);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, kClientHeight - kButtonPanelHeight, kClientWidth, kButtonPanelHeight);
+    Panel1->setGeometry(0, kFieldFormHeight - kFieldButtonPanelHeight, kFieldFormWidth,
+                        kFieldButtonPanelHeight);
     Label10->setObjectName(QStringLiteral("Label10"));
     Label10->setStyleSheet(QStringLiteral("color: red"));
     Label10->move(188, 138);
@@ -113,7 +113,7 @@ QWidget* TSetEmployeeFieldForm::MakeEditor(const TEmployeeEditor& editor) {
         auto* edit = new TKXDBEdit(Panel3);
         edit->SetReadOnly(true);
         edit->SetColor(ui::clWhite);
-        edit->SetColorOnFocus(kAqua);
+        edit->SetColorOnFocus(ui::clAqua);
         widget = edit;
     }
     widget->setObjectName(editor.Name);

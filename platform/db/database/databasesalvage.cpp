@@ -20,7 +20,7 @@ namespace {
 
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
-void Call(const std::function<void()>& step) {
+void CallStep(const std::function<void()>& step) {
     if (step)
         step();
 }
@@ -168,7 +168,7 @@ bool HeldByATable(sqlite3* db, const QStringList& tables, const TStoredRow& row,
 void DropHeldRows(sqlite3* db, QList<TUnplacedRows>& unplaced, const std::function<void()>& step) {
     std::map<QString, Statement> statements;
     for (TUnplacedRows& rows : unplaced) {
-        Call(step);
+        CallStep(step);
         rows.Rows.removeIf(
             [&](const TStoredRow& row) { return HeldByATable(db, rows.Tables, row, statements); });
     }
@@ -217,7 +217,7 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
         for (int index = 0; index < tables.size(); ++index)
             result.Tables.append(CopyTable(raw, salvage, index, tables[index].Name, step));
         for (const QString& index : indexes) {
-            Call(step);
+            CallStep(step);
             RunSql(raw, index);
         }
         result.Unplaced = salvage.Unplaced(step);
