@@ -457,11 +457,13 @@ TEST_F(KXQueryTest, WindowHandlersRunAfterTheQuerysOwnWork) {
     EXPECT_EQ(calls, QStringList({"scroll", "edit", "post"}));
 }
 
-// The user's "停止" is no failure: the opening ends without a message.
+// The user's "停止" is no failure: the opening ends without a message. The
+// records are many, so that the stop, which comes as soon as the reading
+// moves to its own thread, finds it still reading on a machine under load.
 TEST_F(KXQueryTest, AReadingStoppedByTheUserEndsTheOpeningSilently) {
     Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID) WITH "
-         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) SELECT I, I, "
-         "'001' FROM N");
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 10000) SELECT I, "
+         "I, '001' FROM N");
     db::SetLongReadAfter(std::chrono::milliseconds(0));
     db::SetLongReadWait([](db::TLongRead& read) {
         read.Cancel();
