@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidgetItemIterator>
 

@@ -10,11 +10,12 @@
 
 #include <QIcon>
 #include <QList>
-#include <QStyle>
 #include <QTreeWidget>
 
 #include <functional>
 #include <list>
+
+class QStyle;
 
 namespace kx {
 

@@ -20,11 +20,6 @@ namespace {
 
 using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
-void CallStep(const std::function<void()>& step) {
-    if (step)
-        step();
-}
-
 QStringList ColumnNames(sqlite3* db, const QString& table) {
     Statement statement =
         PrepareSql(db, QStringLiteral("SELECT name FROM pragma_table_info(%1) ORDER BY cid")
@@ -168,7 +163,8 @@ bool HeldByATable(sqlite3* db, const QStringList& tables, const TStoredRow& row,
 void DropHeldRows(sqlite3* db, QList<TUnplacedRows>& unplaced, const std::function<void()>& step) {
     std::map<QString, Statement> statements;
     for (TUnplacedRows& rows : unplaced) {
-        CallStep(step);
+        if (step)
+            step();
         rows.Rows.removeIf(
             [&](const TStoredRow& row) { return HeldByATable(db, rows.Tables, row, statements); });
     }
@@ -217,7 +213,8 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
         for (int index = 0; index < tables.size(); ++index)
             result.Tables.append(CopyTable(raw, salvage, index, tables[index].Name, step));
         for (const QString& index : indexes) {
-            CallStep(step);
+            if (step)
+                step();
             RunSql(raw, index);
         }
         result.Unplaced = salvage.Unplaced(step);
