@@ -13,6 +13,8 @@ set(KX_PCH_DIR ${PROJECT_SOURCE_DIR}/cmake)
 function(kx_pch_target name)
   cmake_parse_arguments(ARG "" "" "HEADERS;LIBS" ${ARGN})
   add_library(${name} STATIC ${KX_PCH_DIR}/pch.cpp)
+  # It declares no Qt object: no moc step.
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
   target_compile_options(${name} PRIVATE ${KX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   target_precompile_headers(${name} PRIVATE ${ARG_HEADERS})
@@ -34,18 +36,17 @@ target_compile_definitions(kx_test_pch PRIVATE QT_TESTLIB_LIB)
 # The fuzzer's coverage instrumentation, which the libraries a fuzz target
 # links carry so that it can steer into them (see fuzz/CMakeLists.txt). The
 # tests, tools and the libraries no fuzz target reaches go without it: it
-# would lengthen their compiles by a quarter and steer nothing. A precompiled
-# header serves only targets compiled as it was, so the instrumented
-# libraries take precompiled headers of their own.
-set(KX_FUZZ_INSTRUMENTATION -fsanitize=fuzzer-no-link,address,undefined)
-if(KX_BUILD_FUZZ)
-  kx_pch_target(kx_core_pch_fuzzed HEADERS ${KX_PCH_DIR}/pch.h LIBS Qt6::Core)
-  kx_pch_target(kx_widgets_pch_fuzzed
-    HEADERS ${KX_PCH_DIR}/pch.h ${KX_PCH_DIR}/widgets_pch.h
-    LIBS Qt6::Widgets)
-  target_compile_options(kx_core_pch_fuzzed PRIVATE ${KX_FUZZ_INSTRUMENTATION})
-  target_compile_options(kx_widgets_pch_fuzzed PRIVATE ${KX_FUZZ_INSTRUMENTATION})
-endif()
+# would lengthen their compiles by a quarter and steer nothing. These are the
+# flags clang's -fsanitize=fuzzer-no-link stands for on Linux: the coverage,
+# and the string and memory comparisons kept as calls, which the fuzzer
+# watches. Spelled out, they leave the language options as they are, so the
+# instrumented libraries take the precompiled headers of the others instead
+# of two of their own.
+set(KX_FUZZ_INSTRUMENTATION
+  -fsanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table,stack-depth
+  -fno-builtin-bcmp -fno-builtin-memcmp -fno-builtin-memmem -fno-builtin-strcasecmp
+  -fno-builtin-strcasestr -fno-builtin-strcmp -fno-builtin-strncasecmp -fno-builtin-strncmp
+  -fno-builtin-strstr)
 
 # A unity build compiles each library and test executable as a few large
 # translation units instead of one per file, which parses the Qt headers and
