@@ -12,6 +12,10 @@
 namespace kx {
 namespace {
 
+using cashbook::kAccountName;
+using cashbook::kBalance;
+using cashbook::kSubjectName;
+
 constexpr int kRuleCount = 38;
 constexpr int kListPrintCount = 38;
 constexpr int kDrillDownPrintCount = 48;
@@ -21,9 +25,6 @@ constexpr int kMoneyCellWidth = 21;
 
 const QString kStatus = QStringLiteral("STATUS");
 const QString kRecordId = QStringLiteral("MONEY_ID");
-using cashbook::kAccountName;
-using cashbook::kBalance;
-using cashbook::kSubjectName;
 const QString kAmountIn = QStringLiteral("MONEY_INTO_NUMBER");
 const QString kAmountOut = QStringLiteral("MONEY_OUT_NUMBER");
 const QString kStatusItems = cashbook::kStatusUnverified + u';' + cashbook::kStatusVerified;
