@@ -12,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtEndian>
 
@@ -67,18 +66,6 @@ QStringList Column(sqlite3* db, const QString& sql, const QString& argument = {}
     if (rc != SQLITE_DONE)
         throw SqliteError(db, rc, sql);
     return values;
-}
-
-// The table's CREATE statement with the table renamed.
-QString RenamedDefinition(const QString& definition, const QString& name) {
-    static const QRegularExpression head(
-        QStringLiteral(R"(^\s*CREATE\s+TABLE\s+("(?:[^"]|"")*"|\[[^\]]*\]|`[^`]*`|\S+?)(?=\s|\())"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = head.match(definition);
-    if (!match.hasMatch())
-        return {};
-    return definition.left(match.capturedStart(1)) + SqlQuotedName(name) +
-           definition.mid(match.capturedEnd(1));
 }
 
 bool IsDamage(int rc) {
@@ -242,33 +229,31 @@ TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
         throw EngineError(kErrGeneralSql,
                           QStringLiteral("Table does not exist: %1").arg(BareName(tableName)));
     const QString name = stored.first();
-    const QStringList definitions = Column(
-        db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-        name);
     const QStringList indexes =
         shippedIndexes ? *shippedIndexes
                        : Column(db,
                                 QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
                                                "AND tbl_name = ? AND sql IS NOT NULL"),
                                 name);
-    const QString fresh = name + QStringLiteral("_kx_rebuild");
-    const QString created = RenamedDefinition(definitions.first(), fresh);
-    if (created.isEmpty())
-        throw EngineError(kErrGeneralSql,
-                          QStringLiteral("Cannot read the definition of %1").arg(name));
     // A write that follows a read of a damaged page in the same transaction
     // fails: a damaged table's readable rows are first copied aside, and its
     // pages are never touched again.
-    if (!TableFindings(database, name).isEmpty())
+    if (!TableFindings(database, name).isEmpty()) {
+        const QStringList definitions = Column(
+            db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
+            name);
         return RebuildDamagedTable(db, name, definitions.first(), indexes, beforeCommit);
+    }
+    // The check has read every row of a sound table: on fresh pages they
+    // would hold the same. Its indexes are made again, in the shape asked
+    // for.
     Savepoint rebuild(db, "kx_rebuild");
-    Exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-    Exec(db, created);
-    Exec(db, QStringLiteral("INSERT INTO %1 SELECT * FROM %2")
-                 .arg(SqlQuotedName(fresh), SqlQuotedName(name)));
-    Exec(db, QStringLiteral("DROP TABLE %1").arg(SqlQuotedName(name)));
-    Exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2")
-                 .arg(SqlQuotedName(fresh), SqlQuotedName(name)));
+    for (const QString& index :
+         Column(db,
+                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                               "tbl_name = ? AND sql IS NOT NULL"),
+                name))
+        Exec(db, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(index)));
     for (const QString& index : indexes)
         Exec(db, index);
     rebuild.Release();

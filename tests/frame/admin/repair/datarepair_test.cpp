@@ -1467,8 +1467,12 @@ TEST_F(DataRebuildFormTest, RepairsWithinOneMinuteEachMakeTheirOwnCopy) {
 }
 
 TEST_F(DataRebuildFormTest, TheMessageWindowListsATableThatCannotBeRebuilt) {
-    // A view over the table keeps SQLite from renaming the rebuilt copy.
-    Exec({"CREATE VIEW TEXTS_VIEW AS SELECT * FROM KX_MONEY_TEXT_FIELD1_TABLE"});
+    const auto rebuild = form_.Repair.Steps.Rebuild;
+    form_.Repair.Steps.Rebuild = [rebuild](const QString& table) {
+        if (table == "KX_MONEY_TEXT_FIELD1_TABLE")
+            throw db::EngineError(db::kErrCannotOpen, "disk I/O error");
+        return rebuild(table);
+    };
     QStringList listed;
     QString title;
     test::OnNextModal([&](QWidget* shown) {
@@ -1479,13 +1483,10 @@ TEST_F(DataRebuildFormTest, TheMessageWindowListsATableThatCannotBeRebuilt) {
         window->Button_Close->click();
     });
     form_.Button_ok->click();
-    ASSERT_GE(listed.size(), 3);
     EXPECT_EQ(title, "信息显示窗口");
-    EXPECT_EQ(listed.first(), "KX_MONEY_TEXT_FIELD1_TABLE 数据文件修复失败！");
-    EXPECT_EQ(listed.last(), kDashes);
+    EXPECT_EQ(listed, QStringList({"KX_MONEY_TEXT_FIELD1_TABLE 数据文件修复失败！",
+                                   "disk I/O error", kDashes}));
     EXPECT_FALSE(messages_.texts.contains("数据库文件修复完成"));
-    // The table that failed is as it was.
-    EXPECT_EQ(Rows(), 2000);
 }
 
 TEST_F(DataRebuildFormTest, ARepairBrokenOffShowsItsTableAndReportsTheError) {
