@@ -54,8 +54,9 @@ QString DefaultPdfFolder() {
            QStringLiteral("/kxcashier");
 }
 
+// Empty for the documents folder, looked up when asked for.
 QString& PdfFolderSetting() {
-    static QString folder = DefaultPdfFolder();
+    static QString folder;
     return folder;
 }
 
@@ -102,11 +103,11 @@ QStringList InstalledPrinters() {
 }
 
 void SetPdfFolder(const QString& folder) {
-    PdfFolderSetting() = folder.isEmpty() ? DefaultPdfFolder() : folder;
+    PdfFolderSetting() = folder;
 }
 
 QString PdfFolder() {
-    return PdfFolderSetting();
+    return PdfFolderSetting().isEmpty() ? DefaultPdfFolder() : PdfFolderSetting();
 }
 
 void SetPdfViewer(std::function<void(const QString& fileName)> viewer) {

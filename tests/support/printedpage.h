@@ -73,13 +73,13 @@ inline QString ReadPdfText(const QString& pdf) {
 // each finished file is noted instead of shown.
 class PdfCapture {
 public:
-    PdfCapture() : oldFolder_(print::PdfFolder()) {
+    PdfCapture() {
         print::SetPdfFolder(folder_.path());
         print::SetPdfViewer([this](const QString& name) { files_ << name; });
     }
     ~PdfCapture() {
         print::SetPdfViewer({});
-        print::SetPdfFolder(oldFolder_);
+        print::SetPdfFolder({});
     }
     PdfCapture(const PdfCapture&) = delete;
     PdfCapture& operator=(const PdfCapture&) = delete;
@@ -90,7 +90,6 @@ public:
 
 private:
     QTemporaryDir folder_;
-    QString oldFolder_;
     QStringList files_;
 };
 

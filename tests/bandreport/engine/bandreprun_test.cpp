@@ -67,7 +67,10 @@ protected:
         detail_ = AddBand(TBRBandType::rbDetail, "detail", 100);
         pageFooter_ = AddBand(TBRBandType::rbPageFooter, "footer", 100);
     }
-    void TearDown() override { SetNewPrinterPaperSize({}); }
+    void TearDown() override {
+        SetNewPrinterPaperSize({});
+        print::SetPdfFolder({});
+    }
 
     void Fill(int rows, int perGroup = 1000) {
         QStringList statements;

@@ -50,7 +50,10 @@ protected:
         print::SetPdfFolder(folder_.filePath(QStringLiteral("temp")));
         print::SetPdfViewer([this](const QString& fileName) { pdfFiles_.append(fileName); });
     }
-    void TearDown() override { print::SetPdfViewer({}); }
+    void TearDown() override {
+        print::SetPdfViewer({});
+        print::SetPdfFolder({});
+    }
 
     // A run of numbered pages, each with its number drawn on it.
     static void Run(TBRPrinter& printer, int pages) {

@@ -129,6 +129,7 @@ protected:
     void TearDown() override {
         SetNewPrinterPaperSize({});
         ui::SetMessageSink({});
+        print::SetPdfFolder({});
     }
 
     TBRBand* AddBand(TBRBandType type) {

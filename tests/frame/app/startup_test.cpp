@@ -639,6 +639,9 @@ TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
         constexpr int kKilled = 42;
         const pid_t child = fork();
         if (child == 0) {
+            // What the killed repair leaves in the temporary folder goes
+            // with the test's own folder.
+            qputenv("TMPDIR", QFile::encodeName(QFileInfo(folder_.Path()).absolutePath()));
             TDataRepair repair(books);
             repair.OnTableDone = [&](int index) {
                 if (index == records)

@@ -31,7 +31,10 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         SetPdfFolder(folder_.path() + QStringLiteral("/temp"));
     }
-    void TearDown() override { SetPdfViewer({}); }
+    void TearDown() override {
+        SetPdfViewer({});
+        SetPdfFolder({});
+    }
 
     QTemporaryDir folder_;
 };

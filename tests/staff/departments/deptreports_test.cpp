@@ -68,6 +68,7 @@ protected:
         main_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         print::SetPdfViewer({});
+        print::SetPdfFolder({});
         TWindowRegistry::Unregister(TDeptForm::kFormName);
         test::ResetProgramState();
     }

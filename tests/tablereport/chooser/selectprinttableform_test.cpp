@@ -409,7 +409,6 @@ TEST_F(SelectPrintTableFormTest, ExcelWritesTheListToTheChosenFile) {
 TEST_F(SelectPrintTableFormTest, ExcelSaveDialogOpensWhereThePrintsAreKept) {
     QTemporaryDir documents;
     const QString kept = documents.filePath(QStringLiteral("kxcashier"));
-    const QString previous = print::PdfFolder();
     print::SetPdfFolder(kept);
     QString shownFolder;
     QStringList shownFiles;
@@ -421,7 +420,7 @@ TEST_F(SelectPrintTableFormTest, ExcelSaveDialogOpensWhereThePrintsAreKept) {
         files->reject();
     });
     EXPECT_EQ(Form().AskExcelFileName(QStringLiteral("员工资料")), QString());
-    print::SetPdfFolder(previous);
+    print::SetPdfFolder({});
     EXPECT_EQ(shownFolder, kept);
     EXPECT_EQ(shownFiles, QStringList{QDir(kept).filePath(QStringLiteral("员工资料.XLS"))});
 }

@@ -139,7 +139,6 @@ protected:
                 errors_.push_back(e.Message());
             }
         });
-        oldPdfFolder_ = print::PdfFolder();
         print::SetPdfFolder(dir_.filePath(QStringLiteral("pdf")));
         print::SetPdfViewer([this](const QString& name) { pdfs_.push_back(name); });
         SetPrinterDevMode({.PaperSize = 9, .Orientation = print::kPortrait});
@@ -148,7 +147,7 @@ protected:
     ~ReportDesignFormTest() override {
         SetPrinterDevMode({.PaperSize = 9, .Orientation = print::kPortrait});
         print::SetPdfViewer({});
-        print::SetPdfFolder(oldPdfFolder_);
+        print::SetPdfFolder({});
         ui::SetMessageSink(oldSink_);
         ui::SetExceptionHandler({});
     }
@@ -192,7 +191,6 @@ protected:
     std::vector<QString> messages_;
     std::vector<QString> errors_;
     ui::MessageSink oldSink_;
-    QString oldPdfFolder_;
     std::vector<QString> pdfs_;
     TReportDesignForm form;
 };

@@ -207,12 +207,11 @@ protected:
             prompts_ << request.text;
             return true;
         });
-        previousFolder_ = print::PdfFolder();
         print::SetPdfFolder(kept_);
     }
     void TearDown() override {
         ui::SetMessageSink(previousSink_);
-        print::SetPdfFolder(previousFolder_);
+        print::SetPdfFolder({});
     }
 
     // The workbooks written, named after the report and the time ("\?" keeps
@@ -236,7 +235,6 @@ protected:
     QStringList opened_;
     bool opens_ = true;
     ui::MessageSink previousSink_;
-    QString previousFolder_;
     QTemporaryDir temp_;
     const QString kept_ = temp_.filePath("Documents/kxcashier");
 };

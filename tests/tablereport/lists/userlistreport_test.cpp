@@ -154,6 +154,7 @@ TEST_F(UserListReportTest, TheRuledRowsAreEvenInThePreviewAndInThePrint) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
     });
     print::SetPdfViewer({});
+    print::SetPdfFolder({});
     ASSERT_TRUE(shown);
     ASSERT_EQ(pdfs.size(), 1);
     const QImage printed = test::RenderPdfPage(pdfs.first(), folder.path());

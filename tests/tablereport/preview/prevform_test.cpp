@@ -111,6 +111,7 @@ protected:
     }
     ~PrevFormTest() override {
         print::SetPdfViewer({});
+        print::SetPdfFolder({});
         SetNewPrinterPaperSize({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         test::ResetProgramState();

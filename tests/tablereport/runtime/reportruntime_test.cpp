@@ -529,7 +529,6 @@ protected:
     void SetUp() override {
         if (!print::InstalledPrinters().isEmpty())
             GTEST_SKIP() << "print queues are installed";
-        oldFolder_ = print::PdfFolder();
         print::SetPdfFolder(pdfFolder_.path());
         print::SetPdfViewer([this](const QString& name) { shown_ << name; });
         SetPrinterDevMode({.PaperSize = 9, .Orientation = print::kPortrait});
@@ -539,7 +538,7 @@ protected:
     }
     void TearDown() override {
         print::SetPdfViewer({});
-        print::SetPdfFolder(oldFolder_);
+        print::SetPdfFolder({});
         SetPrinterDevMode({.PaperSize = 9, .Orientation = print::kPortrait});
     }
 
@@ -571,7 +570,6 @@ protected:
     }
 
     QTemporaryDir pdfFolder_;
-    QString oldFolder_;
     QStringList shown_;
     int pageCount_ = 0;
     const QString fillError_ =

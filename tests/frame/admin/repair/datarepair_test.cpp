@@ -786,6 +786,9 @@ protected:
         Database().SetConnected(false);
         const pid_t child = fork();
         if (child == 0) {
+            // What the killed repair leaves in the temporary folder goes
+            // with the test's own folder.
+            qputenv("TMPDIR", QFile::encodeName(QFileInfo(folder_.Path()).absolutePath()));
             TDataRepair repair(Database());
             repair.CopyFolder = CopyFolder();
             body(repair);
