@@ -1,5 +1,6 @@
 #include "tests/support/datafolder.h"
 
+#include "platform/sys/files.h"
 #include "tools/mkdatafolder/datafolder.h"
 
 #include <QDir>
@@ -44,17 +45,6 @@ QString MadeFolder(const QString& schemaDir) {
     return made.emplace(schemaDir, std::move(root)).first->second->filePath("data");
 }
 
-// The folder's files, with their modes, into a new folder of the same mode.
-void CopyFolder(const QString& from, const QString& to) {
-    if (!QDir().mkpath(to) || !QFile::setPermissions(to, QFileInfo(from).permissions()))
-        Fail("cannot create " + to);
-    const QDir source(from);
-    for (const QString& name : source.entryList(QDir::Files | QDir::Hidden)) {
-        if (!QFile::copy(source.filePath(name), QDir(to).filePath(name)))
-            Fail("cannot copy " + source.filePath(name) + " to " + to);
-    }
-}
-
 } // namespace
 
 QString SchemaDir() {
@@ -64,7 +54,11 @@ QString SchemaDir() {
 TempDataFolder::TempDataFolder() {
     if (!root_.isValid())
         Fail(root_.errorString());
-    CopyFolder(MadeFolder(SchemaDir()), Path());
+    const QString made = MadeFolder(SchemaDir());
+    // The copy's files keep their modes; the folder takes the made one's.
+    if (!sys::CopyFolder(made, Path()) ||
+        !QFile::setPermissions(Path(), QFileInfo(made).permissions()))
+        Fail("cannot copy " + made + " to " + Path());
     WriteAlias(Path());
 }
 
