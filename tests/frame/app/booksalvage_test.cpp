@@ -239,7 +239,7 @@ QStringList Values(const QString& databaseFile, const QString& sql) {
     return values;
 }
 
-// Books of 900 verified records of two accounts over three months, posted
+// Books of 300 verified records of two accounts over three months, posted
 // to the day and month ledgers as verification posts them, with the
 // company's row and automatic numbering switched on; a sound copy beside
 // them to tell what was lost.
@@ -254,11 +254,11 @@ protected:
             "INSERT INTO SYS_ID_TABLE VALUES ('借贷编号', '是'), ('员工编号', '是');"
             "INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME) "
             "VALUES ('001', 'G001', '现金'), ('002', 'G001', '银行');"
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
             "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
             "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS, "
-            "MONEY_TEXT_NOTE) SELECT printf('R%06d', i), printf('2015%02d%06d', 1 + i / 300, i), "
-            "'T', printf('%03d', 1 + i % 2), date('2015-01-01', '+' || (i / 10) || ' days'), "
+            "MONEY_TEXT_NOTE) SELECT printf('R%06d', i), printf('2015%02d%06d', 1 + i / 100, i), "
+            "'T', printf('%03d', 1 + i % 2), date('2015-01-01', '+' || (i * 3 / 10) || ' days'), "
             "i * 1.25, (i % 7) * 0.5, '已审核', hex(randomblob(60)) FROM n;"
             "INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, "
             "INTO_DAY_MONEY, OUT_DAY_MONEY) SELECT MONEY_DATE, MONEY_ACCOUNT_ID, '未审核', "
@@ -345,7 +345,7 @@ TEST_F(LossReportTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
         return ids.join(',');
     }() + ")";
     ASSERT_GT(Values(file_, "SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE").value(0).toInt(),
-              int(lost.size()) + 800);
+              int(lost.size()) + 200);
 
     const TBooksSalvage books = SalvageBooks(file_, kBuiltInSchema, kSalvageTime, {});
     // Every value of a record, each with its kind, as SQLite stores it.
@@ -469,7 +469,7 @@ TEST_F(LossReportTest, RowsWhoseKeyIsAlreadyThereAreReportedLostOneByOne) {
         expected << QStringLiteral("记录号 %1 与 %2 之间的记录").arg(i - 1).arg(i + 1);
     expected << "记录号 99 以后的记录";
     EXPECT_EQ(test::LostLines(books.Lines, "KX_MONEY_TEXT_FIELD1_TABLE"), expected);
-    EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "900");
+    EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "300");
 }
 
 } // namespace

@@ -682,9 +682,11 @@ TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
     }
 }
 
-// Books of 900 verified records of two accounts over three months, posted
+// Books of 300 verified records of two accounts over three months, posted
 // to the day and month ledgers, with the company's row and automatic
 // numbering switched on, repaired as the main window has 数据修复 do it.
+// The records fill more than a dozen leaves, so that the first and the last
+// lie in different months.
 class LossNamingRepairTest : public DamagedRepairTest {
 protected:
     LossNamingRepairTest() : DamagedRepairTest(!books_.isEmpty()) {
@@ -701,11 +703,11 @@ protected:
               "INSERT INTO SYS_ID_TABLE VALUES ('借贷编号', '是'), ('员工编号', '是')",
               "INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, "
               "MONEY_ACCOUNT_NAME) VALUES ('001', 'G001', '现金'), ('002', 'G001', '银行')",
-              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
               "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
               "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS, "
-              "MONEY_TEXT_NOTE) SELECT i, printf('2015%02d%06d', 1 + i / 300, i), 'T', "
-              "printf('%03d', 1 + i % 2), date('2015-01-01', '+' || (i / 10) || ' days'), "
+              "MONEY_TEXT_NOTE) SELECT i, printf('2015%02d%06d', 1 + i / 100, i), 'T', "
+              "printf('%03d', 1 + i % 2), date('2015-01-01', '+' || (i * 3 / 10) || ' days'), "
               "i * 1.25, (i % 7) * 0.5, '已审核', hex(randomblob(60)) FROM n",
               "INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, "
               "INTO_DAY_MONEY, OUT_DAY_MONEY) SELECT MONEY_DATE, MONEY_ACCOUNT_ID, '未审核', "
@@ -722,7 +724,7 @@ protected:
         Database().SetConnected(false);
         return test::PagesOf(folder_.DatabaseFile(), table, "root").value(0);
     }
-    // The records 1..900 that the books lack, as the report names them.
+    // The records 1..300 that the books lack, as the report names them.
     QStringList LostRecords() {
         Database().SetConnected(false);
         QSet<QString> kept;
@@ -730,13 +732,14 @@ protected:
              db::FileRows(folder_.DatabaseFile(), "SELECT MONEY_ID FROM KX_INTO_OUT_MONEY_TABLE"))
             kept.insert(row.value(0).toString());
         QStringList lost;
-        for (int i = 1; i <= 900; ++i) {
+        for (int i = 1; i <= 300; ++i) {
             const QString number = QStringLiteral("2015%1%2")
-                                       .arg(1 + i / 300, 2, 10, QChar(u'0'))
+                                       .arg(1 + i / 100, 2, 10, QChar(u'0'))
                                        .arg(i, 6, 10, QChar(u'0'));
             if (!kept.contains(number))
                 lost << QStringLiteral("记录编号 %1（%2，资金账号 %3）")
-                            .arg(number, QDate(2015, 1, 1).addDays(i / 10).toString(Qt::ISODate),
+                            .arg(number,
+                                 QDate(2015, 1, 1).addDays(i * 3 / 10).toString(Qt::ISODate),
                                  QStringLiteral("%1").arg(1 + i % 2, 3, 10, QChar(u'0')));
         }
         return lost;
