@@ -134,13 +134,14 @@ TEST_F(BooksSalvageTest, WithoutTheSchemaRowsGoByTheirShapeOrAreListedAside) {
 TEST_F(BooksSalvageTest, TheBooksNameHoldsWholeBooksWhereverTheSwapStops) {
     const QString kept = KeptFileName(file_, kSalvageTime, 1);
     const QString fresh = file_ + ".new-Ab3dE9";
+    ASSERT_EQ(db::CreateDatabaseFromSchema(kBuiltInSchema, fresh), "");
+    const QByteArray freshBooks = test::FileBytes(fresh);
     constexpr int kStopped = 42;
     for (int stopAt = 1;; ++stopAt) {
         SCOPED_TRACE(stopAt);
         test::WriteFileBytes(file_, sound_);
         QFile::remove(kept);
-        QFile::remove(fresh);
-        ASSERT_EQ(db::CreateDatabaseFromSchema(kBuiltInSchema, fresh), "");
+        test::WriteFileBytes(fresh, freshBooks);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
