@@ -7,7 +7,8 @@
 //                     drawing what they hold directly.
 // And the memory a print leaves held: the process's private memory once a
 // list as long as a year's records (44,998 rows) has been printed through
-// the program's printer, once and ten times, against before the first:
+// the program's printer, once and ten times from one window, against
+// before the first:
 //   print_memory/one_print
 //   print_memory/ten_prints
 
@@ -219,18 +220,18 @@ PrintMemory MeasurePrintMemory() {
     kx::print::SetPdfFolder(folder);
     const auto list = Setup::MakeTable(QStringLiteral("PRINT_MEMORY_BENCH"), kListRows);
     const QByteArray report = setup->MakeTemplate();
-    // Each print with a filler of its own, as each print from a window
-    // chooses its template in a window of its own.
+    // One filler for every print, as the window that chooses the template
+    // keeps its own while the user prints again and again.
+    PrintMemory memory;
+    memory.Before = kx::bench::AnonymousBytes();
+    kx::TReportRunTime filler(&setup->measurer);
+    filler.LoadFromStream(report);
     const auto print = [&] {
-        kx::TReportRunTime filler(&setup->measurer);
-        filler.LoadFromStream(report);
         filler.BindDataSet(QStringLiteral("D"), list.get());
         filler.Print(1);
         for (const QString& file : QDir(folder).entryList(QDir::Files))
             QFile::remove(QDir(folder).filePath(file));
     };
-    PrintMemory memory;
-    memory.Before = kx::bench::AnonymousBytes();
     print();
     memory.AfterOne = kx::bench::AnonymousBytes();
     for (int turn = 1; turn < kPrints; ++turn)

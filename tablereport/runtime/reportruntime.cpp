@@ -212,9 +212,15 @@ TReportRunTime::TReportRunTime(TTextMeasurer* measurer)
     : RunPrintDialog(RunRangeDialog), RunPageSetup(RunMarginForm), measurer_(measurer),
       template_(measurer), page_(measurer) {}
 
-// The built pages of a long report are most of what its print leaves
-// behind; once they are gone, their memory goes back to the system too.
 TReportRunTime::~TReportRunTime() {
+    DropPages();
+}
+
+// The built pages of a long report are most of what a print or a preview
+// leaves behind, and the next one builds its own: once they are gone, their
+// memory goes back to the system too, while the window that printed stays
+// open.
+void TReportRunTime::DropPages() {
     PageStreams = {};
     sys::GiveFreedMemoryBack();
 }
@@ -726,8 +732,10 @@ void TReportRunTime::Print(int dialog) {
     printing_ = true;
     const auto done = qScopeGuard([this] {
         printing_ = false;
-        if (!preview_)
-            ReleaseBindings();
+        if (preview_)
+            return;
+        ReleaseBindings();
+        DropPages();
     });
     try {
         BindSetData();
@@ -766,7 +774,7 @@ void TReportRunTime::PrintPreview(bool previewLook) {
         preview_ = &preview;
         const auto closed = qScopeGuard([this] {
             preview_ = nullptr;
-            PageStreams.clear();
+            DropPages();
         });
         GiveTemplatePaperToPrinter();
         preview.SetEditEnabled(EnableEdit);

@@ -145,6 +145,7 @@ private:
     void TranslateTemplateTags();
     void BindSetData();
     void BuildPages(bool showProgress);
+    void DropPages();
     void GiveTemplatePaperToPrinter();
     void ReadPage(const QByteArray& bytes);
     void PrintPage(QPainter& painter, const QRect& area);

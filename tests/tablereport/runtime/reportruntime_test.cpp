@@ -581,6 +581,7 @@ TEST_F(ReportPrintTest, PrintsEveryPageOrTheChosenRangeThenReleasesTheData) {
     filler_.Print(1);
     ASSERT_EQ(shown_.size(), 1);
     EXPECT_EQ(PdfPages(shown_[0]), 3);
+    EXPECT_TRUE(filler_.PageStreams.empty()) << "the pages written are not kept";
 
     Rebind();
     int asked = 0;
