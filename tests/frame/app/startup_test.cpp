@@ -345,10 +345,13 @@ TEST_F(StartupTest, ARepairThatCannotWriteSaysWhyAndLeavesTheFile) {
               QStringList{"RUReravezDataBase.sqlite"});
 }
 
-// Three thousand records and five hundred users, so that the users' table
-// has pages below its root.
+// A thousand records and five hundred users, so that the users' table has
+// pages below its root.
 class DamagedStartupTest : public StartupTest {
 protected:
+    static constexpr int kRecords = 1000;
+    static inline const QString kRecordCount = QString::number(kRecords);
+
     DamagedStartupTest() {
         test::ExecOnFile(folder_.DatabaseFile(),
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
@@ -356,9 +359,11 @@ protected:
                          "SYS_USER, STOP_RIGHT) SELECT printf('U%05d', i), printf('用户%d', i), "
                          "'pw', '否', '有效' FROM n;"
                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i "
-                         "< 3000) INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
-                         "MONEY_TYPE_ID, MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT i, "
-                         "printf('201503%06d', i), 'T', i * 1.25, hex(randomblob(60)) FROM n");
+                         "< " +
+                             kRecordCount +
+                             ") INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
+                             "MONEY_TYPE_ID, MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT i, "
+                             "printf('201503%06d', i), 'T', i * 1.25, hex(randomblob(60)) FROM n");
         AddCompany("岚衡商行");
         sound_ = test::FileBytes(folder_.DatabaseFile());
         messages_.answer = true;
@@ -400,7 +405,7 @@ TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
                                                  "\n" + kRepairQuestion});
         EXPECT_EQ(AppUserId, "ADMIN");
         EXPECT_EQ(AppCompanyName, "岚衡商行");
-        EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "3000");
+        EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), kRecordCount);
         EXPECT_EQ(Count("SYS_USER_TABLE"), "503");
         EXPECT_EQ(Count("SYS_PROGRAM_TABLE"), "10");
         EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
@@ -409,7 +414,7 @@ TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
         EXPECT_EQ(test::FileBytes(kept), damaged) << "kept as it was";
         ASSERT_FALSE(script.reportLines.isEmpty());
         EXPECT_EQ(script.reportLines.first(), "数据库文件已修复，损坏的文件原样保存为：" + kept);
-        EXPECT_TRUE(script.reportLines.contains("资金借贷记录读出记录 3000 条"));
+        EXPECT_TRUE(script.reportLines.contains("资金借贷记录读出记录 " + kRecordCount + " 条"));
         EXPECT_FALSE(script.reportLines.join('\n').contains("不能读出"))
             << script.reportLines.join('\n').toStdString();
     }
@@ -438,7 +443,7 @@ TEST_F(DamagedStartupTest, WithoutUsersTheRepairGoesOnToTheSetUp) {
     EXPECT_TRUE(logon.reportLines.contains("用户资料已修复，以下记录损坏不能读出："))
         << logon.reportLines.join('\n').toStdString();
     EXPECT_EQ(AppUserId, "BOSS");
-    EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "3000");
+    EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), kRecordCount);
     EXPECT_EQ(Count("SYS_USER_TABLE"), "1");
 }
 
@@ -458,8 +463,8 @@ TEST_F(DamagedStartupTest, DamageInBooksThatOpenIsFoundAndOfferedTheRepair) {
     EXPECT_EQ(AppUserId, "ADMIN");
     EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
     const int kept = Count("KX_INTO_OUT_MONEY_TABLE").toInt();
-    EXPECT_LT(kept, 3000);
-    EXPECT_GT(kept, 3000 - 100) << "no more than a page is lost";
+    EXPECT_LT(kept, kRecords);
+    EXPECT_GT(kept, kRecords - 100) << "no more than a page is lost";
     EXPECT_EQ(Count("SYS_USER_TABLE"), "503");
     ASSERT_EQ(KeptFiles().size(), 1);
     EXPECT_EQ(test::FileBytes(QDir(folder_.Path()).filePath(KeptFiles().first())), damaged);
@@ -667,7 +672,7 @@ TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
     for (const QString& line : script.reportLines)
         named += line.startsWith("记录编号") ? 1 : 0;
     EXPECT_GT(named, 0);
-    EXPECT_EQ(named, 3000 - Count("KX_INTO_OUT_MONEY_TABLE").toInt())
+    EXPECT_EQ(named, kRecords - Count("KX_INTO_OUT_MONEY_TABLE").toInt())
         << script.reportLines.join('\n').toStdString();
     EXPECT_EQ(KeptFiles(), QStringList()) << "no rebuild of the whole file";
 }
@@ -718,14 +723,21 @@ TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
 // the full disk and says that starting again repeats the repair; nothing
 // of the fresh file stays, and the damaged file is as it was.
 TEST_F(DamagedStartupTest, ADiskFillingDuringTheRepairIsNamedInOneMessage) {
-    QByteArray damaged = sound_;
+    // Records enough that the books need more room than the disk has left.
+    test::ExecOnFile(folder_.DatabaseFile(),
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                     "2000) INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
+                     "MONEY_TYPE_ID, MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT 1000 + i, "
+                     "printf('201504%06d', i), 'T', i * 1.25, hex(randomblob(60)) FROM n");
+    const QByteArray sound = test::FileBytes(folder_.DatabaseFile());
+    QByteArray damaged = sound;
     damaged.replace(100, 300, QByteArray(300, '\xff'));
     test::WriteFileBytes(folder_.DatabaseFile(), damaged);
     LogonScript script(Attempts{});
     TRunningProgram program;
     // Room for the fresh file's tables, not for the records.
     constexpr qsizetype kRoom = 640 * 1024;
-    ASSERT_GT(sound_.size(), 2 * kRoom);
+    ASSERT_GT(sound.size(), 2 * kRoom);
     {
         const test::SqliteDiskFull full(kRoom);
         program = Start();
