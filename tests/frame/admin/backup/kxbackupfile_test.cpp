@@ -324,12 +324,15 @@ TEST_F(BackupFileTest, NoCompressionStoresFullBlocksRaw) {
 
 // Blocks compressed on several threads at once come out in their order and
 // as one thread makes them: text and random stretches mixed, so that packed
-// and stored blocks meet in every run of blocks, and a short block at the
-// end.
+// and stored blocks meet in every run of blocks, a second run after a
+// whole one, and a short block at the end.
 TEST_F(BackupFileTest, ArchivesMadeOnSeveralThreadsAreTheSameByteForByte) {
+    // The blocks the backup compresses at a time.
+    constexpr qsizetype kRun = 128 * kBlock;
     QByteArray mixed;
-    for (quint32 part = 0; mixed.size() < 5 * 1024 * 1024; ++part)
+    for (quint32 part = 0; mixed.size() < kRun + kRun / 4; ++part)
         mixed += part % 3 == 0 ? RandomBytes(3 * kBlock + 100, part) : TextBytes(5 * kBlock + 7);
+    ASSERT_NE(mixed.size() % kBlock, 0) << "a short block at the end";
     WriteFile(Src("mixed.bin"), mixed);
     WriteFile(Src("small.txt"), TextBytes(100));
     QList<QByteArray> archives;
