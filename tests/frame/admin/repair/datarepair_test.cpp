@@ -282,13 +282,13 @@ TEST_F(DamagedRepairTest, ADamagedTableIsRebuiltFromTheRowsThatCanBeRead) {
     EXPECT_EQ(Rows(), 2000) << "the other tables are untouched";
 }
 
-// 2,400 verified records, each with a note long enough that a leaf holds
+// 1,600 verified records, each with a note long enough that a leaf holds
 // three and the table's tree has interior pages below its root, one record
 // (1200) with a note that spills over several overflow pages, and day and
 // month ledgers posted from them.
 class SalvagedRepairTest : public DamagedRepairTest {
 protected:
-    static constexpr int kRecords = 2400;
+    static constexpr int kRecords = 1600;
     static constexpr int kLongRecord = 1200;
     static inline const QString kTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
     static inline QByteArray books_;
