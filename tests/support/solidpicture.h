@@ -47,12 +47,13 @@ inline bool WriteSolidBitmap(const QString& path, QSize size, const QColor& colo
     return true;
 }
 
-// The picture in the format named, as Qt writes it but for a bitmap.
+// The picture in the format named, as Qt writes it but for a bitmap; made
+// with three bytes a pixel, which the JPEG writer takes without converting.
 inline bool SaveSolidPicture(const QString& path, QSize size, const QColor& colour,
                              const char* format) {
     if (std::strcmp(format, "BMP") == 0)
         return WriteSolidBitmap(path, size, colour);
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(size, QImage::Format_RGB888);
     image.fill(colour);
     return image.save(path, format);
 }
