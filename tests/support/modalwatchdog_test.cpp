@@ -42,7 +42,7 @@ TEST(ModalWatchdogTest, DISABLED_LeavesTheBandedReportsModalPreviewOpen) {
 // ---- The watchdog ----------------------------------------------------------
 
 // Each case runs alone in a child process of this executable, all at once,
-// with a limit of a second instead of the 30 s every other run has: it fails
+// with a limit of a tenth of a second instead of the 30 s every other run has: it fails
 // with the watchdog's words naming the window and the limit, and ends within
 // a minute, as the window was closed under it.
 TEST(ModalWatchdogTest, FailsAndClosesAModalWindowLeftOpen) {
@@ -54,7 +54,7 @@ TEST(ModalWatchdogTest, FailsAndClosesAModalWindowLeftOpen) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
     environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    environment.insert(QString::fromLatin1(kUnansweredModalVariable), QStringLiteral("1000"));
+    environment.insert(QString::fromLatin1(kUnansweredModalVariable), QStringLiteral("100"));
     std::vector<std::unique_ptr<QProcess>> children;
     for (const auto& c : cases) {
         auto& child = children.emplace_back(std::make_unique<QProcess>());
@@ -79,7 +79,7 @@ TEST(ModalWatchdogTest, FailsAndClosesAModalWindowLeftOpen) {
         EXPECT_NE(output.find(std::string("nothing answered the modal window ") + cases[i].Window),
                   std::string::npos)
             << output;
-        EXPECT_NE(output.find("for 1000 ms"), std::string::npos) << output;
+        EXPECT_NE(output.find("for 100 ms"), std::string::npos) << output;
     }
 }
 

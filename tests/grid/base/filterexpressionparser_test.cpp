@@ -204,11 +204,13 @@ TEST(FilterParse, ResetLeavesNullOperandsAndKeepsTheType) {
 // values and lists must still parse at once.
 TEST(FilterParse, LongTextsParseQuickly) {
     QString words;
-    QString quotedList = QStringLiteral("x");
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < 400; ++i)
         words += QStringLiteral("w ");
+    // A parse that scans the rest again from every blank never ends on a
+    // hundred pairs already.
+    QString quotedList = QStringLiteral("x");
+    for (int i = 0; i < 100; ++i)
         quotedList += QStringLiteral(" 'a', 'b',");
-    }
     TSTFilterExpressionX expression;
     expression.ExpressionType = fetText;
     ParseFilterRowExpression(words, expression);
@@ -217,7 +219,7 @@ TEST(FilterParse, LongTextsParseQuickly) {
 
     ParseFilterRowExpression(quotedList, expression);
     EXPECT_EQ(expression.Operator1, fopIn);
-    EXPECT_EQ(expression.Operand1.toList().size(), 801);
+    EXPECT_EQ(expression.Operand1.toList().size(), 201);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/clippedtexts.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/modal.h"
+#include "tests/support/solidpicture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -491,13 +492,9 @@ TEST_F(AttachmentFormsTest, ScansAndPhotographsOfAnySizeOpenFromThePictureList) 
     auto list = ShowList<TSelectEmployeePictureForm>("E1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            QImage image(c.size, QImage::Format_RGB32);
-            image.fill(Qt::blue);
-            const QString path = files_.filePath(c.name);
-            ASSERT_TRUE(image.save(path, c.format));
-            openFiles_ << path;
-        }
+        const QString path = files_.filePath(c.name);
+        ASSERT_TRUE(test::SaveSolidPicture(path, c.size, Qt::blue, c.format));
+        openFiles_ << path;
         {
             auto editor = ShowEditor<TEditEmployeePictureForm>(list.get(), "E1", true);
             editor->KXDBComboEdit1->FireButtonClick();

@@ -11,6 +11,7 @@
 #include "tests/platform/db/dbfixture.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/modal.h"
+#include "tests/support/solidpicture.h"
 #include "tests/tablereport/model/fakemeasurer.h"
 
 #include <QAction>
@@ -472,11 +473,7 @@ TEST_F(ReportRunTimeTest, LargePicturesPrintScaledIntoTheirCell) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = dir.filePath(c.name);
-        {
-            QImage picture(c.size, QImage::Format_RGB32);
-            picture.fill(Qt::red);
-            ASSERT_TRUE(picture.save(file, c.format));
-        }
+        ASSERT_TRUE(test::SaveSolidPicture(file, c.size, Qt::red, c.format));
         TReportControl grid(&measurer_);
         TReportLine* line = grid.AppendLine();
         line->CreateCells(0, 1, 200);

@@ -11,13 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kx {
 namespace {
 
-// Rows enough for a statement that holds the thread for far more than a
-// tenth of a second on any machine, and few enough for one step.
+// The hook shows the wait cursor once a statement has held the thread for a
+// tenth of a second. The long statement holds it for a fifth of a second in
+// its first call of the hook, whatever the machine's speed, and has rows
+// enough for many calls after it.
 const QString kLongStatement = QStringLiteral(
-    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3000000) "
+    "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 100000) "
     "SELECT COUNT(*) FROM N");
 const QString kShortStatement = QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE");
 
@@ -33,6 +37,19 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    static double RunLongStatement() {
+        const db::ProgressHook installed = db::SetProgressHook({});
+        bool held = false;
+        db::SetProgressHook([&] {
+            installed();
+            if (!std::exchange(held, true))
+                QThread::msleep(200);
+        });
+        const double rows = GetSqlFirstFloat(kDatabaseName, kLongStatement);
+        db::SetProgressHook(installed);
+        return rows;
+    }
+
     static Qt::CursorShape Shown() {
         return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
                                               : Qt::ArrowCursor;
@@ -42,7 +59,7 @@ protected:
 };
 
 TEST_F(WaitCursorHookTest, ALongStatementShowsTheWaitCursorUntilEventsAreHandled) {
-    EXPECT_EQ(GetSqlFirstFloat(kDatabaseName, kLongStatement), 3000000);
+    EXPECT_EQ(RunLongStatement(), 100000);
     EXPECT_EQ(Shown(), Qt::WaitCursor);
     QCoreApplication::processEvents();
     EXPECT_EQ(Shown(), Qt::ArrowCursor);
@@ -57,7 +74,7 @@ TEST_F(WaitCursorHookTest, ALongStatementShowsTheWaitCursorUntilEventsAreHandled
 
 TEST_F(WaitCursorHookTest, ACursorSetByTheWorkStaysTheWorks) {
     QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    GetSqlFirstFloat(kDatabaseName, kLongStatement);
+    RunLongStatement();
     QCoreApplication::processEvents();
     EXPECT_EQ(Shown(), Qt::BusyCursor);
     QApplication::restoreOverrideCursor();

@@ -3,6 +3,7 @@
 #include "frame/dialogs/pictures/picturegeometry.h"
 #include "platform/ui/picturefile.h"
 #include "tests/frame/dialogs/pickerfixture.h"
+#include "tests/support/solidpicture.h"
 
 #include <QFile>
 #include <QImage>
@@ -129,7 +130,7 @@ TEST_F(ShowPictureTest, ScansAndPhotographsOfAnySizeOpen) {
                  {"camera", {6000, 6000}, "JPEG", "全家福.jpg"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(Picture(Qt::blue, c.size).save(Path(c.name), c.format));
+        ASSERT_TRUE(test::SaveSolidPicture(Path(c.name), c.size, Qt::blue, c.format));
         Show(Path(c.name), c.typeName, [&](TShowPictureForm& form) {
             ASSERT_TRUE(form.Image1->isVisible());
             const QSize shown = form.Image1->size();

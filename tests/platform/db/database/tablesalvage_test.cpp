@@ -66,7 +66,9 @@ struct Surveyed {
 };
 
 // Two tables of one shape and one of another; "one" and "two" deep enough
-// to have interior pages below their roots.
+// to have interior pages below their roots: 1380 rows give each a root over
+// two interior pages, and a last leaf of two rows, which lie in its second
+// half.
 class SalvageTest : public ::testing::Test {
 protected:
     SalvageTest() {
@@ -74,7 +76,7 @@ protected:
             file_.Exec(QStringLiteral("CREATE TABLE %1 (a VARCHAR(10), b NUMERIC, c VARCHAR(200))")
                            .arg(QLatin1String(name)));
             file_.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                      "FROM n WHERE i < 3000) INSERT INTO %1 SELECT '%1' || i, "
+                                      "FROM n WHERE i < 1380) INSERT INTO %1 SELECT '%1' || i, "
                                       "i * 1.5, hex(randomblob(40)) FROM n")
                            .arg(QLatin1String(name)));
         }
@@ -86,6 +88,10 @@ protected:
         tables_ = Tables(file_, {"one", "two", "codes"});
         otherRoots_ = {1, file_.Root("one_a")};
         bytes_ = file_.Bytes();
+    }
+    void SetUp() override {
+        for (const char* name : {"one", "two"})
+            ASSERT_FALSE(kx::test::PagesOf(file_.Path(), name, "internal").isEmpty()) << name;
     }
 
     void Damage(const QString& name, const QString& kind, int index = 0) {
@@ -348,6 +354,8 @@ TEST_F(SalvageTest, ATornLeafLosesOnlyTheRowsOfItsSecondHalf) {
         }
         if (damage.torn != QList<qsizetype>{n - 1})
             ASSERT_LT(lost.size(), onTorn) << "some rows lie whole in the first halves";
+        else
+            ASSERT_EQ(lost.size(), onTorn) << "the last leaf's rows all lie in its second half";
         std::sort(lost.begin(), lost.end());
         bytes_ = torn;
         if (damage.rootDamaged)

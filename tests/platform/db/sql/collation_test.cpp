@@ -21,16 +21,26 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
+// A text beside its GBK bytes, which the reference compares first.
+struct Encoded {
+    std::string_view text;
+    std::string gbk;
+};
+
+Encoded EncodeText(std::string_view text) {
+    return {text, cp936::Encode(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())))
+                      .toStdString()};
+}
+
 // The plain rule the collation must keep: both texts through iconv,
 // compared as bytes; texts whose GBK bytes are equal compare by their own.
+int ReferenceOrder(const Encoded& a, const Encoded& b) {
+    const int byGbk = a.gbk.compare(b.gbk);
+    return Sign(byGbk != 0 ? byGbk : a.text.compare(b.text));
+}
+
 int ReferenceOrder(std::string_view a, std::string_view b) {
-    const auto gbk = [](std::string_view text) {
-        const QByteArray bytes =
-            cp936::Encode(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        return bytes.toStdString();
-    };
-    const int byGbk = gbk(a).compare(gbk(b));
-    return Sign(byGbk != 0 ? byGbk : a.compare(b));
+    return ReferenceOrder(EncodeText(a), EncodeText(b));
 }
 
 std::string Hex(std::string_view text) {
@@ -38,8 +48,10 @@ std::string Hex(std::string_view text) {
 }
 
 // Checks both directions against the reference; answers whether they agree.
-::testing::AssertionResult OrdersAsReference(std::string_view a, std::string_view b) {
-    const int expected = ReferenceOrder(a, b);
+::testing::AssertionResult OrdersAsReference(const Encoded& encodedA, const Encoded& encodedB) {
+    const std::string_view a = encodedA.text;
+    const std::string_view b = encodedB.text;
+    const int expected = ReferenceOrder(encodedA, encodedB);
     const int forward = Sign(CompareCp936(a, b));
     const int backward = Sign(CompareCp936(b, a));
     if (forward == expected && backward == -expected)
@@ -47,6 +59,10 @@ std::string Hex(std::string_view text) {
     return ::testing::AssertionFailure()
            << "[" << Hex(a) << "] vs [" << Hex(b) << "]: reference " << expected << ", got "
            << forward << " and reversed " << backward;
+}
+
+::testing::AssertionResult OrdersAsReference(std::string_view a, std::string_view b) {
+    return OrdersAsReference(EncodeText(a), EncodeText(b));
 }
 
 TEST(CollationCp936, TrickyPairsOrderAsTheirGbkBytes) {
@@ -118,17 +134,24 @@ TEST(CollationCp936, EveryShortByteSequenceOrdersAsReference) {
         }
         shorter = longer;
     }
-    const std::string partners[] = {"", "?", "??", "???", "??@", "中", "\xEF\xBB\xBF"};
+    // Each text is encoded for the reference once, not once a pair.
+    std::vector<Encoded> encoded;
+    for (const std::string& text : texts)
+        encoded.push_back(EncodeText(text));
+    std::vector<Encoded> partners;
+    for (const char* partner : {"", "?", "??", "???", "??@", "中", "\xEF\xBB\xBF"})
+        partners.push_back(EncodeText(partner));
     int failures = 0;
     for (size_t i = 0; i < texts.size() && failures < 10; ++i) {
         const std::string& text = texts[i];
-        std::vector<std::string> against(std::begin(partners), std::end(partners));
-        against.push_back(text + "A");
-        against.push_back(text.substr(0, text.size() / 2));
+        const std::string longer = text + "A";
+        std::vector<Encoded> against = partners;
+        against.push_back(EncodeText(longer));
+        against.push_back(EncodeText(std::string_view(text).substr(0, text.size() / 2)));
         if (i > 0)
-            against.push_back(texts[i - 1]);
-        for (const std::string& other : against) {
-            const auto agrees = OrdersAsReference(text, other);
+            against.push_back(encoded[i - 1]);
+        for (const Encoded& other : against) {
+            const auto agrees = OrdersAsReference(encoded[i], other);
             EXPECT_TRUE(agrees);
             failures += agrees ? 0 : 1;
         }
