@@ -90,8 +90,9 @@ protected:
         bytes_ = file_.Bytes();
     }
     void SetUp() override {
+        // The root is one of the interior pages; one more lies below it.
         for (const char* name : {"one", "two"})
-            ASSERT_FALSE(kx::test::PagesOf(file_.Path(), name, "internal").isEmpty()) << name;
+            ASSERT_GE(kx::test::PagesOf(file_.Path(), name, "internal").size(), 2) << name;
     }
 
     void Damage(const QString& name, const QString& kind, int index = 0) {
