@@ -727,8 +727,10 @@ TEST_F(DamagedStartupTest, ADiskFillingDuringTheRepairIsNamedInOneMessage) {
     test::ExecOnFile(folder_.DatabaseFile(),
                      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                      "2000) INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
-                     "MONEY_TYPE_ID, MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT 1000 + i, "
-                     "printf('201504%06d', i), 'T', i * 1.25, hex(randomblob(60)) FROM n");
+                     "MONEY_TYPE_ID, MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT " +
+                         kRecordCount +
+                         " + i, printf('201504%06d', i), 'T', i * 1.25, hex(randomblob(60)) "
+                         "FROM n");
     const QByteArray sound = test::FileBytes(folder_.DatabaseFile());
     QByteArray damaged = sound;
     damaged.replace(100, 300, QByteArray(300, '\xff'));
