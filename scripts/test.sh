@@ -15,11 +15,16 @@ jobs=$(nproc)
 
 bash scripts/setup.sh
 
-echo "== format check"
+# The format check runs while the build is configured, which keeps one core
+# busy only; its findings are shown once both are done.
 # The fixtures are sample trees, not code of ours.
 mapfile -t sources < <(find app platform core frame grid cashbook staff bandreport tablereport tools tests bench fuzz cmake \
   -path tests/fixtures -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort)
-printf '%s\0' "${sources[@]}" | xargs -0 -n 40 -P "$jobs" clang-format --dry-run --Werror
+format_log=$(mktemp)
+trap 'rm -f "$format_log"' EXIT
+printf '%s\0' "${sources[@]}" | xargs -0 -n 40 -P "$jobs" clang-format --dry-run --Werror \
+  > "$format_log" 2>&1 &
+format_check=$!
 
 echo "== layering check"
 python3 scripts/check_layers.py
@@ -34,6 +39,11 @@ echo "== build with sanitizers"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0" \
   -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=OFF -DKX_UNITY_BUILD=ON
+echo "== format check"
+if ! wait "$format_check"; then
+  cat "$format_log"
+  exit 1
+fi
 cmake --build build-check -j "$jobs"
 
 echo "== tests"
