@@ -9,6 +9,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace kx {
 
 namespace db {
@@ -38,9 +40,18 @@ public:
     // The control holds a key it refused and kept where it was typed: put
     // back in it, the cursor goes behind the text rather than selecting it.
     virtual bool HoldsTypedSlip() const { return false; }
+    // The control's text was refused where it is stored: put back in it,
+    // now or when its window is active again, the cursor goes behind the
+    // text rather than selecting it.
+    virtual void KeepRefusedText() {}
 
     // The control is where that field of the data set is typed in.
     virtual bool ShowsField(const db::TDataSet* dataSet, const QString& fieldName) const = 0;
 };
+
+// Brings the user back to a control whose text a save or a check refused:
+// the text stays as typed, unselected, with the cursor behind it, so that
+// one Backspace takes one character away, never the whole text.
+void FocusRefusedControl(QWidget* control);
 
 } // namespace kx

@@ -5,6 +5,7 @@
 #include "cashbook/ledgers/ledgerfigures.h"
 #include "cashbook/subjects/selectmoneyaccountrootform.h"
 #include "core/appstate.h"
+#include "core/inputcontrol.h"
 #include "core/messages.h"
 #include "frame/controls/dataaware/kxdbcomboedit.h"
 #include "frame/controls/dataaware/kxdbedit.h"
@@ -184,7 +185,7 @@ void TLedgerEntryForm::button_editClick(QObject* sender) {
 
 void TLedgerEntryForm::FocusInput(const QString& field) {
     if (auto* input = Panel1->findChild<QLineEdit*>(field))
-        FocusAndSelect(input);
+        FocusRefusedControl(input);
 }
 
 void TLedgerEntryForm::SetPeriodBox(QLineEdit* box) {

@@ -52,7 +52,8 @@ public:
 
     // The header and the status bar of the current row.
     void ShowAccountAndStatus();
-    // Puts the focus in the input of the field, its text selected.
+    // Brings the user back to the input of the field, whose text was
+    // refused: the text as typed, the cursor behind it.
     void FocusInput(const QString& field);
 
 protected:

@@ -10,6 +10,7 @@
 #include "cashbook/subjects/selectmoneytypeform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/inputcontrol.h"
 #include "core/messages.h"
 #include "core/moneytext.h"
 #include "core/options.h"
@@ -468,9 +469,9 @@ void TEditIntoOutMoneyForm::button_saveClick(QObject* sender) {
     if (!refusal.Message.isEmpty()) {
         ShowPromptMessage(refusal.Message);
         if (refusal.Focus == TEntryFocus::MoneyId)
-            FocusAndSelect(KXDBEdit_MONEY_ID());
+            FocusRefusedControl(KXDBEdit_MONEY_ID());
         else if (refusal.Focus == TEntryFocus::MoneyDate)
-            FocusAndSelect(KXDBComboEdit_MONEY_DATE());
+            FocusRefusedControl(KXDBComboEdit_MONEY_DATE());
         return;
     }
     for (const TShownInput& input : shownInputs_) {
@@ -478,7 +479,7 @@ void TEditIntoOutMoneyForm::button_saveClick(QObject* sender) {
                                                 ControlTextOf(input.Control), input.MaxLength);
         if (!message.isEmpty()) {
             ShowPromptMessage(message);
-            FocusAndSelect(input.Control);
+            FocusRefusedControl(input.Control);
             return;
         }
     }

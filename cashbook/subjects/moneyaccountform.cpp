@@ -51,11 +51,15 @@ TMoneyAccountForm::TMoneyAccountForm(QWidget* owner) : TCodeTreeForm(owner, Acco
 }
 
 void TMoneyAccountForm::FormCreate() {
-    FieldsData = {
-        Field("ORDER_ID", "纪录编号", "C"),           Field("MONEY_ACCOUNT_ID", "资金账号", "C"),
-        Field("MONEY_ACCOUNT_NAME", "资金账号", "C"), Field("NOTE", "备注", "C"),
-        Field("CREATE_NAME", "建档人员", "C"),        Field("CREATE_DATE", "建档日期", "D"),
-        Field("EDIT_NAME", "修改人员", "C"),          Field("EDIT_DATE", "修改日期", "D")};
+    // An emptied order number is told by its box's caption.
+    FieldsData = {Field("ORDER_ID", "序号", "C"),
+                  Field("MONEY_ACCOUNT_ID", "资金账号", "C"),
+                  Field("MONEY_ACCOUNT_NAME", "资金账号", "C"),
+                  Field("NOTE", "备注", "C"),
+                  Field("CREATE_NAME", "建档人员", "C"),
+                  Field("CREATE_DATE", "建档日期", "D"),
+                  Field("EDIT_NAME", "修改人员", "C"),
+                  Field("EDIT_DATE", "修改日期", "D")};
     FieldsData[0].Required = true;
     FieldsData[2].Required = true;
     FieldsData[2].FindKind = QStringLiteral("T");

@@ -34,11 +34,15 @@ TMoneyIntoOutTypeForm::TMoneyIntoOutTypeForm(QWidget* owner)
 }
 
 void TMoneyIntoOutTypeForm::FormCreate() {
-    FieldsData = {
-        Field("ORDER_ID", "纪录编号", "C"),        Field("MONEY_TYPE_ID", "纪录编号", "C"),
-        Field("MONEY_TYPE_NAME", "账款类别", "C"), Field("NOTE", "备注", "C"),
-        Field("CREATE_NAME", "建档人员", "C"),     Field("CREATE_DATE", "建档日期", "D"),
-        Field("EDIT_NAME", "修改人员", "C"),       Field("EDIT_DATE", "修改日期", "D")};
+    // An emptied order number is told by its box's caption.
+    FieldsData = {Field("ORDER_ID", "序号", "C"),
+                  Field("MONEY_TYPE_ID", "纪录编号", "C"),
+                  Field("MONEY_TYPE_NAME", "账款类别", "C"),
+                  Field("NOTE", "备注", "C"),
+                  Field("CREATE_NAME", "建档人员", "C"),
+                  Field("CREATE_DATE", "建档日期", "D"),
+                  Field("EDIT_NAME", "修改人员", "C"),
+                  Field("EDIT_DATE", "修改日期", "D")};
     FieldsData[0].Required = true;
     FieldsData[2].Required = true;
     FieldsData[2].FindKind = QStringLiteral("T");

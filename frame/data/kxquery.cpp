@@ -1,6 +1,7 @@
 #include "frame/data/kxquery.h"
 
 #include "core/filefunctions.h"
+#include "core/inputcontrol.h"
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
 #include "core/textfunctions.h"
@@ -611,7 +612,7 @@ void TKXQuery::FocusFieldControl(const QString& fieldName) {
         if (tag != 0 && tag != 2 && tag != 500 && tag != 502)
             continue;
         if (IsFieldControl(component, this, fieldName)) {
-            static_cast<QWidget*>(component)->setFocus();
+            FocusRefusedControl(static_cast<QWidget*>(component));
             return;
         }
     }

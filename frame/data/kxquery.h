@@ -111,8 +111,8 @@ public:
 
     // A field of exactly that name.
     bool HasField(const QString& name) const;
-    // Focuses the window's first data-aware input control bound to this
-    // query's field.
+    // Brings the user back to the window's first data-aware input control
+    // bound to this query's field, whose value a save refused.
     void FocusFieldControl(const QString& fieldName);
 
     // Saving and numbering (kxquerysave.cpp).

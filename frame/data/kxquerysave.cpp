@@ -5,6 +5,7 @@
 #include "frame/data/kxquery.h"
 
 #include "core/filefunctions.h"
+#include "core/inputcontrol.h"
 #include "core/messages.h"
 #include "core/sqlfunctions.h"
 #include "core/textfunctions.h"
@@ -151,7 +152,7 @@ bool TKXQuery::ValidateRecord() {
         if (!failure.isEmpty()) {
             ShowPromptMessage(failure);
             if (rule.Control)
-                rule.Control->setFocus();
+                FocusRefusedControl(rule.Control);
             else
                 FocusFieldControl(rule.FieldName);
             return false;
@@ -214,7 +215,7 @@ bool TKXQuery::RunCheck(int index, db::TQuery& check) {
 
 void TKXQuery::FocusCheckControl(const TCheckData& check) {
     if (check.Control)
-        check.Control->setFocus();
+        FocusRefusedControl(check.Control);
     else
         FocusFieldControl(check.NumberField);
 }

@@ -62,7 +62,8 @@ protected:
 
     // Puts the focus in the control with its text selected, so that the
     // next key replaces it (or, where it holds a refused key it kept, the
-    // cursor behind it): where a save or a check sends the user back.
+    // cursor behind it): where adding or editing starts. A save or a check
+    // that refuses a text sends the user back with FocusRefusedControl.
     static void FocusAndSelect(QWidget* control);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/inputcontrol.h"
 #include "core/messages.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxedit.h"
@@ -159,7 +160,7 @@ void TFieldSlotForm::Button_okClick() {
         ShowPromptMessage(outcome.Refusal);
         switch (outcome.Focus) {
         case TSlotControl::Caption:
-            KXEdit1->setFocus();
+            FocusRefusedControl(KXEdit1);
             break;
         case TSlotControl::Category:
             FocusWhenEnabled(KXComboBox1);

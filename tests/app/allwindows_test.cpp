@@ -1,6 +1,8 @@
 // Every window the program registers, opened from the main window's menu as
 // a user opens it, with every dialog that comes up on the way: no caption,
-// radio button, check box or button is cut off in the installed CJK font.
+// radio button, check box or button is cut off in the installed CJK font,
+// and no number, amount or date box of a new or an edited record takes an
+// input method.
 
 #include "app/program.h"
 
@@ -8,19 +10,25 @@
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
 #include "frame/dialogs/finders/findwindow.h"
+#include "frame/forms/kxbasepopeditshowform.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
 #include "grid/gridunit.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/clippedtexts.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/inputmethodquery.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QMap>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +104,8 @@ protected:
         watch_->setInterval(5);
         QObject::connect(watch_.get(), &QTimer::timeout, [this] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible() || pressing_)
+            // The entry window being walked is the walk's alone.
+            if (!dialog || !dialog->isVisible() || pressing_ || dialog == walking_)
                 return;
             if (!dialog->isActiveWindow()) {
                 dialog->activateWindow();
@@ -119,11 +128,99 @@ protected:
         watch_->start();
     }
 
-    static void Pass(QDialog& dialog) {
-        if (auto* find = qobject_cast<TFindWindow*>(&dialog))
+    void Pass(QDialog& dialog) {
+        auto* editor = qobject_cast<TKXBasePopEditShowForm*>(&dialog);
+        if (editor && walkEditors_ && !walked_.contains(editor)) {
+            walked_.append(editor);
+            walking_ = editor;
+            WalkEditor(*editor);
+            walking_ = nullptr;
+        } else if (auto* find = qobject_cast<TFindWindow*>(&dialog)) {
             find->AllDataButton->click();
-        else
+        } else if (passes_[&dialog]++ < 3) {
             QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
+        } else {
+            // A picker that Enter does not answer is left as Esc leaves it.
+            dialog.reject();
+        }
+    }
+
+    static QAbstractButton* Button(const QWidget& window, const QString& action) {
+        for (const QString& name : {"button_" + action, "Button_" + action})
+            if (auto* button = window.findChild<QAbstractButton*>(name))
+                return button;
+        return nullptr;
+    }
+
+    // The number, amount and date boxes of the window while its record is
+    // new or edited, each asked whether it takes an input method.
+    void AskBoxes(QWidget& window, const QString& where) {
+        const test::ImeAnswers answers = test::AskInputMethodOfEachBox(&window);
+        for (const QString& box : answers.NumberBoxes)
+            asked_ << where + u':' + box;
+        for (const QString& wrong : answers.Wrong)
+            found_ << where + u' ' + wrong;
+    }
+
+    // Adds and edits as the user does with the window's buttons, the boxes
+    // asked in each; a list window opens its entry window for it, which the
+    // watch walks in turn.
+    void AddAndEdit(QWidget& window, const QString& name) {
+        for (const char* action : {"add", "edit"}) {
+            QAbstractButton* start = Button(window, action);
+            if (!start || !start->isVisibleTo(&window) || !start->isEnabled())
+                continue;
+            start->click();
+            QApplication::processEvents();
+            QAbstractButton* cancel = Button(window, "cancel");
+            if (!cancel || !cancel->isEnabled())
+                continue;
+            AskBoxes(window, name + u'/' + QString::fromLatin1(action));
+            cancel->click();
+        }
+    }
+
+    // An entry window opened adding is asked as it opens, then adds and
+    // edits by its own buttons, and is closed.
+    void WalkEditor(TKXBasePopEditShowForm& editor) {
+        const QString name =
+            QString::fromLatin1(editor.metaObject()->className()).section("::", -1);
+        if (editor.button_cancel->isEnabled()) {
+            AskBoxes(editor, name + "/opened");
+            editor.button_cancel->click();
+        }
+        AddAndEdit(editor, name);
+        editor.button_close->click();
+    }
+
+    // The first row under each tree's root, as the user picks it.
+    static void PickFirstRows(QWidget& window) {
+        for (auto* tree : window.findChildren<QTreeWidget*>()) {
+            QTreeWidgetItem* root = tree->topLevelItem(0);
+            if (!root)
+                continue;
+            root->setExpanded(true);
+            QApplication::processEvents();
+            if (root->childCount() > 0)
+                tree->setCurrentItem(root->child(0));
+            QApplication::processEvents();
+        }
+    }
+
+    // Rows for every window to edit.
+    void InsertRowsToEdit() {
+        Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+             "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) VALUES "
+             "('R0001', 'M0001', '001', '001', '2008-09-01', 25, 0, '未审核')");
+        Exec("INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, "
+             "PRIOR_DAY_MONEY, INTO_DAY_MONEY, OUT_DAY_MONEY, TODAY_DAY_MONEY) VALUES "
+             "('2008-09-01', '001', '未审核', 0, 25, 0, 25)");
+        Exec("INSERT INTO KX_MONEY_MONTH_TABLE (MONEY_MONTH, MONEY_ACCOUNT_ID, STATUS, "
+             "MONEY_START_DATE, MONEY_END_DATE, PRIOR_MONTH_MONEY, INTO_MONTH_MONEY, "
+             "OUT_MONTH_MONEY, TODAY_MONTH_MONEY) VALUES ('2008年09月', '001', '未审核', "
+             "'2008-09-01', '2008-09-30', 0, 25, 0, 25)");
+        Exec("INSERT INTO KX_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, EMPLOYEE_ID, "
+             "EMPLOYEE_NAME, EMPLOYEE_ORDER_ID) VALUES ('001', 'E0001', '0001', '李四', '1')");
     }
 
     void Check(const QWidget& window, const QString& name) {
@@ -139,6 +236,11 @@ protected:
     QPointer<QDialog> checked_;
     bool pressing_ = false;
     QStringList found_;
+    bool walkEditors_ = false;
+    QList<QPointer<QDialog>> walked_;
+    QPointer<QDialog> walking_;
+    QMap<const QDialog*, int> passes_;
+    QStringList asked_;
 };
 
 TEST_F(AllWindowsTest, EveryRegisteredWindowShowsItsTextsWhole) {
@@ -199,6 +301,52 @@ TEST_F(AllWindowsTest, EveryWindowFirstOpenedOnAFullDiskSaysWhyOnce) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
+}
+
+// Each window's new and edited record, its entry window's too, the ledger's
+// days and months: a box the user types a number, an amount or a date into
+// takes no input method, whatever edit type it was made with, while a text
+// box takes one.
+TEST_F(AllWindowsTest, NoNumberAmountOrDateBoxOfARecordTakesAnInputMethod) {
+    InsertRowsToEdit();
+    main_ = std::make_unique<TMainForm>();
+    walkEditors_ = true;
+    WatchDialogs();
+    for (const auto& [menuItem, formName] : kWindows) {
+        const QString name = QString::fromLatin1(formName);
+        main_->MenuItem(QString::fromLatin1(menuItem))->trigger();
+        QCoreApplication::sendPostedEvents();
+        QApplication::processEvents();
+        QWidget* window = FindWorkingWindow(name);
+        if (!window)
+            continue;
+        AddAndEdit(*window, name);
+        PickFirstRows(*window);
+        AddAndEdit(*window, name);
+        if (auto* months = window->findChild<QRadioButton*>("RadioButton4")) {
+            months->click();
+            AddAndEdit(*window, name + "/months");
+        }
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(found_.isEmpty()) << found_.join(u'\n').toStdString();
+    // The walk reached the boxes of each kind, new and edited.
+    for (const char* box : {
+             "TEditIntoOutMoneyForm/opened:KXDBComboEdit_MONEY_DATE",
+             "TEditIntoOutMoneyForm/edit:KXDBEdit_MONEY_INTO_NUMBER",
+             "TEditIntoOutMoneyDayForm/opened:MONEY_DAY_DATE",
+             "TEditIntoOutMoneyDayForm/edit:MONEY_DAY_DATE",
+             "TEditIntoOutMoneyMonthForm/edit:MONEY_START_DATE",
+             "TEditEmployeeForm/edit:KXDBComboEdit_EMPLOYEE_DATE_FIELD1",
+             "MoneyAccountForm/add:START_MONEY_ACCOUNT",
+             "MoneyAccountForm/edit:ORDER_ID",
+             "MoneyIntoOutTypeForm/edit:ORDER_ID",
+             "DeptForm/edit:KXDBEditDeptOrder",
+         })
+        EXPECT_TRUE(asked_.contains(QString::fromUtf8(box))) << box << "\n"
+                                                             << asked_.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -23,14 +23,12 @@ QString PickFolder(const QString& stored) {
     return dialog.Execute() ? dialog.GetDirectory() : QString();
 }
 
-bool StoreFolder(const QString& name, const QString& folder) {
-    if (sys::WriteSettingsValue(name, folder))
-        return true;
-    ShowPromptMessageTo(nullptr, kStoreError);
-    return false;
-}
-
 } // namespace
+
+void RememberBackupFolder(const QString& name, const QString& folder) {
+    if (!sys::WriteSettingsValue(name, folder))
+        ShowPromptMessageTo(nullptr, kStoreError);
+}
 
 QString GetBackupFolder(const QString& name, bool ask) {
     const std::optional<QString> stored = sys::ReadSettingsValue(name);
@@ -46,13 +44,10 @@ QString GetBackupFolder(const QString& name, bool ask) {
         return folder;
     if (!ask)
         ShowPromptMessageTo(nullptr, QStringLiteral("必须选择数据备份保存位置"));
-    folder = PickFolder(folder);
-    if (!folder.isEmpty() && !StoreFolder(name, folder))
-        return QString();
-    return folder;
+    return PickFolder(folder);
 }
 
-QString CheckBackupFolder(const QString& name, const QString& storedFolder, bool allowChoose) {
+QString CheckBackupFolder(const QString& storedFolder, bool allowChoose) {
     const qsizetype cut = std::max(storedFolder.lastIndexOf(u'\\'), storedFolder.lastIndexOf(u'/'));
     // The root keeps its slash: cut to nothing it would name no folder.
     const QString folder = cut > 0    ? storedFolder.left(cut)
@@ -77,8 +72,6 @@ QString CheckBackupFolder(const QString& name, const QString& storedFolder, bool
         ShowPromptMessage(noFolder);
         return QString();
     }
-    if (!StoreFolder(name, picked))
-        return QString();
     if (DirectoryIsThere(picked))
         return picked;
     ShowPromptMessage(QStringLiteral("选择的保存数据备份文件的路径是:") + picked + kLineBreak +

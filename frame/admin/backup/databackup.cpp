@@ -145,7 +145,7 @@ QString BackupFolderFor(bool command) {
         ShowPromptMessage(QStringLiteral("没有指定保存备份文件的位置,不能备份数据"));
         return {};
     }
-    const QString checked = CheckBackupFolder(kFolderValue, AwayFromDataFolder(chosen), !command);
+    const QString checked = CheckBackupFolder(AwayFromDataFolder(chosen), !command);
     if (checked.isEmpty())
         return {};
     // A folder chosen anew may be the data folder again.
@@ -275,6 +275,7 @@ bool TDataBackup::RunBackup(Caller caller) {
                                       [this] { return AwaitDamageCheck().isEmpty(); });
     if (ArchiveRefused(written))
         return false;
+    RememberBackupFolder(kFolderValue, folder);
     try {
         KXPackTable->FinishPackAll();
     } catch (const Exception&) {

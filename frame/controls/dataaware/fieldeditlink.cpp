@@ -3,8 +3,6 @@
 #include "core/inputcontrol.h"
 #include "platform/db/datasets/dataset.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QScopeGuard>
 
 namespace kx {
@@ -59,20 +57,10 @@ void TFieldEditLink::UpdateData() {
 }
 
 // The record's write stops at a refused text: the user is brought back to
-// its box with the text selected, to type it anew, while the reason goes on
-// to be shown. A box holding a slip it kept has the cursor put behind the
-// text instead, where one Backspace mends it.
+// its box with the text as typed and the cursor behind it, where one
+// Backspace mends a slip, while the reason goes on to be shown.
 void TFieldEditLink::ReturnToControl() const {
-    if (!control_)
-        return;
-    control_->setFocus(Qt::OtherFocusReason);
-    const auto* input = dynamic_cast<const TInputControl*>(control_.data());
-    if (auto* line = qobject_cast<QLineEdit*>(control_); line && input && input->HoldsTypedSlip())
-        line->end(false);
-    else if (line)
-        line->selectAll();
-    else if (auto* combo = qobject_cast<QComboBox*>(control_); combo && combo->lineEdit())
-        combo->lineEdit()->selectAll();
+    FocusRefusedControl(control_);
 }
 
 // Leaving a box says nothing of a refused text: the record's write does,
@@ -102,6 +90,11 @@ TEditTypes TFieldEditLink::TypedAs(TEditTypes editType) const {
     case db::ftBCD:
     case db::ftFMTBcd:
         return etFloat;
+    case db::ftDate:
+        return etDate;
+    case db::ftTime:
+    case db::ftDateTime:
+        return etTime;
     default:
         return editType;
     }

@@ -56,7 +56,8 @@ public:
             Reset();
     }
     // What a box of that edit type showing the field takes: a text box bound
-    // to a number field is a number box.
+    // to a number field is a number box, to a date field a date box, to a
+    // time a time box; each is typed without an input method.
     TEditTypes TypedAs(TEditTypes editType) const;
 
     std::function<void()> OnDataChange;

@@ -21,8 +21,16 @@ public:
     // it to true keeps the focus in the edit.
     std::function<void(QObject* sender, bool& value)> OnSelect;
 
+    // For a number or amount box whose owner refuses a text that is no
+    // number when it takes the value: a slip is kept where it was typed.
+    void SetKeepsSlips(bool keeps) { keepsSlips_ = keeps; }
+
 protected:
+    bool KeepsSlips() const override { return keepsSlips_; }
     void KeyPress(QChar& key) override;
+
+private:
+    bool keepsSlips_ = false;
 };
 
 } // namespace kx

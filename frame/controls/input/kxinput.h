@@ -79,15 +79,19 @@ public:
 protected:
     // The caption, or what else names the box when it has none.
     virtual QString RefusalCaption() const { return caption_; }
-    // An amount box whose owner refuses a text that is no amount when the
-    // record is written keeps a refused key where it was typed, so that a
-    // slip never throws away the figures typed before it.
+    // A number or amount box whose owner refuses a text that is no number
+    // when the record is written (or the condition added) keeps a refused
+    // key where it was typed, so that a slip never throws away the figures
+    // typed before it.
     virtual bool KeepsSlips() const { return false; }
     // The key being handled is a refused key the box keeps.
     bool KeepingSlip() const { return keepingSlip_; }
     // The box's text holds a refused key it kept: entered again, the cursor
     // goes behind the text, so that one Backspace takes the slip away.
     bool HoldsSlip() const { return holdsSlip_; }
+    // The box's text was refused where it is stored: entered again, the
+    // cursor goes behind it as behind a slip, until the text changes.
+    void HoldRefusedText() { holdsRefusedText_ = true; }
     // The kind of value the box's keys and pastes are judged as.
     virtual TEditTypes FilterType() const { return editType_; }
 
@@ -128,9 +132,9 @@ protected:
     // in a row are one run, as one paste is: a refused key refuses the run,
     // and the keys typed behind it until the user has been told belong to
     // that run, so that neither the figures before the refused key nor the
-    // run closed up over it are ever stored. A box that keeps slips keeps
-    // a refused key typed behind her figures instead, and the keys behind
-    // it, all shown as typed, for the record's write to refuse.
+    // run closed up over it are ever stored. A number or amount box that
+    // keeps slips keeps a refused key typed behind her figures instead, and
+    // the keys behind it, all shown as typed, for its owner to refuse.
     void FilterKey(QChar& key) {
         QLineEdit* line = InputLine();
         keepingSlip_ = false;
@@ -150,8 +154,9 @@ protected:
             return;
         // Over a selected text a refused key is refused with its run, and
         // the text stays.
-        if (line && !selected && KeepsSlips() && FilterType() == etFloat) {
-            key = NarrowFigures(etFloat, QString(typed)).front();
+        if (line && !selected && KeepsSlips() &&
+            (FilterType() == etFloat || FilterType() == etInteger)) {
+            key = NarrowFigures(FilterType(), QString(typed)).front();
             // Shown where it was typed, the slip is told by the record's
             // write; a message now would take the keys typed behind it.
             keepingSlip_ = holdsSlip_ = true;
@@ -171,6 +176,7 @@ protected:
         showingValue_ = false;
         runStart_ = text;
         holdsSlip_ = false;
+        holdsRefusedText_ = false;
     }
 
     // Entered from the keyboard or by the program, the box selects its text
@@ -233,19 +239,20 @@ protected:
         // Mended, or typed over, the text holds no slip any more.
         QObject::connect(line, &QLineEdit::textChanged, line, [this](const QString& text) {
             keepingSlip_ = false;
+            holdsRefusedText_ = false;
             if (holdsSlip_ && PastedTextRefusal(FilterType(), text).isEmpty())
                 holdsSlip_ = false;
         });
     }
 
-    // Entered again with a slip in it, the box puts the cursor behind the
-    // text instead of selecting it whole, where one key would take her
-    // figures away with the slip.
+    // Entered again with a slip or a refused text in it, the box puts the
+    // cursor behind the text instead of selecting it whole, where one key
+    // would take her figures away with the slip.
     void PlaceCursorForEntry() {
         QLineEdit* line = InputLine();
         if (!line)
             return;
-        if (holdsSlip_)
+        if (holdsSlip_ || holdsRefusedText_)
             line->end(false);
         else
             line->selectAll();
@@ -301,8 +308,10 @@ protected:
 
 private:
     // Whatever filters as a number is typed without an input method, as a
-    // box bound to a number field is.
-    bool TypedWithoutIme() const { return IsNumericEditType(FilterType()); }
+    // box bound to a number or date field is, and so is a time.
+    bool TypedWithoutIme() const {
+        return IsNumericEditType(FilterType()) || FilterType() == etTime;
+    }
 
     // Characters that change the text, as opposed to the box's commands
     // (Enter, Escape, Tab).
@@ -365,6 +374,7 @@ private:
     bool refusingRun_ = false;
     bool keepingSlip_ = false;
     bool holdsSlip_ = false;
+    bool holdsRefusedText_ = false;
     bool messageQueued_ = false;
     QString pendingMessage_;
 };
@@ -385,6 +395,7 @@ public:
     }
     bool ShowsField(const db::TDataSet*, const QString&) const override { return false; }
     bool HoldsTypedSlip() const override { return this->HoldsSlip(); }
+    void KeepRefusedText() override { this->HoldRefusedText(); }
 };
 
 } // namespace kx

@@ -1,5 +1,6 @@
 #include "frame/dialogs/finders/findwindow.h"
 
+#include "core/inputcontrol.h"
 #include "core/messages.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxcomboedit.h"
@@ -87,6 +88,9 @@ TFindWindow::TFindWindow(bool simple, int height, QWidget* parent)
     MonthEdit->SetCaption(QStringLiteral("查找月份"));
     MonthEdit->SetMaxLength(2);
     MonthEdit->setGeometry(338, 24, 75, 21);
+    // Adding the condition refuses a value that is none, naming the box.
+    for (TKXEdit* box : {TextEdit, YearEdit, MonthEdit})
+        box->SetKeepsSlips(true);
     for (QWidget* hidden :
          std::initializer_list<QWidget*>{DateEdit, ComboBox3, YearEdit, MonthEdit, Label5, Label6})
         hidden->hide();
@@ -369,8 +373,7 @@ void TFindWindow::Refuse(const TFindResult& result) {
     case TFindFocus::None:
         break;
     }
-    if (focus)
-        focus->setFocus();
+    FocusRefusedControl(focus);
 }
 
 void TFindWindow::FollowRelation(const TFindResult& result) {

@@ -136,6 +136,21 @@ protected:
     // F5 in the list opens the entry window adding; entry runs in it by
     // keyboard, then the window is closed.
     void AddByKeyboard(const std::function<void(TEditIntoOutMoneyForm*)>& entry) {
+        ByKeyboard(Qt::Key_F5, entry);
+    }
+
+    // F6 in the list opens the entry window on the list's current record,
+    // F6 there edits it; entry runs in it by keyboard, then the window is
+    // closed.
+    void EditByKeyboard(const std::function<void(TEditIntoOutMoneyForm*)>& entry) {
+        ByKeyboard(Qt::Key_F6, [&](TEditIntoOutMoneyForm* form) {
+            Key(Qt::Key_F6);
+            ASSERT_EQ(form->ListQuery->State(), db::dsEdit);
+            entry(form);
+        });
+    }
+
+    void ByKeyboard(Qt::Key key, const std::function<void(TEditIntoOutMoneyForm*)>& entry) {
         TMoneyIntoOutForm* list = OpenList();
         ASSERT_NE(list, nullptr);
         BackTo(list);
@@ -150,7 +165,7 @@ protected:
                 form->button_cancel->click();
             dialog->close();
         });
-        Key(Qt::Key_F5);
+        Key(key);
         EXPECT_TRUE(ran);
     }
 
@@ -482,6 +497,62 @@ TEST_F(EntryKeyboardTest, ASlipInAnAmountKeepsHerFigures) {
         });
         const QString where = " FROM KX_INTO_OUT_MONEY_TABLE WHERE MONEY_ID = '" + moneyId + "'";
         EXPECT_EQ(Value("SELECT MONEY_INTO_NUMBER" + where), c.stored);
+    }
+}
+
+// A text the record's write refuses stays as typed with the cursor behind
+// it: the one Backspace that mends a slip takes one character away, and the
+// box is refused again, never emptied into a nought stored without a word,
+// in a new record as in a stored one.
+TEST_F(EntryKeyboardTest, ARefusedAmountIsMendedOneCharacterAtATime) {
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) VALUES "
+         "('L0001', 'E1', '001', '001', '2026-11-01', 25, 0, '未审核')");
+    const QString before = Value("SELECT GROUP_CONCAT(MONEY_ID || ':' || MONEY_INTO_NUMBER || "
+                                 "':' || MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE");
+    const struct {
+        bool stored; // the record edited, else a new one
+        const char* typed;
+        const char* mended; // after one Backspace
+    } cases[] = {
+        {false, "12,5", "12,"},
+        {false, "99999999999999", "9999999999999"},
+        {true, "12,5", "12,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.stored ? " edited" : " new"));
+        const auto mend = [&](TEditIntoOutMoneyForm* form) {
+            auto* box = form->findChild<QLineEdit*>("KXDBEdit_MONEY_INTO_NUMBER");
+            ASSERT_NE(box, nullptr);
+            box->setFocus(Qt::TabFocusReason);
+            test::Retype(box, QString::fromUtf8(c.typed));
+            for (const char* shown : {c.typed, c.mended}) {
+                if (shown == c.mended)
+                    Key(Qt::Key_Backspace);
+                messages_.Clear();
+                Key(Qt::Key_F8);
+                QCoreApplication::processEvents();
+                ASSERT_EQ(messages_.Texts().size(), 1);
+                EXPECT_TRUE(messages_.Texts()[0].startsWith("借入金额是错误的数据"))
+                    << messages_.Texts()[0].toStdString();
+                EXPECT_NE(form->ListQuery->State(), db::dsBrowse);
+                EXPECT_EQ(Focused(), box);
+                EXPECT_EQ(box->text(), shown);
+                EXPECT_FALSE(box->hasSelectedText());
+                EXPECT_EQ(box->cursorPosition(), box->text().size());
+            }
+        };
+        if (c.stored) {
+            EditByKeyboard(mend);
+        } else {
+            AddByKeyboard([&](TEditIntoOutMoneyForm* form) {
+                FillUpToAmount(form, "N1");
+                mend(form);
+            });
+        }
+        EXPECT_EQ(Value("SELECT GROUP_CONCAT(MONEY_ID || ':' || MONEY_INTO_NUMBER || ':' || "
+                        "MONEY_OUT_NUMBER) FROM KX_INTO_OUT_MONEY_TABLE"),
+                  before);
     }
 }
 

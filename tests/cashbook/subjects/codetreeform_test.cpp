@@ -436,7 +436,8 @@ TEST_F(CodeTreeFormTest, AccountNumberBoxesTakeNoInputMethodAndRefuseByTheirLabe
         EXPECT_EQ(answers.Wrong, QStringList());
         EXPECT_EQ(answers.NumberBoxes,
                   QStringList({"ORDER_ID", "START_MONEY_ACCOUNT_DATE", "START_MONEY_ACCOUNT",
-                               "START_MONEY_ACCOUNT_INTO", "START_MONEY_ACCOUNT_OUT"}));
+                               "START_MONEY_ACCOUNT_INTO", "START_MONEY_ACCOUNT_OUT",
+                               "CREATE_DATE", "EDIT_DATE"}));
         messages_.Clear();
         window->KXDBComboEdit1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window->KXDBComboEdit1, Qt::Key_X);
@@ -505,7 +506,11 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
     EXPECT_EQ(window->Query->State(), db::dsEdit);
     EXPECT_EQ(QApplication::focusWidget(), window->KXDBEdit4);
     EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT_OUT FROM KX_MONEY_ACCOUNT_TABLE"), "-1234.5");
-    QTest::keyClicks(window->KXDBEdit4, "0.13");
+    // The refused text stays as typed, the cursor behind it: 0.125 becomes
+    // 0.13 key by key.
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(window->KXDBEdit4, Qt::Key_Backspace);
+    QTest::keyClicks(window->KXDBEdit4, "3");
     window->button_save->click();
     EXPECT_EQ(window->Query->State(), db::dsBrowse);
     EXPECT_EQ(Value("SELECT typeof(START_MONEY_ACCOUNT_OUT) || ' ' || START_MONEY_ACCOUNT_OUT "
@@ -515,10 +520,47 @@ TEST_F(CodeTreeFormTest, OpeningBalancesTakeAmountsLikeEveryAmountBox) {
     test::CloseAndFree(window);
 }
 
+// A refused opening balance stays as typed with the cursor behind it: the
+// one Backspace that mends a slip takes one character away, and the save
+// refuses the box again, the stored balance untouched.
+TEST_F(CodeTreeFormTest, ARefusedOpeningBalanceIsMendedOneCharacterAtATime) {
+    Exec("INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME, "
+         "ORDER_ID, START_MONEY_ACCOUNT) VALUES ('001', 'G001', '现金', 1, 123456.7)");
+    TMoneyAccountForm* window = OpenAccounts();
+    ASSERT_NE(window, nullptr);
+    Expand(window, "G001");
+    Select(window, "001");
+    window->button_edit->click();
+    ASSERT_EQ(window->Query->State(), db::dsEdit);
+    TKXDBEdit* box = window->KXDBEdit1;
+    box->setFocus(Qt::TabFocusReason);
+    test::Retype(box, "1234,56.7");
+    for (const char* shown : {"1234,56.7", "1234,56."}) {
+        SCOPED_TRACE(shown);
+        if (box->text() != shown)
+            QTest::keyClick(box, Qt::Key_Backspace);
+        messages_.Clear();
+        QTest::keyClick(box, Qt::Key_F8);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(messages_.Texts().size(), 1);
+        EXPECT_TRUE(messages_.Texts()[0].startsWith("启动期初余额是错误的数据"))
+            << messages_.Texts()[0].toStdString();
+        EXPECT_EQ(window->Query->State(), db::dsEdit);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), shown);
+        EXPECT_FALSE(box->hasSelectedText());
+        EXPECT_EQ(box->cursorPosition(), box->text().size());
+        EXPECT_EQ(Value("SELECT START_MONEY_ACCOUNT FROM KX_MONEY_ACCOUNT_TABLE"), "123456.7");
+    }
+    window->button_cancel->click();
+    test::CloseAndFree(window);
+}
+
 // The opening amount takes the full-width figures an input method types,
 // typed or pasted, and refuses any other key or pasted text by its caption
 // where it comes in; the order number, a number column shown in a text box,
-// does the same. What the boxes show is what is stored.
+// does the same, keeping a slip typed behind its figures for the save to
+// refuse. What the boxes show is what is stored.
 TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse) {
     TMoneyAccountForm* window = OpenAccounts();
     ASSERT_NE(window, nullptr);
@@ -570,22 +612,31 @@ TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
     window->KXDBEdit3->selectAll();
     test::TypeAnyWidth(window->KXDBEdit3, "8a");
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->KXDBEdit3->text(), "7");
-    EXPECT_EQ(messages_.Texts(), QStringList{"序号是错误的数据：不能输入“a”"});
+    EXPECT_EQ(window->KXDBEdit3->text(), "8a") << "a slip keeps the figures before it";
+    EXPECT_EQ(messages_.Texts(), QStringList());
+    window->button_save->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages_.Texts(), QStringList{"序号是错误的数据"});
+    EXPECT_EQ(Value("SELECT ORDER_ID FROM KX_MONEY_ACCOUNT_TABLE"), "1");
+    QTest::keyClick(window->KXDBEdit3, Qt::Key_Backspace);
     window->button_save->click();
     EXPECT_EQ(Value("SELECT typeof(ORDER_ID)||' '||ORDER_ID FROM KX_MONEY_ACCOUNT_TABLE"),
-              "integer 7");
+              "integer 8");
     test::CloseAndFree(window);
 }
 
-// An order number beyond what its column holds is refused by the box's
-// name, in the words of every number box, in both windows that have one;
-// nothing is stored, and the edge values themselves are taken.
+// An order number beyond what its column holds, with a slip kept where it
+// was typed, or emptied, is refused by the box's name, in the words of every
+// number box, in both windows that have one; nothing is stored, the text
+// stays as typed with the cursor behind it, and the edge values themselves
+// are taken.
 TEST_F(CodeTreeFormTest, AnOrderNumberBeyondItsColumnIsRefusedByTheBoxName) {
     const struct {
-        const char* typed;
-        QString refusal; // empty: stored as typed
+        const char* typed; // empty: the number deleted
+        QString refusal;   // empty: stored as typed
     } cases[] = {
+        {"1x", QStringLiteral("序号是错误的数据")},
+        {"", QStringLiteral("序号必须有一个值")},
         {"99999999999999", QStringLiteral("序号是错误的数据：不能大于2147483647")},
         {"2147483648", QStringLiteral("序号是错误的数据：不能大于2147483647")},
         {"-2147483649", QStringLiteral("序号是错误的数据：不能小于-2147483648")},
@@ -621,6 +672,8 @@ TEST_F(CodeTreeFormTest, AnOrderNumberBeyondItsColumnIsRefusedByTheBoxName) {
             window->button_edit->click();
             box->setFocus(Qt::TabFocusReason);
             test::Retype(box, c.typed);
+            if (!*c.typed)
+                QTest::keyClick(box, Qt::Key_Delete);
             QTest::keyClick(box, Qt::Key_F8);
             QCoreApplication::processEvents();
             if (c.refusal.isEmpty()) {
@@ -631,6 +684,10 @@ TEST_F(CodeTreeFormTest, AnOrderNumberBeyondItsColumnIsRefusedByTheBoxName) {
             }
             EXPECT_EQ(messages_.Texts(), QStringList{c.refusal});
             EXPECT_EQ(window->Query->State(), db::dsEdit);
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->text(), c.typed);
+            EXPECT_FALSE(box->hasSelectedText());
+            EXPECT_EQ(box->cursorPosition(), box->text().size());
             EXPECT_EQ(Value("SELECT ORDER_ID FROM " + table), before);
             window->button_cancel->click();
         }

@@ -133,7 +133,8 @@ TEST_F(BackupFolderTest, AFirstPickerOpensOnTheDocumentsFolderAndEnterTakesIt) {
     });
     EXPECT_EQ(GetBackupFolder(kName, true), Documents() + "/");
     QDir::setCurrent(started);
-    EXPECT_EQ(Stored(), Documents() + "/");
+    // Remembered only once an archive was written there.
+    EXPECT_EQ(Stored(), "");
 }
 
 // Without a documents folder the picker opens on the home folder.
@@ -206,7 +207,7 @@ void TypeWhereFocused(const QString& text) {
 // Typed while the list has the keyboard, a path goes to 目录名称 (a "/" never
 // moves the list to the root) and Enter takes it; one that names no folder
 // is refused with its cause and the picker stays. Only the folder taken is
-// remembered.
+// chosen, and none is remembered before an archive was written there.
 TEST_F(BackupFolderTest, APathTypedInTheListIsTakenWithEnterAndOnlyItIsKept) {
     QFile file(root_.path() + "/kx.txt");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -230,7 +231,7 @@ TEST_F(BackupFolderTest, APathTypedInTheListIsTakenWithEnterAndOnlyItIsKept) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
     EXPECT_EQ(GetBackupFolder(kName, true), backup_ + "/");
-    EXPECT_EQ(Stored(), backup_ + "/");
+    EXPECT_EQ(Stored(), "");
     EXPECT_EQ(messages_.texts,
               QStringList({"输入的目录不存在：" + gone + "\n请输入已有的目录，或在目录列表中选择",
                            "输入的路径是文件，不是目录：" + file.fileName()}));
@@ -263,7 +264,9 @@ TEST_F(BackupFolderTest, AStoredFolderIsConfirmedOrReplaced) {
     messages_.answer = false;
     PickInNextDialog(backup_);
     EXPECT_EQ(GetBackupFolder(kName, true), backup_ + "/");
-    EXPECT_EQ(Stored(), backup_ + "/");
+    // The backup remembers it once the archive was written there.
+    EXPECT_EQ(Stored(), "/old/");
+    RememberBackupFolder(kName, backup_ + "/");
     EXPECT_EQ(GetBackupFolder(kName, false), backup_ + "/");
 }
 
@@ -275,23 +278,23 @@ TEST_F(BackupFolderTest, WithoutAStoredFolderOneMustBePicked) {
 }
 
 TEST_F(BackupFolderTest, CheckTakesTheFolderOfTheStoredPath) {
-    EXPECT_EQ(CheckBackupFolder(kName, backup_ + "/", false), backup_ + "/");
-    EXPECT_EQ(CheckBackupFolder(kName, backup_ + "/kx.bak", false), backup_ + "/");
+    EXPECT_EQ(CheckBackupFolder(backup_ + "/", false), backup_ + "/");
+    EXPECT_EQ(CheckBackupFolder(backup_ + "/kx.bak", false), backup_ + "/");
     // The root is a folder too, not an empty path.
-    EXPECT_EQ(CheckBackupFolder(kName, "/", false), "/");
-    EXPECT_EQ(CheckBackupFolder(kName, "/kx.bak", false), "/");
+    EXPECT_EQ(CheckBackupFolder("/", false), "/");
+    EXPECT_EQ(CheckBackupFolder("/kx.bak", false), "/");
     EXPECT_TRUE(messages_.texts.isEmpty());
 }
 
 TEST_F(BackupFolderTest, CheckOfAMissingFolderOffersANewOne) {
     const QString gone = root_.path() + "/gone/";
-    EXPECT_EQ(CheckBackupFolder(kName, gone, false), "");
+    EXPECT_EQ(CheckBackupFolder(gone, false), "");
     messages_.answer = false;
-    EXPECT_EQ(CheckBackupFolder(kName, gone, true), "");
+    EXPECT_EQ(CheckBackupFolder(gone, true), "");
     messages_.answer = true;
     PickInNextDialog(backup_);
-    EXPECT_EQ(CheckBackupFolder(kName, gone, true), backup_ + "/");
-    EXPECT_EQ(Stored(), backup_ + "/");
+    EXPECT_EQ(CheckBackupFolder(gone, true), backup_ + "/");
+    EXPECT_EQ(Stored(), "");
     const QString where = "指定保存数据备份文件的路径是:" + root_.path() + "/gone\n";
     EXPECT_EQ(messages_.texts,
               QStringList({where + "此路径不存在,不能保存数据备份文件",

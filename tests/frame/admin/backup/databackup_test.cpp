@@ -9,6 +9,7 @@
 #include "frame/admin/repair/repairrecord.h"
 #include "frame/app/mainform.h"
 #include "frame/dialogs/busy/kxthread.h"
+#include "frame/dialogs/pickers/diropenform.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/sql/collation.h"
@@ -613,6 +614,33 @@ TEST_F(DataBackupTest, BackupFolderMissingOrNotWritable) {
     EXPECT_TRUE(messages_.texts[1].startsWith("数据备份失败：不能在文件夹“/proc”中保存文件："))
         << messages_.texts[1].toStdString();
     EXPECT_EQ(ReadFolder(AppDataFolder), data);
+}
+
+// A folder picked for a backup is remembered once the archive was written
+// there, never when the folder took none.
+TEST_F(DataBackupTest, OnlyAFolderTheArchiveWasWrittenToIsRemembered) {
+    const auto pickNext = [](const QString& folder) {
+        test::OnNextModal([folder](QWidget* dialog) {
+            auto* form = qobject_cast<TDirOpenForm*>(dialog);
+            ASSERT_NE(form, nullptr);
+            form->SelectFolder(folder);
+            form->SureButton->click();
+        });
+    };
+    messages_.answers = {{"是否备份文件保存到", false}};
+    // Not even the superuser may create files in /proc.
+    pickNext("/proc");
+    EXPECT_FALSE(backup_.BackupData());
+    EXPECT_TRUE(messages_.texts.last().startsWith("数据备份失败：不能在文件夹“/proc”中保存文件："))
+        << messages_.texts.last().toStdString();
+    EXPECT_EQ(sys::ReadSettingsValue(kFolderValue), Backups() + "/");
+
+    const QString other = program_.filePath("其它 备份");
+    ASSERT_TRUE(QDir().mkpath(other));
+    pickNext(other);
+    EXPECT_TRUE(backup_.BackupData());
+    EXPECT_TRUE(QDir(other).entryList(QDir::Files).size() == 1);
+    EXPECT_EQ(sys::ReadSettingsValue(kFolderValue), other + "/");
 }
 
 // A folder that takes no archive is told in one message naming it, a full

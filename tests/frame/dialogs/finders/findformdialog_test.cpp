@@ -14,6 +14,7 @@
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/tabchain.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -241,6 +242,58 @@ TEST_F(FindFormTest, ANumberFieldDropsLikeAndTakesOnlyANumber) {
     Choose("摘要", "相似");
     EXPECT_EQ(Items(form_->ComboBox2).first(), "相似");
     EXPECT_EQ(form_->TextEdit->EditType(), etString);
+}
+
+// A slip typed behind the figures of the value box, or of the year and
+// month boxes, is kept where it was typed, with the figures before it:
+// 增加 refuses it naming the box, the cursor behind the text, and one
+// Backspace mends it.
+TEST_F(FindFormTest, ASlipInANumberBoxIsKeptAndRefusedAtAdd) {
+    TFindFormDialog years;
+    years.SetFieldsData({Rule("MONEY_MONTH", "月份", "Y", "C")});
+    TKXFindForm* yearForm = years.Form();
+    const struct {
+        TKXFindForm* form;
+        const char* field;
+        QLineEdit* box;
+        const char* typed;
+        QString refusal;
+        const char* added; // once the slip is taken away
+    } cases[] = {
+        {form_, "金额", form_->TextEdit, "12x", "查找的值是错误的数据：不能输入“x”",
+         " 金额 等于 12"},
+        {yearForm, "月份", yearForm->YearEdit, "200x", "错误的年份,正确的年份如2000年是:“2000”",
+         " 月份 等于 2008年08月"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.form->show();
+        QApplication::setActiveWindow(c.form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(c.form));
+        c.form->ComboBox1->SetText(c.field);
+        c.form->ComboBox2->SetText("等于");
+        c.form->MonthEdit->setText("08");
+        messages_.texts.clear();
+        test::FocusOn(c.box);
+        test::TypeText(c.box, c.typed);
+        QApplication::processEvents();
+        EXPECT_EQ(c.box->text(), c.typed);
+        EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join('|').toStdString();
+        c.form->DownButton->click();
+        QApplication::processEvents();
+        EXPECT_EQ(messages_.texts, QStringList{c.refusal});
+        EXPECT_EQ(c.form->ListBox1->count(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), c.box);
+        EXPECT_FALSE(c.box->hasSelectedText());
+        EXPECT_EQ(c.box->cursorPosition(), c.box->text().size());
+        QTest::keyClick(c.box, Qt::Key_Backspace);
+        if (c.box == yearForm->YearEdit)
+            test::TypeText(c.box, "8");
+        c.form->DownButton->click();
+        ASSERT_EQ(c.form->ListBox1->count(), 1);
+        EXPECT_EQ(c.form->ListBox1->item(0)->text(), c.added);
+        c.form->hide();
+    }
 }
 
 TEST_F(FindFormTest, KindsShowTheirOwnValueBox) {
