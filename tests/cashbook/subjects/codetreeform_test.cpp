@@ -436,8 +436,8 @@ TEST_F(CodeTreeFormTest, AccountNumberBoxesTakeNoInputMethodAndRefuseByTheirLabe
         EXPECT_EQ(answers.Wrong, QStringList());
         EXPECT_EQ(answers.NumberBoxes,
                   QStringList({"ORDER_ID", "START_MONEY_ACCOUNT_DATE", "START_MONEY_ACCOUNT",
-                               "START_MONEY_ACCOUNT_INTO", "START_MONEY_ACCOUNT_OUT",
-                               "CREATE_DATE", "EDIT_DATE"}));
+                               "START_MONEY_ACCOUNT_INTO", "START_MONEY_ACCOUNT_OUT", "CREATE_DATE",
+                               "EDIT_DATE"}));
         messages_.Clear();
         window->KXDBComboEdit1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window->KXDBComboEdit1, Qt::Key_X);
