@@ -226,7 +226,8 @@ TEST_F(EntryKeyboardTest, WholeRecordByKeyboardStoresWhatWasTyped) {
 
 // The amount is read the same way whether the save comes from inside the
 // box or after leaving it; a figure the box cannot hold is refused by name
-// at each save, not on leaving, and nothing is stored.
+// at each save, not on leaving, the text left as typed with the cursor
+// behind it, and nothing is stored.
 TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
     const struct {
         const char* typed;
@@ -258,7 +259,10 @@ TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
                 QCoreApplication::processEvents();
                 EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_INTO_NUMBER") << c.typed;
                 const auto* box = qobject_cast<QLineEdit*>(Focused());
-                EXPECT_TRUE(box && box->selectedText() == box->text()) << c.typed;
+                ASSERT_NE(box, nullptr);
+                EXPECT_EQ(box->text(), c.typed);
+                EXPECT_FALSE(box->hasSelectedText()) << c.typed;
+                EXPECT_EQ(box->cursorPosition(), box->text().size()) << c.typed;
             }
             EXPECT_EQ(form->ListQuery->State() == db::dsBrowse, *c.stored != 0) << c.typed;
         });
@@ -281,8 +285,8 @@ TEST_F(EntryKeyboardTest, AmountIsReadTheSameWayWhereverTheSaveComesFrom) {
 
 // A value below the cent is refused by the amount's caption once a save,
 // whether the save comes from inside the box or after leaving it, and
-// nothing is stored; typed over, the box takes an amount to the cent,
-// stored as a number.
+// nothing is stored; mended key by key from behind the text, the box takes
+// an amount to the cent, stored as a number.
 TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
     for (const bool leaveFirst : {false, true}) {
         const QString moneyId = leaveFirst ? "C2" : "C1";
@@ -300,9 +304,13 @@ TEST_F(EntryKeyboardTest, AmountBelowTheCentIsRefusedWithNothingStored) {
             EXPECT_EQ(form->ListQuery->State(), db::dsInsert);
             EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_INTO_NUMBER");
             const auto* box = qobject_cast<QLineEdit*>(Focused());
-            EXPECT_TRUE(box && box->selectedText() == "1.005");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->text(), "1.005");
+            EXPECT_FALSE(box->hasSelectedText());
             EXPECT_EQ(Stored(moneyId), QString());
-            Typed("1.01");
+            Key(Qt::Key_Backspace);
+            Key(Qt::Key_Backspace);
+            Typed("1");
             Key(Qt::Key_F8);
             QCoreApplication::processEvents();
             EXPECT_EQ(form->ListQuery->State(), db::dsBrowse);

@@ -493,8 +493,9 @@ TEST_F(EmployeeFormTest, AmountBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
 
 // A value refused in one amount box takes nothing with it: leaving the box
 // sends the user on to the next one, where what she types stays; the save
-// names the refused box, brings her back to it and stores nothing, and once
-// it holds an amount to the cent both amounts are stored as typed.
+// names the refused box, brings her back to it with its text as typed and
+// the cursor behind it and stores nothing, and once it holds an amount to
+// the cent both amounts are stored as typed.
 TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
     ASSERT_NE(Open(), nullptr);
     Locate("E02");
@@ -530,9 +531,12 @@ TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
         EXPECT_EQ(messages_.Texts(), QStringList{"养老保险是错误的数据：最多2位小数"});
         EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
         EXPECT_EQ(QApplication::focusWidget(), pension);
-        EXPECT_EQ(pension->selectedText(), "1.005");
+        EXPECT_EQ(pension->text(), "1.005");
+        EXPECT_FALSE(pension->hasSelectedText());
+        EXPECT_EQ(pension->cursorPosition(), 5);
         EXPECT_DOUBLE_EQ(sys::AmountTextToFloat(medical->text()), 100.5);
         EXPECT_EQ(stored(), "NULL/NULL");
+        QTest::keyClick(pension, Qt::Key_A, Qt::ControlModifier);
         keys("300");
         test::KeyToFocus(Qt::Key_F8);
         EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);

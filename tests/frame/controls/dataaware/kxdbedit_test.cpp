@@ -124,27 +124,30 @@ TEST_F(DataBoxesTest, EscapeShowsTheFieldValueAgain) {
 // A text its field refuses does not hold the user in the box: she goes on
 // where she was going, and what she types there stays there. The box keeps
 // the refused text as typed, also when she comes back to it, and the
-// record's write refuses it aloud, brings her back with the text selected
-// and stores nothing of the row.
+// record's write refuses it aloud, brings her back with the text as typed
+// and the cursor behind it, and stores nothing of the row.
 TEST_F(DataBoxesTest, ARefusedValueStaysInItsBoxUntilTheWriteSaysWhy) {
+    const QString refused = QStringLiteral("2007-13-45");
     query_->Edit();
     FocusOn(date_);
     date_->selectAll();
-    test::TypeText(date_, "abc");
+    test::TypeText(date_, refused);
     FocusOn(name_);
     EXPECT_EQ(QApplication::focusWidget(), name_);
     EXPECT_EQ(messages_.texts, QStringList());
     TypeAtEnd(name_, "一科");
     FocusOn(date_);
-    EXPECT_EQ(date_->text(), "abc");
+    EXPECT_EQ(date_->text(), refused);
     FocusOn(other_);
-    EXPECT_EQ(date_->text(), "abc");
+    EXPECT_EQ(date_->text(), refused);
     EXPECT_EQ(name_->text(), "财务部一科");
     EXPECT_EQ(Stored("EDIT_DATE"), "2007-03-05");
 
     EXPECT_THROW(query_->Post(), std::exception);
     EXPECT_EQ(QApplication::focusWidget(), date_);
-    EXPECT_EQ(date_->selectedText(), "abc");
+    EXPECT_EQ(date_->text(), refused);
+    EXPECT_FALSE(date_->hasSelectedText());
+    EXPECT_EQ(date_->cursorPosition(), refused.size());
     EXPECT_EQ(query_->State(), db::dsEdit);
 
     date_->selectAll();
@@ -156,9 +159,9 @@ TEST_F(DataBoxesTest, ARefusedValueStaysInItsBoxUntilTheWriteSaysWhy) {
 }
 
 // A text box bound to a number field is a number box: full-width figures
-// are its figures, any other key is refused by the field's name with the
-// run it ends, and it is typed without an input method, which would put
-// its own text over the number.
+// are its figures, any other key is kept where it was typed for the
+// record's write to refuse by the field's name, and it is typed without an
+// input method, which would put its own text over the number.
 TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
     TKXDBEdit* order = OrderBox();
     FocusOn(name_);
@@ -170,14 +173,19 @@ TEST_F(DataBoxesTest, ATextBoxShowingANumberFieldTakesFiguresOfEveryWidth) {
     EXPECT_TRUE(name_->TypesText());
     order->selectAll();
     test::TypeText(order, "１２");
-    order->selectAll();
-    test::TypeText(order, "３a４");
-    EXPECT_EQ(order->text(), "12");
-    EXPECT_EQ(order->selectedText(), "12");
-    QApplication::processEvents();
-    EXPECT_EQ(messages_.texts, QStringList{"序号是错误的数据：不能输入“a”"});
     FocusOn(other_);
     EXPECT_EQ(Stored("ORDER_ID"), "12");
+    FocusOn(order);
+    order->selectAll();
+    test::TypeText(order, "３a４");
+    EXPECT_EQ(order->text(), "3a4");
+    QApplication::processEvents();
+    EXPECT_EQ(messages_.texts, QStringList());
+    FocusOn(other_);
+    EXPECT_EQ(Stored("ORDER_ID"), "12");
+    EXPECT_THROW(query_->Post(), std::exception);
+    EXPECT_EQ(QApplication::focusWidget(), order);
+    EXPECT_EQ(order->cursorPosition(), 3);
 }
 
 // Should an input method still compose in a number box, what it shows while

@@ -250,7 +250,7 @@ TEST_F(FindFormTest, ANumberFieldDropsLikeAndTakesOnlyANumber) {
 // Backspace mends it.
 TEST_F(FindFormTest, ASlipInANumberBoxIsKeptAndRefusedAtAdd) {
     TFindFormDialog years;
-    years.SetFieldsData({Rule("MONEY_MONTH", "月份", "Y", "C")});
+    years.SetFieldsData({Rule("MONEY_MONTH", "月份", "Y", "C", "月份")});
     TKXFindForm* yearForm = years.Form();
     const struct {
         TKXFindForm* form;
