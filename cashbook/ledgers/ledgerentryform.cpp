@@ -100,6 +100,7 @@ TKXDBComboEdit* TLedgerEntryForm::AddDateBox(const QString& caption, const QStri
     box->SetDataSource(DS);
     box->SetDataField(field);
     box->SetButtonWidth(kButtonWidth);
+    box->SetCaption(caption);
     box->OnButtonClick = [this, box](QObject*) { DateButtonClick(box); };
     box->OnSelect = [this, box](QObject*, bool& stop) { DateBoxSelect(box, stop); };
     AddInput(caption, box);

@@ -361,14 +361,16 @@ TEST_F(LedgerWindowTest, DayEntryKeepsTheBalanceAndRefusesASecondRowOfTheDay) {
 // A date the field refuses stops the save of the whole row, in every date
 // box of both entry windows: the amount typed beside it is not written. The
 // reason shows once a save, the row stays in edit, and cancel shows the
-// stored row.
+// stored row. A key no date holds is refused by the box's caption.
 TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
     struct TCase {
         bool day;
         const char* box;
+        const char* caption;
     };
-    const TCase cases[] = {
-        {true, "MONEY_DAY_DATE"}, {false, "MONEY_START_DATE"}, {false, "MONEY_END_DATE"}};
+    const TCase cases[] = {{true, "MONEY_DAY_DATE", "日结日期"},
+                           {false, "MONEY_START_DATE", "起始日期"},
+                           {false, "MONEY_END_DATE", "终止日期"}};
     Post("2008-09-10", "001", "100", "0");
     Exec("UPDATE KX_MONEY_MONTH_TABLE SET MONEY_START_DATE = '2008-09-01', MONEY_END_DATE = "
          "'2008-09-30'");
@@ -403,6 +405,11 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
             EXPECT_EQ(QApplication::focusWidget(), box);
             EXPECT_EQ(list->State(), db::dsEdit);
             EXPECT_EQ(Value(everything), before);
+            messages_.Clear();
+            QTest::keyClick(box, Qt::Key_E);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages_.Texts(),
+                      QStringList{QString::fromUtf8(c.caption) + "是错误的数据：不能输入“e”"});
             editor->button_cancel->click();
             QCoreApplication::processEvents();
             EXPECT_EQ(list->State(), db::dsBrowse);
