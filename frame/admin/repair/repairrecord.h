@@ -76,7 +76,7 @@ enum class TRecordFit {
     Other,
 };
 
-// Ties the record to the books of the open database as they hold now.
+// Ties the record to the books of the open database as they are now.
 void TieToBooks(TRepairRecord& record, db::TDatabase& database);
 
 // How the record fits the books of the open database.
