@@ -123,6 +123,7 @@ void ShowRepairReport(const TBooksSalvage& books) {
 // what was lost. A record that cannot be written stops the repair.
 void RecordRepairReport(const QString& file, const TBooksSalvage& books) {
     TRepairRecord record;
+    record.ByStart = true;
     record.RebuildKeptFile = books.KeptFile;
     record.RebuildReport = RepairReportLines(books);
     if (!books.UsersKept)

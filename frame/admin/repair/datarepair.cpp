@@ -209,17 +209,20 @@ QStringList TDataRepair::UnshownReport() {
         return SetRepairRecordAside(
             file, QStringLiteral("上次数据修复的报告不能读出，其中记下的损坏记录没有能列出。"));
     const TRecordFit fit = RecordFit(*record, database_);
+    // What the record names as lost is still told where these books lack it.
     if (fit == TRecordFit::Other)
         return SetRepairRecordAside(file,
                                     QStringLiteral("数据文件夹中的数据修复报告不是为现在的数据库"
                                                    "文件写的（数据库文件已被换过或改过），"
-                                                   "没有采用，数据库没有改变。"));
+                                                   "没有采用，数据库没有改变。"),
+                                    LostRowsNotHeld(*record, file));
     // Killed once the books had their kept name as well, but before the
     // rebuilt file took their place: the books are as the table-by-table
     // pass left them, and the kept name, which holds them too, goes.
+    const QString kept = RebuildKeptFileBeside(*record, file);
     if (fit == TRecordFit::Books && !record->RebuildReport.isEmpty() &&
-        sys::SameFileContents(file, record->RebuildKeptFile))
-        QFile::remove(record->RebuildKeptFile);
+        sys::SameFileContents(file, kept))
+        QFile::remove(kept);
     QStringList unfinished;
     if (fit == TRecordFit::Books && record->Report.isEmpty())
         unfinished = FinishRecordedRepair(*record);
@@ -314,6 +317,8 @@ void TDataRepair::RecordBeforeCommit(const QString& table, const db::TSalvagedRo
     // wait for the pack, which the next start owes a killed repair.
     record_.Pending = db::TSalvagedTable{table, rows, 0};
     record_.PendingRoot = rootBefore_;
+    // Read inside the table's transaction: the table as its commit leaves it.
+    record_.PendingDigest = db::TableDigest(database_, table);
     // Read before the table's transaction began: its spilt pages may carry
     // the next value already.
     record_.Books.Counter = counterBefore_;
@@ -329,6 +334,19 @@ void TDataRepair::WriteRecord() {
     const TDataFolderFault fault = DataFolderFault(QFileInfo(database_.FileName()).absolutePath());
     diskFull_ |= fault.DiskFull;
     throw Exception(fault.Text.isEmpty() ? error : fault.Text);
+}
+
+void TDataRepair::TieCommitted(const db::TSalvagedTable& table) {
+    // The tables committed before are as they were; this one as its commit
+    // left it, unless the rows the program ships have come back since.
+    const bool asCommitted = table.FirstRowsBack == 0 && record_.Pending &&
+                             record_.Pending->Name == table.Name &&
+                             !record_.PendingDigest.isEmpty();
+    record_.Books.Digests.insert(table.Name, asCommitted ? record_.PendingDigest
+                                                         : db::TableDigest(database_, table.Name));
+    record_.Books.Counter = db::ChangeCounter(database_);
+    record_.Pending.reset();
+    record_.PendingDigest.clear();
 }
 
 quint32 TDataRepair::RootPage(const QString& table) {
@@ -451,9 +469,8 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
     if (lost) {
         lost_.append(rebuilt);
         record_.Committed.append(rebuilt);
-        record_.Pending.reset();
         try {
-            TieToBooks(record_, database_);
+            TieCommitted(rebuilt);
             WriteRecord();
         } catch (const Exception& error) {
             if (!diskFull_)

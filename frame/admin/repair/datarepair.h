@@ -156,6 +156,9 @@ private:
     QStringList FinishRecordedRepair(TRepairRecord& record);
     // The loss about to be committed, written down first.
     void RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows);
+    // Ties record_ to the books once the table, now among its committed
+    // ones, has been committed.
+    void TieCommitted(const db::TSalvagedTable& table);
     // Writes record_ down; raises when it cannot, noting a full disk.
     void WriteRecord();
     // The root page the table has now.

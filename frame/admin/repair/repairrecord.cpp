@@ -13,8 +13,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <sys/stat.h>
-
 #include <utility>
 
 namespace kx {
@@ -23,7 +21,7 @@ namespace {
 // The record's first bytes and its layout's version: a file of another
 // layout is not read as this one.
 constexpr quint32 kMagic = 0x4B585252;
-constexpr quint32 kVersion = 2;
+constexpr quint32 kVersion = 3;
 
 void Put(QDataStream& out, const std::optional<qint64>& bound) {
     out << bool(bound) << bound.value_or(0);
@@ -102,8 +100,8 @@ void Put(QDataStream& out, const TRepairRecord& record) {
     out << record.Pending.has_value() << record.PendingRoot;
     if (record.Pending)
         Put(out, *record.Pending);
-    out << record.RebuildKeptFile << record.RebuildReport << record.Report << record.Books.Device
-        << record.Books.Inode << record.Books.Counter << record.Books.Digests;
+    out << record.RebuildKeptFile << record.RebuildReport << record.Report << record.Books.Counter
+        << record.Books.Digests << record.PendingDigest << record.ByStart;
 }
 
 std::optional<TRepairRecord> Take(QDataStream& in) {
@@ -121,8 +119,8 @@ std::optional<TRepairRecord> Take(QDataStream& in) {
     in >> pending >> record.PendingRoot;
     if (pending)
         Take(in, record.Pending.emplace());
-    in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report >> record.Books.Device >>
-        record.Books.Inode >> record.Books.Counter >> record.Books.Digests;
+    in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report >> record.Books.Counter >>
+        record.Books.Digests >> record.PendingDigest >> record.ByStart;
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return record;
@@ -144,25 +142,34 @@ std::optional<quint32> RootPage(const QString& databaseFile, const QString& tabl
     return std::nullopt;
 }
 
-// The file system's device and inode of the file; none when it is missing.
-std::optional<std::pair<quint64, quint64>> FileId(const QString& path) {
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return std::pair<quint64, quint64>(status.st_dev, status.st_ino);
+// The table about to be committed when the record was written has been:
+// its root page has moved and the books, whose change counter is now
+// counter, have had a commit since.
+bool PendingCommitted(const TRepairRecord& record, const QString& databaseFile, quint32 counter) {
+    return record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot &&
+           counter > record.Books.Counter;
 }
 
-bool SameBooks(const TBooksTie& tie, const QString& file) {
-    return FileId(file) == std::pair<quint64, quint64>(tie.Device, tie.Inode);
+// A file has the kept name of the whole file's rebuild the record tells of,
+// beside the books, and it is not the books: the rebuild took their place,
+// if that file is the books it replaced.
+bool KeptFileApart(const TRepairRecord& record, const QString& databaseFile) {
+    const QString kept = RebuildKeptFileBeside(record, databaseFile);
+    return !record.RebuildReport.isEmpty() && QFileInfo::exists(kept) &&
+           !sys::SameFileContents(databaseFile, kept);
+}
+
+// The kept file holds the books as they were when the record was written.
+bool KeptFileIsTheBooks(const TRepairRecord& record, const QString& databaseFile) {
+    return db::FileChangeCounter(RebuildKeptFileBeside(record, databaseFile)) ==
+           record.Books.Counter;
 }
 
 // The whole file's rebuild the record tells of took the books' place: the
-// books are another file now, and the kept name holds the books as they
-// were when the record was written.
+// books are another file now, and the kept name beside them holds the
+// books as they were when the record was written.
 bool RebuildTookPlace(const TRepairRecord& record, const QString& databaseFile) {
-    return !record.RebuildReport.isEmpty() && !SameBooks(record.Books, databaseFile) &&
-           QFileInfo::exists(record.RebuildKeptFile) &&
-           db::FileChangeCounter(record.RebuildKeptFile) == record.Books.Counter;
+    return KeptFileApart(record, databaseFile) && KeptFileIsTheBooks(record, databaseFile);
 }
 
 // The name a record set aside takes: its own, with the time, and a number
@@ -195,9 +202,6 @@ QString RecordedCopyFolder(const QString& databaseFile) {
 } // namespace
 
 void TieToBooks(TRepairRecord& record, db::TDatabase& database) {
-    const std::optional<std::pair<quint64, quint64>> id = FileId(database.FileName());
-    record.Books.Device = id ? id->first : 0;
-    record.Books.Inode = id ? id->second : 0;
     record.Books.Counter = db::ChangeCounter(database);
     record.Books.Digests.clear();
     for (const db::TSalvagedTable& table : std::as_const(record.Committed))
@@ -205,35 +209,62 @@ void TieToBooks(TRepairRecord& record, db::TDatabase& database) {
 }
 
 void TieToClosedBooks(TRepairRecord& record, const QString& databaseFile) {
-    const std::optional<std::pair<quint64, quint64>> id = FileId(databaseFile);
-    record.Books.Device = id ? id->first : 0;
-    record.Books.Inode = id ? id->second : 0;
     record.Books.Counter = db::FileChangeCounter(databaseFile).value_or(0);
     record.Books.Digests.clear();
 }
 
 TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database) {
     const QString file = database.FileName();
-    if (!SameBooks(record.Books, file))
-        return record.Report.isEmpty() && RebuildTookPlace(record, file) ? TRecordFit::RebuiltBooks
-                                                                         : TRecordFit::Other;
     // Counted through the connection, which first rolls back what a kill
     // left half committed.
-    if (db::ChangeCounter(database) < record.Books.Counter)
+    const quint32 counter = db::ChangeCounter(database);
+    if (record.Report.isEmpty() && KeptFileApart(record, file))
+        return KeptFileIsTheBooks(record, file) ? TRecordFit::RebuiltBooks : TRecordFit::Other;
+    if (counter < record.Books.Counter)
         return TRecordFit::Other;
     for (const db::TSalvagedTable& table : record.Committed) {
         const QByteArray digest = record.Books.Digests.value(table.Name);
         if (digest.isEmpty() || db::TableDigest(database, table.Name) != digest)
             return TRecordFit::Other;
     }
+    // A table whose root has moved since is the one the repair committed,
+    // or the record names a table it did not commit.
+    if (record.Pending && RootPage(file, record.Pending->Name) != record.PendingRoot &&
+        (counter <= record.Books.Counter || record.PendingDigest.isEmpty() ||
+         db::TableDigest(database, record.Pending->Name) != record.PendingDigest))
+        return TRecordFit::Other;
     return TRecordFit::Books;
 }
 
 void SettlePending(TRepairRecord& record, const QString& databaseFile) {
-    if (record.Pending && RootPage(databaseFile, record.Pending->Name) != record.PendingRoot &&
-        db::FileChangeCounter(databaseFile) > record.Books.Counter)
+    if (PendingCommitted(record, databaseFile, db::FileChangeCounter(databaseFile).value_or(0)))
         record.Committed.append(*record.Pending);
     record.Pending.reset();
+}
+
+QString RebuildKeptFileBeside(const TRepairRecord& record, const QString& databaseFile) {
+    if (record.RebuildKeptFile.isEmpty())
+        return {};
+    return QFileInfo(databaseFile).dir().filePath(QFileInfo(record.RebuildKeptFile).fileName());
+}
+
+QStringList LostRowsNotHeld(const TRepairRecord& record, const QString& databaseFile) {
+    QList<db::TSalvagedTable> tables = record.Committed;
+    if (record.Pending)
+        tables.append(*record.Pending);
+    QStringList lines;
+    std::optional<TLossNames> names;
+    for (const db::TSalvagedTable& table : std::as_const(tables)) {
+        const db::TSalvagedRows lacking = db::RowsNotHeld(databaseFile, table.Name, table.Rows);
+        if (lacking.Named.isEmpty() && lacking.Lost.isEmpty())
+            continue;
+        if (!names)
+            names = LossNames(databaseFile, record.Known);
+        lines << BookName(table.Name) + QStringLiteral("中以下记录在这份报告中记为损坏不能读出，"
+                                                       "现在的数据库文件中没有：")
+              << LostRowsLines(table.Name, lacking, *names) << kReportPartEnd;
+    }
+    return lines;
 }
 
 QString RepairRecordFile(const QString& databaseFile) {
@@ -270,7 +301,8 @@ bool RepairRecordFound(const QString& databaseFile) {
     return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
 }
 
-QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause) {
+QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause,
+                                 const QStringList& rowsLacking) {
     const QString path = RepairRecordFile(databaseFile);
     const QString copyFolder = RecordedCopyFolder(databaseFile);
     const QString aside = AsideRecordName(databaseFile);
@@ -281,7 +313,7 @@ QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cau
     } else {
         line += QStringLiteral("这份报告没有能改名，仍在：") + path;
     }
-    QStringList lines{line};
+    QStringList lines = QStringList{line} + rowsLacking;
     if (!copyFolder.isEmpty())
         lines << RepairCopyLine(copyFolder);
     return lines << kReportPartEnd;
@@ -298,10 +330,12 @@ QString RepairCopyLine(const QString& copyFolder) {
 }
 
 QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile) {
-    const QString unshown = QStringLiteral("上次数据修复的报告没有显示，软件就已退出。报告如下：");
+    const QString unshown =
+        (record.ByStart ? QStringLiteral("上次启动时数据修复") : QStringLiteral("上次数据修复")) +
+        QStringLiteral("的报告没有显示，软件就已退出。报告如下：");
     // A report the last start made from the record is told as it stands.
     if (!record.Report.isEmpty())
-        return record.Report.first().startsWith(QStringLiteral("上次数据修复"))
+        return record.Report.first().startsWith(QStringLiteral("上次"))
                    ? record.Report
                    : QStringList{unshown} << record.Report;
     if (RebuildTookPlace(record, databaseFile))

@@ -20,14 +20,12 @@ namespace db {
 class TDatabase;
 } // namespace db
 
-// The books a record was written for, as the repair had left them then:
-// which file holds them, its change counter (which only commits raise) and
-// a digest of each table the record tells as committed. A record read
-// beside other books, or beside these put back from an older copy, does
-// not fit them.
+// The books a record was written for, by what they held when it was
+// written: their change counter (which only commits raise) and a digest of
+// each table the record tells as committed. A copy or a move of the data
+// folder keeps both; other books, or these put back from an older copy, do
+// not.
 struct TBooksTie {
-    quint64 Device = 0;
-    quint64 Inode = 0;
     quint32 Counter = 0;
     QHash<QString, QByteArray> Digests;
 };
@@ -35,6 +33,9 @@ struct TBooksTie {
 struct TRepairRecord {
     // The copy of the data folder made before the repair began.
     QString CopyFolder;
+    // Written by the start's repair of books that would not open, rather
+    // than by 数据修复.
+    bool ByStart = false;
     // What the running program knew of the names lost rows keep codes of.
     TLossNames Known;
     // The tables whose rebuild was committed with rows lost.
@@ -43,9 +44,13 @@ struct TRepairRecord {
     // had before: while it still has that page, its rebuild did not commit.
     std::optional<db::TSalvagedTable> Pending;
     quint32 PendingRoot = 0;
+    // The digest that table has once its rebuild is committed: a table of
+    // another name, or of other books, does not have it.
+    QByteArray PendingDigest;
     // The whole file's rebuild about to take the books' place: the name
     // the file it replaces is to be kept by, and the report the repair
-    // makes with it. While no file has that name, the rebuild did not.
+    // makes with it. While no file has that name beside the books, or the
+    // file of that name holds the books still, the rebuild did not.
     QString RebuildKeptFile;
     QStringList RebuildReport;
     // The repair's whole report, once it is made; empty before.
@@ -65,7 +70,9 @@ enum class TRecordFit {
     // Written for the books that a whole file's rebuild has since put
     // aside under their kept name: the rebuilt file holds the books.
     RebuiltBooks,
-    // Written for other books, or for these before they were put back.
+    // Written for other books, for these before they were put back or
+    // changed, or naming a table as committed that the repair did not
+    // commit.
     Other,
 };
 
@@ -79,6 +86,15 @@ TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database);
 // committed once its root page has moved and the books have had a commit
 // since, and as never rebuilt before.
 void SettlePending(TRepairRecord& record, const QString& databaseFile);
+
+// The file the record's whole-file rebuild keeps the books it replaced by,
+// looked for beside the books at databaseFile: a copy of the data folder
+// takes it along. Empty when the record tells of no such rebuild.
+QString RebuildKeptFileBeside(const TRepairRecord& record, const QString& databaseFile);
+
+// The rows the record tells as lost that the books at databaseFile do not
+// hold, table by table under a line that says so, each part closed.
+QStringList LostRowsNotHeld(const TRepairRecord& record, const QString& databaseFile);
 
 // The record's file in the data folder of the database file.
 QString RepairRecordFile(const QString& databaseFile);
@@ -96,9 +112,11 @@ bool RepairRecordFound(const QString& databaseFile);
 
 // Renames the record beside the books to a name of its own, so that it is
 // kept but read no more, and gives the lines that say so: why (cause) and
-// where it is now, then where the copy made before the repair is when the
-// record still names it.
-QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause);
+// where it is now, the lines given (the rows it names that the books lack),
+// then where the copy made before the repair is when the record still
+// names it.
+QStringList SetRepairRecordAside(const QString& databaseFile, const QString& cause,
+                                 const QStringList& rowsLacking = {});
 
 // Removes the record, if there is one.
 void RemoveRepairRecord(const QString& databaseFile);

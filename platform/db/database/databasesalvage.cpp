@@ -171,6 +171,62 @@ void DropHeldRows(sqlite3* db, QList<TUnplacedRows>& unplaced, const std::functi
     unplaced.removeIf([](const TUnplacedRows& rows) { return rows.Rows.isEmpty(); });
 }
 
+// The statement that finds a row of the table where each term holds; none
+// when the table or a column is not there.
+Statement RowWhereStatement(sqlite3* db, const QString& table, QStringList terms) {
+    if (terms.isEmpty())
+        terms << QStringLiteral("1");
+    const QByteArray sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 LIMIT 1")
+                               .arg(SqlQuotedName(table), terms.join(QStringLiteral(" AND ")))
+                               .toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        statement = nullptr;
+    }
+    return Statement(statement, sqlite3_finalize);
+}
+
+// The statement, bound, finds a row; a page that does not read may hold
+// one.
+bool FindsARow(sqlite3_stmt* statement) {
+    if (!statement)
+        return false;
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    return rc == SQLITE_ROW || (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+bool HoldsNamedRow(sqlite3* db, const QString& table, const TLostRow& row,
+                   std::map<QStringList, Statement>& statements) {
+    const QStringList columns = row.Values.keys();
+    auto statement = statements.find(columns);
+    if (statement == statements.end()) {
+        QStringList terms;
+        for (const QString& column : columns)
+            terms << QStringLiteral("%1 IS ?%2").arg(SqlQuotedName(column)).arg(terms.size() + 1);
+        if (terms.isEmpty())
+            terms << QStringLiteral("rowid = ?1");
+        statement = statements.emplace(columns, RowWhereStatement(db, table, terms)).first;
+    }
+    sqlite3_stmt* lookup = statement->second.get();
+    if (lookup && columns.isEmpty())
+        sqlite3_bind_int64(lookup, 1, row.RowId);
+    int at = 0;
+    for (auto value = row.Values.cbegin(); lookup && value != row.Values.cend(); ++value)
+        BindStoredValue(lookup, ++at, value.value());
+    return FindsARow(lookup);
+}
+
+bool HoldsRowInside(sqlite3* db, const QString& table, const TUnreadableRows& stretch) {
+    QStringList terms;
+    if (stretch.After)
+        terms << QStringLiteral("rowid > %1").arg(*stretch.After);
+    if (stretch.Before)
+        terms << QStringLiteral("rowid < %1").arg(*stretch.Before);
+    return FindsARow(RowWhereStatement(db, table, terms).get());
+}
+
 } // namespace
 
 TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
@@ -260,6 +316,25 @@ QList<QVariantList> FileRows(const QString& path, const QString& sql) {
     if (step != SQLITE_DONE)
         throw SqliteError(raw, step, sql);
     return rows;
+}
+
+TSalvagedRows RowsNotHeld(const QString& path, const QString& table, const TSalvagedRows& rows) {
+    TSalvagedRows lacking;
+    lacking.Named = rows.Named;
+    lacking.Lost = rows.Lost;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Connection db(raw, sqlite3_close);
+    if (rc != SQLITE_OK)
+        return lacking;
+    RegisterCollations(raw);
+    std::map<QStringList, Statement> statements;
+    lacking.Named.removeIf(
+        [&](const TLostRow& row) { return HoldsNamedRow(raw, table, row, statements); });
+    lacking.Lost.removeIf(
+        [&](const TUnreadableRows& stretch) { return HoldsRowInside(raw, table, stretch); });
+    return lacking;
 }
 
 } // namespace kx::db

@@ -51,4 +51,13 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
 // back as an invalid QVariant. Raises SQLite's error.
 QList<QVariantList> FileRows(const QString& path, const QString& sql);
 
+// Of the rows a table lost, those the table in the database file at path
+// does not hold: a named row unless the table has a row with every value
+// the lost row keeps (with its row id, where it keeps none), a stretch
+// unless the table has a row inside it. A table or a column the file lacks
+// holds nothing, and a file that does not open nothing either; rows on
+// pages that do not read count as held, as the file's own repair tells
+// them.
+TSalvagedRows RowsNotHeld(const QString& path, const QString& table, const TSalvagedRows& rows);
+
 } // namespace kx::db

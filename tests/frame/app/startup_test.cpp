@@ -22,6 +22,7 @@
 #include "platform/db/database/query.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/sys/configstore.h"
+#include "platform/sys/files.h"
 #include "platform/sys/singleinstanceguard.h"
 #include "platform/ui/application.h"
 #include "tests/core/programfixture.h"
@@ -43,6 +44,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -629,8 +631,9 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
 }
 
 // 数据修复 killed once the damaged records table was committed, before the
-// pack: the next start names the records it lost, packs the file, and the
-// books' check then finds nothing to offer a repair for.
+// pack: the next start, on the data folder or on a copy of it made file by
+// file, names the records it lost, packs the file, and the books' check
+// then finds nothing to offer a repair for.
 TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
     const QString file = folder_.DatabaseFile();
     ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
@@ -661,25 +664,37 @@ TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
     }
     ASSERT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::Damaged)
         << "the old table's pages wait for the pack";
-    LogonScript script(Attempts{{"ADMIN", "secret"}});
-    const TRunningProgram program = Start();
-    ASSERT_TRUE(program.MainForm);
-    ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
-    EXPECT_FALSE(program.BooksCheck->Damaged());
-    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
-    EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
-    qsizetype named = 0;
-    for (const QString& line : script.reportLines)
-        named += line.startsWith("记录编号") ? 1 : 0;
-    EXPECT_GT(named, 0);
-    EXPECT_EQ(named, kRecords - Count("KX_INTO_OUT_MONEY_TABLE").toInt())
-        << script.reportLines.join('\n').toStdString();
-    EXPECT_EQ(KeptFiles(), QStringList()) << "no rebuild of the whole file";
+    const QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath("data");
+    ASSERT_TRUE(sys::CopyFolder(folder_.Path(), copy));
+    for (const QString& folder : {copy, folder_.Path()}) {
+        SCOPED_TRACE(folder == copy ? "a copy" : "the data folder");
+        ASSERT_TRUE(sys::SetAliasPath("RUReravezLink", folder));
+        test::ResetProgramState();
+        messages_.Clear();
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
+        EXPECT_FALSE(program.BooksCheck->Damaged());
+        EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+        EXPECT_EQ(GetSqlFirstValue(kDatabaseName, "PRAGMA integrity_check"), "ok");
+        qsizetype named = 0;
+        for (const QString& line : script.reportLines)
+            named += line.startsWith("记录编号") ? 1 : 0;
+        EXPECT_GT(named, 0);
+        EXPECT_EQ(named, kRecords - Count("KX_INTO_OUT_MONEY_TABLE").toInt())
+            << script.reportLines.join('\n').toStdString();
+        EXPECT_EQ(QDir(folder).entryList({"RUReravezDataBase损坏*", "*（未采用*"}, QDir::Files),
+                  QStringList())
+            << "no rebuild of the whole file, no record set aside";
+    }
 }
 
 // The start's repair drops records: killed while its report shows (or
 // between its swap and its window, which leaves the same files), the next
-// start names every dropped record once, until the report has been shown.
+// start names every dropped record once, as the report of the start's
+// repair, until the report has been shown.
 TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
     const QString file = folder_.DatabaseFile();
     const int usersRoot = test::PagesOf(file, "SYS_USER_TABLE", "root").at(0);
@@ -716,6 +731,9 @@ TEST_F(DamagedStartupTest, TheRepairsReportIsToldAgainUntilItHasBeenShown) {
         ASSERT_TRUE(program.MainForm);
         EXPECT_EQ(dropped(script.reportLines), killedBefore ? droppedRecords : QStringList())
             << script.reportLines.join('\n').toStdString();
+        if (killedBefore)
+            EXPECT_EQ(script.reportLines.value(0),
+                      "上次启动时数据修复的报告没有显示，软件就已退出。报告如下：");
     }
 }
 

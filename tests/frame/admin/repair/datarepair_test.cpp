@@ -11,6 +11,7 @@
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/table.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/sys/configstore.h"
 #include "platform/sys/files.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/frame/lostlines.h"
@@ -844,6 +845,26 @@ protected:
         }));
         return {damaged, BytesIfAny(file), BytesIfAny(RepairRecordFile(file))};
     }
+    // 数据修复 of the damaged books killed as it began to put back the rows
+    // the program ships in the records table, just after that table's
+    // commit: the record then still has it as the table about to be
+    // committed.
+    void KillBeforeTheRecordTellsTheCommit(const QByteArray& damaged) {
+        Database().SetConnected(false);
+        RemoveRepairRecord(folder_.DatabaseFile());
+        test::WriteFileBytes(folder_.DatabaseFile(), damaged);
+        EXPECT_TRUE(KilledRepair([](TDataRepair& repair) {
+            RebuildOnly(repair, {"KX_INTO_OUT_MONEY_TABLE"});
+            repair.Steps.RestoreShipped = [](const QString&) -> qint64 { Kill(); };
+            repair.RepairTables();
+        }));
+    }
+    // The program started on a copy of the data folder, made file by file
+    // as a user copies it to another disk: the books' alias names the copy.
+    bool StartOnACopy(const QString& copy) {
+        Database().SetConnected(false);
+        return sys::CopyFolder(folder_.Path(), copy) && sys::SetAliasPath("RUReravezLink", copy);
+    }
     // The file's bytes, or none where it is not there (as a record may not be).
     static QByteArray BytesIfAny(const QString& path) {
         QFile file(path);
@@ -920,7 +941,7 @@ TEST_F(LossNamingRepairTest, RowsTheBooksHoldAreNeverListedAsOfNoTable) {
 
 // A record of these books naming a table it did not commit, in place of
 // the one it did or beside it, touches nothing: the rows the program ships
-// are not put back in it and nothing is named as lost.
+// are not put back in it, and the record is set aside.
 TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
     Exec(
         {"DELETE FROM SYS_PROGRAM_TABLE WHERE rowid = (SELECT max(rowid) FROM SYS_PROGRAM_TABLE)"});
@@ -956,6 +977,170 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
             << report.join('\n').toStdString();
         EXPECT_EQ(BytesIfAny(file), killed.Books) << "nothing written";
         EXPECT_EQ(RecordsSetAside().size(), 1);
+    }
+}
+
+// 数据修复 killed once the damaged records table was committed, before the
+// pack or after it; the data folder then copied, as the repair's warning
+// tells the user to before trying again, and the program started on the
+// copy. The copy holds what the books held, so the record is believed
+// there: every record lost is named once, with the copy made before the
+// repair, and the pack the repair owed is made. A record added to the copy
+// after the kill leaves the record set aside and the copy as it is, but
+// every record lost is still named once.
+TEST_F(LossNamingRepairTest, AKilledRepairIsToldInACopyOfTheDataFolder) {
+    const QString file = folder_.DatabaseFile();
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    const QTemporaryDir elsewhere;
+    const QString damaged = elsewhere.filePath("damaged.sqlite");
+    ASSERT_TRUE(QFile::copy(file, damaged));
+    const qsizetype records = TDataRepair(Database()).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
+    const struct {
+        const char* what;
+        bool afterPack;
+        bool recordAdded;
+    } cases[] = {
+        {"killed before the pack", false, false},
+        {"killed after the pack", true, false},
+        {"killed before the pack, a record added to the copy", false, true},
+    };
+    int copies = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sys::SetAliasPath("RUReravezLink", folder_.Path()));
+        PutBack(damaged);
+        ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            RebuildOnly(repair, {"KX_INTO_OUT_MONEY_TABLE"});
+            repair.OnTableDone = [&](int index) {
+                if (index == records && !c.afterPack)
+                    Kill();
+            };
+            repair.Steps.Pack = [&, pack = repair.Steps.Pack] {
+                pack();
+                if (c.afterPack)
+                    Kill();
+            };
+            repair.RepairTables();
+        }));
+        const QStringList lost = LostRecords();
+        ASSERT_FALSE(lost.isEmpty());
+        const QString copy = elsewhere.filePath(QString("copy%1").arg(++copies));
+        ASSERT_TRUE(StartOnACopy(copy));
+        const QString copied = Database().FileName();
+        ASSERT_EQ(copied, QDir(copy).filePath("RUReravezDataBase.sqlite"));
+        if (c.recordAdded)
+            Exec({"INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
+                  "MONEY_TYPE_ID, MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, "
+                  "MONEY_OUT_NUMBER, STATUS) VALUES (301, '201504000301', 'T', '001', "
+                  "'2015-04-01', 1, 0, '未审核')"});
+        Database().SetConnected(false);
+        const QByteArray before = BytesIfAny(copied);
+
+        const QStringList report = TDataRepair(Database()).UnshownReport();
+        const QString text = report.join('\n');
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_EQ(report.first().startsWith(kOtherBooksRecord), c.recordAdded)
+            << text.toStdString();
+        for (const QString& record : lost)
+            EXPECT_EQ(report.count(record), 1) << record.toStdString() << "\n"
+                                               << text.toStdString();
+        EXPECT_TRUE(report.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
+        Database().SetConnected(false);
+        if (c.recordAdded) {
+            EXPECT_EQ(BytesIfAny(copied), before) << "nothing written";
+            EXPECT_EQ(QDir(copy).entryList({"*数据修复报告（未采用*"}, QDir::Files).size(), 1);
+        } else {
+            EXPECT_EQ(Integrity(), "ok") << "the pack owed is made";
+        }
+    }
+    ASSERT_TRUE(sys::SetAliasPath("RUReravezLink", folder_.Path()));
+}
+
+// What ties a record of 数据修复 to the books, each alone beside the record
+// it refuses: a record that tells of a commit the books have not had (an
+// older copy put over them, whose committed table holds the same rows);
+// books whose committed table has changed since; and a record whose table
+// about to be committed reads as another table of the books, which has had
+// a commit since. Each refused record is set aside and writes nothing, but
+// names the rows it tells as lost that the books lack, with the copy made
+// before the repair.
+TEST_F(LossNamingRepairTest, ARecordIsBelievedOnlyForTheBooksItWasWrittenFor) {
+    const QString file = folder_.DatabaseFile();
+    const Killed killed = KilledAfterTheRecordsCommit();
+    const QStringList lost = LostRecords();
+    ASSERT_FALSE(lost.isEmpty());
+    const std::optional<TRepairRecord> committed = ReadRepairRecord(file);
+    ASSERT_TRUE(committed && committed->Committed.size() == 1 && !committed->Pending);
+    KillBeforeTheRecordTellsTheCommit(killed.Damaged);
+    const QByteArray pendingBooks = BytesIfAny(file);
+    const std::optional<TRepairRecord> pending = ReadRepairRecord(file);
+    ASSERT_TRUE(pending && pending->Committed.isEmpty() && pending->Pending);
+    ASSERT_EQ(LostRecords(), lost);
+
+    const struct {
+        const char* what;
+        QByteArray books;
+        TRepairRecord record;
+        std::function<void(TRepairRecord&)> change;
+        QStringList afterwards;
+        bool believed;
+    } cases[] = {
+        {"written after the commit", killed.Books, *committed, {}, {}, true},
+        {"written before the commit", pendingBooks, *pending, {}, {}, true},
+        {"telling of a commit the books have not had",
+         killed.Books,
+         *committed,
+         [](TRepairRecord& r) { ++r.Books.Counter; },
+         {},
+         false},
+        {"its committed table changed since",
+         killed.Books,
+         *committed,
+         {},
+         {"UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'changed' "
+          "WHERE rowid = (SELECT min(rowid) FROM KX_INTO_OUT_MONEY_TABLE)"},
+         false},
+        {"its table about to be committed read as another",
+         pendingBooks,
+         *pending,
+         [](TRepairRecord& r) { r.Pending->Name = "SYS_PROGRAM_TABLE"; },
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database().SetConnected(false);
+        test::WriteFileBytes(file, c.books);
+        TRepairRecord record = c.record;
+        if (c.change)
+            c.change(record);
+        ASSERT_EQ(WriteRepairRecord(file, record), "");
+        Exec(c.afterwards);
+        Database().SetConnected(false);
+        const QByteArray before = BytesIfAny(file);
+
+        const QStringList report = TDataRepair(Database()).UnshownReport();
+        const QString text = report.join('\n');
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_EQ(report.first().startsWith(kOtherBooksRecord), !c.believed) << text.toStdString();
+        EXPECT_TRUE(report.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
+        // Renamed, the rows are told by their record numbers, as rows of a
+        // table the program cannot name them in.
+        static const QRegularExpression byNumber("^记录号 \\d+$");
+        const bool renamed = record.Pending && record.Pending->Name != c.record.Pending->Name;
+        if (renamed)
+            EXPECT_EQ(report.filter(byNumber).size(), lost.size()) << text.toStdString();
+        for (const QString& row : renamed ? QStringList() : lost)
+            EXPECT_EQ(report.count(row), 1) << row.toStdString() << "\n" << text.toStdString();
+        Database().SetConnected(false);
+        if (c.believed) {
+            RemoveRepairRecord(file);
+            EXPECT_EQ(Integrity(), "ok");
+            continue;
+        }
+        EXPECT_EQ(BytesIfAny(file), before) << "nothing written";
+        EXPECT_EQ(RecordsSetAside().size(), 1);
+        EXPECT_EQ(SetAsideReport(), QStringList()) << "told once";
     }
 }
 
@@ -1378,6 +1563,67 @@ TEST_F(DamagedRepairTest, APendingLossIsToldOnlyOnceItsTableWasCommitted) {
     other.write("not a record");
     other.close();
     EXPECT_FALSE(ReadRepairRecord(file));
+}
+
+// A record of a whole file's rebuild that took the books' place, killed
+// before its report showed, is told while the file kept under the name it
+// gives is the books the rebuild replaced, by their change counter: the
+// kept file is looked for beside the books, which a copy of the data folder
+// takes along. A start's own repair is told as the start's. A kept file of
+// another counter ties the record to nothing, and a kept file that still
+// holds the books tells that the rebuild never took their place: the kept
+// name goes.
+TEST_F(DataRepairTest, ARecordOfAWholeFileRebuildIsToldWhileItsKeptFileIsTheBooksItReplaced) {
+    const QString file = folder_.DatabaseFile();
+    const QString kept = folder_.Path() + "/RUReravezDataBase（损坏2015-03-07 09.30）.sqlite";
+    const QString reportLine = "数据库文件已修复，损坏的文件原样保存为：/other/folder/kept.sqlite";
+    const struct {
+        const char* what;
+        bool byStart;
+        bool swapped;
+        int counterAhead;
+        QString told;
+    } cases[] = {
+        {"by 数据修复", false, true, 0, "上次数据修复的报告没有显示，软件就已退出。报告如下："},
+        {"by the start", true, true, 0,
+         "上次启动时数据修复的报告没有显示，软件就已退出。报告如下："},
+        {"its kept file of another counter", true, true, 1, kOtherBooksRecord},
+        {"never swapped", true, false, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Database().SetConnected(false);
+        QFile::remove(kept);
+        ASSERT_TRUE(QFile::copy(file, kept));
+        TRepairRecord record;
+        record.ByStart = c.byStart;
+        record.RebuildKeptFile = "/other/folder/" + QFileInfo(kept).fileName();
+        record.RebuildReport = {reportLine};
+        record.Books.Counter = *db::FileChangeCounter(kept) + c.counterAhead;
+        if (c.swapped)
+            Exec({"DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid = (SELECT min(rowid) "
+                  "FROM KX_MONEY_TEXT_FIELD1_TABLE)"});
+        Database().SetConnected(false);
+        ASSERT_EQ(WriteRepairRecord(file, record), "");
+
+        const QStringList report = TDataRepair(Database()).UnshownReport();
+        Database().SetConnected(false);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(report, QStringList());
+            EXPECT_FALSE(QFileInfo::exists(kept)) << "the kept name goes";
+            continue;
+        }
+        ASSERT_FALSE(report.isEmpty());
+        EXPECT_TRUE(report.first().startsWith(c.told)) << report.join('\n').toStdString();
+        EXPECT_EQ(report.contains(reportLine), c.counterAhead == 0);
+        if (c.counterAhead == 0)
+            EXPECT_EQ(TDataRepair(Database()).UnshownReport(), report) << "told again until shown";
+        RemoveRepairRecord(file);
+        Database().SetConnected(false);
+        const QDir folder(folder_.Path());
+        for (const QString& aside : folder.entryList({"*数据修复报告（未采用*"}, QDir::Files))
+            QFile::remove(folder.filePath(aside));
+    }
 }
 
 // What a rebuild of the whole file killed part way left beside the books
