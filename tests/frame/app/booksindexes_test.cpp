@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,7 @@ TEST_F(BooksIndexesTest, ADiskFillingMeanwhileIsSaidOnceAndLeavesTheFileAsItWas)
 // from the upgrade's own thread: returns once the window has taken it,
 // which only a GUI thread that handles its events meanwhile can.
 void PressStopMeanwhile() {
+    ASSERT_NE(QThread::currentThread(), qApp->thread()) << "the upgrade holds the GUI thread";
     const bool pressed = QMetaObject::invokeMethod(
         qApp,
         [] {

@@ -783,14 +783,14 @@ TEST_F(OtherWriterStartupTest, AWriterKilledAfterTheStartIsRolledBackByItsJourna
         ASSERT_TRUE(program.MainForm);
         ASSERT_TRUE(writer.Take(OtherWriter::Spill));
         writer.Kill();
-        ASSERT_NE(test::FileBytes(file_), before) << "the changes reached the file";
+        ASSERT_FALSE(test::FileBytes(file_) == before) << "the changes reached the file";
     }
     // The next opening that may write rolls the journal back.
     test::ExecOnFile(file_, "SELECT count(*) FROM sqlite_master");
     EXPECT_FALSE(QFileInfo::exists(journal_));
     EXPECT_EQ(Changed(), "0");
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(test::FileBytes(file_), before);
+    EXPECT_TRUE(test::FileBytes(file_) == before);
 }
 
 // A 数据修复 that ended before its report was shown left what it lost
@@ -863,6 +863,9 @@ TEST_F(DamagedStartupTest, APackOwedThatTheFullDiskStopsIsToldOnceWithTheLosses)
         program = Start();
     }
     ASSERT_TRUE(program.MainForm);
+    // A check of the books would take the pages for damage once it answers.
+    if (program.BooksCheck)
+        ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
     EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
     const QStringList dropped = Dropped(script.reportLines);
     EXPECT_EQ(dropped.size(), kRecords - Count("KX_INTO_OUT_MONEY_TABLE").toInt());
