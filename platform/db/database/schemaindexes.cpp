@@ -60,7 +60,7 @@ bool SameShape(const QString& a, const QString& b) {
     return a.simplified() == b.simplified();
 }
 
-int StopAsked(void* stop) {
+int StopSet(void* stop) {
     return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
@@ -71,7 +71,7 @@ constexpr int kStepsBetweenStopLooks = 10000;
 // does, unless asked to stop.
 int WaitForLockUnlessStopped(void* stop, int count) {
     constexpr int kMostWaits = 1000;
-    if (StopAsked(stop) || count >= kMostWaits)
+    if (StopSet(stop) || count >= kMostWaits)
         return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return 1;
@@ -141,7 +141,7 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
     RunSql(raw, QStringLiteral("PRAGMA synchronous=FULL"));
     SizeForFile(raw, QFileInfo(path).size());
     sqlite3_busy_handler(raw, WaitForLockUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
-    sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopAsked,
+    sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopSet,
                              const_cast<std::atomic<bool>*>(&stop));
     const auto next = [&stop, &step] {
         if (stop)
