@@ -2,6 +2,7 @@
 
 #include "core/filefunctions.h"
 #include "core/messages.h"
+#include "core/runaside.h"
 #include "frame/admin/repair/datarepair.h"
 #include "frame/dialogs/busy/kxthread.h"
 #include "platform/db/database/database.h"
@@ -11,6 +12,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <atomic>
 
 namespace kx {
 namespace {
@@ -24,29 +28,27 @@ QString FailureText(const Exception& error, const QString& file) {
     return engine ? db::CauseText(*engine) : error.Message();
 }
 
-// Each index is one statement: the busy window's picture moves while it
-// runs, and a "停止" pressed meanwhile is seen before the next.
-void ApplyWhileBusy(db::TDatabase& database, const db::TIndexChanges& changes) {
+// The statements run on a thread of their own, on a connection of their
+// own, while the busy window moves: a DROP INDEX or a sort's spill holds
+// SQLite for seconds without a step of its own. "停止" is heard at once and
+// stops the statement that runs.
+void ApplyWhileBusy(const QString& file, const db::TIndexChanges& changes,
+                    const std::function<void()>& beforeEachStatement) {
     TKXThread busy;
     busy.SetCaption(QStringLiteral("正在更新数据库索引......"));
     busy.Start();
-    busy.WaitUntilOnScreen();
-    try {
-        db::ApplyIndexChanges(database, changes, [&busy] {
-            QCoreApplication::processEvents();
-            if (busy.Window() && busy.Window()->StopPressed())
-                throw EAbort();
-        });
-    } catch (...) {
-        busy.Stop();
-        throw;
-    }
-    busy.Stop();
+    const auto stopBusy = qScopeGuard([&busy] { busy.Stop(); });
+    std::atomic<bool> stop = false;
+    if (TThreadForm* window = busy.Window())
+        QObject::connect(window, &TThreadForm::StopAsked, window, [&stop] { stop = true; });
+    RunAside([&] { db::ApplyIndexChanges(file, changes, stop, beforeEachStatement); },
+             [] { QCoreApplication::processEvents(); });
 }
 
 } // namespace
 
-void BringBooksIndexesToSchema(db::TDatabase& database) {
+void BringBooksIndexesToSchema(db::TDatabase& database,
+                               const std::function<void()>& beforeEachStatement) {
     const db::TIndexChanges changes = db::TSchemaIndexes(kBuiltInSchema).ChangesFor(database);
     if (changes.Empty())
         return;
@@ -54,7 +56,7 @@ void BringBooksIndexesToSchema(db::TDatabase& database) {
     if (!DataFolderWriteFault(QFileInfo(file).absolutePath()).isEmpty())
         return;
     try {
-        ApplyWhileBusy(database, changes);
+        ApplyWhileBusy(file, changes, beforeEachStatement);
     } catch (const EAbort&) {
         return;
     } catch (const Exception& error) {

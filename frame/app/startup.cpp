@@ -144,9 +144,18 @@ void PackWhileBusy(db::TDatabase& database) {
     db::PackDatabase(database);
 }
 
-QStringList UnshownRepairReport(db::TDatabase& database) {
+// unpackedOnFullDisk: the pack it owed failed for want of room, which the
+// report says with the way on.
+QStringList UnshownRepairReport(db::TDatabase& database, bool& unpackedOnFullDisk) {
     TDataRepair repair(database);
-    repair.Steps.Pack = [&database] { PackWhileBusy(database); };
+    repair.Steps.Pack = [&database, &unpackedOnFullDisk] {
+        try {
+            PackWhileBusy(database);
+        } catch (const db::EDBEngineError& error) {
+            unpackedOnFullDisk = db::IsDiskFull(error);
+            throw;
+        }
+    };
     return repair.UnshownReport();
 }
 
@@ -315,13 +324,16 @@ bool Run(int splashMs, TRunningProgram& program) {
     }
     // What a 数据修复 left undone is finished before the check reads the
     // books, so that neither waits for the other.
+    bool unpackedOnFullDisk = false;
     const QStringList unshownRepair =
-        firstWindow ? UnshownRepairReport(*DM->MainDatabase) : QStringList();
+        firstWindow ? UnshownRepairReport(*DM->MainDatabase, unpackedOnFullDisk) : QStringList();
     // Books made by an earlier version get the indexes the program reads
     // them by, before the check reads beside the start.
     if (firstWindow)
         BringBooksIndexesToSchema(*DM->MainDatabase);
-    if (!failure && firstWindow) {
+    // The pages an unpacked repair left in no table are no damage: the check
+    // would offer a repair, which the full disk would fail again.
+    if (!failure && firstWindow && !unpackedOnFullDisk) {
         // Books that open may still be damaged where no start-up read goes.
         program.BooksCheck = std::make_unique<TBooksCheck>(DM->MainDatabase->FileName());
     }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cerrno>
 #include <unistd.h>
 
@@ -12,13 +13,17 @@ using Write = ssize_t (*)(int, const void*, size_t);
 using PositionedWrite = ssize_t (*)(int, const void*, size_t, off_t);
 
 off_t gLimit = 0;
+bool gRoomAfterRefusal = false;
+// Set from SQLite's writes on any thread.
+std::atomic<bool> gRefused = false;
 Write gWrite = nullptr;
 PositionedWrite gPwrite = nullptr;
 PositionedWrite gPwrite64 = nullptr;
 
 bool Fits(off_t at, size_t bytes) {
-    if (at + off_t(bytes) <= gLimit)
+    if (at + off_t(bytes) <= gLimit || (gRoomAfterRefusal && gRefused))
         return true;
+    gRefused = true;
     errno = ENOSPC;
     return false;
 }
@@ -48,8 +53,10 @@ template <typename F> F Swap(const char* name, F replacement) {
 
 } // namespace
 
-SqliteDiskFull::SqliteDiskFull(off_t bytes) {
+SqliteDiskFull::SqliteDiskFull(off_t bytes, bool roomAfterRefusal) {
     gLimit = bytes;
+    gRoomAfterRefusal = roomAfterRefusal;
+    gRefused = false;
     gWrite = Swap<Write>("write", FullWrite);
     gPwrite = Swap<PositionedWrite>("pwrite", FullPwrite);
     gPwrite64 = Swap<PositionedWrite>("pwrite64", FullPwrite64);

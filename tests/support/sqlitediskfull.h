@@ -2,7 +2,9 @@
 // A disk that fills up under SQLite, without a file system of its own:
 // while the object lives, a write of SQLite's that would take a file past
 // the given size fails as on a full disk (no space left), so that SQLite
-// reports the disk full as it does for a real one. Other writes go on.
+// reports the disk full as it does for a real one. Other writes go on;
+// with roomAfterRefusal, every write after the first refused one goes on as
+// well, as when room is made on the disk meanwhile.
 
 #include <sys/types.h>
 
@@ -10,7 +12,7 @@ namespace kx::test {
 
 class SqliteDiskFull {
 public:
-    explicit SqliteDiskFull(off_t bytes);
+    explicit SqliteDiskFull(off_t bytes, bool roomAfterRefusal = false);
     ~SqliteDiskFull();
     SqliteDiskFull(const SqliteDiskFull&) = delete;
     SqliteDiskFull& operator=(const SqliteDiskFull&) = delete;

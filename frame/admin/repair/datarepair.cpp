@@ -23,6 +23,10 @@
 namespace kx {
 namespace {
 
+// The way on from a disk that filled during a repair.
+const QString kRepairAfterRoomMade =
+    QStringLiteral("请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。");
+
 // Enough for the user to see what is wrong; SQLite lists up to a hundred.
 constexpr qsizetype kFindingsShown = 10;
 
@@ -261,8 +265,13 @@ QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
     try {
         Steps.Pack();
     } catch (const Exception& error) {
-        lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") + ReasonOf(error)
-              << kReportPartEnd;
+        // A full disk in the user's words, with the way on.
+        const bool full = MetFullDisk(error);
+        lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") +
+                     (full ? DataDiskFullText(QFileInfo(file).absolutePath()) : ReasonOf(error));
+        if (full)
+            lines << kRepairAfterRoomMade;
+        lines << kReportPartEnd;
     }
     return lines;
 }
@@ -383,9 +392,7 @@ QStringList TDataRepair::DiskFullLines() {
     // The same words as the start-up repair's, with this repair's way on.
     const QString folder = QFileInfo(database_.FileName()).absolutePath();
     return lines << QStringLiteral("数据库修复失败：") + DataDiskFullText(folder)
-                 << QStringLiteral(
-                        "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。")
-                 << kReportPartEnd;
+                 << kRepairAfterRoomMade << kReportPartEnd;
 }
 
 void TDataRepair::RepairFile(QStringList& lines) {

@@ -195,6 +195,7 @@ void TThreadForm::closeEvent(QCloseEvent* event) {
 
 void TThreadForm::button_closeClick() {
     stopPressed_ = true;
+    emit StopAsked();
 }
 
 } // namespace kx

@@ -25,6 +25,11 @@ public:
     void KeepMoving();
     bool StopPressed() const { return stopPressed_; }
 
+signals:
+    // "停止" pressed, by the button, Esc or the window's frame: heard at
+    // once by work running beside the GUI thread.
+    void StopAsked();
+
 protected:
     void showEvent(QShowEvent* event) override;
     // Closing the window from its frame (its title bar, Alt+F4) asks the

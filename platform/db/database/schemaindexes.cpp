@@ -7,12 +7,17 @@
 #include "platform/db/sql/savepoint.h"
 #include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
+#include "platform/sys/exception.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace kx::db {
 namespace {
@@ -53,6 +58,23 @@ QSet<QString> UpperTableNames(sqlite3* db) {
 // Two statements make the same index when they differ in spacing only.
 bool SameShape(const QString& a, const QString& b) {
     return a.simplified() == b.simplified();
+}
+
+int StopSet(void* stop) {
+    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+}
+
+// Often enough to stop within moments, seldom enough to cost nothing.
+constexpr int kStepsBetweenStopLooks = 10000;
+
+// Waits for another connection's lock as a busy timeout of five seconds
+// does, unless asked to stop.
+int WaitForLockUnlessStopped(void* stop, int count) {
+    constexpr int kMostWaits = 1000;
+    if (StopSet(stop) || count >= kMostWaits)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
 }
 
 } // namespace
@@ -104,24 +126,48 @@ TIndexChanges TSchemaIndexes::ChangesFor(TDatabase& database) const {
     return changes;
 }
 
-void ApplyIndexChanges(TDatabase& database, const TIndexChanges& changes,
-                       const std::function<void()>& step) {
-    sqlite3* db = database.Handle();
-    if (sqlite3_get_autocommit(db) == 0)
-        throw EngineError(kErrTablesOpen,
-                          QStringLiteral("Indexes cannot be changed inside a transaction"));
-    Savepoint change(db, "kx_schema_indexes");
-    for (const QString& name : changes.Drop) {
+void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
+                       const std::atomic<bool>& stop, const std::function<void()>& step) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Connection db(raw, sqlite3_close);
+    if (rc != SQLITE_OK)
+        throw SqliteError(raw, rc, path);
+    // The indexes compare by the program's collations, and the file is
+    // written as the program's own connection writes it.
+    RegisterCollations(raw);
+    RunSql(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
+    RunSql(raw, QStringLiteral("PRAGMA synchronous=FULL"));
+    SizeForFile(raw, QFileInfo(path).size());
+    sqlite3_busy_handler(raw, WaitForLockUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
+    sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopSet,
+                             const_cast<std::atomic<bool>*>(&stop));
+    const auto next = [&stop, &step] {
+        if (stop)
+            throw EAbort();
         if (step)
             step();
-        RunSql(db, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(name)));
+    };
+    try {
+        Savepoint change(raw, "kx_schema_indexes");
+        for (const QString& name : changes.Drop) {
+            next();
+            RunSql(raw, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(name)));
+        }
+        for (const QString& sql : changes.Create) {
+            next();
+            RunSql(raw, sql);
+        }
+        if (stop)
+            throw EAbort();
+        change.Release();
+    } catch (const EDBEngineError&) {
+        // Stopped within a statement, which then failed as interrupted.
+        if (stop)
+            throw EAbort();
+        throw;
     }
-    for (const QString& sql : changes.Create) {
-        if (step)
-            step();
-        RunSql(db, sql);
-    }
-    change.Release();
 }
 
 } // namespace kx::db

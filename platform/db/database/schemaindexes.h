@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -49,11 +50,14 @@ private:
     QHash<QString, QStringList> byTable_;
 };
 
-// Drops and makes the indexes in one transaction; step runs before each
-// statement, and an exception it raises, or any failure, rolls it back
-// (the file stays as it was) and reaches the caller. Refused with
-// EDBEngineError 10243 while a transaction runs.
-void ApplyIndexChanges(TDatabase& database, const TIndexChanges& changes,
-                       const std::function<void()>& step);
+// Drops and makes the indexes in one transaction, on a connection of its
+// own to the database file at path, so that it may run beside the GUI
+// thread. step runs before each statement on the calling thread; stop,
+// set from any thread, is seen before each statement and within one. A
+// stop, an exception step raises, or any failure rolls the transaction
+// back (the file stays as it was, byte for byte) and reaches the caller,
+// a stop as EAbort.
+void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
+                       const std::atomic<bool>& stop, const std::function<void()>& step);
 
 } // namespace kx::db

@@ -384,10 +384,19 @@ QByteArray TableDigest(TDatabase& database, const QString& tableName) {
 }
 
 void RemoveSpentJournal(TDatabase& database) {
-    if (database.InTransaction())
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(database.FileName()).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    // Without a busy handler the lock is had at once or not at all: while
+    // any other connection holds a lock of the file it may be writing the
+    // journal, which is then its own. Taking the lock rolls back a journal
+    // that still may roll back, so one left under it is never read again.
+    if (rc != SQLITE_OK ||
+        sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
-    // Any hot journal is rolled back by this read before the look below.
-    Exec(database.Handle(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    const auto unlock =
+        qScopeGuard([raw] { sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr); });
     const QString journal = database.FileName() + QStringLiteral("-journal");
     QFile file(journal);
     if (!file.open(QIODevice::ReadOnly))

@@ -95,9 +95,10 @@ quint32 ChangeCounter(TDatabase& database);
 QByteArray TableDigest(TDatabase& database, const QString& tableName);
 
 // Removes the rollback journal beside the database's file when it is a
-// spent one, which SQLite never reads again: a commit cut short can leave
-// it with its header zeroed. A journal that may still roll back stays.
-// Only while the database is open and no transaction runs.
+// spent one, which SQLite never reads again: a writer killed before its
+// journal's first sync leaves it with its header zeroed. Looked at only
+// under the file's exclusive lock, had at once: a journal that another
+// connection is writing, or that may still roll back, stays.
 void RemoveSpentJournal(TDatabase& database);
 
 // Hears the committed file's size and modification time once a copy holds

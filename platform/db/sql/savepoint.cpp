@@ -14,12 +14,16 @@ Savepoint::Savepoint(sqlite3* db, const char* name)
 Savepoint::~Savepoint() {
     if (released_)
         return;
+    // The transaction the savepoint began is rolled back whole: undone to
+    // the savepoint and released, it would be committed, which raises the
+    // file's change counter with nothing changed (or fails on a damaged file).
+    if (outermost_) {
+        if (sqlite3_get_autocommit(db_) == 0)
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
     sqlite3_exec(db_, ("ROLLBACK TO " + name_).constData(), nullptr, nullptr, nullptr);
     sqlite3_exec(db_, ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
-    // Releasing commits the transaction the savepoint began, which a
-    // damaged file can refuse even with nothing changed: it is rolled back.
-    if (outermost_ && sqlite3_get_autocommit(db_) == 0)
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Savepoint::Release() {

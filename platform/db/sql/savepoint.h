@@ -13,7 +13,7 @@ public:
     // Opens the savepoint; throws the engine's error when it cannot.
     Savepoint(sqlite3* db, const char* name);
     // Rolls back to the savepoint unless it was released; one that began
-    // the transaction leaves none open.
+    // the transaction rolls it back whole, which leaves the file as it was.
     ~Savepoint();
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;

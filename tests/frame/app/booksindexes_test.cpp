@@ -7,11 +7,19 @@
 
 #include "core/filefunctions.h"
 #include "frame/admin/repair/datarepair.h"
+#include "frame/dialogs/busy/threadform.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/schemaindexes.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/sqlitediskfull.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -92,21 +100,84 @@ TEST_F(BooksIndexesTest, OnlyTheSchemasTablesTakeItsIndexes) {
               (QStringList{"KX_INTO_OUT_MONEY_TABLE_MONEY_DATE", "OWN_TABLE_A"}));
 }
 
+// The disk fills while the index is made, or while the journal is written
+// and has room again right after (the first statement fails, the
+// transaction stays open): one message, and the data folder as it was,
+// every byte, its change counter too; the next start does the upgrade.
 TEST_F(BooksIndexesTest, ADiskFillingMeanwhileIsSaidOnceAndLeavesTheFileAsItWas) {
-    const QByteArray before = test::FileBytes(file_);
-    {
-        const test::SqliteDiskFull full(before.size());
-        BringBooksIndexesToSchema(*DM->MainDatabase);
+    const test::FolderBytes before = test::ReadFolder(data_.Folder.Path());
+    const off_t size = QFileInfo(file_).size();
+    const struct {
+        const char* name;
+        off_t room;
+        bool roomAfterRefusal;
+    } cases[] = {
+        {"full throughout", size, false},
+        {"room again after the first refusal", size / 20, true},
+    };
+    for (const auto& full : cases) {
+        SCOPED_TRACE(full.name);
+        messages_.Clear();
+        {
+            const test::SqliteDiskFull disk(full.room, full.roomAfterRefusal);
+            BringBooksIndexesToSchema(*DM->MainDatabase);
+        }
+        EXPECT_EQ(messages_.Texts(),
+                  QStringList{"数据库索引更新失败：" + DataDiskFullText(data_.Folder.Path()) +
+                              "\n数据库文件保持原样，下次启动时重新更新。"});
+        EXPECT_EQ(
+            db::FileChangeCounter(file_),
+            qFromBigEndian<quint32>(before.value("RUReravezDataBase.sqlite").constData() + 24));
+        EXPECT_TRUE(test::ReadFolder(data_.Folder.Path()) == before);
+        EXPECT_EQ(AccountDateColumns(), kEarlierShape);
     }
-    EXPECT_EQ(messages_.Texts(),
-              QStringList{"数据库索引更新失败：" + DataDiskFullText(data_.Folder.Path()) +
-                          "\n数据库文件保持原样，下次启动时重新更新。"});
-    EXPECT_EQ(test::FileBytes(file_), before);
-    EXPECT_EQ(AccountDateColumns(), kEarlierShape);
     messages_.Clear();
     BringBooksIndexesToSchema(*DM->MainDatabase);
     EXPECT_EQ(AccountDateColumns(), kSchemaShape) << "with room again, the next start does it";
     EXPECT_TRUE(messages_.Texts().isEmpty());
+}
+
+// Presses the busy window's "停止" as the user does while the upgrade runs,
+// from the upgrade's own thread: returns once the window has taken it,
+// which only a GUI thread that handles its events meanwhile can.
+void PressStopMeanwhile() {
+    ASSERT_NE(QThread::currentThread(), qApp->thread()) << "the upgrade holds the GUI thread";
+    const bool pressed = QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                auto* busy = qobject_cast<TThreadForm*>(window);
+                if (busy && busy->isVisible())
+                    QTest::mouseClick(busy->findChild<QPushButton*>(), Qt::LeftButton);
+            }
+        },
+        Qt::BlockingQueuedConnection);
+    ASSERT_TRUE(pressed);
+}
+
+// "停止" pressed before the upgrade's first statement, or while it makes
+// the index: the data folder stays as it was, byte for byte, nothing is
+// said, and the next start does the upgrade.
+TEST_F(BooksIndexesTest, StopLeavesEveryByteAndTheNextStartUpgrades) {
+    const test::FolderBytes before = test::ReadFolder(data_.Folder.Path());
+    const int statements = 2; // DROP INDEX, CREATE INDEX
+    for (int stopAt = 1; stopAt <= statements; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int statement = 0;
+        BringBooksIndexesToSchema(*DM->MainDatabase, [&] {
+            if (++statement == stopAt)
+                PressStopMeanwhile();
+        });
+        EXPECT_EQ(statement, stopAt) << "no statement after the stop";
+        EXPECT_TRUE(test::ReadFolder(data_.Folder.Path()) == before);
+        EXPECT_EQ(AccountDateColumns(), kEarlierShape);
+        EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+    }
+    int statement = 0;
+    BringBooksIndexesToSchema(*DM->MainDatabase, [&] { ++statement; });
+    EXPECT_EQ(statement, statements);
+    EXPECT_EQ(AccountDateColumns(), kSchemaShape);
+    EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList{"ok"});
 }
 
 } // namespace

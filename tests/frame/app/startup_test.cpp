@@ -19,8 +19,10 @@
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/database/database.h"
+#include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/query.h"
 #include "platform/db/database/tablemaintenance.h"
+#include "platform/db/sql/collation.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/files.h"
 #include "platform/sys/singleinstanceguard.h"
@@ -44,12 +46,17 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
+
+#include <signal.h>
+#include <sqlite3.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -378,6 +385,50 @@ protected:
         return GetSqlFirstValue(kDatabaseName, "SELECT COUNT(*) FROM " + table);
     }
 
+    // 数据修复 of books with a records leaf spoilt, killed once the records
+    // table was committed, before the pack.
+    void KillDataRepairBeforeItsPack() {
+        const QString file = folder_.DatabaseFile();
+        ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+        {
+            db::TDatabase books;
+            books.SetAliasName("RUReravezLink");
+            books.SetDatabaseName("KilledRepair");
+            books.SetLoginPrompt(false);
+            const qsizetype records =
+                TDataRepair(books).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
+            books.SetConnected(false);
+            constexpr int kKilled = 42;
+            const pid_t child = fork();
+            if (child == 0) {
+                // What the killed repair leaves in the temporary folder goes
+                // with the test's own folder.
+                qputenv("TMPDIR", QFile::encodeName(QFileInfo(folder_.Path()).absolutePath()));
+                TDataRepair repair(books);
+                repair.OnTableDone = [&](int index) {
+                    if (index == records)
+                        _exit(kKilled);
+                };
+                repair.RepairTables();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
+        }
+        ASSERT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::Damaged)
+            << "the old table's pages wait for the pack";
+    }
+    // The records a report names as dropped.
+    static QStringList Dropped(const QStringList& lines) {
+        QStringList records;
+        for (const QString& line : lines) {
+            if (line.startsWith("记录编号"))
+                records << line;
+        }
+        return records;
+    }
+
     QByteArray sound_;
 };
 
@@ -593,6 +644,157 @@ TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     EXPECT_TRUE(folder.exists("RUReravezDataBase.sqlite.new-mine"));
 }
 
+// Another program's connection to the books, in a process of its own (two
+// copies of the program with runtime folders of their own share a data
+// folder): at each word of the test it takes a step of one write
+// transaction and answers whether the step went as meant.
+class OtherWriter {
+public:
+    enum TStep : char {
+        // Changes ten records: the journal holds their pages, not yet synced.
+        Begin = 'b',
+        // Changes every record, more than its cache holds: the journal is
+        // synced and changed pages are written into the file.
+        Spill = 's',
+        Commit = 'c',
+    };
+    static constexpr int kChangedFirst = 10;
+
+    explicit OtherWriter(const QString& file) {
+        if (pipe(toWriter_) != 0 || pipe(toTest_) != 0)
+            throw std::runtime_error("no pipe");
+        child_ = fork();
+        if (child_ == 0)
+            Serve(file);
+    }
+    ~OtherWriter() { Kill(); }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+
+    bool Take(TStep step) {
+        char done = 0;
+        return write(toWriter_[1], &step, 1) == 1 && read(toTest_[0], &done, 1) == 1 && done == '1';
+    }
+    // As a crash or a kill -9 stops it, in the middle of its transaction.
+    void Kill() {
+        if (child_ <= 0)
+            return;
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+        child_ = -1;
+        for (const int end : {toWriter_[0], toWriter_[1], toTest_[0], toTest_[1]})
+            close(end);
+    }
+
+private:
+    [[noreturn]] void Serve(const QString& file) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        db::RegisterCollations(db);
+        // The program's own check reads the file beside the start.
+        sqlite3_busy_timeout(db, 10000);
+        const auto run = [db](const char* sql) {
+            return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        };
+        run("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=10");
+        char step = 0;
+        while (read(toWriter_[0], &step, 1) == 1) {
+            bool done = false;
+            if (step == Begin) {
+                done = run("BEGIN") &&
+                       run("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'uncommitted' "
+                           "WHERE rowid <= 10");
+            } else if (step == Spill) {
+                done = run("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'uncommitted'");
+                int spilt = 0, highest = 0;
+                sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_SPILL, &spilt, &highest, 0);
+                done = done && spilt > 0;
+            } else if (step == Commit) {
+                done = run("COMMIT");
+            }
+            const char answer = done ? '1' : '0';
+            if (write(toTest_[1], &answer, 1) != 1)
+                break;
+        }
+        _exit(0);
+    }
+
+    pid_t child_ = -1;
+    int toWriter_[2] = {-1, -1};
+    int toTest_[2] = {-1, -1};
+};
+
+class OtherWriterStartupTest : public StartupTest {
+protected:
+    static constexpr int kRecords = 2000;
+
+    OtherWriterStartupTest() {
+        test::ExecOnFile(file_, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                "WHERE i < " +
+                                    QString::number(kRecords) +
+                                    ") INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, "
+                                    "MONEY_ID, MONEY_TYPE_ID, MONEY_INTO_NUMBER, "
+                                    "MONEY_TEXT_NOTE) SELECT i, printf('201503%06d', i), 'T', "
+                                    "i * 1.25, hex(randomblob(60)) FROM n");
+    }
+    QString Value(const QString& sql) const {
+        return db::FileRows(file_, sql).value(0).value(0).toString();
+    }
+    QString Changed() const {
+        return Value("SELECT count(*) FROM KX_INTO_OUT_MONEY_TABLE "
+                     "WHERE MONEY_TEXT_NOTE = 'uncommitted'");
+    }
+    // The journal as its writer keeps it before its first sync: SQLite
+    // writes its magic bytes only then, and takes it for spent meanwhile.
+    bool JournalBeingWritten() const {
+        const QByteArray head = test::FileBytes(journal_).left(8);
+        return head.size() == 8 && head.count('\0') == 8;
+    }
+
+    const QString file_ = folder_.DatabaseFile();
+    const QString journal_ = file_ + "-journal";
+};
+
+// The start leaves the journal of a transaction that another connection
+// runs, which then commits as if the program had not started.
+TEST_F(OtherWriterStartupTest, AJournalAnotherConnectionWritesStaysAndItsCommitGoesThrough) {
+    OtherWriter writer(file_);
+    ASSERT_TRUE(writer.Take(OtherWriter::Begin));
+    ASSERT_TRUE(JournalBeingWritten());
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_TRUE(QFileInfo::exists(journal_));
+    EXPECT_TRUE(writer.Take(OtherWriter::Commit));
+    writer.Kill();
+    EXPECT_FALSE(QFileInfo::exists(journal_));
+    EXPECT_EQ(Changed(), QString::number(OtherWriter::kChangedFirst));
+    EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
+}
+
+// The connection goes on after the start and is killed once its changes
+// reach the file: the journal it kept rolls them back at the next opening.
+TEST_F(OtherWriterStartupTest, AWriterKilledAfterTheStartIsRolledBackByItsJournal) {
+    const QByteArray before = test::FileBytes(file_);
+    OtherWriter writer(file_);
+    ASSERT_TRUE(writer.Take(OtherWriter::Begin));
+    ASSERT_TRUE(JournalBeingWritten());
+    {
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        ASSERT_TRUE(writer.Take(OtherWriter::Spill));
+        writer.Kill();
+        ASSERT_FALSE(test::FileBytes(file_) == before) << "the changes reached the file";
+    }
+    // The next opening that may write rolls the journal back.
+    test::ExecOnFile(file_, "SELECT count(*) FROM sqlite_master");
+    EXPECT_FALSE(QFileInfo::exists(journal_));
+    EXPECT_EQ(Changed(), "0");
+    EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
+    EXPECT_TRUE(test::FileBytes(file_) == before);
+}
+
 // A 数据修复 that ended before its report was shown left what it lost
 // beside the books: the start shows it before the log-on, with where the
 // copy made before the repair is, and then forgets it.
@@ -635,35 +837,7 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
 // file, names the records it lost, packs the file, and the books' check
 // then finds nothing to offer a repair for.
 TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
-    const QString file = folder_.DatabaseFile();
-    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
-    {
-        db::TDatabase books;
-        books.SetAliasName("RUReravezLink");
-        books.SetDatabaseName("KilledRepair");
-        books.SetLoginPrompt(false);
-        const qsizetype records = TDataRepair(books).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
-        books.SetConnected(false);
-        constexpr int kKilled = 42;
-        const pid_t child = fork();
-        if (child == 0) {
-            // What the killed repair leaves in the temporary folder goes
-            // with the test's own folder.
-            qputenv("TMPDIR", QFile::encodeName(QFileInfo(folder_.Path()).absolutePath()));
-            TDataRepair repair(books);
-            repair.OnTableDone = [&](int index) {
-                if (index == records)
-                    _exit(kKilled);
-            };
-            repair.RepairTables();
-            _exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kKilled);
-    }
-    ASSERT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::Damaged)
-        << "the old table's pages wait for the pack";
+    ASSERT_NO_FATAL_FAILURE(KillDataRepairBeforeItsPack());
     const QTemporaryDir elsewhere;
     const QString copy = elsewhere.filePath("data");
     ASSERT_TRUE(sys::CopyFolder(folder_.Path(), copy));
@@ -689,6 +863,36 @@ TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
                   QStringList())
             << "no rebuild of the whole file, no record set aside";
     }
+}
+
+// The same start on a full disk: the pack fails, and its report says so in
+// the user's words once, with every dropped record named once; no repair
+// is offered for the pages the pack was to take away.
+TEST_F(DamagedStartupTest, APackOwedThatTheFullDiskStopsIsToldOnceWithTheLosses) {
+    ASSERT_NO_FATAL_FAILURE(KillDataRepairBeforeItsPack());
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    TRunningProgram program;
+    {
+        const test::SqliteDiskFull full(QFileInfo(folder_.DatabaseFile()).size() / 2);
+        program = Start();
+    }
+    ASSERT_TRUE(program.MainForm);
+    // A check of the books would take the pages for damage once it answers.
+    if (program.BooksCheck)
+        ASSERT_TRUE(WaitFor([&] { return program.BooksCheck->FileAsChecked(); }));
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+    const QStringList dropped = Dropped(script.reportLines);
+    EXPECT_EQ(dropped.size(), kRecords - Count("KX_INTO_OUT_MONEY_TABLE").toInt());
+    EXPECT_EQ(QSet<QString>(dropped.cbegin(), dropped.cend()).size(), dropped.size());
+    EXPECT_EQ(script.reportLines.filter("磁盘已满").size(), 1)
+        << script.reportLines.join('\n').toStdString();
+    EXPECT_TRUE(script.reportLines.contains(
+        "修复后的数据库文件没有能压缩整理：数据文件夹所在的磁盘已满：" + folder_.Path()))
+        << script.reportLines.join('\n').toStdString();
+    EXPECT_TRUE(script.reportLines.filter("database or disk is full").isEmpty())
+        << script.reportLines.join('\n').toStdString();
+    EXPECT_FALSE(script.repairWindowShown);
+    EXPECT_EQ(KeptFiles(), QStringList()) << "no rebuild of the whole file";
 }
 
 // The start's repair drops records: killed while its report shows (or
