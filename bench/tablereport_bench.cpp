@@ -4,44 +4,53 @@
 // cells (their ruled borders and their texts, wrapped in the same boxes) on
 // the same pages, taking turns:
 //   tablereport/pdf   filling the template and printing the pages against
-//                     drawing what they hold directly.
-// And the memory a print leaves held: the process's private memory once a
-// list as long as a year's records (44,998 rows) has been printed through
-// the program's printer, once and ten times from one window, against
-// before the first:
-//   print_memory/one_print
-//   print_memory/ten_prints
+//                     drawing what they hold directly;
+//   tablereportpdf_processes/bare_loop
+//                     the same as whole processes: the table-report tool
+//                     (kxtablereportpdf) printing 10,000 in/out records,
+//                     527 pages of 19 rows, from its launch to its end,
+//                     against a bare Qt process drawing the cells of the
+//                     same pages, read from a file (bare_tablepdf); beside
+//                     it, bare_loop_cpu, the processor time each process
+//                     took, which the load of other processes blurs less.
+// The memory a print leaves is measured from a fresh process, in
+// jobmemory_bench.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
-#include "platform/print/printer.h"
 #include "tablereport/model/qttextmeasurer.h"
 #include "tablereport/model/templatestream.h"
 #include "tablereport/runtime/printerdevmode.h"
 #include "tablereport/runtime/reportruntime.h"
+#include "tools/moneygen/moneygenerator.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QDataStream>
 #include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTextOption>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int kRows = 10000;
-constexpr int kListRows = 44998;
-constexpr int kPrints = 10;
 constexpr int kResolution = 1200;
+// The records table the tool prints, 10,000 records: 527 pages of 19 rows.
+constexpr int kToolRecords = 10000;
+const QString kToolTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
 const char* const kFields[] = {"ID", "NAME", "MEMO", "AMOUNT"};
 
 // What a printed cell shows: its borders and its text in its box.
@@ -52,6 +61,9 @@ struct Cell {
     int Align;
     QString Text;
 };
+
+std::vector<std::vector<Cell>> ReadCells(const kx::TReportRunTime& filled,
+                                         kx::TTextMeasurer& measurer, QSize& pageSize);
 
 struct Setup {
     kx::bench::TBenchDataFolder data;
@@ -64,6 +76,11 @@ struct Setup {
     QSize pageSize;
 
     Setup() {
+        kx::tools::TMoneyGenOptions records;
+        records.Records = kToolRecords;
+        const QString error = kx::tools::GenerateMoneyRecords(data.File(), records);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
         database = std::make_unique<kx::db::TDatabase>();
         database->SetAliasName("RUReravezLink");
         database->SetDatabaseName("RUReravezDataBase");
@@ -119,33 +136,41 @@ struct Setup {
     void Fill() { filler->Paginate(true, filler->Paginate(false, 0)); }
 
     // The anchor draws the cells the printed pages hold.
-    void ReadPages() {
-        for (const QByteArray& stream : filler->PageStreams) {
-            kx::TReportControl page(&measurer);
-            kx::ReadTemplate(stream, page, {.ForGrid = false});
-            pageSize = QSize(page.PageWidth, page.PageHeight);
-            std::vector<Cell> cells;
-            for (const auto& line : page.Lines)
-                for (const auto& c : line->Cells) {
-                    const kx::TRect& r = c->CellRect;
-                    const kx::TRect& t = c->TextRect;
-                    cells.push_back(
-                        {QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
-                         QRect(t.Left, t.Top, c->CellWidth() - 2 * c->TextMargin, t.Bottom - t.Top),
-                         {c->LeftBorder().Line, c->TopBorder().Line, c->RightBorder().Line,
-                          c->BottomBorder().Line},
-                         c->HorzAlign == 1
-                             ? int(Qt::AlignHCenter)
-                             : (c->HorzAlign == 2 ? int(Qt::AlignRight) : int(Qt::AlignLeft)),
-                         c->Text()});
-                }
-            pages.push_back(std::move(cells));
-        }
-    }
+    void ReadPages() { pages = ReadCells(*filler, measurer, pageSize); }
 };
+
+// The cells of the pages a filler built, as its print draws them.
+std::vector<std::vector<Cell>> ReadCells(const kx::TReportRunTime& filled,
+                                         kx::TTextMeasurer& measurer, QSize& pageSize) {
+    std::vector<std::vector<Cell>> pages;
+    for (const QByteArray& stream : filled.PageStreams) {
+        kx::TReportControl page(&measurer);
+        kx::ReadTemplate(stream, page, {.ForGrid = false});
+        pageSize = QSize(page.PageWidth, page.PageHeight);
+        std::vector<Cell> cells;
+        for (const auto& line : page.Lines)
+            for (const auto& c : line->Cells) {
+                const kx::TRect& r = c->CellRect;
+                const kx::TRect& t = c->TextRect;
+                cells.push_back(
+                    {QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)),
+                     QRect(t.Left, t.Top, c->CellWidth() - 2 * c->TextMargin, t.Bottom - t.Top),
+                     {c->LeftBorder().Line, c->TopBorder().Line, c->RightBorder().Line,
+                      c->BottomBorder().Line},
+                     c->HorzAlign == 1
+                         ? int(Qt::AlignHCenter)
+                         : (c->HorzAlign == 2 ? int(Qt::AlignRight) : int(Qt::AlignLeft)),
+                     c->Text()});
+            }
+        pages.push_back(std::move(cells));
+    }
+    return pages;
+}
 
 Setup* setup = nullptr;
 kx::bench::Turns pdfTurns(kx::bench::Clock::Wall);
+kx::bench::Turns toolProcessTurns(kx::bench::Clock::Wall);
+kx::bench::Turns toolProcessCpuTurns(kx::bench::Clock::Process);
 
 std::unique_ptr<QPdfWriter> NewWriter(const QString& fileName) {
     auto writer = std::make_unique<QPdfWriter>(fileName);
@@ -205,40 +230,104 @@ BENCHMARK(BM_TableReportAgainstBarePdf)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// The private memory before the first print of the long list, after it and
-// after ten, each print the program's whole job: the pages filled and
-// written through its printer to a PDF file.
-struct PrintMemory {
-    double Before = 0;
-    double AfterOne = 0;
-    double AfterTen = 0;
-};
-
-PrintMemory MeasurePrintMemory() {
-    const QString folder = setup->data.Path(QStringLiteral("pdf"));
-    QDir().mkpath(folder);
-    kx::print::SetPdfFolder(folder);
-    const auto list = Setup::MakeTable(QStringLiteral("PRINT_MEMORY_BENCH"), kListRows);
-    const QByteArray report = setup->MakeTemplate();
-    // One filler for every print, as the window that chooses the template
-    // keeps its own while the user prints again and again.
-    PrintMemory memory;
-    memory.Before = kx::bench::AnonymousBytes();
-    kx::TReportRunTime filler(&setup->measurer);
-    filler.LoadFromStream(report);
-    const auto print = [&] {
-        filler.BindDataSet(QStringLiteral("D"), list.get());
-        filler.Print(1);
-        for (const QString& file : QDir(folder).entryList(QDir::Files))
-            QFile::remove(QDir(folder).filePath(file));
+// The processor time of this process's ended children, in seconds.
+double ChildrenSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& time) {
+        return double(time.tv_sec) + double(time.tv_usec) * 1e-6;
     };
-    print();
-    memory.AfterOne = kx::bench::AnonymousBytes();
-    for (int turn = 1; turn < kPrints; ++turn)
-        print();
-    memory.AfterTen = kx::bench::AnonymousBytes();
-    return memory;
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
+
+// Runs a whole process to its end on the offscreen platform.
+void RunProcess(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed");
+}
+
+void ToolProcessRun() {
+    const QString out = setup->data.Path("tool-process.pdf");
+    RunProcess(KX_TABLE_TOOL_PATH,
+               {"--data", setup->data.Folder(), "--table", kToolTable, "--out", out});
+    QFile::remove(out);
+}
+
+// The cells of the tool's pages, laid out by the filler from the template
+// the tool makes, written for the bare process: the printable area, the
+// page size, then each page's cells.
+void WriteCells(const QString& fileName) {
+    const QString made = setup->data.Path("tool.rpt");
+    const QString out = setup->data.Path("tool-process.pdf");
+    RunProcess(KX_TABLE_TOOL_PATH, {"--data", setup->data.Folder(), "--table", kToolTable, "--out",
+                                    out, "--save-template", made});
+    QFile::remove(out);
+    kx::db::TQuery records;
+    records.SetDatabaseName("RUReravezDataBase");
+    records.SQL().Add(QStringLiteral("SELECT * FROM ") + kToolTable);
+    records.Open();
+    kx::TReportRunTime tool(&setup->measurer);
+    tool.SetReportFile(made);
+    tool.DataSet = &records;
+    tool.BindDataSet(QStringLiteral("D"), &records);
+    tool.Paginate(true, tool.Paginate(false, 0));
+    QSize pageSize;
+    const auto pages = ReadCells(tool, setup->measurer, pageSize);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw std::runtime_error("cannot write the cells");
+    QDataStream stream(&file);
+    stream << kx::PdfPrintableArea(NewWriter(out)->pageLayout(), kResolution) << pageSize
+           << qint32(pages.size());
+    for (const auto& cells : pages) {
+        stream << qint32(cells.size());
+        for (const Cell& cell : cells) {
+            const quint8 borders = quint8((cell.Borders[0] ? 1 : 0) | (cell.Borders[1] ? 2 : 0) |
+                                          (cell.Borders[2] ? 4 : 0) | (cell.Borders[3] ? 8 : 0));
+            stream << cell.Box << cell.TextBox << borders << qint32(cell.Align) << cell.Text;
+        }
+    }
+    QFile::remove(out);
+}
+
+void BareProcessRun() {
+    const QString out = setup->data.Path("bare-process.pdf");
+    RunProcess(KX_BARE_TABLE_PDF_PATH,
+               {setup->data.Path("tool.cells"), out, setup->font.toString()});
+    QFile::remove(out);
+}
+
+// Each side's wall time, and beside it the processor time its process took.
+void BM_ToolProcessAgainstBareProcess(benchmark::State& state) {
+    WriteCells(setup->data.Path("tool.cells"));
+    double bareSeconds = 0;
+    const auto timed = [](const std::function<void()>& run, double& processor) {
+        const double start = ChildrenSeconds();
+        const double wall = toolProcessTurns.Time(run);
+        processor = ChildrenSeconds() - start;
+        return wall;
+    };
+    kx::bench::RunTimedTurns(
+        state, toolProcessTurns, [&] { return timed(BareProcessRun, bareSeconds); },
+        [&] {
+            double toolSeconds = 0;
+            const double wall = timed(ToolProcessRun, toolSeconds);
+            toolProcessCpuTurns.Record(bareSeconds, toolSeconds);
+            return wall;
+        });
+}
+BENCHMARK(BM_ToolProcessAgainstBareProcess)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -246,13 +335,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Setup context;
     setup = &context;
-    // Before the timed turns, whose own buffers would blur the figures.
-    const PrintMemory memory = MeasurePrintMemory();
     kx::bench::RunBenchmarks(argc, argv);
     kx::bench::PrintRatio("tablereport/pdf", pdfTurns.Ratio());
-    std::printf("print memory: %.1f MB before, %.1f MB after one print, %.1f MB after %d\n",
-                memory.Before / 1e6, memory.AfterOne / 1e6, memory.AfterTen / 1e6, kPrints);
-    kx::bench::PrintRatio("print_memory/one_print", memory.AfterOne / memory.Before);
-    kx::bench::PrintRatio("print_memory/ten_prints", memory.AfterTen / memory.Before);
+    kx::bench::PrintRatio("tablereportpdf_processes/bare_loop", toolProcessTurns.Ratio());
+    kx::bench::PrintRatio("tablereportpdf_processes/bare_loop_cpu", toolProcessCpuTurns.Ratio());
     return 0;
 }

@@ -20,6 +20,7 @@
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/fieldtypes.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/sys/freedmemory.h"
 #include "tablereport/chooser/printchoosercall.h"
 
 #include <QHBoxLayout>
@@ -216,6 +217,8 @@ void TMoneyIntoOutQueryForm::ComputeSubjectSums() {
             this);
     }
     FillResultList(sums);
+    // The run read every record it sums; what it took is free again.
+    sys::GiveFreedMemoryBack();
 }
 
 // All rows or none: a row that cannot be added leaves the list empty.

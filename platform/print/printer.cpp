@@ -96,6 +96,18 @@ void KeepPageBuffers() {
 #endif
 }
 
+// Once the document is written the allocator gives freed memory back as it
+// does by itself (its first thresholds), so that what later jobs free goes
+// back too instead of staying in the program until it ends.
+void GivePageBuffersBack() {
+#ifdef __GLIBC__
+    constexpr int kAllocatorDefault = 128 << 10;
+    mallopt(M_MMAP_THRESHOLD, kAllocatorDefault);
+    mallopt(M_TRIM_THRESHOLD, kAllocatorDefault);
+#endif
+    sys::GiveFreedMemoryBack();
+}
+
 } // namespace
 
 QStringList InstalledPrinters() {
@@ -380,7 +392,7 @@ bool TPrinter::EndDoc() {
         return true;
     painter_->end();
     painter_.reset();
-    sys::GiveFreedMemoryBack();
+    GivePageBuffersBack();
     if (!pdf_)
         return true;
     const QString fileName = printer_->outputFileName();
@@ -400,7 +412,7 @@ void TPrinter::Abort() {
     printer_->abort();
     painter_->end();
     painter_.reset();
-    sys::GiveFreedMemoryBack();
+    GivePageBuffersBack();
     if (pdf_)
         sys::RemoveFile(printer_->outputFileName());
 }

@@ -5,6 +5,7 @@
 #include "platform/db/datasets/field.h"
 #include "platform/print/writefailure.h"
 #include "platform/sys/cp936.h"
+#include "platform/sys/freedmemory.h"
 #include "tablereport/export/excelplacement.h"
 
 #include <QBuffer>
@@ -286,10 +287,14 @@ void TDatasetToExcel::ExportToFile(const QString& fileName, const TExcelFieldArr
         return;
     }
     fileName_ = fileName;
-    QBuffer sheet;
-    sheet.open(QIODevice::WriteOnly);
-    WriteSheet(sheet);
-    print::WriteWholeFile(fileName, sheet.data());
+    {
+        QBuffer sheet;
+        sheet.open(QIODevice::WriteOnly);
+        WriteSheet(sheet);
+        print::WriteWholeFile(fileName, sheet.data());
+    }
+    // The sheet, written whole in memory, is the most the export took.
+    sys::GiveFreedMemoryBack();
     ShowPromptMessage(kExported + fileName_);
 }
 

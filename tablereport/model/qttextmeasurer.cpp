@@ -132,4 +132,9 @@ int TQtTextMeasurer::LetterHeight(const TLogFont& font) {
     return QFontMetrics(Texts(font).Font).height();
 }
 
+void TQtTextMeasurer::ForgetTexts() {
+    fonts_.clear();
+    last_ = nullptr;
+}
+
 } // namespace kx

@@ -21,6 +21,7 @@ class TQtTextMeasurer : public TTextMeasurer {
 public:
     int TextHeight(const TLogFont& font, const QString& text, int width) override;
     int LetterHeight(const TLogFont& font) override;
+    void ForgetTexts() override;
 
 private:
     struct TKey {

@@ -17,6 +17,10 @@ public:
     virtual int TextHeight(const TLogFont& font, const QString& text, int width) = 0;
     // Height of one line of "A" in the font.
     virtual int LetterHeight(const TLogFont& font) = 0;
+    // Forgets what it kept of the texts measured, once a report is done
+    // with: a long report's texts would otherwise stay for as long as the
+    // measurer.
+    virtual void ForgetTexts() {}
 };
 
 } // namespace kx

@@ -216,12 +216,14 @@ TReportRunTime::~TReportRunTime() {
     DropPages();
 }
 
-// The built pages of a long report are most of what a print or a preview
-// leaves behind, and the next one builds its own: once they are gone, their
-// memory goes back to the system too, while the window that printed stays
-// open.
+// The built pages of a long report, and the heights of its texts, are most
+// of what a print or a preview leaves behind, and the next one builds its
+// own: once they are gone, their memory goes back to the system too, while
+// the window that printed stays open.
 void TReportRunTime::DropPages() {
     PageStreams = {};
+    if (measurer_)
+        measurer_->ForgetTexts();
     sys::GiveFreedMemoryBack();
 }
 
@@ -770,12 +772,14 @@ void TReportRunTime::PrintPreview(bool previewLook) {
     }
     try {
         BuildPages(true);
-        TPreviewForm preview;
-        preview_ = &preview;
+        // Runs once the preview has gone, so that its pictures go back to
+        // the system with the pages.
         const auto closed = qScopeGuard([this] {
             preview_ = nullptr;
             DropPages();
         });
+        TPreviewForm preview;
+        preview_ = &preview;
         GiveTemplatePaperToPrinter();
         preview.SetEditEnabled(EnableEdit);
         // Page set-up and template editing work on the template file.

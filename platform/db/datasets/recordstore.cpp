@@ -121,10 +121,11 @@ TBlock MapLargeBlock(std::size_t size) {
 }
 
 // Standard blocks of closed results, kept for the next result of any
-// thread: memory the system hands out fresh costs a fault and a cleared
-// page for every page, and a list that is refreshed reads as many rows
-// again. The blocks of a larger result go back to the system when it
-// closes.
+// thread while another result is open: memory the system hands out fresh
+// costs a fault and a cleared page for every page, and a list that is
+// refreshed reads as many rows again. The blocks of a larger result go
+// back to the system when it closes, and the kept ones once no result holds
+// rows, so that a program whose windows have closed holds none.
 class TSpareBlocks {
 public:
     TBlock Take() {
@@ -140,10 +141,25 @@ public:
         if (blocks_.size() < kKeptBlocks)
             blocks_.push_back(std::move(block));
     }
+    // A result took its first block.
+    void Opened() {
+        const std::lock_guard lock(mutex_);
+        ++holding_;
+    }
+    // A result gave its blocks up: the last one takes the kept blocks along.
+    void Closed() {
+        std::vector<TBlock> released;
+        {
+            const std::lock_guard lock(mutex_);
+            if (--holding_ == 0)
+                released.swap(blocks_);
+        }
+    }
 
 private:
     std::mutex mutex_;
     std::vector<TBlock> blocks_;
+    std::size_t holding_ = 0;
 };
 
 TSpareBlocks& SpareBlocks() {
@@ -281,6 +297,8 @@ std::uint8_t* RowArena::Move(const std::uint8_t* row, std::size_t used, std::siz
                 Prefault(block.get() + kSizeBytes, blockSize);
         }
     }
+    if (blocks_.empty())
+        SpareBlocks().Opened();
     blocks_.push_back(std::move(block));
     next_ = blocks_.back().get() + kSizeBytes;
     end_ = next_ + SizeOf(blocks_.back().get());
@@ -301,13 +319,16 @@ RowArena& RowArena::operator=(RowArena&& other) noexcept {
 }
 
 void RowArena::Clear() {
+    next_ = nullptr;
+    end_ = nullptr;
+    if (blocks_.empty())
+        return;
     for (TBlock& block : blocks_) {
         if (SizeOf(block.get()) == kBlockSize)
             SpareBlocks().Keep(std::move(block));
     }
     blocks_.clear();
-    next_ = nullptr;
-    end_ = nullptr;
+    SpareBlocks().Closed();
 }
 
 PackedRow PackedRow::FromStatement(sqlite3_stmt* statement, int columns, RowArena& arena) {

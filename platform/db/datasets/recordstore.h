@@ -25,6 +25,7 @@ using StoredValues = std::vector<QVariant>;
 class RowArena {
 public:
     RowArena() = default;
+    ~RowArena() { Clear(); }
     // The rows move with their blocks; the arena left behind is empty.
     RowArena(RowArena&& other) noexcept { *this = std::move(other); }
     RowArena& operator=(RowArena&& other) noexcept;

@@ -63,5 +63,22 @@ TEST(QtTextMeasurerTest, ATextMeasuresAsItsLayoutAroundTheWidthItTakes) {
             }
 }
 
+// A report done with, the measurer forgets its texts and fonts; the next
+// report measures afresh, in the font it asked for last as in another.
+TEST(QtTextMeasurerTest, TextsMeasureAlikeAfterTheMeasurerForgetsThem) {
+    TLogFont large = TLogFont::Default();
+    large.SetHeight(-24);
+    const TLogFont small = TLogFont::Default();
+    const QString text = QStringLiteral("\u652f\u4ed8\u529e\u516c\u7528\u54c1\u8d39\u7528");
+    TQtTextMeasurer measurer;
+    const int largeHeight = measurer.TextHeight(large, text, 40);
+    const int smallHeight = measurer.TextHeight(small, text, 40);
+    ASSERT_NE(largeHeight, smallHeight);
+    measurer.ForgetTexts();
+    EXPECT_EQ(measurer.TextHeight(small, text, 40), smallHeight);
+    measurer.ForgetTexts();
+    EXPECT_EQ(measurer.TextHeight(large, text, 40), largeHeight);
+}
+
 } // namespace
 } // namespace kx

@@ -1,0 +1,309 @@
+// The memory a job leaves behind, measured as a user meets it: each figure
+// is taken in a fresh process of its own, the private memory (every
+// anonymous page: the heap, the row blocks, SQLite's) after ten runs of the
+// job over the private memory before its list was first opened:
+//   print_memory_from_start/ten_prints        the records list (44,998
+//                                              records) opened, then printed
+//                                              ten times from one filler
+//                                              through the program's printer
+//                                              to PDF files, as the window
+//                                              that chooses the template
+//                                              keeps its filler;
+//   export_memory_from_start/ten_exports      the list opened, then written
+//                                              ten times to .xls files;
+//   preview_memory_from_start/ten_previews    the list opened, then its
+//                                              report previewed and the
+//                                              preview closed, ten times;
+//   statistics_memory_from_start/ten_runs     the statistics window made
+//                                              over 1,000,000 records and
+//                                              its sums run ten times.
+// The list and the window stay open to the end, as they do on the screen.
+
+#include "bench/benchdata.h"
+#include "bench/benchsupport.h"
+#include "cashbook/statistics/moneyintooutqueryform.h"
+#include "core/appstate.h"
+#include "core/datamodule.h"
+#include "frame/dialogs/busy/longreadwait.h"
+#include "frame/forms/kxformevents.h"
+#include "grid/gridunit.h"
+#include "platform/db/database/database.h"
+#include "platform/db/database/query.h"
+#include "platform/print/printer.h"
+#include "platform/sys/configstore.h"
+#include "platform/ui/messagedialog.h"
+#include "tablereport/export/datasettoexcel.h"
+#include "tablereport/model/qttextmeasurer.h"
+#include "tablereport/model/templatestream.h"
+#include "tablereport/preview/previewform.h"
+#include "tablereport/runtime/reportruntime.h"
+#include "tools/moneygen/moneygenerator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <malloc.h>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+constexpr int kListRecords = 44998;
+constexpr int kStatisticsRecords = 1000000;
+constexpr int kJobs = 10;
+const char* const kListFields[] = {"MONEY_ID", "MONEY_DATE", "MONEY_INTO_NUMBER",
+                                   "MONEY_OUT_NUMBER", "MONEY_TEXT_NOTE"};
+
+const char* program = nullptr;
+
+// A title, the column names, the numbered detail line, the page number.
+QByteArray ListTemplate(kx::TTextMeasurer& measurer) {
+    kx::TReportControl page(&measurer);
+    const int columns = int(std::size(kListFields)) + 1;
+    page.NewTable(columns, 4);
+    const auto cell = [&page](int line, int column) {
+        return page.Lines[std::size_t(line)]->Cells[std::size_t(column)].get();
+    };
+    cell(0, 0)->SetCellText(QStringLiteral("资金借贷记录报表"));
+    cell(1, 0)->SetCellText(QStringLiteral("序号"));
+    cell(2, 0)->SetCellText(QStringLiteral("`序号"));
+    for (int column = 1; column < columns; ++column) {
+        cell(1, column)->SetCellText(QString::fromLatin1(kListFields[column - 1]));
+        cell(2, column)->SetCellText(QStringLiteral("#D.") +
+                                     QString::fromLatin1(kListFields[column - 1]));
+    }
+    cell(3, 0)->SetCellText(QStringLiteral("`PAGENUM/"));
+    page.UpdateLines();
+    return kx::WriteTemplate(page);
+}
+
+void RemoveFilesIn(const QString& folder) {
+    for (const QString& file : QDir(folder).entryList(QDir::Files))
+        QFile::remove(QDir(folder).filePath(file));
+}
+
+// The records list as the records window reads it, all of it.
+std::unique_ptr<kx::db::TQuery> OpenList() {
+    auto list = std::make_unique<kx::db::TQuery>();
+    list->SetDatabaseName(kx::kDatabaseName);
+    list->SQL().SetText(
+        QStringLiteral("SELECT * FROM KX_INTO_OUT_MONEY_TABLE ORDER BY MONEY_DATE,MONEY_ID"));
+    list->Open();
+    return list;
+}
+
+// The private memory at a step of the job, told on the error stream.
+void Tell(const char* step) {
+    const struct mallinfo2 heap = mallinfo2();
+    std::fprintf(stderr, "  %.1f MB %s (heap in use %.1f, free %.1f, mapped %.1f)\n",
+                 kx::bench::AnonymousBytes() / 1e6, step, heap.uordblks / 1e6, heap.fordblks / 1e6,
+                 heap.hblkhd / 1e6);
+}
+
+// Ten runs of a job over the open list.
+void RunOnList(const QString& folder, const std::function<void(kx::db::TDataSet&)>& job) {
+    const auto list = OpenList();
+    Tell("with the list open");
+    for (int turn = 0; turn < kJobs; ++turn) {
+        job(*list);
+        RemoveFilesIn(folder);
+        if (turn == 0)
+            Tell("after the first job");
+    }
+    Tell("after the last job, the list still open");
+}
+
+void TenPrints(const QString& folder) {
+    kx::TQtTextMeasurer measurer;
+    kx::TReportRunTime filler(&measurer);
+    filler.LoadFromStream(ListTemplate(measurer));
+    RunOnList(folder, [&](kx::db::TDataSet& list) {
+        filler.BindDataSet(QStringLiteral("D"), &list);
+        filler.Print(1);
+    });
+}
+
+void TenPreviews(const QString& folder) {
+    kx::TQtTextMeasurer measurer;
+    kx::TReportRunTime filler(&measurer);
+    filler.LoadFromStream(ListTemplate(measurer));
+    RunOnList(folder, [&](kx::db::TDataSet& list) {
+        filler.BindDataSet(QStringLiteral("D"), &list);
+        // The user looks at the first page and closes the preview.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&filler] {
+            kx::TPreviewForm* preview = filler.Preview();
+            if (preview && preview->isVisible())
+                preview->CloseAction->trigger();
+        });
+        closer.start(20);
+        filler.PrintPreview(true);
+    });
+}
+
+void TenExports(const QString& folder) {
+    kx::TExcelFieldArray columns;
+    for (const char* field : kListFields)
+        columns.append({QString::fromLatin1(field), QString(), QString::fromLatin1(field)});
+    const kx::TExcelFieldArray titles = {{QStringLiteral("资金借贷记录报表"), {}, {}}};
+    RunOnList(folder, [&](kx::db::TDataSet& list) {
+        kx::TDatasetToExcel writer;
+        writer.SetDataset(&list);
+        writer.SetID(true);
+        writer.ExportToFile(QDir(folder).filePath(QStringLiteral("records.xls")), columns, titles,
+                            {});
+    });
+}
+
+void TenStatisticsRuns() {
+    kx::InstallLongReadWait();
+    auto* window = kx::TKXFormEvents::Create<kx::cashbook::TMoneyIntoOutQueryForm>(nullptr);
+    window->FindCondition = {};
+    for (int turn = 0; turn < kJobs; ++turn)
+        window->ComputeSubjectSums();
+    delete window;
+}
+
+// The fresh process: the program's state as it starts, the private memory
+// before the first job's list opens, the jobs, the memory after; prints the
+// ratio for the parent.
+int MeasureJob(const std::string& job, const QString& dataFolder, const QString& outFolder) {
+    kx::StartGridUnit();
+    // The export's closing message is answered as the user answers it; a
+    // message of a failure shows on the error stream.
+    kx::ui::SetMessageSink([](const kx::ui::MessageRequest& request) {
+        std::fprintf(stderr, "  message: %s\n", request.text.toUtf8().constData());
+        return true;
+    });
+    kx::AppUserName = QStringLiteral("王会计");
+    kx::AppToday = QStringLiteral("2007-12-31");
+    kx::AppFinancialFormat = true;
+    kx::sys::SetAliasPath(QStringLiteral("RUReravezLink"), dataFolder);
+    kx::print::SetPdfFolder(outFolder);
+    kx::db::TDatabase database;
+    database.SetAliasName(kx::kAliasName);
+    database.SetDatabaseName(kx::kDatabaseName);
+    database.Open();
+    // The program starts with a window on the screen, its texts drawn.
+    QLabel window(QStringLiteral("岚衡出纳记账管理系统"));
+    window.setFont(kx::FontFromLogFont(kx::TLogFont::Default()));
+    window.show();
+    QImage picture(window.size(), QImage::Format_RGB32);
+    window.render(&picture);
+    QCoreApplication::processEvents();
+    Tell("before");
+    const double before = kx::bench::AnonymousBytes();
+    if (job == "print")
+        TenPrints(outFolder);
+    else if (job == "export")
+        TenExports(outFolder);
+    else if (job == "preview")
+        TenPreviews(outFolder);
+    else if (job == "statistics")
+        TenStatisticsRuns();
+    else
+        return 2;
+    const double after = kx::bench::AnonymousBytes();
+    std::fprintf(stderr, "%s: %.1f MB before, %.1f MB after %d\n", job.c_str(), before / 1e6,
+                 after / 1e6, kJobs);
+    // What the allocator still holds free, for the reader.
+    malloc_trim(0);
+    Tell("after trimming the heap");
+    std::printf("%.4f\n", after / before);
+    kx::EndGridUnit();
+    return 0;
+}
+
+struct Setup {
+    kx::bench::TBenchDataFolder list;
+    kx::bench::TBenchDataFolder statistics;
+
+    Setup() {
+        Generate(list, kListRecords, 1);
+        Generate(statistics, kStatisticsRecords, 10);
+        QDir().mkpath(list.Path(QStringLiteral("out")));
+    }
+
+    static void Generate(const kx::bench::TBenchDataFolder& folder, int records, int years) {
+        kx::tools::TMoneyGenOptions options;
+        options.Records = records;
+        options.FirstYear = 2007 - years + 1;
+        options.Years = years;
+        const QString error = kx::tools::GenerateMoneyRecords(folder.File(), options);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+    }
+};
+
+Setup* setup = nullptr;
+std::optional<double> printRatio;
+std::optional<double> exportRatio;
+std::optional<double> previewRatio;
+std::optional<double> statisticsRatio;
+
+void Measure(benchmark::State& state, const char* job, const kx::bench::TBenchDataFolder& data,
+             std::optional<double>& ratio) {
+    for (auto _ : state) {
+        const std::string arguments = std::string("--job ") + job + " '" +
+                                      data.Folder().toStdString() + "' '" +
+                                      setup->list.Path(QStringLiteral("out")).toStdString() + "'";
+        ratio = kx::bench::MeasureInFreshProcess(program, arguments);
+        if (!ratio) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        state.counters["ratio"] = *ratio;
+    }
+}
+
+void BM_PrintMemoryFromStart(benchmark::State& state) {
+    Measure(state, "print", setup->list, printRatio);
+}
+BENCHMARK(BM_PrintMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ExportMemoryFromStart(benchmark::State& state) {
+    Measure(state, "export", setup->list, exportRatio);
+}
+BENCHMARK(BM_ExportMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PreviewMemoryFromStart(benchmark::State& state) {
+    Measure(state, "preview", setup->list, previewRatio);
+}
+BENCHMARK(BM_PreviewMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_StatisticsMemoryFromStart(benchmark::State& state) {
+    Measure(state, "statistics", setup->statistics, statisticsRatio);
+}
+BENCHMARK(BM_StatisticsMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 5 && std::strcmp(argv[1], "--job") == 0)
+        return MeasureJob(argv[2], QString::fromLocal8Bit(argv[3]),
+                          QString::fromLocal8Bit(argv[4]));
+    program = argv[0];
+    Setup context;
+    setup = &context;
+    kx::bench::RunBenchmarks(argc, argv);
+    kx::bench::PrintRatio("print_memory_from_start/ten_prints", printRatio);
+    kx::bench::PrintRatio("export_memory_from_start/ten_exports", exportRatio);
+    kx::bench::PrintRatio("preview_memory_from_start/ten_previews", previewRatio);
+    kx::bench::PrintRatio("statistics_memory_from_start/ten_runs", statisticsRatio);
+    return 0;
+}
