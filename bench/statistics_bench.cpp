@@ -25,6 +25,7 @@
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/moneysql.h"
 #include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/busy/longreadwait.h"
@@ -59,11 +60,16 @@ constexpr int kChildren = 5;
 constexpr int kAccounts = 3;
 constexpr int kLedgerYears = 10;
 
-// The statement the statistics run amounts to at the root with all data.
-constexpr const char* kGroupBy =
-    "SELECT substr(MONEY_TYPE_ID,1,3) AS SUBJECT_KEY,TOTAL(MONEY_INTO_NUMBER) AS "
-    "MONEY_INTO_NUMBER,TOTAL(MONEY_OUT_NUMBER) AS MONEY_OUT_NUMBER FROM KX_INTO_OUT_MONEY_TABLE "
-    "GROUP BY substr(MONEY_TYPE_ID,1,3)";
+// The statement the statistics run amounts to at the root with all data:
+// the totals in cents, as the program adds amounts.
+QByteArray GroupBy() {
+    return QStringLiteral("SELECT substr(MONEY_TYPE_ID,1,3) AS SUBJECT_KEY,%1 AS "
+                          "MONEY_INTO_NUMBER,%2 AS MONEY_OUT_NUMBER FROM KX_INTO_OUT_MONEY_TABLE "
+                          "GROUP BY substr(MONEY_TYPE_ID,1,3)")
+        .arg(kx::CentsSumSql(QStringLiteral("MONEY_INTO_NUMBER")),
+             kx::CentsSumSql(QStringLiteral("MONEY_OUT_NUMBER")))
+        .toUtf8();
+}
 // The ledger window's day list on account 001, in its order.
 constexpr const char* kDayLedger =
     "SELECT DISTINCT B.ORDER_ID,B.MONEY_ACCOUNT_NAME,A.* FROM KX_MONEY_DAY_TABLE "
@@ -328,7 +334,7 @@ void BM_StatisticsInTurns(benchmark::State& state) {
     RunTurnsOnBothClocks(
         state, statisticsTurns, statisticsCpuTurns,
         [] {
-            if (ShellRows(setup->data.File(), kGroupBy) != kTopSubjects)
+            if (ShellRows(setup->data.File(), GroupBy().constData()) != kTopSubjects)
                 throw std::runtime_error("the anchor did not sum every top-level subject");
         },
         [] {

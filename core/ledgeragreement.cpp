@@ -1,5 +1,6 @@
 #include "core/ledgeragreement.h"
 
+#include "core/moneysql.h"
 #include "platform/db/database/databasesalvage.h"
 
 #include <QDate>
@@ -22,20 +23,15 @@ QString DifferencePart(const QString& what, sys::Money difference) {
            (difference.IsNegative() ? -difference : difference).FixedText();
 }
 
-QString VerifiedAmountSql(const QString& column) {
-    // ROUND to the cent prints each amount and reads it back; an amount that
-    // already is a whole number of cents, as nearly all are, is taken as it
-    // stands, which gives the same cents at a fraction of the work.
-    return QStringLiteral("ifnull(CASE WHEN round(%1 * 100) / 100 = %1 THEN %1 ELSE "
-                          "ROUND(%1, 2) END, 0)")
-        .arg(column);
+QString VerifiedCentsSql(const QString& column) {
+    return QStringLiteral("ifnull(%1, 0)").arg(CentsSql(column));
 }
 
 QString VerifiedSumsSql() {
-    return QStringLiteral("SELECT total(%1), total(%2) FROM KX_INTO_OUT_MONEY_TABLE WHERE "
-                          "STATUS = '%3' AND MONEY_ACCOUNT_ID = ? AND MONEY_DATE BETWEEN ? AND ?")
-        .arg(VerifiedAmountSql(QStringLiteral("MONEY_INTO_NUMBER")),
-             VerifiedAmountSql(QStringLiteral("MONEY_OUT_NUMBER")), kVerified);
+    return QStringLiteral("SELECT %1, %2 FROM KX_INTO_OUT_MONEY_TABLE WHERE STATUS = '%3' AND "
+                          "MONEY_ACCOUNT_ID = ? AND MONEY_DATE BETWEEN ? AND ?")
+        .arg(CentsSumSql(QStringLiteral("MONEY_INTO_NUMBER")),
+             CentsSumSql(QStringLiteral("MONEY_OUT_NUMBER")), kVerified);
 }
 
 namespace {
@@ -64,14 +60,18 @@ QString MonthOf(const Months& months, const QString& account, const QString& dat
     return CalendarMonth(date);
 }
 
-// The verified records' sum of a column over an account's dates, as
-// VerifiedSumsSql sums it; account, start and end are SQL expressions.
+// The verified records' sum in cents of a column over an account's dates,
+// as VerifiedSumsSql sums it; account, start and end are SQL expressions.
 QString VerifiedSumSql(const QString& column, const QString& account, const QString& start,
                        const QString& end) {
-    return QStringLiteral("(SELECT total(ROUND(r.%1, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE "
-                          "r.STATUS = '%2' AND r.MONEY_ACCOUNT_ID = %3 AND r.MONEY_DATE BETWEEN "
-                          "%4 AND %5)")
-        .arg(column, kVerified, account, start, end);
+    return QStringLiteral("(SELECT %1 FROM KX_INTO_OUT_MONEY_TABLE r WHERE r.STATUS = '%2' AND "
+                          "r.MONEY_ACCOUNT_ID = %3 AND r.MONEY_DATE BETWEEN %4 AND %5)")
+        .arg(CentsSumSql(QStringLiteral("r.") + column), kVerified, account, start, end);
+}
+
+// A ledger row's stored amount in cents, NULL as 0.
+QString LedgerCentsSql(const char* column) {
+    return QStringLiteral("ifnull(%1, 0)").arg(CentsSql(QString::fromLatin1(column)));
 }
 
 QString MonthsSql() {
@@ -81,43 +81,47 @@ QString MonthsSql() {
                               QStringLiteral("m.MONEY_END_DATE"));
     };
     return QStringLiteral("SELECT m.MONEY_ACCOUNT_ID, m.MONEY_MONTH, m.MONEY_START_DATE, "
-                          "m.MONEY_END_DATE, ifnull(ROUND(m.INTO_MONTH_MONEY, 2), 0) - ") +
-           sum("MONEY_INTO_NUMBER") +
-           QStringLiteral(", ifnull(ROUND(m.OUT_MONTH_MONEY, 2), 0) - ") + sum("MONEY_OUT_NUMBER") +
-           QStringLiteral(" FROM KX_MONEY_MONTH_TABLE m");
+                          "m.MONEY_END_DATE, %1 - %2, %3 - %4 FROM KX_MONEY_MONTH_TABLE m")
+        .arg(LedgerCentsSql("m.INTO_MONTH_MONEY"), sum("MONEY_INTO_NUMBER"),
+             LedgerCentsSql("m.OUT_MONTH_MONEY"), sum("MONEY_OUT_NUMBER"));
 }
 
 // Verified records that no month row holds count against a month ledger
 // of nothing.
-const QString kOutsideMonthsSql = QStringLiteral(
-    "SELECT r.MONEY_ACCOUNT_ID, r.MONEY_DATE, -total(ROUND(r.MONEY_INTO_NUMBER, 2)), "
-    "-total(ROUND(r.MONEY_OUT_NUMBER, 2)) FROM KX_INTO_OUT_MONEY_TABLE r WHERE r.STATUS = '%1' AND "
-    "NOT "
-    "EXISTS (SELECT 1 FROM KX_MONEY_MONTH_TABLE m WHERE m.MONEY_ACCOUNT_ID = r.MONEY_ACCOUNT_ID "
-    "AND r.MONEY_DATE BETWEEN m.MONEY_START_DATE AND m.MONEY_END_DATE) "
-    "GROUP BY r.MONEY_ACCOUNT_ID, r.MONEY_DATE");
+QString OutsideMonthsSql() {
+    return QStringLiteral(
+               "SELECT r.MONEY_ACCOUNT_ID, r.MONEY_DATE, -%2, -%3 FROM KX_INTO_OUT_MONEY_TABLE r "
+               "WHERE r.STATUS = '%1' AND NOT EXISTS (SELECT 1 FROM KX_MONEY_MONTH_TABLE m WHERE "
+               "m.MONEY_ACCOUNT_ID = r.MONEY_ACCOUNT_ID AND r.MONEY_DATE BETWEEN "
+               "m.MONEY_START_DATE AND m.MONEY_END_DATE) GROUP BY r.MONEY_ACCOUNT_ID, r.MONEY_DATE")
+        .arg(kVerified, CentsSumSql(QStringLiteral("r.MONEY_INTO_NUMBER")),
+             CentsSumSql(QStringLiteral("r.MONEY_OUT_NUMBER")));
+}
 
-const QString kDaysSql = QStringLiteral(
-    "WITH records AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DATE AS d, "
-    "total(ROUND(MONEY_INTO_NUMBER, 2)) AS i, total(ROUND(MONEY_OUT_NUMBER, 2)) AS o FROM "
-    "KX_INTO_OUT_MONEY_TABLE "
-    "WHERE STATUS = '%1' GROUP BY 1, 2), "
-    "days AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DAY_DATE AS d, total(ROUND(INTO_DAY_MONEY, 2)) "
-    "AS i, total(ROUND(OUT_DAY_MONEY, 2)) AS o FROM KX_MONEY_DAY_TABLE GROUP BY 1, 2), "
-    "both_ AS (SELECT a, d FROM records UNION SELECT a, d FROM days) "
-    "SELECT both_.a, both_.d, ifnull(days.i, 0) - ifnull(records.i, 0), "
-    "ifnull(days.o, 0) - ifnull(records.o, 0) FROM both_ "
-    "LEFT JOIN records ON records.a IS both_.a AND records.d IS both_.d "
-    "LEFT JOIN days ON days.a IS both_.a AND days.d IS both_.d");
+QString DaysSql() {
+    return QStringLiteral(
+               "WITH records AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DATE AS d, %2 AS i, %3 AS o "
+               "FROM KX_INTO_OUT_MONEY_TABLE WHERE STATUS = '%1' GROUP BY 1, 2), "
+               "days AS (SELECT MONEY_ACCOUNT_ID AS a, MONEY_DAY_DATE AS d, %4 AS i, %5 AS o FROM "
+               "KX_MONEY_DAY_TABLE GROUP BY 1, 2), "
+               "both_ AS (SELECT a, d FROM records UNION SELECT a, d FROM days) "
+               "SELECT both_.a, both_.d, ifnull(days.i, 0) - ifnull(records.i, 0), "
+               "ifnull(days.o, 0) - ifnull(records.o, 0) FROM both_ "
+               "LEFT JOIN records ON records.a IS both_.a AND records.d IS both_.d "
+               "LEFT JOIN days ON days.a IS both_.a AND days.d IS both_.d")
+        .arg(kVerified, CentsSumSql(QStringLiteral("MONEY_INTO_NUMBER")),
+             CentsSumSql(QStringLiteral("MONEY_OUT_NUMBER")),
+             CentsSumSql(QStringLiteral("INTO_DAY_MONEY")),
+             CentsSumSql(QStringLiteral("OUT_DAY_MONEY")));
+}
 
 QString Text(const QVariant& value) {
     return value.toString();
 }
 
-// A sum or difference the engine worked out in binary from amounts to the
-// cent, to the cent by the program's one rule.
+// A sum or difference the engine worked out in cents.
 sys::Money Amount(const QVariant& value) {
-    return sys::Money::FromStored(value.toDouble());
+    return MoneyOfCents(value);
 }
 
 } // namespace
@@ -141,12 +145,12 @@ QList<TLedgerDisagreement> LedgerDisagreements(const QString& path,
         month.MonthInto += Amount(row[4]);
         month.MonthOut += Amount(row[5]);
     }
-    for (const QVariantList& row : db::FileRows(path, kOutsideMonthsSql.arg(kVerified))) {
+    for (const QVariantList& row : db::FileRows(path, OutsideMonthsSql())) {
         Sums& month = sums[{Text(row[0]), CalendarMonth(Text(row[1]))}];
         month.MonthInto += Amount(row[2]);
         month.MonthOut += Amount(row[3]);
     }
-    for (const QVariantList& row : db::FileRows(path, kDaysSql.arg(kVerified))) {
+    for (const QVariantList& row : db::FileRows(path, DaysSql())) {
         const sys::Money into = Amount(row[2]);
         const sys::Money out = Amount(row[3]);
         if (into.IsZero() && out.IsZero())

@@ -27,12 +27,12 @@ namespace kx {
 QString DifferencePart(const QString& what, sys::Money difference);
 
 // A record's amount in that column reference (such as "MONEY_INTO_NUMBER"
-// or "new.MONEY_INTO_NUMBER") to the cent as posting adds it, NULL as 0.
-QString VerifiedAmountSql(const QString& column);
+// or "new.MONEY_INTO_NUMBER") in whole cents as posting adds it, NULL as 0.
+QString VerifiedCentsSql(const QString& column);
 
-// The verified records' sums of money in and of money out over an account's
-// dates, each amount to the cent as posting adds it, read in one pass; binds
-// the account, the first date and the last.
+// The verified records' sums in cents of money in and of money out over an
+// account's dates, each amount to the cent as posting adds it, read in one
+// pass; binds the account, the first date and the last.
 QString VerifiedSumsSql();
 
 // ---- Every account month, in a database file ------------------------------

@@ -3,7 +3,7 @@
 // refusal of an amount below the cent, and an amount in Chinese capitals for
 // cheques and vouchers. Amounts are read by the amount reader
 // (platform/sys/amountreader.h) and summed, posted and compared as
-// sys::Money.
+// sys::Money; the engine sums them in whole cents (core/moneysql.h).
 
 #include "platform/sys/money.h"
 

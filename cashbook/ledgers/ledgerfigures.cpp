@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/ledgeragreement.h"
+#include "core/moneysql.h"
 #include "core/sqlfunctions.h"
 
 #include <iterator>
@@ -33,8 +34,7 @@ sys::Money CarriedLedgerBalance(TLedgerView view, const QString& accountId, cons
 TVerifiedSums ReadVerifiedSums(const TLedgerRowKey& row) {
     const QList<QVariantList> sums =
         GetSqlRowsBound(kDatabaseName, VerifiedSumsSql(), {row.AccountId, row.Start, row.End});
-    return {sys::Money::FromStored(sums.value(0).value(0).toDouble()),
-            sys::Money::FromStored(sums.value(0).value(1).toDouble())};
+    return {MoneyOfCents(sums.value(0).value(0)), MoneyOfCents(sums.value(0).value(1))};
 }
 
 TLedgerFigures LedgerFiguresOf(const TLedgerRowKey& row, const TVerifiedSums& sums) {

@@ -2,6 +2,7 @@
 
 #include "cashbook/base/cashbooktables.h"
 #include "core/ledgeragreement.h"
+#include "core/moneysql.h"
 #include "platform/db/database/database.h"
 
 #include <QStringList>
@@ -29,8 +30,8 @@ QString ChangeSpans(const QString& record, QChar sign) {
     return QStringLiteral("UPDATE %1 SET into_sum = into_sum %2 %3, out_sum = out_sum %2 "
                           "%4 WHERE %5.STATUS = '%6' AND %5.MONEY_ACCOUNT_ID = account AND "
                           "%5.MONEY_DATE BETWEEN first_day AND last_day;")
-        .arg(kSpans, sign, VerifiedAmountSql(record + QStringLiteral(".MONEY_INTO_NUMBER")),
-             VerifiedAmountSql(record + QStringLiteral(".MONEY_OUT_NUMBER")), record,
+        .arg(kSpans, sign, VerifiedCentsSql(record + QStringLiteral(".MONEY_INTO_NUMBER")),
+             VerifiedCentsSql(record + QStringLiteral(".MONEY_OUT_NUMBER")), record,
              kStatusVerified);
 }
 
@@ -43,23 +44,21 @@ QStringList MakingStatements() {
         QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3 WHEN %4 BEGIN %5 END");
     const QString newVerified = QStringLiteral("new.STATUS = '%1'").arg(kStatusVerified);
     const QString oldVerified = QStringLiteral("old.STATUS = '%1'").arg(kStatusVerified);
-    return {
-        QStringLiteral(
-            "CREATE TEMP TABLE %1(account COLLATE CP936, first_day, last_day, into_sum REAL NOT "
-            "NULL, out_sum REAL NOT NULL, PRIMARY KEY(account, first_day, "
-            "last_day))")
-            .arg(kSpans),
-        QStringLiteral("CREATE TEMP TABLE %1(version INTEGER NOT NULL, records_root INTEGER)")
-            .arg(kMark),
-        trigger.arg(kTriggers[0], QStringLiteral("INSERT"), kRecords, newVerified,
-                    ChangeSpans(newRecord, u'+')),
-        trigger.arg(kTriggers[1],
-                    QStringLiteral("UPDATE OF STATUS, MONEY_ACCOUNT_ID, MONEY_DATE, "
-                                   "MONEY_INTO_NUMBER, MONEY_OUT_NUMBER"),
-                    kRecords, oldVerified + QStringLiteral(" OR ") + newVerified,
-                    ChangeSpans(oldRecord, u'-') + ChangeSpans(newRecord, u'+')),
-        trigger.arg(kTriggers[2], QStringLiteral("DELETE"), kRecords, oldVerified,
-                    ChangeSpans(oldRecord, u'-'))};
+    return {QStringLiteral(
+                "CREATE TEMP TABLE %1(account COLLATE CP936, first_day, last_day, into_sum INTEGER "
+                "NOT NULL, out_sum INTEGER NOT NULL, PRIMARY KEY(account, first_day, last_day))")
+                .arg(kSpans),
+            QStringLiteral("CREATE TEMP TABLE %1(version INTEGER NOT NULL, records_root INTEGER)")
+                .arg(kMark),
+            trigger.arg(kTriggers[0], QStringLiteral("INSERT"), kRecords, newVerified,
+                        ChangeSpans(newRecord, u'+')),
+            trigger.arg(kTriggers[1],
+                        QStringLiteral("UPDATE OF STATUS, MONEY_ACCOUNT_ID, MONEY_DATE, "
+                                       "MONEY_INTO_NUMBER, MONEY_OUT_NUMBER"),
+                        kRecords, oldVerified + QStringLiteral(" OR ") + newVerified,
+                        ChangeSpans(oldRecord, u'-') + ChangeSpans(newRecord, u'+')),
+            trigger.arg(kTriggers[2], QStringLiteral("DELETE"), kRecords, oldVerified,
+                        ChangeSpans(oldRecord, u'-'))};
 }
 
 } // namespace
@@ -121,14 +120,13 @@ TVerifiedSums TVerifiedSumsMemory::Sums(const TLedgerRowKey& row) {
             .arg(kSpans),
         span);
     if (!kept.isEmpty())
-        return {sys::Money::FromStored(kept[0].value(0).toDouble()),
-                sys::Money::FromStored(kept[0].value(1).toDouble())};
+        return {MoneyOfCents(kept[0].value(0)), MoneyOfCents(kept[0].value(1))};
     const TVerifiedSums sums = ReadVerifiedSums(row);
     database_.KeptExec(
         QStringLiteral("INSERT INTO temp.%1(account, first_day, last_day, into_sum, out_sum) "
                        "VALUES(?, ?, ?, ?, ?)")
             .arg(kSpans),
-        span + QVariantList{sums.Into.ToStored(), sums.Out.ToStored()});
+        span + QVariantList{sums.Into.Cents(), sums.Out.Cents()});
     return sums;
 }
 

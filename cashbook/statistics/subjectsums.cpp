@@ -3,6 +3,7 @@
 #include "cashbook/base/cashbooktables.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
+#include "core/moneysql.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database/database.h"
@@ -21,10 +22,12 @@ struct TAmounts {
     sys::Money Out;
 };
 
-// TOTAL gives 0 over no records and ignores empty amounts, so a subtree
-// whose amounts out are all empty still shows its money in as balance.
-const QString kSums = QStringLiteral("TOTAL(MONEY_INTO_NUMBER) AS MONEY_INTO_NUMBER,"
-                                     "TOTAL(MONEY_OUT_NUMBER) AS MONEY_OUT_NUMBER");
+// Exact totals in cents, 0 over no records; empty amounts add nothing, so
+// a subtree whose amounts out are all empty still shows its money in as
+// balance.
+const QString kSums =
+    CentsSumSql(QStringLiteral("MONEY_INTO_NUMBER")) + QStringLiteral(" AS MONEY_INTO_NUMBER,") +
+    CentsSumSql(QStringLiteral("MONEY_OUT_NUMBER")) + QStringLiteral(" AS MONEY_OUT_NUMBER");
 
 QString Prefix(int length) {
     return "SUBSTRING(MONEY_TYPE_ID FROM 1 FOR " + QString::number(length) + ")";
@@ -39,9 +42,10 @@ QString Where(const QString& subtree, const QString& findCondition) {
     return terms.isEmpty() ? QString() : " WHERE " + terms.join(" AND ");
 }
 
-// The engine adds in binary, so its totals are taken to the cent.
 TAmounts ReadAmounts(db::TDataSet& row) {
-    const auto amount = [&row](const QString& name) { return row.FieldByName(name)->AsMoney(); };
+    const auto amount = [&row](const QString& name) {
+        return MoneyOfCents(row.FieldByName(name)->Value());
+    };
     return {amount(QStringLiteral("MONEY_INTO_NUMBER")),
             amount(QStringLiteral("MONEY_OUT_NUMBER"))};
 }

@@ -2,7 +2,8 @@
 // The field side of keeping amounts to the cent: a money field refuses a
 // value below the cent the moment anything writes it (a box, a grid cell, a
 // paste), naming the field, and keeps the value it had, so nothing below the
-// cent reaches the books whichever way it was typed.
+// cent reaches the books whichever way it was typed. A text set to it (a
+// grid cell's, a paste's) is read by the amount reader, as a box reads it.
 
 namespace kx {
 

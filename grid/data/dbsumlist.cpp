@@ -267,7 +267,9 @@ void TDBSum::AddExactly(bool known, TDecimal decimal, int sign) {
 }
 
 void TDBSum::UpdateValue() {
-    if (groupOperation_ == goSum && exact_)
+    if (money_)
+        value_ = moneyTotal_.ToStored();
+    else if (groupOperation_ == goSum && exact_)
         value_ = DecimalValue(exactTotal_);
     if (groupOperation_ == goAvg) {
         if (exact_)
@@ -539,6 +541,9 @@ void TDBSumListProducer::ResetSums() {
         sum->exact_ = true;
         sum->exactTotal_ = {};
         sum->exactContribution_ = {};
+        sum->money_ = false;
+        sum->moneyTotal_ = {};
+        sum->moneyContribution_ = {};
     }
     Fire(SumListChanged);
 }
@@ -612,15 +617,21 @@ void TDBSumListProducer::ScanRecords() {
     };
     std::vector<TScanItem> items;
     for (int i = 0; i < sums_.Count(); ++i) {
+        TDBSum* sum = sums_.Items(i);
         const TField* field = fields[static_cast<std::size_t>(i)];
-        if (sums_.Items(i)->Counted())
-            items.push_back({sums_.Items(i), field, TRunningSum(field)});
+        if (!sum->Counted())
+            continue;
+        sum->money_ = sum->groupOperation_ == goSum && IsMoneyField && IsMoneyField(field);
+        items.push_back({sum, field, TRunningSum(field)});
     }
     for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
         for (TScanItem& item : items) {
             switch (item.sum->groupOperation_) {
             case goSum:
-                item.total.Add(decimals);
+                if (item.sum->money_)
+                    item.sum->moneyTotal_ += item.field->AsMoney();
+                else
+                    item.total.Add(decimals);
                 break;
             case goAvg: {
                 if (!item.field->IsNull())
@@ -639,7 +650,7 @@ void TDBSumListProducer::ScanRecords() {
     }
     dataSet->First();
     for (TScanItem& item : items) {
-        if (item.sum->groupOperation_ == goSum) {
+        if (item.sum->groupOperation_ == goSum && !item.sum->money_) {
             item.sum->value_ = item.total.Total();
             item.sum->exact_ = item.total.FollowedExactly();
             item.sum->exactTotal_ = item.total.Decimal();
@@ -662,6 +673,8 @@ void TDBSumListProducer::DataSetAfterEdit() {
             continue;
         if (sum->groupOperation_ == goCount) {
             sum->contribution_ = CountsRecord(field) ? 1 : 0;
+        } else if (sum->money_) {
+            sum->moneyContribution_ = field->AsMoney();
         } else {
             sum->contribution_ = ValueOf(field);
             sum->editStartValue_ = field->AsVariant();
@@ -676,6 +689,7 @@ void TDBSumListProducer::DataSetAfterInsert() {
         TDBSum* sum = sums_.Items(i);
         sum->contribution_ = 0;
         sum->exactContribution_ = {};
+        sum->moneyContribution_ = {};
         if (sum->groupOperation_ != goCount)
             sum->editStartValue_ = db::NullVariant();
     }
@@ -688,6 +702,11 @@ void TDBSumListProducer::DataSetAfterPost() {
         const TField* field = fields[static_cast<std::size_t>(i)];
         if (!sum->Counted())
             continue;
+        if (sum->money_) {
+            sum->moneyTotal_ += field->AsMoney() - sum->moneyContribution_;
+            sum->UpdateValue();
+            continue;
+        }
         if (sum->groupOperation_ != goCount) {
             TDBSum::TDecimal value;
             sum->AddExactly(true, sum->exactContribution_, -1);
@@ -726,6 +745,11 @@ void TDBSumListProducer::DataSetBeforeDelete() {
         const TField* field = fields[static_cast<std::size_t>(i)];
         if (!sum->Counted())
             continue;
+        if (sum->money_) {
+            sum->moneyTotal_ -= field->AsMoney();
+            sum->UpdateValue();
+            continue;
+        }
         if (sum->groupOperation_ != goCount) {
             TDBSum::TDecimal value;
             sum->AddExactly(FieldDecimal(field, value), value, -1);

@@ -11,6 +11,7 @@
 // pass-through, so no event ever reaches a producer that is gone.
 
 #include "platform/db/datasets/dataset.h"
+#include "platform/sys/money.h"
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +39,10 @@ public:
     void SetGroupOperation(TGroupOperation operation);
     // The sum, the average, or the count as a number.
     double Value() const { return value_; }
+    // A sum of amounts (see TDBSumListProducer::IsMoneyField) is added as
+    // sys::Money, each amount to the cent, and is exact at any size.
+    bool IsMoney() const { return money_; }
+    sys::Money MoneyValue() const { return moneyTotal_; }
 
     // A decimal number as whole units of 10^-scale (scale at most 8).
     struct TDecimal {
@@ -71,6 +76,10 @@ private:
     bool exact_ = true;
     TDecimal exactTotal_;
     TDecimal exactContribution_;
+    // A goSum of amounts: its total and the record's part in cents.
+    bool money_ = false;
+    sys::Money moneyTotal_;
+    sys::Money moneyContribution_;
 };
 
 class TDBSumCollection {
@@ -151,6 +160,9 @@ public:
     TNotifyEvent OnRecalcAll;
     TNotifyEvent OnAfterRecalcAll;
     TNotifyEvent SumListChanged;
+    // Whether a field holds amounts, asked of each sum's field at every
+    // scan; unset, no field does.
+    std::function<bool(const db::TField*)> IsMoneyField;
 
 private:
     struct THook;

@@ -56,6 +56,16 @@ QString FooterNumberText(const db::TField* field, double value, const QString& f
     }
 }
 
+QString FooterAmountText(const db::TField* field, sys::Money amount, const QString& footerFormat) {
+    const QString format = FirstFormat(footerFormat, *field);
+    if (!format.isEmpty())
+        return sys::FormatFloat(format, amount.ToStored());
+    if (field->DataType() != db::ftCurrency)
+        return amount.Text();
+    return (amount.IsNegative() ? QStringLiteral("￥-") : QStringLiteral("￥")) +
+           (amount.IsNegative() ? -amount : amount).FixedText(true);
+}
+
 QString FooterCountText(double count, const QString& footerFormat) {
     return footerFormat.isEmpty() ? sys::FloatToStr(count) : sys::FormatFloat(footerFormat, count);
 }

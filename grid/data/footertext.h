@@ -3,6 +3,8 @@
 // formatted by the footer's display format, else the field's own, else as
 // the field's kind shows numbers.
 
+#include "platform/sys/money.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,6 +18,10 @@ class TField;
 // "0" without a field or for a field that holds no numbers. Whole-number
 // fields round halves to even and show any 64-bit value.
 QString FooterNumberText(const db::TField* field, double value, const QString& footerFormat);
+// A sum of amounts as FooterNumberText shows a number, its digits taken
+// from the cents: without a format "1234.5" ("￥1,234.50" for a currency
+// field), at any size.
+QString FooterAmountText(const db::TField* field, sys::Money amount, const QString& footerFormat);
 QString FooterCountText(double count, const QString& footerFormat);
 
 // A number text wider than room pixels (widthOf measures a text) becomes the

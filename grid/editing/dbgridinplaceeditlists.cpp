@@ -26,6 +26,7 @@
 #include "grid/paint/cellbuttons.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/datasource.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/numberformat.h"
 #include "platform/ui/application.h"
 
@@ -159,8 +160,9 @@ void TDBGridInplaceEdit::OpenCalendar() {
 }
 
 void TDBGridInplaceEdit::OpenCalculator() {
-    const QString text = Text().trimmed();
-    calculator_->SetValue(text.isEmpty() ? 0.0 : sys::StrToFloat(text));
+    // Read by the amount reader's rules: "1,234.50" is a number, and a text
+    // that is none starts the calculator at 0.
+    calculator_->SetValue(sys::AmountTextToFloat(Text()));
     calculator_->SetFlat(Grid()->Flat());
     deselect();
 }

@@ -1,6 +1,7 @@
 #include "frame/controls/grids/gridfootertext.h"
 
 #include "frame/controls/grids/kxndbgrid.h"
+#include "grid/data/dbsumlist.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "platform/db/datasets/field.h"
@@ -17,8 +18,10 @@ QString GetFooterText(const TKXNDBGrid& grid, const QString& fieldName) {
         const db::TField* field = column->Field();
         if (!field || field->FieldName() != fieldName)
             continue;
-        const QVariant value = column->Footer()->GetSumValue();
-        return value.isNull() ? QString() : sys::FloatToStr(value.toDouble());
+        const TDBSum* sum = column->Footer()->SumEntry();
+        if (!sum)
+            return {};
+        return sum->IsMoney() ? sum->MoneyValue().Text() : sys::FloatToStr(sum->Value());
     }
     return {};
 }

@@ -9,8 +9,8 @@ namespace kx {
 class TKXNDBGrid;
 
 // The footer value of the first column bound to exactly that field, in
-// general decimal form; empty without such a column, without a value, or
-// for a grid of fewer than two columns.
+// general decimal form (a sum of amounts from its cents); empty without such a column, without a
+// value, or for a grid of fewer than two columns.
 QString GetFooterText(const TKXNDBGrid& grid, const QString& fieldName);
 
 } // namespace kx

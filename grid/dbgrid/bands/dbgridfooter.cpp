@@ -20,6 +20,13 @@ namespace {
 // Room beside a footer's text when a column is fitted to it.
 constexpr int FooterFitMargin = 5;
 
+// The rules say the field holds amounts.
+bool IsMoneyRule(const TFieldsDataArray& rules, const QString& fieldName) {
+    return std::any_of(rules.begin(), rules.end(), [&fieldName](const TFieldsData& rule) {
+        return rule.Money && rule.FieldName.compare(fieldName, Qt::CaseInsensitive) == 0;
+    });
+}
+
 bool IsTotal(const TColumnFooterX& footer) {
     return footer.ValueType() == fvtSum || footer.ValueType() == fvtAvg ||
            footer.ValueType() == fvtCount;
@@ -31,6 +38,9 @@ TDBGridFooter::TDBGridFooter(const TDBGridState& state, TDBGridCells& cells,
                              TDBGridFooterHost& host)
     : state_(state), cells_(cells), host_(host), sumList_(std::make_unique<TDBGridXSumList>()) {
     sumList_->SumListChanged = [this](TDBSumListProducer*) { SumsChanged(); };
+    sumList_->IsMoneyField = [this](const db::TField* field) {
+        return field && IsMoneyRule(state_.FieldsData(), field->FieldName());
+    };
     sumList_->OnRecalcAll = [this](TDBSumListProducer* sender) { host_.RecalcAllStarting(sender); };
     sumList_->OnAfterRecalcAll = [this](TDBSumListProducer* sender) {
         host_.RecalcAllDone(sender);
@@ -65,6 +75,8 @@ QString TDBGridFooter::Text(int footerRow, TColumnX* column) const {
             return QStringLiteral("0");
         const TGroupOperation operation = footer->ValueType() == fvtSum ? goSum : goAvg;
         const TDBSum* sum = sumList_->SumCollection().FindSum(operation, field->FieldName());
+        if (sum && sum->IsMoney())
+            return FooterAmountText(field, sum->MoneyValue(), footer->DisplayFormat());
         return FooterNumberText(field, sum ? sum->Value() : 0, footer->DisplayFormat());
     }
     case fvtCount: {

@@ -6,6 +6,7 @@
 // digit place instead of a cut-down, wrong amount.
 
 #include "core/fieldsdata.h"
+#include "platform/sys/money.h"
 #include "platform/ui/canvas.h"
 
 #include <QString>
@@ -23,13 +24,14 @@ struct TMoneyDigits {
 
 TMoneyDigits MoneyDigitsOf(const QString& amountText);
 // A data cell's amount, "0.00".
-QString MoneyValueText(double value);
+QString MoneyValueText(sys::Money amount);
 // A footer's text without its leading "￥", read as an amount and written
 // "0.00"; an empty text stays empty.
 QString FooterMoneyText(const QString& footerText);
 
 // A footer's number text rounded by the rule of its field (a number rule
-// with decimals), written as a plain number; any other text as it is.
+// with decimals), written as a plain number; any other text as it is. An
+// amount is rounded as cents, never through a binary number.
 QString RoundedFooterText(const TFieldsDataArray& rules, const QString& fieldName,
                           const QString& text);
 

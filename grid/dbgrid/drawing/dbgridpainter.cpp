@@ -677,7 +677,7 @@ void TDBGridPainter::DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect,
     if (minDigits == DigitCellsNone)
         return;
     const bool blank = field->IsNull() || field->DisplayText().isEmpty();
-    const QString amount = blank ? QString() : MoneyValueText(field->AsCurrency());
+    const QString amount = blank ? QString() : MoneyValueText(field->AsMoney());
     DrawMoneyCells(canvas, rect, MoneyDigitsOf(amount), minDigits, rect.Width());
 }
 

@@ -17,6 +17,7 @@ constexpr std::chrono::milliseconds kDefaultLongReadAfter(60);
 
 struct TWaitState {
     TLongReadWait Wait;
+    TLongReadCheck Check;
     std::thread::id Thread;
     bool Reading = false;
     std::chrono::milliseconds After = kDefaultLongReadAfter;
@@ -26,6 +27,10 @@ TWaitState& State() {
     static TWaitState state;
     return state;
 }
+
+// The read the reading thread runs; each read has a thread of its own.
+thread_local const TLongRead* tRead = nullptr;
+thread_local int tCheckpoints = 0;
 
 } // namespace
 
@@ -52,6 +57,7 @@ void ReadLong(const std::function<void()>& work, const std::function<void()>& ca
     TLongRead read(cancel);
     std::exception_ptr failure;
     std::thread reader([&] {
+        tRead = &read;
         try {
             work();
         } catch (...) {
@@ -74,6 +80,16 @@ void ReadLong(const std::function<void()>& work, const std::function<void()>& ca
         Abort();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void LongReadCheckpoint() {
+    ++tCheckpoints;
+    if (const TLongReadCheck& check = State().Check; check && tRead)
+        check(*tRead, tCheckpoints);
+}
+
+void SetLongReadCheck(TLongReadCheck check) {
+    State().Check = std::move(check);
 }
 
 std::chrono::milliseconds LongReadAfter() {

@@ -347,7 +347,11 @@ bool TQuery::ReadElsewhere(TReadRows& rows, const QByteArray& columnNames) {
     std::atomic<bool> stop = false;
     sqlite3_progress_handler(
         reader.get(), kStepsBetweenStopChecks,
-        +[](void* flag) { return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0; }, &stop);
+        +[](void* flag) {
+            LongReadCheckpoint();
+            return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+        },
+        &stop);
     const auto noHandler =
         qScopeGuard([&reader] { sqlite3_progress_handler(reader.get(), 0, nullptr, nullptr); });
     bool stopped = false;

@@ -167,6 +167,16 @@ void TDataSet::AdoptRows(TReadRows&& rows) {
     nextId_ = rows.nextId_;
 }
 
+bool TDataSet::IntegersFit(int column) const {
+    // Any row's value may be the one that leaves 32 bits (a sum in cents
+    // over many rows), and an integer field would cut it.
+    return std::all_of(records_.begin(), records_.end(), [&](const Record& record) {
+        const QVariant value = ReaderFor(record).Value(column);
+        return value.typeId() != QMetaType::LongLong ||
+               value.toLongLong() == static_cast<int>(value.toLongLong());
+    });
+}
+
 void TDataSet::ResolveColumnTypes() {
     for (int i = 0; i < columns_.size(); ++i) {
         // Known types leave the list shared with the query's copy.
@@ -181,8 +191,7 @@ void TDataSet::ResolveColumnTypes() {
             if (!value.isValid())
                 continue;
             if (!typed && value.typeId() == QMetaType::LongLong) {
-                const qint64 number = value.toLongLong();
-                column.DataType = number == static_cast<int>(number) ? ftInteger : ftLargeint;
+                column.DataType = IntegersFit(i) ? ftInteger : ftLargeint;
                 break;
             }
             if (!typed && value.typeId() == QMetaType::Double) {

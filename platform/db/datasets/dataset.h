@@ -293,6 +293,8 @@ private:
     void OpenData();
     void CloseData();
     void ResolveColumnTypes();
+    // Every integer the rows hold in the column fits in 32 bits.
+    bool IntegersFit(int column) const;
     void BindFields();
     void DestroyDefaultFields();
     void SetState(TDataSetState state);

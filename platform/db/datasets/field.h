@@ -136,8 +136,6 @@ public:
     virtual void SetAsString(const QString& text);
     virtual double AsFloat() const;
     virtual void SetAsFloat(double value);
-    double AsCurrency() const { return AsFloat(); }
-    void SetAsCurrency(double value) { SetAsFloat(value); }
     // An amount column's value to the cent by the program's one rule
     // (sys::Money::FromStored); Null is 0.
     sys::Money AsMoney() const;

@@ -28,6 +28,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/longread.h"
+#include "platform/sys/money.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/busywindows.h"
 #include "tests/frame/controlsfixture.h"
@@ -51,9 +52,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace kx::cashbook {
 namespace {
@@ -350,11 +353,45 @@ TEST_F(MoneyIntoOutFormTest, AListReadAtLengthShowsEveryRecordWithItsTotals) {
     test::CloseAndFree(window);
 }
 
+// The list's totals are exact at any size: 57 cents added one by one to
+// five million million in binary come out a cent short, and a total of
+// sixteen figures has no room for its cents in a binary number.
+TEST_F(MoneyIntoOutFormTest, TheTotalsOfMillionsOfMillionsAreExact) {
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) VALUES "
+         "('L0000', 'B0000', '001001', '001', '2008-10-01', 5000000000000, 0, '未审核')");
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 57) SELECT "
+         "printf('L%04d', I), printf('B%04d', I), '001001', '001', '2008-10-01', 0.01, 0.01, "
+         "'未审核' FROM N");
+    double binary = 5e12;
+    for (int i = 0; i < 57; ++i)
+        binary += 0.01;
+    ASSERT_EQ(sys::Money::FromStored(binary), sys::Money::FromCents(500000000000056));
+    TMoneyIntoOutForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_INTO_NUMBER"), "5000000000150.57");
+    EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_OUT_NUMBER"), "30.57");
+    test::CloseAndFree(window);
+
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) VALUES "
+         "('L9999', 'B9999', '001001', '001', '2008-10-01', 9999999999999.99, 0, '未审核')");
+    window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(GetFooterText(*window->DBGrid1, "MONEY_INTO_NUMBER"), "15000000000150.56");
+    test::CloseAndFree(window);
+}
+
 // "停止" in the busy window of a long list keeps the window open with the
 // rows read until then, and says so; the count under the list is theirs.
 TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
-    // Enough that "停止" lands about a tenth of the way into the reading.
-    constexpr int kRecords = 50000;
+    // Enough that the reading looks for a stop many times; the list's reading
+    // is held at its third look until "停止" is pressed, so the stop lands
+    // there whatever the machine's speed.
+    constexpr int kRecords = 2000;
+    constexpr int kHeldAt = 3;
     Exec(QStringLiteral("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, "
                         "MONEY_TYPE_ID, MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, "
                         "MONEY_OUT_NUMBER, STATUS) WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL "
@@ -363,9 +400,22 @@ TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
                         "12, 1 + I % 28), 1.25, 0.5, '未审核' FROM N")
              .arg(kRecords));
     db::SetLongReadAfter(std::chrono::milliseconds(0));
-    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    std::atomic<bool> held = false;
+    db::SetLongReadCheck([&held](const db::TLongRead& read, int checkpoint) {
+        if (checkpoint != kHeldAt || held)
+            return;
+        held = true;
+        while (!read.Cancelled())
+            std::this_thread::yield();
+    });
+    const auto restore = qScopeGuard([] {
+        db::SetLongReadCheck({});
+        db::SetLongReadAfter(std::chrono::hours(1));
+    });
     QTimer stopper;
-    QObject::connect(&stopper, &QTimer::timeout, [&stopper] {
+    QObject::connect(&stopper, &QTimer::timeout, [&stopper, &held] {
+        if (!held)
+            return;
         for (TThreadForm* busy : test::ShownBusyWindows()) {
             if (QPushButton* stop = test::StopButton(*busy)) {
                 stopper.stop();

@@ -86,6 +86,24 @@ TEST_F(SubjectSumsTest, SumsAndBalancesAreWholeCents) {
     EXPECT_EQ(rows[1].Balance, sys::Money::FromCents(90));
 }
 
+// A total of five million million is exact to the cent: the engine adding
+// the stored amounts in binary loses a quarter of a thousandth each time a
+// cent is added to it, a cent and more over 57 cents.
+TEST_F(SubjectSumsTest, ATotalOfFiveMillionMillionIsExact) {
+    AddRecord("D0", "002", "001", "2008-09-09", "5000000000000", "0");
+    for (int i = 1; i <= 57; ++i)
+        AddRecord(QStringLiteral("D%1").arg(i), "002", "002", "2008-09-09", "0.01", "0.01");
+    ASSERT_EQ(Value("SELECT printf('%.2f', TOTAL(MONEY_INTO_NUMBER)) FROM "
+                    "KX_INTO_OUT_MONEY_TABLE WHERE MONEY_TYPE_ID = '002'"),
+              "5000000000007.56")
+        << "the amounts no longer show the binary sum's drift";
+    const TSubjectSums top = SumSubjects("G001", {});
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].Into, sys::Money::FromCents(500000000000757));
+    EXPECT_EQ(top[0].Out, sys::Money::FromCents(3057));
+    EXPECT_EQ(top[0].Balance, sys::Money::FromCents(500000000000757 - 3057));
+}
+
 // The sums read every record: beside the asking thread from the start,
 // within the read's own transaction; inside the caller's transaction they
 // are read where its changes show.

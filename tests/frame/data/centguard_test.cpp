@@ -61,6 +61,30 @@ TEST_F(KXQueryTest, MoneyFieldRefusesAValueBelowTheCent) {
               "real 1.01 0.125");
 }
 
+// A text written to a money field, as a grid cell or a paste writes it, is
+// read by the amount reader as a box reads it: grouped and full-width
+// figures are an amount; any other text is refused by the field's caption
+// with its reason and the field keeps what it had; an empty text empties it.
+TEST_F(KXQueryTest, MoneyFieldReadsATextAsAnAmount) {
+    TKXQuery* query = MoneyRuleQuery(MoneyQuery());
+    query->AppendRecord();
+    db::TField* in = query->FieldByName("MONEY_INTO_NUMBER");
+    const struct {
+        QString text, refusal, kept;
+    } cases[] = {
+        {"1,234.50", {}, "1234.5"},
+        {"－１２．３", {}, "-12.3"},
+        {"1e3", "借入金额是错误的数据：不能输入“e”", "-12.3"},
+        {"12,5", "借入金额是错误的数据：逗号只能用于整数部分的三位分节", "-12.3"},
+        {"+7", "借入金额是错误的数据：不能输入“+”", "-12.3"},
+        {"", {}, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Refusal([&] { in->SetText(c.text); }), c.refusal) << c.text.toStdString();
+        EXPECT_EQ(in->AsString(), c.kept) << c.text.toStdString();
+    }
+}
+
 // A row stored before the rule keeps its amount when it is edited in its
 // other fields (the before-post handlers write the amounts back as they
 // are), and takes no new value below the cent.
@@ -97,6 +121,9 @@ TEST_F(KXQueryTest, GuardingAgainKeepsOneRuleAndTheFieldsOwnHandler) {
     in->SetText("1.005");
     EXPECT_EQ(ownCalls, 2);
     EXPECT_EQ(in->AsString(), "1.005");
+    // Unguarded, a text the amount reader refuses is the field's to read.
+    in->SetText("1e3");
+    EXPECT_EQ(in->AsString(), "1000");
 }
 
 } // namespace

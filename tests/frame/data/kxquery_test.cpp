@@ -458,11 +458,11 @@ TEST_F(KXQueryTest, WindowHandlersRunAfterTheQuerysOwnWork) {
 }
 
 // The user's "停止" is no failure: the opening ends without a message. The
-// records are many, so that the stop, which comes as soon as the reading
-// moves to its own thread, finds it still reading on a machine under load.
+// reading waits at its first look for a stop until the stop is asked for,
+// so it is stopped while reading however fast it reads.
 TEST_F(KXQueryTest, AReadingStoppedByTheUserEndsTheOpeningSilently) {
     Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID) WITH "
-         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 10000) SELECT I, "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) SELECT I, "
          "I, '001' FROM N");
     db::SetLongReadAfter(std::chrono::milliseconds(0));
     db::SetLongReadWait([](db::TLongRead& read) {
@@ -470,7 +470,12 @@ TEST_F(KXQueryTest, AReadingStoppedByTheUserEndsTheOpeningSilently) {
         while (!read.Finished())
             std::this_thread::yield();
     });
+    db::SetLongReadCheck([](const db::TLongRead& read, int) {
+        while (!read.Cancelled())
+            std::this_thread::yield();
+    });
     const auto restore = qScopeGuard([] {
+        db::SetLongReadCheck({});
         db::SetLongReadWait({});
         db::SetLongReadAfter(std::chrono::hours(1));
     });

@@ -148,6 +148,41 @@ TEST_F(SumListTest, CountsFollowInsertDeleteAndEdit) {
     EXPECT_EQ(Value(2), 15);
 }
 
+// A sum of amounts adds cents: exact at sixteen figures, where a binary
+// number has no room for the cents, through a scan and every change
+// followed; a field that holds no amounts and an average are summed as
+// numbers.
+TEST_F(SumListTest, AmountsAreSummedAsMoney) {
+    Rows({{"9999999999999.99", "9999999999999.99"},
+          {"5000000000000", "5000000000000"},
+          {"", ""},
+          {"0.01", "0.01"}});
+    producer_.IsMoneyField = [](const db::TField* field) { return field->FieldName() == "A"; };
+    OpenWithItems({{goSum, "A"}, {goSum, "B"}, {goAvg, "A"}});
+    const TDBSum* amounts = producer_.SumCollection().Items(0);
+    const TDBSum* numbers = producer_.SumCollection().Items(1);
+    EXPECT_TRUE(amounts->IsMoney());
+    EXPECT_FALSE(numbers->IsMoney());
+    EXPECT_FALSE(producer_.SumCollection().Items(2)->IsMoney());
+    EXPECT_EQ(amounts->MoneyValue(), sys::Money::FromCents(1500000000000000));
+    EXPECT_EQ(Value(0), 15000000000000);
+
+    Query()->SetRecNo(3);
+    Query()->Edit();
+    Query()->FieldByName("A")->SetAsFloat(0.07);
+    Query()->Post();
+    EXPECT_EQ(amounts->MoneyValue(), sys::Money::FromCents(1500000000000007));
+    Query()->Append();
+    Query()->FieldByName("ID")->SetAsInteger(5);
+    Query()->FieldByName("A")->SetAsFloat(0.1);
+    Query()->Post();
+    Query()->SetRecNo(1);
+    Query()->Delete();
+    EXPECT_EQ(amounts->MoneyValue(), sys::Money::FromCents(500000000000018));
+    producer_.RecalculateSums();
+    EXPECT_EQ(amounts->MoneyValue(), sys::Money::FromCents(500000000000018));
+}
+
 TEST_F(SumListTest, CancelledEditAndRefusedDeleteLeaveTheSums) {
     Rows({{"1", ""}, {"2", ""}});
     OpenWithItems({{goSum, "A"}, {goCount, ""}});

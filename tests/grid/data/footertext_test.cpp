@@ -76,6 +76,27 @@ TEST_F(FooterTextTest, SumsAveragesAndCountsAsTheFieldShowsThem) {
         EXPECT_EQ(c.text, c.expected) << c.name;
 }
 
+// A sum of amounts shows as a number would, its digits from the cents: all
+// sixteen figures, where a binary number keeps fifteen.
+TEST_F(FooterTextTest, AmountsShowTheirCents) {
+    query_.Open();
+    const sys::Money large = sys::Money::FromCents(1500000000000057);
+    const sys::Money debt = sys::Money::FromCents(-123450);
+    const struct {
+        const char* name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"float field", FooterAmountText(Field("AMOUNT"), large, {}), "15000000000000.57"},
+        {"whole", FooterAmountText(Field("AMOUNT"), sys::Money::FromCents(1200), {}), "12"},
+        {"currency", FooterAmountText(Field("PRICE"), large, {}), "￥15,000,000,000,000.57"},
+        {"currency below 0", FooterAmountText(Field("PRICE"), debt, {}), "￥-1,234.50"},
+        {"footer format", FooterAmountText(Field("AMOUNT"), debt, "#,##0.00"), "-1,234.50"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, c.expected) << c.name;
+}
+
 TEST_F(FooterTextTest, WholeNumbersRoundHalvesToEven) {
     query_.Open();
     db::TField* id = Field("ID");

@@ -48,8 +48,8 @@ TEST(MoneyCells, DigitsDropThePointAndCarryTheSign) {
         EXPECT_EQ(digits.Digits, c.digits) << c.text.toStdString();
         EXPECT_EQ(digits.Negative, c.negative) << c.text.toStdString();
     }
-    EXPECT_EQ(MoneyValueText(1234.5), "1234.50");
-    EXPECT_EQ(MoneyValueText(-15), "-15.00");
+    EXPECT_EQ(MoneyValueText(sys::Money::FromCents(123450)), "1234.50");
+    EXPECT_EQ(MoneyValueText(sys::Money::FromCents(-1500)), "-15.00");
 }
 
 TEST(MoneyCells, FooterTextsLoseTheirCurrencySign) {
@@ -58,6 +58,7 @@ TEST(MoneyCells, FooterTextsLoseTheirCurrencySign) {
     EXPECT_EQ(FooterMoneyText({}), "");
     EXPECT_EQ(FooterMoneyText(QStringLiteral("￥")), "");
     EXPECT_EQ(FooterMoneyText(QStringLiteral("合计")), "0.00") << "not a number reads as 0";
+    EXPECT_EQ(FooterMoneyText(QStringLiteral("￥-9,999,999,999,999.99")), "-9999999999999.99");
 }
 
 TEST(MoneyCells, NumberFootersAreRoundedByTheirRule) {
@@ -68,14 +69,22 @@ TEST(MoneyCells, NumberFootersAreRoundedByTheirRule) {
     TFieldsData text = amount;
     text.FieldName = QStringLiteral("NAME");
     text.TypeCode = QStringLiteral("C");
-    const TFieldsDataArray rules{amount, text};
+    TFieldsData cents = amount;
+    cents.FieldName = QStringLiteral("CENTS");
+    cents.Decimals = QStringLiteral("2");
+    const TFieldsDataArray rules{amount, text, cents};
     struct Case {
         QString field, text, shown;
     };
     const Case cases[] = {
-        {"AMOUNT", "1,234.56", "1234.6"}, {"amount", "￥2.25", "2.3"},
-        {"AMOUNT", "合计", "合计"},       {"AMOUNT", "", ""},
-        {"NAME", "1.26", "1.26"},         {"OTHER", "1.26", "1.26"},
+        {"AMOUNT", "1,234.56", "1234.6"},
+        {"amount", "￥2.25", "2.3"},
+        {"AMOUNT", "合计", "合计"},
+        {"AMOUNT", "", ""},
+        {"NAME", "1.26", "1.26"},
+        {"OTHER", "1.26", "1.26"},
+        {"AMOUNT", "9,999,999,999,999.96", "10000000000000"},
+        {"CENTS", "9,999,999,999,999.99", "9999999999999.99"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundedFooterText(rules, c.field, c.text), c.shown)

@@ -45,6 +45,29 @@ TEST_F(FieldTest, TypesComeFromTheDeclaredColumns) {
     EXPECT_FALSE(Field("COUNTER")->IsValidChar(u'.'));
 }
 
+// A column the engine computes takes its type from its values: integers
+// that all fit in 32 bits make an integer field, one row's that does not
+// (a later row's as well) a 64-bit one, whose values are whole.
+TEST_F(FieldTest, ComputedIntegersTakeTheWidthTheirValuesNeed) {
+    const struct {
+        const char* sql;
+        TFieldType type;
+        const char* last;
+    } cases[] = {
+        {"SELECT 7 AS N UNION ALL SELECT 2147483647", ftInteger, "2147483647"},
+        {"SELECT 7 AS N UNION ALL SELECT NULL UNION ALL SELECT 500000000000057", ftLargeint,
+         "500000000000057"},
+        {"SELECT -2147483649 AS N", ftLargeint, "-2147483649"},
+    };
+    for (const auto& c : cases) {
+        TQuery* query = NewQuery(c.sql);
+        query->Open();
+        query->Last();
+        EXPECT_EQ(query->FieldByName("N")->DataType(), c.type) << c.sql;
+        EXPECT_EQ(query->FieldByName("N")->AsString(), c.last) << c.sql;
+    }
+}
+
 struct TextCase {
     const char* name;
     const char* field;
