@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -11,13 +12,20 @@
 namespace kx {
 namespace {
 
-// Within the modal window or a window it owns.
-bool Inside(const QWidget* widget, const QWidget* modal) {
+// The widget or one of its parents: within a modal window or a window it
+// owns, or on a key's way from a control up to its window.
+bool Inside(const QWidget* widget, const QObject* outer) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w == modal)
+        if (w == outer)
             return true;
     }
     return false;
+}
+
+// A question, a warning or an error is up, shown after the keys waiting
+// were typed.
+bool MessageBoxUp() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
 }
 
 } // namespace
@@ -76,10 +84,17 @@ void TKeyRelay::Schedule() {
 
 // One key at a time: a key that opens a modal window returns only when the
 // window closes, so the next key is scheduled before it goes and reaches
-// the new window from the window's own event loop.
+// the new window from the window's own event loop. A message box that a
+// key opened, or that came up while keys wait, answers only a key typed
+// after it showed: the keys behind are dropped, as the screen they were
+// typed for is gone.
 void TKeyRelay::Deliver() {
     scheduled_ = false;
     while (!keys_.empty()) {
+        if (MessageBoxUp()) {
+            keys_.clear();
+            break;
+        }
         QWidget* target = Target();
         if (!target)
             return;
@@ -87,13 +102,21 @@ void TKeyRelay::Deliver() {
         keys_.pop_front();
         if (!keys_.empty())
             Schedule();
-        // Sent as a key the program itself makes, the window's shortcuts
-        // are offered it first, as they are a typed key.
-        ++handling_;
-        const auto handled = qScopeGuard([this] { --handling_; });
-        QCoreApplication::sendEvent(target, key.get());
+        Send(target, key.get());
     }
     SetFiltering(false);
+}
+
+// Sent as a key the program itself makes, the window's shortcuts are
+// offered it first, as they are a typed key.
+void TKeyRelay::Send(QWidget* target, QKeyEvent* key) {
+    ++handling_;
+    offeredTo_ = key->type() == QEvent::KeyPress ? target : nullptr;
+    const auto handled = qScopeGuard([this] {
+        --handling_;
+        offeredTo_ = nullptr;
+    });
+    QCoreApplication::sendEvent(target, key);
 }
 
 // The control of the active window that has the keyboard, or the window;
@@ -115,7 +138,8 @@ QWidget* TKeyRelay::Target() {
 }
 
 void TKeyRelay::SetFiltering(bool on) {
-    if (on == filtering_)
+    // The press of a key kept at its shortcut check is still to come.
+    if (on == filtering_ || (!on && checked_))
         return;
     filtering_ = on;
     if (on)
@@ -127,10 +151,41 @@ void TKeyRelay::SetFiltering(bool on) {
 // A key typed while others still wait goes behind them. While the program
 // is busy, its busy window decides what a typed key does.
 bool TKeyRelay::eventFilter(QObject* watched, QEvent* event) {
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (!key || !event->spontaneous() || !watched->isWidgetType() || holds_ > 0 || keys_.empty())
+    const QEvent::Type type = event->type();
+    const bool key =
+        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    if (!key || !watched->isWidgetType())
         return false;
-    keys_.push_back(CopyKey(*static_cast<const QKeyEvent*>(event), event->type()));
+    if (type == QEvent::ShortcutOverride && Inside(offeredTo_, watched))
+        return false;
+    if (!event->spontaneous())
+        return false;
+    return KeepTyped(static_cast<QKeyEvent*>(event));
+}
+
+// A typed key comes first to the shortcut check, where a shortcut would take
+// it at once, and then, unless a shortcut took it, as a press: it is kept at
+// the check, and the press that follows is the same key.
+bool TKeyRelay::KeepTyped(QKeyEvent* typed) {
+    const std::pair<int, Qt::KeyboardModifiers> pressed{typed->key(), typed->modifiers()};
+    const bool waiting = holds_ == 0 && !keys_.empty();
+    if (typed->type() == QEvent::ShortcutOverride) {
+        checked_.reset();
+        if (!waiting)
+            return false;
+        typed->accept();
+        checked_ = pressed;
+        keys_.push_back(CopyKey(*typed, QEvent::KeyPress));
+    } else if (typed->type() == QEvent::KeyPress &&
+               std::exchange(checked_, std::nullopt) == pressed) {
+        if (keys_.empty())
+            SetFiltering(false);
+        return true;
+    } else if (waiting) {
+        keys_.push_back(CopyKey(*typed, typed->type()));
+    } else {
+        return false;
+    }
     Schedule();
     return true;
 }
