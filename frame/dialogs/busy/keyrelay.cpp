@@ -12,11 +12,10 @@
 namespace kx {
 namespace {
 
-// The widget or one of its parents: within a modal window or a window it
-// owns, or on a key's way from a control up to its window.
-bool Inside(const QWidget* widget, const QObject* outer) {
+// Within the modal window or a window it owns.
+bool Inside(const QWidget* widget, const QWidget* modal) {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        if (w == outer)
+        if (w == modal)
             return true;
     }
     return false;
@@ -102,21 +101,13 @@ void TKeyRelay::Deliver() {
         keys_.pop_front();
         if (!keys_.empty())
             Schedule();
-        Send(target, key.get());
+        // Sent as a key the program itself makes, the window's shortcuts
+        // are offered it first, as they are a typed key.
+        ++handling_;
+        const auto handled = qScopeGuard([this] { --handling_; });
+        QCoreApplication::sendEvent(target, key.get());
     }
     SetFiltering(false);
-}
-
-// Sent as a key the program itself makes, the window's shortcuts are
-// offered it first, as they are a typed key.
-void TKeyRelay::Send(QWidget* target, QKeyEvent* key) {
-    ++handling_;
-    offeredTo_ = key->type() == QEvent::KeyPress ? target : nullptr;
-    const auto handled = qScopeGuard([this] {
-        --handling_;
-        offeredTo_ = nullptr;
-    });
-    QCoreApplication::sendEvent(target, key);
 }
 
 // The control of the active window that has the keyboard, or the window;
@@ -154,13 +145,18 @@ bool TKeyRelay::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool key =
         type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-    if (!key || !watched->isWidgetType())
-        return false;
-    if (type == QEvent::ShortcutOverride && Inside(offeredTo_, watched))
-        return false;
-    if (!event->spontaneous())
+    if (!key || !watched->isWidgetType() || !Typed(*event))
         return false;
     return KeepTyped(static_cast<QKeyEvent*>(event));
+}
+
+// A key the window system gives. Qt offers the shortcuts a key sent to a
+// control itself: while a key handed on is handled, that check is the
+// key's own, or that of a key a control passes on.
+bool TKeyRelay::Typed(const QEvent& event) const {
+    if (event.type() == QEvent::ShortcutOverride)
+        return event.spontaneous() || handling_ == 0;
+    return event.spontaneous();
 }
 
 // A typed key comes first to the shortcut check, where a shortcut would take

@@ -46,9 +46,9 @@ private:
 
     void Schedule();
     void Deliver();
-    void Send(QWidget* target, QKeyEvent* key);
     QWidget* Target();
     void SetFiltering(bool on);
+    bool Typed(const QEvent& event) const;
     bool KeepTyped(QKeyEvent* typed);
 
     std::deque<std::unique_ptr<QKeyEvent>> keys_;
@@ -58,9 +58,6 @@ private:
     int handling_ = 0;
     bool scheduled_ = false;
     bool filtering_ = false;
-    // The control a key handed on is offered to: its shortcut check, which
-    // passes from the control up to its window, is the relay's own.
-    QPointer<QWidget> offeredTo_;
     // A typed key kept at its shortcut check, whose press may follow.
     std::optional<std::pair<int, Qt::KeyboardModifiers>> checked_;
 };

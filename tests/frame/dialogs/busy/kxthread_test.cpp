@@ -353,10 +353,14 @@ TEST_F(KeptKeysTest, KeysTypedAfterTheWorkComeBehindTheKeptKeys) {
     QObject::connect(&close, &QShortcut::activated, [&] { seen << "F12:" + edit->text(); });
     thread.Start();
     QTest::keyClicks(edit, "ab");
+    // Active as the work ends, so that the shortcut could take a key typed
+    // at once.
+    QApplication::setActiveWindow(&behind);
     thread.Stop();
+    ASSERT_EQ(QApplication::activeWindow(), &behind);
     QTest::keyClick(edit, Qt::Key_F12);
     QTest::keyClicks(edit, "c");
-    EXPECT_EQ(edit->text(), "");
+    EXPECT_TRUE(seen.isEmpty());
     TurnUntil([&] { return edit->text().size() >= 3 && !seen.isEmpty(); });
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, QStringList({"F12:ab"}));
