@@ -40,26 +40,34 @@ void MakeRoomForCaption(QMessageBox& box, const QString& caption) {
                     layout->rowCount(), 0, 1, layout->columnCount());
 }
 
-// Takes the keys typed before the box showed, spontaneous as the window
-// system gives them, so that they answer nothing.
+// Takes the keys and clicks given before the box showed, spontaneous as
+// the window system gives them, so that they answer nothing.
 class TypedAheadDrop : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease ||
-                         type == QEvent::ShortcutOverride;
-        if (!key || !event->spontaneous() || !watched->isWidgetType())
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            break;
+        default:
+            return false;
+        }
+        if (!event->spontaneous() || !watched->isWidgetType())
             return false;
         event->accept();
         return true;
     }
 };
 
-// Keys typed while the program was busy wait in the window system's queue
-// and would reach the box as soon as it runs: they were typed for the
-// screen before it, and a question is answered only by a key typed after
-// it is on the screen. The box is shown first, so that nothing waiting
-// reaches the window behind it either.
+// Keys typed and clicks given while the program was busy wait in the
+// window system's queue and would reach the box as soon as it runs: they
+// were meant for the screen before it, and a question is answered only by
+// a key or a click that comes after it is on the screen. The box is shown first, so that nothing
+// waiting reaches the window behind it either.
 void ShowDroppingKeysTypedAhead(QMessageBox& box) {
     box.setModal(true);
     box.show();
@@ -87,6 +95,7 @@ bool ExecBox(const MessageRequest& request) {
         box.setDefaultButton(yes);
     }
     ShowDroppingKeysTypedAhead(box);
+    // What ran meanwhile may have answered it already.
     if (box.isVisible())
         box.exec();
     return yes && box.clickedButton() == yes;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -71,12 +72,12 @@ TEST(ShowMessageDialog, RealBoxStaysOnTopAndAnswersYesOrNo) {
     EXPECT_FALSE(AnswerRealBox(QStringLiteral("确定"), MessageButtons::Ok, &text, &onTop));
 }
 
-// A key the window system queued while the program was busy, handed, as
-// the window system hands it, to the window that has the keyboard when it
-// is read: the box, once it is up.
-class QueuedKey : public QObject {
+// A key or a click the window system queued while the program was busy,
+// handed, as the window system hands it, to what is under it when it is
+// read: once the box is up, Enter to the box and the click to its 是.
+class QueuedInput : public QObject {
 public:
-    explicit QueuedKey(Qt::Key key) : key_(key) {
+    explicit QueuedInput(bool click) : click_(click) {
         QCoreApplication::postEvent(this, new QEvent(QEvent::User));
     }
     bool Read = false;
@@ -86,40 +87,60 @@ protected:
         if (event->type() != QEvent::User)
             return QObject::event(event);
         Read = true;
-        QWidget* focused = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                             : QApplication::focusWidget();
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent typed(type, key_, Qt::NoModifier, "\r");
-            QSpontaneKeyEvent::setSpontaneous(&typed);
-            // Straight to the application, as Qt's test keys go: a sent
-            // event would lose its origin.
-            if (focused)
-                QApplication::instance()->notify(focused, &typed);
-        }
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && click_)
+            Click(box->buttons().constFirst());
+        else if (box)
+            Press(box);
         return true;
     }
 
 private:
-    Qt::Key key_;
+    // Straight to the application, as Qt's test input goes: a sent event
+    // would lose its origin.
+    static void Give(QWidget* widget, QEvent& given) {
+        QSpontaneKeyEvent::setSpontaneous(&given);
+        QApplication::instance()->notify(widget, &given);
+    }
+    static void Press(QWidget* box) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent typed(type, Qt::Key_Return, Qt::NoModifier, "\r");
+            Give(box, typed);
+        }
+    }
+    static void Click(QAbstractButton* button) {
+        const QPointF at = button->rect().center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent clicked(type, at, button->mapToGlobal(at), Qt::LeftButton,
+                                type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                Qt::NoModifier);
+            Give(button, clicked);
+        }
+    }
+    bool click_;
 };
 
-// Enter typed before the question showed, waiting to be read, never answers
-// it: the question waits for a key or a click that comes after it is on
-// the screen.
-TEST(ShowMessageDialog, AKeyTypedBeforeTheBoxShowedAnswersNothing) {
-    QueuedKey typedAhead(Qt::Key_Return);
-    bool upAfterIt = false;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        upAfterIt = typedAhead.Read && box->isVisible();
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == QStringLiteral("否(&N)"))
-                button->click();
-    });
-    EXPECT_FALSE(ShowMessageDialog(nullptr, QStringLiteral("提示信息"), QStringLiteral("删除 ?"),
-                                   MessageIcon::Question, MessageButtons::YesNo));
-    EXPECT_TRUE(upAfterIt);
+// Enter typed, or 是 clicked, before the question showed, waiting to be
+// read, never answers it: the question waits for a key or a click that
+// comes after it is on the screen.
+TEST(ShowMessageDialog, InputGivenBeforeTheBoxShowedAnswersNothing) {
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "a click on 是" : "Enter");
+        QueuedInput givenAhead(click);
+        bool upAfterIt = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            upAfterIt = givenAhead.Read && box->isVisible();
+            for (QAbstractButton* button : box->buttons())
+                if (button->text() == QStringLiteral("否(&N)"))
+                    button->click();
+        });
+        EXPECT_FALSE(ShowMessageDialog(nullptr, QStringLiteral("提示信息"),
+                                       QStringLiteral("删除 ?"), MessageIcon::Question,
+                                       MessageButtons::YesNo));
+        EXPECT_TRUE(upAfterIt);
+    }
 }
 
 } // namespace
