@@ -48,6 +48,9 @@ TSetStatusForm::TSetStatusForm(QWidget* parent)
     connect(Button_ok, &QPushButton::clicked, this, ui::Guard([this] { Button_okClick(); }));
     connect(Button_Close, &QPushButton::clicked, this, &QDialog::reject);
     ui::ClickOnEscape(this, Button_ok);
+    // Enter chooses too, as in the other pickers, and presses the button
+    // Tab reached.
+    ui::ClickOnEnter(this, Button_ok);
 }
 
 void TSetStatusForm::showEvent(QShowEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 // The status dialog: the user chooses a record's new status from the items
 // the caller adds. The status the record has not yet comes preselected, and
-// Esc presses "确定", so Esc flips the status.
+// Esc or Enter presses "确定", so either flips the status.
 
 #include <QDialog>
 

@@ -67,6 +67,9 @@ TSelectMoneyAccountRootForm::TSelectMoneyAccountRootForm(QWidget* parent)
             reject();
         return true;
     });
+    // Enter chooses the selected account, as in the other pickers, and
+    // presses the button Tab reached.
+    ui::ClickOnEnter(this, Button_ok);
 }
 
 void TSelectMoneyAccountRootForm::showEvent(QShowEvent* event) {

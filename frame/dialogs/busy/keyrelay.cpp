@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -18,6 +19,12 @@ bool Inside(const QWidget* widget, const QWidget* modal) {
             return true;
     }
     return false;
+}
+
+// A question, a warning or an error is up, shown after the keys waiting
+// were typed.
+bool MessageBoxUp() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
 }
 
 } // namespace
@@ -76,10 +83,17 @@ void TKeyRelay::Schedule() {
 
 // One key at a time: a key that opens a modal window returns only when the
 // window closes, so the next key is scheduled before it goes and reaches
-// the new window from the window's own event loop.
+// the new window from the window's own event loop. A message box that a
+// key opened, or that came up while keys wait, answers only a key typed
+// after it showed: the keys behind are dropped, as the screen they were
+// typed for is gone.
 void TKeyRelay::Deliver() {
     scheduled_ = false;
     while (!keys_.empty()) {
+        if (MessageBoxUp()) {
+            keys_.clear();
+            break;
+        }
         QWidget* target = Target();
         if (!target)
             return;
@@ -115,7 +129,8 @@ QWidget* TKeyRelay::Target() {
 }
 
 void TKeyRelay::SetFiltering(bool on) {
-    if (on == filtering_)
+    // The press of a key kept at its shortcut check is still to come.
+    if (on == filtering_ || (!on && checked_))
         return;
     filtering_ = on;
     if (on)
@@ -127,10 +142,46 @@ void TKeyRelay::SetFiltering(bool on) {
 // A key typed while others still wait goes behind them. While the program
 // is busy, its busy window decides what a typed key does.
 bool TKeyRelay::eventFilter(QObject* watched, QEvent* event) {
-    const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (!key || !event->spontaneous() || !watched->isWidgetType() || holds_ > 0 || keys_.empty())
+    const QEvent::Type type = event->type();
+    const bool key =
+        type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    if (!key || !watched->isWidgetType() || !Typed(*event))
         return false;
-    keys_.push_back(CopyKey(*static_cast<const QKeyEvent*>(event), event->type()));
+    return KeepTyped(static_cast<QKeyEvent*>(event));
+}
+
+// A key the window system gives. Qt offers the shortcuts a key sent to a
+// control itself: while a key handed on is handled, that check is the
+// key's own, or that of a key a control passes on.
+bool TKeyRelay::Typed(const QEvent& event) const {
+    if (event.type() == QEvent::ShortcutOverride)
+        return event.spontaneous() || handling_ == 0;
+    return event.spontaneous();
+}
+
+// A typed key comes first to the shortcut check, where a shortcut would take
+// it at once, and then, unless a shortcut took it, as a press: it is kept at
+// the check, and the press that follows is the same key.
+bool TKeyRelay::KeepTyped(QKeyEvent* typed) {
+    const std::pair<int, Qt::KeyboardModifiers> pressed{typed->key(), typed->modifiers()};
+    const bool waiting = holds_ == 0 && !keys_.empty();
+    if (typed->type() == QEvent::ShortcutOverride) {
+        checked_.reset();
+        if (!waiting)
+            return false;
+        typed->accept();
+        checked_ = pressed;
+        keys_.push_back(CopyKey(*typed, QEvent::KeyPress));
+    } else if (typed->type() == QEvent::KeyPress &&
+               std::exchange(checked_, std::nullopt) == pressed) {
+        if (keys_.empty())
+            SetFiltering(false);
+        return true;
+    } else if (waiting) {
+        keys_.push_back(CopyKey(*typed, typed->type()));
+    } else {
+        return false;
+    }
     Schedule();
     return true;
 }

@@ -5,7 +5,8 @@
 // keys after it belong there. A key goes only to a control of the active
 // window, so that the window's shortcuts take it as they take a typed key;
 // until a window is active again the keys wait, and keys typed meanwhile
-// queue behind them.
+// queue behind them. A message box asks what she has not seen yet: no key
+// typed before it showed answers it, and those still waiting are dropped.
 
 #include <QEvent>
 #include <QObject>
@@ -14,6 +15,8 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -45,6 +48,8 @@ private:
     void Deliver();
     QWidget* Target();
     void SetFiltering(bool on);
+    bool Typed(const QEvent& event) const;
+    bool KeepTyped(QKeyEvent* typed);
 
     std::deque<std::unique_ptr<QKeyEvent>> keys_;
     QPointer<QWidget> before_;
@@ -53,6 +58,8 @@ private:
     int handling_ = 0;
     bool scheduled_ = false;
     bool filtering_ = false;
+    // A typed key kept at its shortcut check, whose press may follow.
+    std::optional<std::pair<int, Qt::KeyboardModifiers>> checked_;
 };
 
 // A copy of a typed key to hand on later as a press or a release.

@@ -10,6 +10,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,11 +42,9 @@ QString TypedFolder(const QString& typed, const QString& selected) {
     return QDir::cleanPath(from.absoluteFilePath(path));
 }
 
-// A printable key or a committed text, without a command key: the start of
-// a path, not a move in the list.
+// A printable key without a command key: the start of a path, not a move
+// in the list.
 bool IsTypedText(const QEvent& event) {
-    if (event.type() == QEvent::InputMethod)
-        return !static_cast<const QInputMethodEvent&>(event).commitString().isEmpty();
     if (event.type() != QEvent::KeyPress)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(event);
@@ -91,6 +90,8 @@ TDirOpenForm::TDirOpenForm(QWidget* parent)
     DirectoryList->header()->hide();
     DirectoryList->setGeometry(9, 30, 412, 138);
     ui::ShowFocusBySelection(DirectoryList);
+    // The list takes the input method for the path box below it.
+    DirectoryList->setAttribute(Qt::WA_InputMethodEnabled);
     DirectoryList->installEventFilter(this);
 
     (new QLabel(QStringLiteral("目录名称"), this))->setGeometry(9, 176, 60, 16);
@@ -140,6 +141,14 @@ void TDirOpenForm::showEvent(QShowEvent* event) {
 }
 
 bool TDirOpenForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DirectoryList && event->type() == QEvent::InputMethodQuery) {
+        AnswerForEdit(static_cast<QInputMethodQueryEvent*>(event));
+        return true;
+    }
+    if (watched == DirectoryList && event->type() == QEvent::InputMethod) {
+        ComposeInEdit(static_cast<QInputMethodEvent*>(event));
+        return true;
+    }
     if (watched != DirectoryList || !IsTypedText(*event))
         return QDialog::eventFilter(watched, event);
     // In the list a typed "/" would move to the root and the rest search
@@ -148,6 +157,38 @@ bool TDirOpenForm::eventFilter(QObject* watched, QEvent* event) {
     Edit1->setFocus(Qt::OtherFocusReason);
     QCoreApplication::sendEvent(Edit1, event);
     return true;
+}
+
+// The input method learns of the list what it would of the path box, its
+// cursor among it, so that it composes there from the first key.
+void TDirOpenForm::AnswerForEdit(QInputMethodQueryEvent* query) {
+    QCoreApplication::sendEvent(Edit1, query);
+    const QPoint offset = DirectoryList->mapFrom(this, Edit1->mapTo(this, QPoint()));
+    for (const Qt::InputMethodQuery area :
+         {Qt::ImCursorRectangle, Qt::ImAnchorRectangle, Qt::ImInputItemClipRectangle}) {
+        if (query->queries() & area)
+            query->setValue(area, query->value(area).toRectF().translated(offset));
+    }
+}
+
+// What the input method composes in the list is shown in the path box, and
+// the keyboard moves there once the text is committed: moving it sooner
+// would end the composition. A composition given up with nothing committed
+// shows the list's folder again.
+void TDirOpenForm::ComposeInEdit(QInputMethodEvent* event) {
+    const bool preedit = !event->preeditString().isEmpty();
+    if (!composing_ && !preedit && event->commitString().isEmpty())
+        return;
+    if (!composing_)
+        Edit1->clear();
+    composing_ = preedit;
+    QCoreApplication::sendEvent(Edit1, event);
+    if (composing_)
+        return;
+    if (Edit1->text().isEmpty())
+        ShowSelectedPath();
+    else
+        Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TDirOpenForm::ShowSelectedPath() {

@@ -8,6 +8,8 @@
 
 class QComboBox;
 class QFileSystemModel;
+class QInputMethodEvent;
+class QInputMethodQueryEvent;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -37,10 +39,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void AnswerForEdit(QInputMethodQueryEvent* query);
+    void ComposeInEdit(QInputMethodEvent* event);
     void ShowSelectedPath();
     void SureButtonClick();
 
     QFileSystemModel* folders_;
+    // An input method composes a path in Edit1 while the list keeps the
+    // keyboard.
+    bool composing_ = false;
     // The list keeps the selected folder in view until the user scrolls it.
     bool followSelected_ = true;
 };

@@ -21,6 +21,7 @@
 #include "frame/forms/windowregistry.h"
 #include "platform/db/database/longread.h"
 #include "platform/sys/clock.h"
+#include "platform/ui/messagedialog.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/inputmethodquery.h"
@@ -31,14 +32,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <utility>
 
 namespace kx::cashbook {
 namespace {
@@ -204,6 +208,29 @@ protected:
         EXPECT_EQ(accountList, "数据选择窗口");
         Key(Qt::Key_Return);
         EXPECT_EQ(FocusedName(), "KXDBEdit_MONEY_INTO_NUMBER");
+    }
+
+    // Keys typed as the subject is clicked in the list's tree: they come
+    // while the list is read anew, behind the busy window, over enough
+    // records that it is read at length.
+    void ReadAnewTyping(TMoneyIntoOutForm* list,
+                        std::initializer_list<std::pair<Qt::Key, QString>> keys) {
+        Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+             "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
+             "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) SELECT "
+             "printf('L%04d', I), printf('B%04d', I), '001', '001', '2026-11-01', 1.25, 0, "
+             "'未审核' FROM N");
+        TTreeNode* subject = list->KXTreeView->currentItem();
+        ASSERT_NE(subject, nullptr);
+        list->KXTreeView->setCurrentItem(list->KXTreeView->topLevelItem(0));
+        list->KXTreeView->setFocus();
+        db::SetLongReadAfter(std::chrono::milliseconds(0));
+        for (const auto& [key, text] : keys) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(list->KXTreeView,
+                                            new QKeyEvent(type, key, Qt::NoModifier, text));
+        }
+        list->KXTreeView->setCurrentItem(subject);
     }
 
     test::OpenDataFolder data_;
@@ -606,28 +633,10 @@ TEST_F(EntryKeyboardTest, SavedRecordShowsItsAccountsName) {
 // F5 opens the entry window for a new record, and the figures typed after
 // it land in its first box, the record number, not in the list behind.
 TEST_F(EntryKeyboardTest, KeysTypedWhileTheListIsReadReachTheEntryWindowF5Opens) {
-    // Enough records that the list is read behind the busy window.
-    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
-         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
-         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) SELECT "
-         "printf('L%04d', I), printf('B%04d', I), '001', '001', '2026-11-01', 1.25, 0, "
-         "'未审核' FROM N");
     TMoneyIntoOutForm* list = OpenList();
     ASSERT_NE(list, nullptr);
-    TTreeNode* subject = list->KXTreeView->currentItem();
-    ASSERT_NE(subject, nullptr);
-    list->KXTreeView->setCurrentItem(list->KXTreeView->topLevelItem(0));
-    list->KXTreeView->setFocus();
-    db::SetLongReadAfter(std::chrono::milliseconds(0));
     const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
-    // Typed as the subject is clicked: they come while the list is read.
-    for (const auto& [key, text] :
-         {std::pair{Qt::Key_F5, ""}, std::pair{Qt::Key_7, "7"}, std::pair{Qt::Key_7, "7"}}) {
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-            QCoreApplication::postEvent(list->KXTreeView,
-                                        new QKeyEvent(type, key, Qt::NoModifier, text));
-    }
-    list->KXTreeView->setCurrentItem(subject);
+    ReadAnewTyping(list, {{Qt::Key_F5, ""}, {Qt::Key_7, "7"}, {Qt::Key_7, "7"}});
     EXPECT_TRUE(list->isVisible());
 
     QString number;
@@ -650,6 +659,47 @@ TEST_F(EntryKeyboardTest, KeysTypedWhileTheListIsReadReachTheEntryWindowF5Opens)
         QCoreApplication::processEvents();
     EXPECT_TRUE(entryShown);
     EXPECT_EQ(number, "KXDBEdit_MONEY_ID:77");
+}
+
+// F7 then Enter typed while the list is read anew: F7 asks about the row
+// current once the list is read, a row she has not seen, and the Enter
+// typed before the question showed never answers it. The question waits
+// for a key typed after it is on the screen; the records stay.
+TEST_F(EntryKeyboardTest, KeysTypedWhileTheListIsReadNeverAnswerTheQuestionF7Asks) {
+    TMoneyIntoOutForm* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    const ui::MessageSink recorder = ui::SetMessageSink({});
+    const auto restore = qScopeGuard([&] {
+        db::SetLongReadAfter(std::chrono::hours(1));
+        ui::SetMessageSink(recorder);
+    });
+    QString asked;
+    QString storedWhileAsked;
+    QTimer question;
+    question.setInterval(0);
+    QObject::connect(&question, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        question.stop();
+        // Turns enough for any key kept to have been handed on.
+        for (int turn = 0; turn < 200 && box->isVisible(); ++turn)
+            QCoreApplication::processEvents();
+        if (!box->isVisible())
+            return;
+        asked = box->text();
+        storedWhileAsked = Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE");
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    question.start();
+    ReadAnewTyping(list, {{Qt::Key_F7, ""}, {Qt::Key_Return, "\r"}});
+    for (int turn = 0; turn < 200 && question.isActive(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(question.isActive()) << "F7 asked nothing";
+    EXPECT_EQ(asked, "请确认是否删除 ?");
+    EXPECT_EQ(storedWhileAsked, "1000");
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"), "1000");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace

@@ -109,6 +109,38 @@ TEST_F(StatusDialogTest, NoChoiceIsRefusedAndCloseCancels) {
     EXPECT_EQ(result, QDialog::Rejected);
 }
 
+// Enter chooses the status shown, as in the other pickers; on a button Tab
+// reached it presses that button.
+TEST_F(StatusDialogTest, EnterChoosesTheStatusShownOrPressesTheButtonReached) {
+    constexpr int kLeftOpen = 2;
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int tabs;
+        int result;
+    } cases[] = {
+        {"Enter in the list", Qt::Key_Return, 0, QDialog::Accepted},
+        {"keypad Enter in the list", Qt::Key_Enter, 0, QDialog::Accepted},
+        {"Enter on 确定", Qt::Key_Return, 1, QDialog::Accepted},
+        {"Enter on 关闭", Qt::Key_Return, 2, QDialog::Rejected},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form_.CurrentStatus = "未审核";
+        OnNextModal([&](QWidget*) {
+            for (int tab = 0; tab < c.tabs; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+            if (form_.isVisible())
+                form_.done(kLeftOpen);
+        });
+        ForceForegroundFocus(&form_);
+        EXPECT_EQ(ui::ExecModal(form_), c.result);
+        EXPECT_EQ(form_.KXComboBox1->Text(), "已审核");
+    }
+    EXPECT_TRUE(messages_.texts.isEmpty());
+}
+
 class AccountPickerTest : public test::PickerTest {
 protected:
     void AddAccount(const QString& id, const QString& name, int order) {
@@ -168,6 +200,54 @@ TEST_F(AccountPickerTest, TheTreeHasTheKeyboardWhenThePickerShows) {
     ForceForegroundFocus(&form);
     EXPECT_EQ(ui::ExecModal(form), QDialog::Accepted);
     EXPECT_EQ(form.SelectedName, "工商银行");
+}
+
+// Enter chooses the account the tree shows selected, as in the other
+// pickers, or presses "确定" where Tab reached it; with none selected it
+// explains as "确定" does.
+TEST_F(AccountPickerTest, EnterChoosesTheSelectedAccount) {
+    AddAccount("001", "现金", 1);
+    AddAccount("002", "工商银行", 2);
+    constexpr int kLeftOpen = 2;
+    const struct {
+        const char* name;
+        Qt::Key key;
+        int tabs;
+        bool selected;
+        int result;
+        const char* chosen;
+        QStringList said;
+    } cases[] = {
+        {"Enter in the tree", Qt::Key_Return, 0, true, QDialog::Accepted, "002", {}},
+        {"keypad Enter in the tree", Qt::Key_Enter, 0, true, QDialog::Accepted, "002", {}},
+        {"Enter on 确定", Qt::Key_Return, 1, true, QDialog::Accepted, "002", {}},
+        {"Enter with none selected",
+         Qt::Key_Return,
+         0,
+         false,
+         kLeftOpen,
+         "",
+         {"必须选择一个资金账号节点"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages_.texts.clear();
+        TSelectMoneyAccountRootForm form;
+        OnNextModal([&](QWidget*) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            if (!c.selected)
+                form.KXTreeView->setCurrentItem(nullptr);
+            for (int tab = 0; tab < c.tabs; ++tab)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+            if (form.isVisible())
+                form.done(kLeftOpen);
+        });
+        ForceForegroundFocus(&form);
+        EXPECT_EQ(ui::ExecModal(form), c.result);
+        EXPECT_EQ(form.SelectedID, c.chosen);
+        EXPECT_EQ(messages_.texts, c.said);
+    }
 }
 
 // With no account to choose, "确定" explains and the close box leaves.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QInputMethodEvent>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -253,6 +254,56 @@ TEST_F(BackupFolderTest, ANameCommittedInTheListGoesFromTheSelectedFolder) {
     });
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(dialog.GetDirectory(), backup_ + "/月末/");
+}
+
+// What the input method is told by the object that has the keyboard.
+QVariant AskedOfTheFocus(Qt::InputMethodQuery asked) {
+    QInputMethodQueryEvent query(asked);
+    QApplication::sendEvent(QGuiApplication::focusObject(), &query);
+    return query.value(asked);
+}
+
+void Compose(QWidget* focused, const QString& preedit, const QString& commit = {}) {
+    QInputMethodEvent composed(preedit, {});
+    composed.setCommitString(commit);
+    QApplication::sendEvent(focused, &composed);
+}
+
+// Pinyin typed while the list has the keyboard arrives whole in 目录名称:
+// the list takes the input method for the box, whose cursor it shows the
+// candidates at, and keeps the keyboard until the text is committed, as
+// moving it would end the composition. A composition given up shows the
+// list's folder again.
+TEST_F(BackupFolderTest, PinyinTypedInTheListArrivesWholeInTheBox) {
+    ASSERT_TRUE(QDir(backup_).mkpath("备份"));
+    TOpenDirDialog dialog;
+    dialog.Form()->SelectFolder(backup_);
+    test::OnNextModal([&](QWidget* shown) {
+        auto* form = qobject_cast<TDirOpenForm*>(shown);
+        QTreeView* list = form->DirectoryList;
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        EXPECT_TRUE(AskedOfTheFocus(Qt::ImEnabled).toBool());
+        const QRect cursor =
+            AskedOfTheFocus(Qt::ImCursorRectangle).toRect().translated(list->mapTo(form, QPoint()));
+        EXPECT_TRUE(form->Edit1->geometry().contains(cursor.center()))
+            << cursor.x() << "," << cursor.y() << " is not in the box";
+
+        Compose(list, "b");
+        Compose(list, "");
+        EXPECT_EQ(form->Edit1->text(), backup_);
+        EXPECT_EQ(QApplication::focusWidget(), list);
+        for (const QString& typed : {"b", "bei", "bei'fen"}) {
+            Compose(list, typed);
+            EXPECT_EQ(form->Edit1->text(), "");
+            EXPECT_EQ(QApplication::focusWidget(), list) << "the composition goes on";
+        }
+        Compose(list, "", "备份");
+        EXPECT_EQ(form->Edit1->text(), "备份");
+        EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(dialog.GetDirectory(), backup_ + "/备份/");
 }
 
 TEST_F(BackupFolderTest, AStoredFolderIsConfirmedOrReplaced) {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QTest>
@@ -262,6 +263,68 @@ TEST_F(KeptKeysTest, KeysAfterAKeyThatOpensAWindowReachThatWindow) {
     EXPECT_EQ(edit->text(), "8");
 }
 
+// F7 in the box asks a question, Yes the default, as the lists ask before
+// they delete. The answer is given from the question's own event loop, after
+// enough turns of it for any key kept to have been handed on.
+class QuestionAsker : public QObject {
+public:
+    QuestionAsker(QWidget* box, std::function<void(QMessageBox&)> answer)
+        : answer_(std::move(answer)) {
+        box->installEventFilter(this);
+    }
+    QString Answer;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F7)
+            return false;
+        QMessageBox question(QMessageBox::Question, "提示信息", "请确认是否删除 ?",
+                             QMessageBox::Yes | QMessageBox::No,
+                             static_cast<QWidget*>(watched)->window());
+        question.setDefaultButton(QMessageBox::Yes);
+        QTimer::singleShot(0, &question, [&] {
+            for (int turn = 0; turn < kTurns && question.isVisible(); ++turn)
+                QCoreApplication::processEvents();
+            if (question.isVisible())
+                answer_(question);
+        });
+        Answer = question.exec() == QMessageBox::Yes ? "是" : "否";
+        return true;
+    }
+
+private:
+    std::function<void(QMessageBox&)> answer_;
+};
+
+// A question that a kept key opens is answered by no key kept: it waits for
+// a key typed after it showed, and the keys kept behind the one that opened
+// it are dropped, as the screen they were typed for is gone.
+TEST_F(KeptKeysTest, AQuestionAKeptKeyOpensWaitsForAKeyTypedAfterIt) {
+    for (const Qt::Key typedAfter : {Qt::Key_Return, Qt::Key_Escape}) {
+        edit->clear();
+        bool upAfterTheKeptKeys = false;
+        QuestionAsker asker(edit, [&](QMessageBox& question) {
+            upAfterTheKeptKeys = true;
+            QTest::keyClick(&question, typedAfter);
+            if (question.isVisible())
+                question.done(QMessageBox::Cancel);
+        });
+        thread.Start();
+        QTest::keyClick(edit, Qt::Key_F7);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::keyClicks(edit, "x");
+        thread.Stop();
+        TurnUntil([&] { return !asker.Answer.isEmpty(); });
+        EXPECT_TRUE(upAfterTheKeptKeys);
+        EXPECT_EQ(asker.Answer, typedAfter == Qt::Key_Return ? "是" : "否");
+        TurnUntil([] { return false; });
+        EXPECT_EQ(edit->text(), "") << "the keys behind the question are dropped";
+        QTest::keyClick(edit, Qt::Key_Y);
+        EXPECT_EQ(edit->text(), "y");
+    }
+}
+
 // Where the busy window took the activation along and nothing is active
 // when the work ends, a kept key waits for the window behind to be active
 // again, so that its shortcut takes it; keys typed meanwhile go behind it.
@@ -279,6 +342,31 @@ TEST_F(KeptKeysTest, AKeptShortcutKeyReachesTheShortcutOnceItsWindowIsActive) {
     EXPECT_TRUE(behind.isActiveWindow());
     QTest::keyClick(edit, Qt::Key_B);
     EXPECT_EQ(edit->text(), "ab");
+}
+
+// Keys typed once the work is over, while kept keys still wait, come
+// behind them: a shortcut's key too, which the shortcut would otherwise take
+// ahead of the keys typed before it; each comes once.
+TEST_F(KeptKeysTest, KeysTypedAfterTheWorkComeBehindTheKeptKeys) {
+    QStringList seen;
+    QShortcut close(QKeySequence(Qt::Key_F12), &behind);
+    QObject::connect(&close, &QShortcut::activated, [&] { seen << "F12:" + edit->text(); });
+    thread.Start();
+    QTest::keyClicks(edit, "ab");
+    // Active as the work ends, so that the shortcut could take a key typed
+    // at once.
+    QApplication::setActiveWindow(&behind);
+    thread.Stop();
+    ASSERT_EQ(QApplication::activeWindow(), &behind);
+    QTest::keyClick(edit, Qt::Key_F12);
+    QTest::keyClicks(edit, "c");
+    EXPECT_TRUE(seen.isEmpty());
+    TurnUntil([&] { return edit->text().size() >= 3 && !seen.isEmpty(); });
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen, QStringList({"F12:ab"}));
+    EXPECT_EQ(edit->text(), "abc");
+    QTest::keyClick(edit, Qt::Key_F12);
+    EXPECT_EQ(seen, QStringList({"F12:ab", "F12:abc"})) << "the shortcut takes a key as ever";
 }
 
 // The window system gives a window the busy window blocks no key press,
