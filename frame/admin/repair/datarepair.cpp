@@ -230,10 +230,13 @@ QStringList TDataRepair::UnshownReport() {
     }
     // Kept, now as the report itself, until the start has shown it: killed
     // while it shows, the program tells the same again. Should the write
-    // fail, the record before it still tells the same losses.
+    // fail, the record before it still tells the same losses. Books the
+    // record fits hold the rows its digests were taken of, but for those
+    // the finishing changed: only these are read again.
     if (record->Report.isEmpty()) {
         record->Report = lines;
-        TieToBooks(*record, database_);
+        TieToBooks(*record, database_,
+                   fit == TRecordFit::Books ? record->Books.Digests : QHash<QString, QByteArray>());
         WriteRepairRecord(file, *record);
     }
     return lines;
@@ -247,16 +250,23 @@ QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
     QStringList lines;
     try {
         for (db::TSalvagedTable& table : record.Committed) {
-            if (RowsMissing(table.Rows))
-                table.FirstRowsBack += Steps.RestoreShipped(table.Name);
+            if (!RowsMissing(table.Rows))
+                continue;
+            const qint64 back = Steps.RestoreShipped(table.Name);
+            table.FirstRowsBack += back;
+            // Its rows changed: the digest the record has is old now.
+            if (back > 0)
+                record.Books.Digests.remove(table.Name);
         }
     } catch (const Exception& error) {
         lines << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error) << kReportPartEnd;
     }
     // The damaged tables' old pages are in no table until the file is
-    // packed: left, the books' check would take them for damage.
+    // packed: left, the books' check would take them for damage. A repair
+    // killed after its pack left none, and the pack of a large file is long.
     try {
-        Steps.Pack();
+        if (db::PagesOutsideTables(database_))
+            Steps.Pack();
     } catch (const Exception& error) {
         lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") + ReasonOf(error)
               << kReportPartEnd;
