@@ -151,6 +151,7 @@ QStringList UnshownRepairReport(db::TDatabase& database) {
         return {};
     TKXThread busy;
     busy.SetCaption(QStringLiteral("正在修复数据库......"));
+    busy.SetStoppable(false);
     busy.Start();
     const auto stop = qScopeGuard([&] { busy.Stop(); });
     TDataRepair repair(database);
