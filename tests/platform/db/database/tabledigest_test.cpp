@@ -82,10 +82,13 @@ TEST_F(TableDigestTest, AnyChangeOfARowChangesTheDigest) {
     const struct {
         const char* change;
         const char* undo;
+        // SQLite's text of a number has 15 digits: the first way misses a
+        // change beyond them.
+        bool firstWayTells = true;
     } cases[] = {
         {"UPDATE T SET A = '乙' WHERE rowid = 1", "UPDATE T SET A = '甲' WHERE rowid = 1"},
         {"UPDATE T SET B = 1.2500000000000002 WHERE rowid = 1",
-         "UPDATE T SET B = 1.25 WHERE rowid = 1"},
+         "UPDATE T SET B = 1.25 WHERE rowid = 1", false},
         // The same number as another type.
         {"UPDATE T SET E = 7.0 WHERE rowid = 2", "UPDATE T SET E = 7 WHERE rowid = 2"},
         {"UPDATE T SET E = '7' WHERE rowid = 2", "UPDATE T SET E = 7 WHERE rowid = 2"},
@@ -111,7 +114,7 @@ TEST_F(TableDigestTest, AnyChangeOfARowChangesTheDigest) {
         SCOPED_TRACE(each.change);
         Sql({each.change});
         EXPECT_NE(Digest(), digest);
-        EXPECT_NE(TableDigestLike(*database_, "T", firstWay), firstWay);
+        EXPECT_EQ(TableDigestLike(*database_, "T", firstWay) != firstWay, each.firstWayTells);
         Sql({each.undo});
         ASSERT_EQ(Digest(), digest) << "the case puts the row back";
     }
