@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <cstdio>
+#include <future>
 
 namespace kx {
 namespace {
@@ -208,6 +210,13 @@ QStringList TDataRepair::UnshownReport() {
     if (!record)
         return SetRepairRecordAside(
             file, QStringLiteral("上次数据修复的报告不能读出，其中记下的损坏记录没有能列出。"));
+    // Whether the books still owe the pack is counted beside the digests
+    // that tell whether the record fits them: each reads the whole file.
+    std::atomic<bool> countNotWanted = false;
+    std::future<bool> packOwed = std::async(std::launch::async, [file, &countNotWanted] {
+        return db::PagesOutsideTables(file, countNotWanted);
+    });
+    const auto dropCount = qScopeGuard([&countNotWanted] { countNotWanted = true; });
     const TRecordFit fit = RecordFit(*record, database_);
     if (fit == TRecordFit::Other)
         return SetRepairRecordAside(file,
@@ -222,7 +231,7 @@ QStringList TDataRepair::UnshownReport() {
         QFile::remove(record->RebuildKeptFile);
     QStringList unfinished;
     if (fit == TRecordFit::Books && record->Report.isEmpty())
-        unfinished = FinishRecordedRepair(*record);
+        unfinished = FinishRecordedRepair(*record, packOwed.get());
     const QStringList lines = RecordedRepairReport(*record, file) + unfinished;
     if (lines.isEmpty()) {
         RemoveRepairRecord(file);
@@ -242,7 +251,7 @@ QStringList TDataRepair::UnshownReport() {
     return lines;
 }
 
-QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
+QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record, bool packOwed) {
     const QString file = database_.FileName();
     SettlePending(record, file);
     if (record.Committed.isEmpty())
@@ -265,7 +274,7 @@ QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
     // packed: left, the books' check would take them for damage. A repair
     // killed after its pack left none, and the pack of a large file is long.
     try {
-        if (db::PagesOutsideTables(database_))
+        if (packOwed)
             Steps.Pack();
     } catch (const Exception& error) {
         lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") + ReasonOf(error)

@@ -329,23 +329,28 @@ void PackDatabase(TDatabase& database) {
     Vacuum(database.Handle(), "VACUUM");
 }
 
-bool PagesOutsideTables(TDatabase& database) {
+bool PagesOutsideTables(const QString& path, const std::atomic<bool>& stop) {
     // One statement, so that every count is of the same state of the file;
     // the pointer-map pages of an auto-vacuum file and the page of the lock
     // bytes at 1 GiB are in no tree either.
-    static const QString kCounts = QStringLiteral(
+    static const char* const kCounts =
         "SELECT (SELECT page_count FROM pragma_page_count()) - (SELECT freelist_count FROM "
         "pragma_freelist_count()) - (SELECT count(*) FROM dbstat) - (SELECT page_count >= "
         "1073741824 / page_size + 1 FROM pragma_page_count(), pragma_page_size()), "
-        "(SELECT auto_vacuum FROM pragma_auto_vacuum())");
-    try {
-        const StatementGuard counts = Prepare(database.Handle(), kCounts);
-        return sqlite3_step(counts.get()) != SQLITE_ROW ||
-               sqlite3_column_int64(counts.get(), 0) != 0 ||
-               sqlite3_column_int64(counts.get(), 1) != 0;
-    } catch (const EDBEngineError&) {
+        "(SELECT auto_vacuum FROM pragma_auto_vacuum())";
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
+    sqlite3_stmt* counts = nullptr;
+    if (rc != SQLITE_OK || sqlite3_prepare_v2(raw, kCounts, -1, &counts, nullptr) != SQLITE_OK)
         return true;
-    }
+    const StatementGuard statement(counts, sqlite3_finalize);
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_progress_handler(raw, kRebuildStepsBetweenStopChecks, StopWhenAsked,
+                             const_cast<std::atomic<bool>*>(&stop));
+    return sqlite3_step(counts) != SQLITE_ROW || sqlite3_column_int64(counts, 0) != 0 ||
+           sqlite3_column_int64(counts, 1) != 0;
 }
 
 quint32 PackDatabaseInto(const QString& path, const QString& target,

@@ -70,11 +70,12 @@ qint64 RestoreShippedRows(TDatabase& database, const QString& tableName, const Q
 // transaction runs.
 void PackDatabase(TDatabase& database);
 
-// The file has pages that are neither in a table or an index nor free,
-// which only the pack gives back (and which SQLite's check reports): a
-// table dropped by editing the schema left them. Also true when the pages
-// cannot be counted.
-bool PagesOutsideTables(TDatabase& database);
+// The database file at path has pages that are neither in a table or an
+// index nor free, which only the pack gives back (and which SQLite's check
+// reports): a table dropped by editing the schema left them. Counted on a
+// connection of its own, read-only, so that it may run beside the work of
+// another; also true when the pages cannot be counted, or once stop is set.
+bool PagesOutsideTables(const QString& path, const std::atomic<bool>& stop);
 
 // Writes a packed copy of the database file at path into target (which
 // must not exist) through a connection of its own, so that it may run on
