@@ -12,6 +12,7 @@
 #include <future>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kx::db {
 namespace {
@@ -23,9 +24,10 @@ enum class TDigestWay : char {
     // Each value as SQLite gives its text (numbers too), after its type
     // and its length in eight bytes, into SHA-256.
     ValuesAsText = 1,
-    // Numbers as their eight bytes, texts and blobs after their length in
-    // four, each after its type, into BLAKE2b: no number turned into text,
-    // fewer bytes, and a hash several times as fast as Qt's SHA-256.
+    // Numbers as their eight bytes, texts and blobs after their length
+    // (seven bits a byte, low first), each after its type, into BLAKE2b in
+    // two lanes of alternate stretches: no number turned into text, fewer
+    // bytes, and a hash several times as fast as Qt's SHA-256.
     ValuesAsStored = 2,
 };
 constexpr qsizetype kFirstWayBytes = 32;
@@ -33,6 +35,8 @@ constexpr qsizetype kFirstWayBytes = 32;
 // Rows are gathered into a stretch of about this many bytes, which is
 // hashed beside the reading of the next one.
 constexpr qsizetype kStretchBytes = 1 << 20;
+// Two hashes of the second way keep up with the reading of the rows.
+constexpr int kStoredWayLanes = 2;
 
 template <typename Number> void AppendLittleEndian(QByteArray& bytes, Number value) {
     const Number stored = qToLittleEndian(value);
@@ -47,6 +51,12 @@ void AppendAsText(QByteArray& bytes, sqlite3_stmt* row, int column) {
     const qint64 size = qToBigEndian(qint64(length));
     bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
     bytes.append(value, length);
+}
+
+void AppendLength(QByteArray& bytes, quint32 length) {
+    for (; length >= 0x80; length >>= 7)
+        bytes.append(char((length & 0x7f) | 0x80));
+    bytes.append(char(length));
 }
 
 void AppendAsStored(QByteArray& bytes, sqlite3_stmt* row, int column) {
@@ -64,37 +74,59 @@ void AppendAsStored(QByteArray& bytes, sqlite3_stmt* row, int column) {
     default: {
         const auto* value = static_cast<const char*>(sqlite3_column_blob(row, column));
         const int length = sqlite3_column_bytes(row, column);
-        AppendLittleEndian(bytes, qint32(length));
+        AppendLength(bytes, quint32(length));
         bytes.append(value, length);
     }
     }
 }
 
 // The hash fed stretch by stretch, each on a thread of its own while the
-// next is read, one at a time and in order.
+// next is read. With more than one lane, the stretches go to the lanes in
+// turn, each lane hashing its own in order, and the digest is the hash of
+// the lanes' hashes.
 class TStretchHash {
 public:
-    explicit TStretchHash(QCryptographicHash::Algorithm algorithm) : hash_(algorithm) {}
+    TStretchHash(QCryptographicHash::Algorithm algorithm, int lanes) : algorithm_(algorithm) {
+        for (int lane = 0; lane < lanes; ++lane)
+            lanes_.push_back(std::make_unique<TLane>(algorithm));
+    }
     ~TStretchHash() { Wait(); }
 
     void Add(QByteArray stretch) {
-        Wait();
-        hashing_ = std::async(std::launch::async,
-                              [this, stretch = std::move(stretch)] { hash_.addData(stretch); });
+        TLane& lane = *lanes_[next_++ % lanes_.size()];
+        lane.Wait();
+        lane.hashing = std::async(std::launch::async, [&lane, stretch = std::move(stretch)] {
+            lane.hash.addData(stretch);
+        });
     }
     QByteArray Result() {
         Wait();
-        return hash_.result();
+        if (lanes_.size() == 1)
+            return lanes_.front()->hash.result();
+        QCryptographicHash whole(algorithm_);
+        for (const std::unique_ptr<TLane>& lane : lanes_)
+            whole.addData(lane->hash.result());
+        return whole.result();
     }
 
 private:
+    struct TLane {
+        explicit TLane(QCryptographicHash::Algorithm algorithm) : hash(algorithm) {}
+        void Wait() {
+            if (hashing.valid())
+                hashing.get();
+        }
+        QCryptographicHash hash;
+        std::future<void> hashing;
+    };
     void Wait() {
-        if (hashing_.valid())
-            hashing_.get();
+        for (const std::unique_ptr<TLane>& lane : lanes_)
+            lane->Wait();
     }
 
-    QCryptographicHash hash_;
-    std::future<void> hashing_;
+    QCryptographicHash::Algorithm algorithm_;
+    std::vector<std::unique_ptr<TLane>> lanes_;
+    std::size_t next_ = 0;
 };
 
 QByteArray Digest(sqlite3* db, const QString& tableName, TDigestWay way) {
@@ -109,7 +141,8 @@ QByteArray Digest(sqlite3* db, const QString& tableName, TDigestWay way) {
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
     const bool asText = way == TDigestWay::ValuesAsText;
     const auto append = asText ? AppendAsText : AppendAsStored;
-    TStretchHash hash(asText ? QCryptographicHash::Sha256 : QCryptographicHash::Blake2b_256);
+    TStretchHash hash(asText ? QCryptographicHash::Sha256 : QCryptographicHash::Blake2b_256,
+                      asText ? 1 : kStoredWayLanes);
     const int columns = sqlite3_column_count(raw);
     QByteArray stretch;
     stretch.reserve(kStretchBytes + kStretchBytes / 4);

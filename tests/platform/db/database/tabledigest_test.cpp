@@ -120,6 +120,28 @@ TEST_F(TableDigestTest, AnyChangeOfARowChangesTheDigest) {
     }
 }
 
+// A table of several megabytes, hashed in stretches: equal rows give equal
+// digests, and a change in any stretch tells.
+TEST_F(TableDigestTest, ALargeTableIsDigestedWhole) {
+    Sql({"CREATE TABLE Big (X)",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+         "INSERT INTO Big SELECT randomblob(3000) FROM n",
+         "CREATE TABLE Copy (X)", "INSERT INTO Copy (rowid, X) SELECT rowid, X FROM Big"});
+    const QByteArray digest = TableDigest(*database_, "Big");
+    const QByteArray firstWay = TableDigestLike(*database_, "Big", QByteArray(32, '\0'));
+    EXPECT_EQ(TableDigest(*database_, "Copy"), digest);
+    EXPECT_EQ(TableDigestLike(*database_, "Copy", firstWay), firstWay);
+    for (const int row : {1, 500, 1000}) {
+        SCOPED_TRACE(row);
+        Sql({QString("UPDATE Copy SET X = randomblob(3000) WHERE rowid = %1").arg(row)});
+        EXPECT_NE(TableDigest(*database_, "Copy"), digest);
+        EXPECT_NE(TableDigestLike(*database_, "Copy", firstWay), firstWay);
+        Sql({QString("UPDATE Copy SET X = (SELECT X FROM Big WHERE rowid = %1) WHERE rowid = %1")
+                 .arg(row)});
+        ASSERT_EQ(TableDigest(*database_, "Copy"), digest);
+    }
+}
+
 // Records kept by earlier versions carry digests of the first way: they
 // still compare, and a digest of a way unknown never does.
 TEST_F(TableDigestTest, AKeptDigestIsComparedTheWayItWasTaken) {
