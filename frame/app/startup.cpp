@@ -4,6 +4,7 @@
 #include "core/exceptionhandler.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
+#include "core/runaside.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/repair/datarepair.h"
 #include "frame/admin/repair/errormsgform.h"
@@ -61,16 +62,20 @@ std::unique_ptr<QDialog> MakeFirstWindow(TMainForm& mainForm) {
     return std::make_unique<TEnrolForm>();
 }
 
-bool ExecFirstWindow(QDialog& window) {
-    // The start-up benchmark times the wait up to this window, drawn, by
-    // this line; nothing else sets the variable.
+// The start-up benchmarks time the wait up to a window, drawn, by the line
+// this prints once it shows; nothing else sets the variable.
+void SayWhenShown(QDialog& window, const char* line) {
     if (qEnvironmentVariableIsSet("KX_REPORT_LOGON_SHOWN")) {
-        QTimer::singleShot(0, &window, [] {
+        QTimer::singleShot(0, &window, [line] {
             QCoreApplication::processEvents();
-            std::puts("log-on window shown");
+            std::puts(line);
             std::fflush(stdout);
         });
     }
+}
+
+bool ExecFirstWindow(QDialog& window) {
+    SayWhenShown(window, "log-on window shown");
     return ui::ExecModal(window) == QDialog::Accepted;
 }
 
@@ -133,30 +138,37 @@ void RecordRepairReport(const QString& file, const TBooksSalvage& books) {
         db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(RepairRecordFile(file), error));
 }
 
-// The files' packing that a killed 数据修复 owes the books, under the busy
-// window.
-void PackWhileBusy(db::TDatabase& database) {
-    TKXThread busy;
-    busy.SetCaption(QStringLiteral("正在修复数据库......"));
-    busy.Start();
-    const auto stop = qScopeGuard([&] { busy.Stop(); });
-    busy.WaitUntilOnScreen();
-    db::PackDatabase(database);
-}
-
+// What a 数据修复 killed before its report left beside the books, finished
+// and told. The work (the books' digests, and the pack the repair may still
+// owe them) runs beside the GUI thread on the books' own connection, which
+// nothing else uses meanwhile, while the busy window moves. It has no stop:
+// going on to the log-on with the work half done, the books would keep
+// pages in no table, which their check takes for damage, and the repair it
+// then offers would write its own record over the one naming the rows
+// lost; ending the program instead would only have the next start do the
+// same work again.
 // unpackedOnFullDisk: the pack it owed failed for want of room, which the
 // report says with the way on.
 QStringList UnshownRepairReport(db::TDatabase& database, bool& unpackedOnFullDisk) {
+    if (!RepairRecordFound(database.FileName()))
+        return {};
+    TKXThread busy;
+    busy.SetCaption(QStringLiteral("正在修复数据库......"));
+    busy.SetStoppable(false);
+    busy.Start();
+    const auto stop = qScopeGuard([&] { busy.Stop(); });
     TDataRepair repair(database);
-    repair.Steps.Pack = [&database, &unpackedOnFullDisk] {
+    const std::function<void()> pack = repair.Steps.Pack;
+    repair.Steps.Pack = [&pack, &unpackedOnFullDisk] {
         try {
-            PackWhileBusy(database);
+            pack();
         } catch (const db::EDBEngineError& error) {
             unpackedOnFullDisk = db::IsDiskFull(error);
             throw;
         }
     };
-    return repair.UnshownReport();
+    return RunAside([&repair] { return repair.UnshownReport(); },
+                    [] { QCoreApplication::processEvents(); });
 }
 
 // The report of a 数据修复 that the program did not live through to it.
@@ -166,6 +178,7 @@ void ShowUnshownRepairReport(const QStringList& lines) {
     TErrorMsgForm report;
     for (const QString& line : lines)
         report.AddLine(line);
+    SayWhenShown(report, "repair report shown");
     ui::ExecModal(report);
 }
 

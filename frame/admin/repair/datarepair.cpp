@@ -18,7 +18,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <cstdio>
+#include <future>
 
 namespace kx {
 namespace {
@@ -212,6 +214,13 @@ QStringList TDataRepair::UnshownReport() {
     if (!record)
         return SetRepairRecordAside(
             file, QStringLiteral("上次数据修复的报告不能读出，其中记下的损坏记录没有能列出。"));
+    // Whether the books still owe the pack is counted beside the digests
+    // that tell whether the record fits them: each reads the whole file.
+    std::atomic<bool> countNotWanted = false;
+    std::future<bool> packOwed = std::async(std::launch::async, [file, &countNotWanted] {
+        return db::PagesOutsideTables(file, countNotWanted);
+    });
+    const auto dropCount = qScopeGuard([&countNotWanted] { countNotWanted = true; });
     const TRecordFit fit = RecordFit(*record, database_);
     // What the record names as lost is still told where these books lack it.
     if (fit == TRecordFit::Other)
@@ -229,7 +238,7 @@ QStringList TDataRepair::UnshownReport() {
         QFile::remove(kept);
     QStringList unfinished;
     if (fit == TRecordFit::Books && record->Report.isEmpty())
-        unfinished = FinishRecordedRepair(*record);
+        unfinished = FinishRecordedRepair(*record, packOwed.get());
     const QStringList lines = RecordedRepairReport(*record, file) + unfinished;
     if (lines.isEmpty()) {
         RemoveRepairRecord(file);
@@ -237,16 +246,19 @@ QStringList TDataRepair::UnshownReport() {
     }
     // Kept, now as the report itself, until the start has shown it: killed
     // while it shows, the program tells the same again. Should the write
-    // fail, the record before it still tells the same losses.
+    // fail, the record before it still tells the same losses. Books the
+    // record fits hold the rows its digests were taken of, but for those
+    // the finishing changed: only these are read again.
     if (record->Report.isEmpty()) {
         record->Report = lines;
-        TieToBooks(*record, database_);
+        TieToBooks(*record, database_,
+                   fit == TRecordFit::Books ? record->Books.Digests : QHash<QString, QByteArray>());
         WriteRepairRecord(file, *record);
     }
     return lines;
 }
 
-QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
+QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record, bool packOwed) {
     const QString file = database_.FileName();
     SettlePending(record, file);
     if (record.Committed.isEmpty())
@@ -254,16 +266,23 @@ QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record) {
     QStringList lines;
     try {
         for (db::TSalvagedTable& table : record.Committed) {
-            if (RowsMissing(table.Rows))
-                table.FirstRowsBack += Steps.RestoreShipped(table.Name);
+            if (!RowsMissing(table.Rows))
+                continue;
+            const qint64 back = Steps.RestoreShipped(table.Name);
+            table.FirstRowsBack += back;
+            // Its rows changed: the digest the record has is old now.
+            if (back > 0)
+                record.Books.Digests.remove(table.Name);
         }
     } catch (const Exception& error) {
         lines << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error) << kReportPartEnd;
     }
     // The damaged tables' old pages are in no table until the file is
-    // packed: left, the books' check would take them for damage.
+    // packed: left, the books' check would take them for damage. A repair
+    // killed after its pack left none, and the pack of a large file is long.
     try {
-        Steps.Pack();
+        if (packOwed)
+            Steps.Pack();
     } catch (const Exception& error) {
         // A full disk in the user's words, with the way on.
         const bool full = MetFullDisk(error);

@@ -151,9 +151,9 @@ private:
     // The copy takes the books' place again; false when it could not.
     bool PutBack(QTemporaryFile& copy);
     // What the repair the record tells of did not live to do: the rows the
-    // program ships put back in the committed tables, and the pack. The
-    // lines tell what of it failed.
-    QStringList FinishRecordedRepair(TRepairRecord& record);
+    // program ships put back in the committed tables, and the pack where
+    // the books still owe it. The lines tell what of it failed.
+    QStringList FinishRecordedRepair(TRepairRecord& record, bool packOwed);
     // The loss about to be committed, written down first.
     void RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows);
     // Ties record_ to the books once the table, now among its committed

@@ -1,6 +1,7 @@
 #include "frame/admin/repair/repairrecord.h"
 
 #include "platform/db/database/database.h"
+#include "platform/db/database/tabledigest.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
@@ -201,11 +202,16 @@ QString RecordedCopyFolder(const QString& databaseFile) {
 
 } // namespace
 
-void TieToBooks(TRepairRecord& record, db::TDatabase& database) {
+void TieToBooks(TRepairRecord& record, db::TDatabase& database,
+                const QHash<QString, QByteArray>& known) {
     record.Books.Counter = db::ChangeCounter(database);
     record.Books.Digests.clear();
-    for (const db::TSalvagedTable& table : std::as_const(record.Committed))
-        record.Books.Digests.insert(table.Name, db::TableDigest(database, table.Name));
+    for (const db::TSalvagedTable& table : std::as_const(record.Committed)) {
+        QByteArray digest = known.value(table.Name);
+        if (digest.isEmpty())
+            digest = db::TableDigest(database, table.Name);
+        record.Books.Digests.insert(table.Name, digest);
+    }
 }
 
 void TieToClosedBooks(TRepairRecord& record, const QString& databaseFile) {
@@ -224,7 +230,7 @@ TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database) {
         return TRecordFit::Other;
     for (const db::TSalvagedTable& table : record.Committed) {
         const QByteArray digest = record.Books.Digests.value(table.Name);
-        if (digest.isEmpty() || db::TableDigest(database, table.Name) != digest)
+        if (digest.isEmpty() || db::TableDigestLike(database, table.Name, digest) != digest)
             return TRecordFit::Other;
     }
     // A table whose root has moved since is the one the repair committed,

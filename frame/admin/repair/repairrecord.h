@@ -76,8 +76,11 @@ enum class TRecordFit {
     Other,
 };
 
-// Ties the record to the books of the open database as they are now.
-void TieToBooks(TRepairRecord& record, db::TDatabase& database);
+// Ties the record to the books of the open database as they are now. A
+// table's digest found in known is taken as it stands: the caller knows
+// it for the table's rows as they are now.
+void TieToBooks(TRepairRecord& record, db::TDatabase& database,
+                const QHash<QString, QByteArray>& known = {});
 
 // How the record fits the books of the open database.
 TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database);

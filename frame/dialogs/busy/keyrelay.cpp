@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <QWindow>
 
 #include <algorithm>
 

@@ -111,6 +111,7 @@ void TKXThread::Start() {
     ResetBar(window_->ProgressBar(2), progressMax2_);
     ResetBar(window_->ProgressBar(3), 0);
     window_->setWindowTitle(caption_);
+    window_->StopButton()->setVisible(stoppable_);
     keyTarget_ = QApplication::focusWidget();
     if (!keysHeld_)
         TKeyRelay::Instance().Hold();

@@ -48,6 +48,9 @@ public:
     TOptionKind Kind() const { return kind_; }
     void SetKind(TOptionKind kind) { kind_ = kind; }
 
+    // For work that cannot stop: the next Start shows no "停止".
+    void SetStoppable(bool stoppable) { stoppable_ = stoppable; }
+
     // An open window's bar is reset to the new maximum and position 0 (the
     // value is not kept); otherwise the value waits for the next Start.
     void SetProgressMax1(int value);
@@ -89,6 +92,7 @@ private:
     bool progressBar2_ = false;
     bool progressBar3_ = false;
     TOptionKind kind_ = TOptionKind::crCopy;
+    bool stoppable_ = true;
     int progressMax1_ = 0;
     int progressMax2_ = 0;
     bool stopRequested_ = false;

@@ -17,6 +17,7 @@ public:
     TThreadForm();
 
     QProgressBar* ProgressBar(int number) const;
+    QPushButton* StopButton() const { return button_close_; }
     void SetKind(TOptionKind kind);
     TOptionKind Kind() const { return kind_; }
     // Brings the picture up to date while the GUI thread is busy elsewhere:

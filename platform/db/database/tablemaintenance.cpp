@@ -9,7 +9,6 @@
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -330,6 +329,30 @@ void PackDatabase(TDatabase& database) {
     Vacuum(database.Handle(), "VACUUM");
 }
 
+bool PagesOutsideTables(const QString& path, const std::atomic<bool>& stop) {
+    // One statement, so that every count is of the same state of the file;
+    // the pointer-map pages of an auto-vacuum file and the page of the lock
+    // bytes at 1 GiB are in no tree either.
+    static const char* const kCounts =
+        "SELECT (SELECT page_count FROM pragma_page_count()) - (SELECT freelist_count FROM "
+        "pragma_freelist_count()) - (SELECT count(*) FROM dbstat) - (SELECT page_count >= "
+        "1073741824 / page_size + 1 FROM pragma_page_count(), pragma_page_size()), "
+        "(SELECT auto_vacuum FROM pragma_auto_vacuum())";
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
+    sqlite3_stmt* counts = nullptr;
+    if (rc != SQLITE_OK || sqlite3_prepare_v2(raw, kCounts, -1, &counts, nullptr) != SQLITE_OK)
+        return true;
+    const StatementGuard statement(counts, sqlite3_finalize);
+    sqlite3_busy_timeout(raw, 5000);
+    sqlite3_progress_handler(raw, kRebuildStepsBetweenStopChecks, StopWhenAsked,
+                             const_cast<std::atomic<bool>*>(&stop));
+    return sqlite3_step(counts) != SQLITE_ROW || sqlite3_column_int64(counts, 0) != 0 ||
+           sqlite3_column_int64(counts, 1) != 0;
+}
+
 quint32 PackDatabaseInto(const QString& path, const QString& target,
                          const std::atomic<bool>& stop) {
     sqlite3* raw = nullptr;
@@ -353,34 +376,6 @@ quint32 PackDatabaseInto(const QString& path, const QString& target,
 
 quint32 ChangeCounter(TDatabase& database) {
     return ChangeCounter(database.Handle(), database.FileName());
-}
-
-QByteArray TableDigest(TDatabase& database, const QString& tableName) {
-    sqlite3* db = database.Handle();
-    const QString sql =
-        QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(SqlQuotedName(tableName));
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(raw);
-        return {};
-    }
-    const StatementGuard statement(raw, sqlite3_finalize);
-    QCryptographicHash digest(QCryptographicHash::Sha256);
-    int rc = sqlite3_step(raw);
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
-        for (int column = 0; column < sqlite3_column_count(raw); ++column) {
-            // The type and the length go in before the bytes, so that no two
-            // rows run together into the same stream.
-            const char type = char(sqlite3_column_type(raw, column));
-            const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(raw, column)),
-                                   sqlite3_column_bytes(raw, column));
-            const qint64 length = qToBigEndian(qint64(bytes.size()));
-            digest.addData(QByteArrayView(&type, 1));
-            digest.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
-            digest.addData(bytes);
-        }
-    }
-    return rc == SQLITE_DONE ? digest.result() : QByteArray();
 }
 
 void RemoveSpentJournal(TDatabase& database) {

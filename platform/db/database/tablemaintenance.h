@@ -70,6 +70,13 @@ qint64 RestoreShippedRows(TDatabase& database, const QString& tableName, const Q
 // transaction runs.
 void PackDatabase(TDatabase& database);
 
+// The database file at path has pages that are neither in a table or an
+// index nor free, which only the pack gives back (and which SQLite's check
+// reports): a table dropped by editing the schema left them. Counted on a
+// connection of its own, read-only, so that it may run beside the work of
+// another; also true when the pages cannot be counted, or once stop is set.
+bool PagesOutsideTables(const QString& path, const std::atomic<bool>& stop);
+
 // Writes a packed copy of the database file at path into target (which
 // must not exist) through a connection of its own, so that it may run on
 // another thread while this one goes on; the file at path stays as it was.
@@ -88,11 +95,6 @@ std::optional<quint32> FileChangeCounter(const QString& path);
 // no lock of it is dropped) and outside a transaction, whose spilt pages
 // may already carry the next value.
 quint32 ChangeCounter(TDatabase& database);
-
-// A digest of the table's rows, their row ids and every value with its
-// type, in row id order: equal digests, equal rows. Empty when the table
-// is missing or cannot be read.
-QByteArray TableDigest(TDatabase& database, const QString& tableName);
 
 // Removes the rollback journal beside the database's file when it is a
 // spent one, which SQLite never reads again: a writer killed before its

@@ -14,6 +14,7 @@
 #include "frame/app/showform.h"
 #include "frame/controls/input/kxcombobox.h"
 #include "frame/controls/input/kxedit.h"
+#include "frame/dialogs/busy/threadform.h"
 #include "grid/dbgrid/base/dbgridxstyle.h"
 #include "grid/dbgrid/dbgriddataservice.h"
 #include "grid/gridunit.h"
@@ -817,6 +818,22 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
     }
     ASSERT_EQ(WriteRepairRecord(folder_.DatabaseFile(), record), "");
     LogonScript script(Attempts{{"ADMIN", "secret"}});
+    // The busy window is up while the record is read, and offers no stop
+    // that the work could not honour.
+    bool busyShown = false;
+    bool stopShown = false;
+    QTimer busyWatch;
+    busyWatch.setInterval(0);
+    QObject::connect(&busyWatch, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            const auto* busy = qobject_cast<TThreadForm*>(window);
+            if (busy && busy->isVisible() && busy->windowTitle() == "正在修复数据库......") {
+                busyShown = true;
+                stopShown |= busy->StopButton()->isVisible();
+            }
+        }
+    });
+    busyWatch.start();
     // Killed while the report shows, the next start would tell it again.
     bool keptWhileShown = false;
     script.whileReport = [&] {
@@ -830,6 +847,8 @@ TEST_F(StartupTest, WhatADataRepairLostIsShownAtTheNextStartOnce) {
         << script.reportLines.join('\n').toStdString();
     EXPECT_TRUE(script.reportLines.contains(RepairCopyLine("/backups/copy")));
     EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(folder_.DatabaseFile())));
+    EXPECT_TRUE(busyShown);
+    EXPECT_FALSE(stopShown);
 }
 
 // 数据修复 killed once the damaged records table was committed, before the

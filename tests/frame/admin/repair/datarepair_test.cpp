@@ -10,6 +10,7 @@
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/table.h"
+#include "platform/db/database/tabledigest.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/files.h"
@@ -1418,6 +1419,74 @@ TEST_F(LossNamingRepairTest, ShippedRowsAKilledRepairDidNotPutBackComeBackAtTheN
     EXPECT_TRUE(report.contains("程序列表有 " + shipped_ +
                                 " 条软件自带的记录没有读出，已按软件自带的内容补回"))
         << report.join('\n').toStdString();
+}
+
+// 数据修复 killed once the damaged records table was committed: before its
+// pack, the next start packs the books; after it, the books have no page
+// the pack would give back, and the start leaves them as they are.
+TEST_F(LossNamingRepairTest, TheNextStartPacksOnlyWhatThePackDidNotReach) {
+    const QString file = folder_.DatabaseFile();
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    const QString damaged = file + ".damaged";
+    ASSERT_TRUE(QFile::copy(file, damaged));
+    const qsizetype records = TDataRepair(Database()).Tables().indexOf("KX_INTO_OUT_MONEY_TABLE");
+    for (const bool killedAfterPack : {false, true}) {
+        SCOPED_TRACE(killedAfterPack ? "killed after the pack" : "killed before the pack");
+        PutBack(damaged);
+        ASSERT_TRUE(KilledRepair([&](TDataRepair& repair) {
+            RebuildOnly(repair, {"KX_INTO_OUT_MONEY_TABLE"});
+            repair.OnTableDone = [&](int index) {
+                if (index == records && !killedAfterPack)
+                    Kill();
+            };
+            repair.Steps.Pack = [pack = repair.Steps.Pack] {
+                pack();
+                Kill();
+            };
+            repair.RepairTables();
+        }));
+        Database().SetConnected(false);
+        const QByteArray books = BytesIfAny(file);
+        TDataRepair start(Database());
+        int packs = 0;
+        start.Steps.Pack = [&, pack = start.Steps.Pack] {
+            ++packs;
+            pack();
+        };
+        const QStringList report = start.UnshownReport();
+        EXPECT_FALSE(report.isEmpty());
+        EXPECT_EQ(packs, killedAfterPack ? 0 : 1);
+        Database().SetConnected(false);
+        if (killedAfterPack)
+            EXPECT_TRUE(BytesIfAny(file) == books) << "the books as the repair left them";
+        EXPECT_EQ(Integrity(), "ok");
+    }
+}
+
+// A record kept by an earlier version carries the records table's digest
+// taken the first way: the start still believes it, and writes the record
+// anew with that digest as it stands, reading the table once.
+TEST_F(LossNamingRepairTest, ADigestOfAnEarlierVersionStillTiesTheRecordToTheBooks) {
+    const QString file = folder_.DatabaseFile();
+    KilledAfterTheRecordsCommit();
+    std::optional<TRepairRecord> record = ReadRepairRecord(file);
+    ASSERT_TRUE(record);
+    const QString table = "KX_INTO_OUT_MONEY_TABLE";
+    ASSERT_EQ(record->Books.Digests.value(table), db::TableDigest(Database(), table));
+    const QByteArray firstWay = db::TableDigestLike(Database(), table, QByteArray(32, '\0'));
+    ASSERT_EQ(firstWay.size(), 32);
+    record->Books.Digests[table] = firstWay;
+    Database().SetConnected(false);
+    ASSERT_EQ(WriteRepairRecord(file, *record), "");
+    const QStringList lost = LostRecords();
+    ASSERT_FALSE(lost.isEmpty());
+    const QStringList report = TDataRepair(Database()).UnshownReport();
+    for (const QString& line : lost)
+        EXPECT_TRUE(report.contains(line)) << line.toStdString();
+    record = ReadRepairRecord(file);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Books.Digests.value(table), firstWay);
+    EXPECT_EQ(TDataRepair(Database()).UnshownReport(), report) << "told again until shown";
 }
 
 // 数据修复 of books whose records leaf and free list are both damaged,

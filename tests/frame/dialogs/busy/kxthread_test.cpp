@@ -124,6 +124,20 @@ TEST(TKXThread, StopButtonIsInsideTheWindowAndAClickRecordsTheRequest) {
     thread.Stop();
 }
 
+// Work that cannot stop shows no "停止"; the next window of the component
+// that can stop shows it again.
+TEST(TKXThread, WorkThatCannotStopShowsNoStopButton) {
+    TKXThread thread;
+    for (const bool stoppable : {false, true}) {
+        thread.SetStoppable(stoppable);
+        thread.Start();
+        auto* button = thread.Window()->findChild<QAbstractButton*>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isVisible(), stoppable);
+        thread.Stop();
+    }
+}
+
 // The frame's close asks for the stop too, and the window stays up while
 // the work goes on to its end.
 TEST(TKXThread, ClosingTheWindowFromItsFrameIsAStopRequest) {

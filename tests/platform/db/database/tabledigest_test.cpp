@@ -1,0 +1,181 @@
+#include "platform/db/database/tabledigest.h"
+
+#include "platform/db/database/tablemaintenance.h"
+#include "tests/platform/db/dbfixture.h"
+
+#include <QCryptographicHash>
+#include <QtEndian>
+
+#include <sqlite3.h>
+
+namespace kx::db::test {
+namespace {
+
+// The rows of table T, in a table of that name.
+QStringList Rows(const QString& table) {
+    return QStringList{
+        "CREATE TABLE T (A VARCHAR(10), B REAL, C INTEGER, D BLOB, E)",
+        "INSERT INTO T VALUES ('甲', 1.25, 7, x'00ff', 'x')",
+        "INSERT INTO T VALUES ('ab', 0.1, -3, NULL, 7)",
+        "INSERT INTO T VALUES ('', 1e300, 9007199254740993, x'', 'cd')",
+    }
+        .replaceInStrings(" T ", " " + table + " ");
+}
+
+class TableDigestTest : public DbTest {
+protected:
+    void SetUp() override { Sql(Rows("T")); }
+
+    // Straight to SQLite, schema edits too.
+    void Sql(const QStringList& statements) {
+        for (const QString& sql : statements)
+            ASSERT_EQ(sqlite3_exec(database_->Handle(), sql.toUtf8().constData(), nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK)
+                << sql.toStdString() << ": " << sqlite3_errmsg(database_->Handle());
+    }
+
+    QByteArray Digest() { return TableDigest(*database_, "T"); }
+
+    // The digest of the first way, as the program's earlier versions took
+    // it: each value's type, its length in eight bytes and SQLite's text of
+    // it, into SHA-256.
+    QByteArray FirstWayDigest() {
+        sqlite3_stmt* rows = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(database_->Handle(), "SELECT rowid, * FROM T ORDER BY rowid",
+                                     -1, &rows, nullptr),
+                  SQLITE_OK);
+        QCryptographicHash digest(QCryptographicHash::Sha256);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(rows); ++column) {
+                const char type = char(sqlite3_column_type(rows, column));
+                const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(rows, column)),
+                                       sqlite3_column_bytes(rows, column));
+                const qint64 length = qToBigEndian(qint64(bytes.size()));
+                digest.addData(QByteArrayView(&type, 1));
+                digest.addData(
+                    QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+                digest.addData(bytes);
+            }
+        }
+        sqlite3_finalize(rows);
+        return digest.result();
+    }
+};
+
+TEST_F(TableDigestTest, TheSameRowsGiveTheSameDigestInAnyTableAndAfterAPack) {
+    const QByteArray digest = Digest();
+    ASSERT_FALSE(digest.isEmpty());
+    EXPECT_EQ(Digest(), digest);
+    Sql(Rows("Other"));
+    EXPECT_EQ(TableDigest(*database_, "Other"), digest);
+    // Row ids with a gap, which the pack must keep, and pages it moves.
+    Sql({"INSERT INTO T (A) VALUES ('gone')", "DELETE FROM T WHERE A = 'gone'",
+         "CREATE TABLE Filler (X)", "INSERT INTO Filler VALUES (randomblob(20000))",
+         "INSERT INTO T (A) VALUES ('after the gap')", "DROP TABLE Filler"});
+    const QByteArray withGap = Digest();
+    PackDatabase(*database_);
+    EXPECT_EQ(Digest(), withGap);
+}
+
+TEST_F(TableDigestTest, AnyChangeOfARowChangesTheDigest) {
+    const struct {
+        const char* change;
+        const char* undo;
+        // SQLite's text of a number has 15 digits: the first way misses a
+        // change beyond them.
+        bool firstWayTells = true;
+    } cases[] = {
+        {"UPDATE T SET A = '乙' WHERE rowid = 1", "UPDATE T SET A = '甲' WHERE rowid = 1"},
+        {"UPDATE T SET B = 1.2500000000000002 WHERE rowid = 1",
+         "UPDATE T SET B = 1.25 WHERE rowid = 1", false},
+        // The same number as another type.
+        {"UPDATE T SET E = 7.0 WHERE rowid = 2", "UPDATE T SET E = 7 WHERE rowid = 2"},
+        {"UPDATE T SET E = '7' WHERE rowid = 2", "UPDATE T SET E = 7 WHERE rowid = 2"},
+        // Beyond what a double holds exactly.
+        {"UPDATE T SET C = 9007199254740992 WHERE rowid = 3",
+         "UPDATE T SET C = 9007199254740993 WHERE rowid = 3"},
+        {"UPDATE T SET D = x'00fe' WHERE rowid = 1", "UPDATE T SET D = x'00ff' WHERE rowid = 1"},
+        // An empty text, an empty blob and no value are three things.
+        {"UPDATE T SET A = NULL WHERE rowid = 3", "UPDATE T SET A = '' WHERE rowid = 3"},
+        {"UPDATE T SET D = NULL WHERE rowid = 3", "UPDATE T SET D = x'' WHERE rowid = 3"},
+        {"UPDATE T SET D = '' WHERE rowid = 3", "UPDATE T SET D = x'' WHERE rowid = 3"},
+        // A byte moved from one value to the next.
+        {"UPDATE T SET D = CAST('c' AS BLOB), E = 'd' WHERE rowid = 3",
+         "UPDATE T SET D = x'', E = 'cd' WHERE rowid = 3"},
+        {"UPDATE T SET rowid = 5 WHERE rowid = 3", "UPDATE T SET rowid = 3 WHERE rowid = 5"},
+        {"INSERT INTO T (rowid) VALUES (9)", "DELETE FROM T WHERE rowid = 9"},
+        {"DELETE FROM T WHERE rowid = 2",
+         "INSERT INTO T (rowid, A, B, C, D, E) VALUES (2, 'ab', 0.1, -3, NULL, 7)"},
+    };
+    const QByteArray digest = Digest();
+    const QByteArray firstWay = FirstWayDigest();
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.change);
+        Sql({each.change});
+        EXPECT_NE(Digest(), digest);
+        EXPECT_EQ(TableDigestLike(*database_, "T", firstWay) != firstWay, each.firstWayTells);
+        Sql({each.undo});
+        ASSERT_EQ(Digest(), digest) << "the case puts the row back";
+    }
+}
+
+// A table of several megabytes, hashed in stretches: equal rows give equal
+// digests, and a change in any stretch tells.
+TEST_F(TableDigestTest, ALargeTableIsDigestedWhole) {
+    Sql({"CREATE TABLE Big (X)",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+         "INSERT INTO Big SELECT randomblob(3000) FROM n",
+         "CREATE TABLE Copy (X)", "INSERT INTO Copy (rowid, X) SELECT rowid, X FROM Big"});
+    const QByteArray digest = TableDigest(*database_, "Big");
+    const QByteArray firstWay = TableDigestLike(*database_, "Big", QByteArray(32, '\0'));
+    EXPECT_EQ(TableDigest(*database_, "Copy"), digest);
+    EXPECT_EQ(TableDigestLike(*database_, "Copy", firstWay), firstWay);
+    for (const int row : {1, 500, 1000}) {
+        SCOPED_TRACE(row);
+        Sql({QString("UPDATE Copy SET X = randomblob(3000) WHERE rowid = %1").arg(row)});
+        EXPECT_NE(TableDigest(*database_, "Copy"), digest);
+        EXPECT_NE(TableDigestLike(*database_, "Copy", firstWay), firstWay);
+        Sql({QString("UPDATE Copy SET X = (SELECT X FROM Big WHERE rowid = %1) WHERE rowid = %1")
+                 .arg(row)});
+        ASSERT_EQ(TableDigest(*database_, "Copy"), digest);
+    }
+}
+
+// Records kept by earlier versions carry digests of the first way: they
+// still compare, and a digest of a way unknown never does.
+TEST_F(TableDigestTest, AKeptDigestIsComparedTheWayItWasTaken) {
+    const QByteArray firstWay = FirstWayDigest();
+    ASSERT_EQ(firstWay.size(), 32);
+    EXPECT_EQ(TableDigestLike(*database_, "T", firstWay), firstWay);
+    EXPECT_NE(Digest(), firstWay);
+    EXPECT_EQ(TableDigestLike(*database_, "T", Digest()), Digest());
+    EXPECT_EQ(TableDigestLike(*database_, "T", QByteArray(1, '\x7f') + Digest().mid(1)),
+              QByteArray());
+    EXPECT_EQ(TableDigest(*database_, "Missing"), QByteArray());
+}
+
+// A table dropped by editing the schema leaves its pages in no tree until
+// the pack; a file without such pages needs no pack.
+TEST_F(TableDigestTest, PagesInNoTreeAreFoundUntilThePack) {
+    const auto PagesOutsideTables = [this] {
+        const std::atomic<bool> goOn = false;
+        return db::PagesOutsideTables(database_->FileName(), goOn);
+    };
+    EXPECT_FALSE(PagesOutsideTables());
+    Sql({"CREATE TABLE Freed (X)", "INSERT INTO Freed VALUES (randomblob(20000))",
+         "DROP TABLE Freed"});
+    ASSERT_GT(Column("PRAGMA freelist_count").value(0).toInt(), 0);
+    EXPECT_FALSE(PagesOutsideTables()) << "free pages are no matter";
+    Sql({"CREATE TABLE Left (X)", "INSERT INTO Left VALUES (randomblob(20000))",
+         "PRAGMA writable_schema = ON", "DELETE FROM sqlite_master WHERE name = 'Left'",
+         "PRAGMA writable_schema = OFF"});
+    // Read afresh, the schema no longer holds the table.
+    database_->SetConnected(false);
+    EXPECT_TRUE(PagesOutsideTables());
+    PackDatabase(*database_);
+    EXPECT_FALSE(PagesOutsideTables());
+}
+
+} // namespace
+} // namespace kx::db::test
