@@ -1,5 +1,6 @@
 #include "frame/admin/repair/datarepair.h"
 
+#include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/repair/lostrecords.h"

@@ -26,10 +26,6 @@ namespace db {
 class TDatabase;
 } // namespace db
 
-// The schema the program was built with, as a resource: the tables and the
-// rows that the books ship with.
-inline const QString kBuiltInSchema = QStringLiteral(":/schema");
-
 // folder + "岚衡出纳记账管理系统数据修复前" + "yyyy-mm-dd hh.mm" + "备份文件".
 QString RepairCopyName(const QString& folder, const QDateTime& time);
 // RepairCopyName when nothing in the folder has that name yet, else that

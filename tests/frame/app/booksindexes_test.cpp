@@ -5,8 +5,8 @@
 
 #include "frame/app/booksindexes.h"
 
+#include "core/datamodule.h"
 #include "core/filefunctions.h"
-#include "frame/admin/repair/datarepair.h"
 #include "frame/dialogs/busy/threadform.h"
 #include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/schemaindexes.h"

@@ -1,3 +1,4 @@
+#include "core/datamodule.h"
 #include "frame/admin/backup/kxpacktable.h"
 #include "frame/admin/repair/datarebuildform.h"
 #include "frame/admin/repair/datarepair.h"
