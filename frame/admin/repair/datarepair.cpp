@@ -10,6 +10,7 @@
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/datasets/field.h"
+#include "platform/db/salvage/tablerebuild.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/files.h"

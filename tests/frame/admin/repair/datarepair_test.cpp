@@ -12,6 +12,7 @@
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/table.h"
 #include "platform/db/database/tabledigest.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/files.h"
