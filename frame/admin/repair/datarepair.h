@@ -7,7 +7,7 @@
 #include "core/filefunctions.h"
 #include "frame/admin/repair/lostrecords.h"
 #include "frame/admin/repair/repairrecord.h"
-#include "platform/db/database/databasesalvage.h"
+#include "platform/db/salvage/databasesalvage.h"
 #include "platform/sys/exception.h"
 
 #include <QDateTime>

@@ -3,7 +3,7 @@
 // are made again; a damaged table's readable rows, read from the file page
 // by page, go into a fresh table of the same definition.
 
-#include "platform/db/database/tablesalvage.h"
+#include "platform/db/salvage/tablesalvage.h"
 
 #include <QString>
 #include <QStringList>

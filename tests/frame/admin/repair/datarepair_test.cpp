@@ -8,11 +8,11 @@
 #include "frame/app/booksalvage.h"
 #include "frame/app/booksrepair.h"
 
-#include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/table.h"
 #include "platform/db/database/tabledigest.h"
 #include "platform/db/database/tablemaintenance.h"
+#include "platform/db/salvage/databasesalvage.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/files.h"

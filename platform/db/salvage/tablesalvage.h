@@ -11,7 +11,7 @@
 // that fit no such table, or several alike, are kept aside rather than
 // guessed.
 
-#include "platform/db/database/leafpagereader.h"
+#include "platform/db/salvage/leafpagereader.h"
 
 #include <QMap>
 #include <QString>
