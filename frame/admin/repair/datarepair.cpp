@@ -8,6 +8,7 @@
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/database/query.h"
 #include "platform/db/database/schemaindexes.h"
+#include "platform/db/database/tabledigest.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/salvage/tablerebuild.h"
