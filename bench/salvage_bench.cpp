@@ -27,8 +27,8 @@
 #include "frame/admin/repair/datarepair.h"
 #include "frame/app/booksalvage.h"
 #include "platform/db/database/database.h"
-#include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/newdatabase.h"
+#include "platform/db/salvage/databasesalvage.h"
 #include "platform/db/sql/collation.h"
 #include "tools/moneygen/moneygenerator.h"
 

@@ -11,6 +11,9 @@ namespace kx {
 
 inline const QString kAliasName = QStringLiteral("RUReravezLink");
 inline const QString kDatabaseName = QStringLiteral("RUReravezDataBase");
+// The schema the program was built with, as a resource: the tables and the
+// rows that the books ship with.
+inline const QString kBuiltInSchema = QStringLiteral(":/schema");
 
 class TDM : public QObject {
     Q_OBJECT

@@ -5,8 +5,8 @@
 // crash, hang or read past a buffer, and every row handed on must have
 // values.
 
-#include "platform/db/database/leafpagereader.h"
-#include "platform/db/database/tablesalvage.h"
+#include "platform/db/salvage/leafpagereader.h"
+#include "platform/db/salvage/tablesalvage.h"
 
 #include <QBuffer>
 

@@ -33,6 +33,7 @@ ROOMS = [
     ["platform/db/sql"],
     ["platform/db/datasets"],
     ["platform/db/database"],
+    ["platform/db/salvage"],
     ["platform/ui"],
     ["platform/print"],
     ["core"],

@@ -2,8 +2,8 @@
 
 #include "frame/admin/repair/datarepair.h"
 #include "frame/admin/repair/lostrecords.h"
-#include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/newdatabase.h"
+#include "platform/db/salvage/databasesalvage.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"

@@ -1,9 +1,9 @@
 #include "frame/app/booksindexes.h"
 
+#include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/runaside.h"
-#include "frame/admin/repair/datarepair.h"
 #include "frame/dialogs/busy/kxthread.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/schemaindexes.h"

@@ -1,5 +1,6 @@
 #include "frame/app/booksrepair.h"
 
+#include "core/datamodule.h"
 #include "frame/dialogs/busy/kxthread.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/sys/exception.h"

@@ -1,5 +1,6 @@
 #include "frame/admin/repair/datarepair.h"
 
+#include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
 #include "frame/admin/repair/lostrecords.h"
@@ -10,6 +11,7 @@
 #include "platform/db/database/tabledigest.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/datasets/field.h"
+#include "platform/db/salvage/tablerebuild.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/files.h"

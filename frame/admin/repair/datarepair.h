@@ -7,7 +7,7 @@
 #include "core/filefunctions.h"
 #include "frame/admin/repair/lostrecords.h"
 #include "frame/admin/repair/repairrecord.h"
-#include "platform/db/database/databasesalvage.h"
+#include "platform/db/salvage/databasesalvage.h"
 #include "platform/sys/exception.h"
 
 #include <QDateTime>
@@ -25,10 +25,6 @@ namespace kx {
 namespace db {
 class TDatabase;
 } // namespace db
-
-// The schema the program was built with, as a resource: the tables and the
-// rows that the books ship with.
-inline const QString kBuiltInSchema = QStringLiteral(":/schema");
 
 // folder + "岚衡出纳记账管理系统数据修复前" + "yyyy-mm-dd hh.mm" + "备份文件".
 QString RepairCopyName(const QString& folder, const QDateTime& time);

@@ -5,7 +5,7 @@
 // told at the next start.
 
 #include "frame/admin/repair/lostrecords.h"
-#include "platform/db/database/databasesalvage.h"
+#include "platform/db/salvage/databasesalvage.h"
 
 #include <QHash>
 #include <QList>

@@ -9,10 +9,6 @@ QStringList InstalledImeNames() {
     return name.isEmpty() ? QStringList() : QStringList{name};
 }
 
-QString ActiveImeName() {
-    return QString();
-}
-
 void SetInputMethodWanted(QWidget* control, bool wanted) {
     control->setAttribute(Qt::WA_InputMethodEnabled, wanted);
 }

@@ -14,10 +14,6 @@ namespace kx {
 // The desktop's input method, when it names one.
 QStringList InstalledImeNames();
 
-// The installed input method that is active now; empty when the platform
-// cannot tell, which leaves the program's remembered name alone.
-QString ActiveImeName();
-
 // Lets the control take text from an input method or not.
 void SetInputMethodWanted(QWidget* control, bool wanted);
 

@@ -3,9 +3,8 @@
 // colour (the background takes ColorOnFocus while the box has the focus), a
 // length cap counted in code page 936 bytes, the typed key filter by
 // EditType, which also judges what is pasted, and the input-method name (a
-// text box takes the one the user last used, a number or date box asks for
-// none and leaves the remembered name alone). The boxes differ only in which
-// of these rules they follow.
+// text box takes the one the user chose last, a number or date box asks for
+// none). The boxes differ only in which of these rules they follow.
 
 #include "core/appstate.h"
 #include "core/inputcontrol.h"
@@ -115,15 +114,10 @@ protected:
             OnEnter(this);
     }
 
-    // Exit rules: colour back, remember the input method, then OnExit.
+    // Exit rules: colour back, then OnExit.
     virtual void DoExit() {
         if (focusColorChange_)
             SetColor(savedColor_);
-        if (!TypedWithoutIme()) {
-            const QString active = ActiveImeName();
-            if (!active.isEmpty())
-                AppImeName = active;
-        }
         if (OnExit)
             OnExit(this);
     }

@@ -1,11 +1,9 @@
 #include "platform/db/database/tablemaintenance.h"
 
 #include "platform/db/database/database.h"
-#include "platform/db/database/tablesalvage.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/progresshook.h"
-#include "platform/db/sql/savepoint.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"
 
@@ -79,106 +77,6 @@ QString QuotedColumns(sqlite3* db, const QString& table) {
     return names.join(u',');
 }
 
-// Reads the table's rows from the database file page by page, so that rows
-// under a damaged page of the tree are found on their own leaf pages, and
-// copies them into `to` (written into the SQL as it is) with their row ids.
-TSalvagedRows CopyReadableRows(sqlite3* db, const QString& from, const QString& to) {
-    const QList<TSalvageTable> tables = SalvageTablesOf(db);
-    const auto table = std::find_if(tables.cbegin(), tables.cend(),
-                                    [&](const TSalvageTable& t) { return t.Name == from; });
-    if (table == tables.cend())
-        throw EngineError(kErrGeneralSql, QStringLiteral("Table does not exist: %1").arg(from));
-    QList<quint32> otherRoots{1};
-    for (const QString& root :
-         Column(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type <> 'table' "
-                                   "AND rootpage > 0")))
-        otherRoots.append(root.toUInt());
-    QFile file(QString::fromUtf8(sqlite3_db_filename(db, "main")));
-    // Whole pages where the reader wants them, with no buffer between.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw EngineError(
-            kErrCannotOpen,
-            QStringLiteral("Cannot read %1: %2").arg(file.fileName(), file.errorString()));
-    TLeafPageReader reader(file);
-    TTableSalvage salvage(reader, tables, otherRoots);
-    salvage.Survey(CallProgressHook);
-    const qsizetype columns = table->DeclaredTypes.size();
-    QStringList marks;
-    for (qsizetype i = 0; i <= columns; ++i)
-        marks.append(QStringLiteral("?"));
-    const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
-                                  .arg(to, QuotedColumns(db, from), marks.join(u','));
-    StatementGuard insert = Prepare(db, insertSql);
-    return salvage.ReadRows(
-        int(table - tables.cbegin()),
-        [&](const TStoredRow& row) {
-            sqlite3_reset(insert.get());
-            sqlite3_clear_bindings(insert.get());
-            sqlite3_bind_int64(insert.get(), 1, row.RowId);
-            for (qsizetype i = 0; i < row.Values.size(); ++i)
-                BindStoredValue(insert.get(), int(i) + 2, row.Values[i]);
-            const int rc = sqlite3_step(insert.get());
-            if (rc != SQLITE_DONE)
-                throw SqliteError(db, rc, insertSql);
-            return true;
-        },
-        CallProgressHook);
-}
-
-// Takes a table whose pages are too damaged to free, with its indexes and
-// triggers, out of the schema; its pages stay unused until a VACUUM.
-void ForgetTable(sqlite3* db, const QString& table) {
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
-    Exec(db, QStringLiteral("PRAGMA writable_schema = ON"));
-    try {
-        Exec(db, QStringLiteral("DELETE FROM sqlite_master WHERE tbl_name = %1")
-                     .arg(SqlQuotedText(table)));
-    } catch (...) {
-        sqlite3_exec(db, "PRAGMA writable_schema = RESET", nullptr, nullptr, nullptr);
-        throw;
-    }
-    // Also reads the schema again, without the table.
-    Exec(db, QStringLiteral("PRAGMA writable_schema = RESET"));
-}
-
-// The readable rows go to a temporary table outside any transaction; then,
-// in one savepoint, the damaged table leaves the schema and a new one of
-// the same definition takes them in. Its old pages stay unused, in no tree
-// and not free, until the file is packed.
-TSalvagedRows RebuildDamagedTable(sqlite3* db, const QString& name, const QString& definition,
-                                  const QStringList& indexes, const TBeforeCommit& beforeCommit) {
-    if (sqlite3_get_autocommit(db) == 0)
-        throw EngineError(kErrTablesOpen,
-                          QStringLiteral("A damaged table cannot be rebuilt inside a transaction"));
-    const QString aside = QStringLiteral("temp.kx_readable_rows");
-    Exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(aside));
-    Exec(db, QStringLiteral("CREATE TABLE %1 AS SELECT * FROM %2 WHERE 0")
-                 .arg(aside, SqlQuotedName(name)));
-    const auto dropAside = [&] {
-        sqlite3_exec(db, "DROP TABLE IF EXISTS temp.kx_readable_rows", nullptr, nullptr, nullptr);
-    };
-    TSalvagedRows unreadable;
-    try {
-        unreadable = CopyReadableRows(db, name, aside);
-        Savepoint rebuild(db, "kx_rebuild");
-        Exec(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
-        ForgetTable(db, name);
-        Exec(db, definition);
-        Exec(db, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, * FROM %3")
-                     .arg(SqlQuotedName(name), QuotedColumns(db, name), aside));
-        for (const QString& index : indexes)
-            Exec(db, index);
-        if (beforeCommit)
-            beforeCommit(unreadable);
-        rebuild.Release();
-    } catch (...) {
-        dropAside();
-        throw;
-    }
-    dropAside();
-    return unreadable;
-}
-
 } // namespace
 
 QStringList TableNames(TDatabase& database, bool withExtensions) {
@@ -214,51 +112,6 @@ QStringList TableFindings(TDatabase& database, const QString& tableName) {
     if (rc != SQLITE_DONE)
         throw SqliteError(db, rc, sql);
     return findings == QStringList{QStringLiteral("ok")} ? QStringList() : findings;
-}
-
-TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
-                           const TBeforeCommit& beforeCommit,
-                           const std::optional<QStringList>& shippedIndexes) {
-    sqlite3* db = database.Handle();
-    const QStringList stored = Column(db,
-                                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                                     "'table' AND name = ? COLLATE NOCASE"),
-                                      BareName(tableName));
-    if (stored.isEmpty())
-        throw EngineError(kErrGeneralSql,
-                          QStringLiteral("Table does not exist: %1").arg(BareName(tableName)));
-    const QString name = stored.first();
-    const QStringList indexes =
-        shippedIndexes ? *shippedIndexes
-                       : Column(db,
-                                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
-                                               "AND tbl_name = ? AND sql IS NOT NULL"),
-                                name);
-    // A write that follows a read of a damaged page in the same transaction
-    // fails: a damaged table's readable rows are first copied aside, and its
-    // pages are never touched again.
-    if (!TableFindings(database, name).isEmpty()) {
-        const QStringList definitions = Column(
-            db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
-            name);
-        return RebuildDamagedTable(db, name, definitions.first(), indexes, beforeCommit);
-    }
-    // The check has read every row of a sound table: on fresh pages they
-    // would hold the same. Its indexes are made again, in the shape asked
-    // for.
-    Savepoint rebuild(db, "kx_rebuild");
-    for (const QString& index :
-         Column(db,
-                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                               "tbl_name = ? AND sql IS NOT NULL"),
-                name))
-        Exec(db, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(index)));
-    for (const QString& index : indexes)
-        Exec(db, index);
-    rebuild.Release();
-    TSalvagedRows rows;
-    rows.Whole = true;
-    return rows;
 }
 
 qint64 RestoreShippedRows(TDatabase& database, const QString& tableName, const QString& shipped) {

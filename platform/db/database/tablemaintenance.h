@@ -1,6 +1,6 @@
 #pragma once
-// Table maintenance over the database file: the table list, verify,
-// rebuild and pack. Tables may be named with or without ".DB"; every table
+// Table maintenance over the database file: the table list, verify and
+// pack. Tables may be named with or without ".DB"; every table
 // is reported as type "PARADOX", the only type the maintenance code knows.
 
 #include <QDateTime>
@@ -20,7 +20,6 @@ struct sqlite3;
 namespace kx::db {
 
 class TDatabase;
-struct TSalvagedRows;
 
 inline constexpr const char* kTableType = "PARADOX";
 
@@ -35,30 +34,6 @@ void VerifyTable(TDatabase& database, const QString& tableName);
 // sound. Damage that stops the check is a finding too; raises only when the
 // check cannot run at all.
 QStringList TableFindings(TDatabase& database, const QString& tableName);
-
-// Rows of a damaged table that could not be read: those whose row ids lie
-// between After and Before (a bound that is missing is open).
-struct TUnreadableRows {
-    std::optional<qint64> After;
-    std::optional<qint64> Before;
-};
-
-// Hears, just before a damaged table's rebuild is committed, which rows it
-// loses; an exception it raises leaves the table as it was.
-using TBeforeCommit = std::function<void(const TSalvagedRows& rows)>;
-
-// Makes the table's indexes again, inside a savepoint: on any failure the
-// table stays as it was and the error is raised. A damaged table's readable
-// rows are first copied into a fresh one of the same definition; pages of
-// the old table or its indexes that are too damaged to free stay unused
-// until the file is packed (PackDatabase), which another damaged table
-// would stop. Tells which rows could not be read, named by what the
-// table's indexes still hold of them where they can; beforeCommit, when
-// given, is told them first. indexes, when given, are the statements that
-// make the rebuilt table's indexes in place of those it had.
-TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
-                           const TBeforeCommit& beforeCommit = {},
-                           const std::optional<QStringList>& indexes = std::nullopt);
 
 // Puts back into the table the rows of the same table in the database file
 // at shipped whose key it lacks, and gives how many; none for a table

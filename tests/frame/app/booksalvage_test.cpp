@@ -1,5 +1,6 @@
 #include "frame/app/booksalvage.h"
 
+#include "core/datamodule.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/collation.h"
 #include "platform/sys/exception.h"

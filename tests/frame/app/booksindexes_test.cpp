@@ -5,12 +5,12 @@
 
 #include "frame/app/booksindexes.h"
 
+#include "core/datamodule.h"
 #include "core/filefunctions.h"
-#include "frame/admin/repair/datarepair.h"
 #include "frame/dialogs/busy/threadform.h"
-#include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/tablemaintenance.h"
+#include "platform/db/salvage/databasesalvage.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/sqlitediskfull.h"

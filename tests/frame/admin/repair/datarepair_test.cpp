@@ -1,3 +1,4 @@
+#include "core/datamodule.h"
 #include "frame/admin/backup/kxpacktable.h"
 #include "frame/admin/repair/datarebuildform.h"
 #include "frame/admin/repair/datarepair.h"
@@ -7,10 +8,11 @@
 #include "frame/app/booksalvage.h"
 #include "frame/app/booksrepair.h"
 
-#include "platform/db/database/databasesalvage.h"
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/table.h"
 #include "platform/db/database/tabledigest.h"
+#include "platform/db/database/tablemaintenance.h"
+#include "platform/db/salvage/databasesalvage.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/configstore.h"
 #include "platform/sys/files.h"

@@ -348,7 +348,7 @@ TEST_F(EditControlsTest, TextBoxesTakeTheLastInputMethodNumberBoxesNone) {
     EXPECT_EQ(edit_->ImeName(), "拼音");
     EXPECT_TRUE(edit_->testAttribute(Qt::WA_InputMethodEnabled));
     FocusOn(other_);
-    // The desktop cannot tell which input method is active: the name stays.
+    // Leaving the box leaves the program's name as it was.
     EXPECT_EQ(AppImeName, "拼音");
 
     combo_->SetEditType(etInteger);

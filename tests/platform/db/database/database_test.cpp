@@ -2,7 +2,6 @@
 
 #include "platform/db/database/session.h"
 #include "platform/db/database/tablemaintenance.h"
-#include "platform/db/database/tablesalvage.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/progresshook.h"
@@ -389,7 +388,7 @@ TEST_F(DatabaseTest, OpeningAStatementWithoutRowsIsRefused) {
     EXPECT_EQ(Column("SELECT COUNT(*) FROM SYS_ID_TABLE"), QStringList({"1"}));
 }
 
-TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
+TEST_F(DatabaseTest, TableMaintenanceListsVerifiesAndPacks) {
     const QStringList names = TableNames(*database_, false);
     EXPECT_TRUE(names.contains("SYS_ID_TABLE"));
     EXPECT_TRUE(names.contains("KX_INTO_OUT_MONEY_TABLE"));
@@ -397,17 +396,6 @@ TEST_F(DatabaseTest, TableMaintenanceListsVerifiesRebuildsAndPacks) {
     EXPECT_EQ(QString::fromLatin1(kTableType), "PARADOX");
 
     VerifyTable(*database_, "SYS_ID_TABLE.DB");
-    RebuildTable(*database_, "sys_id_table.db");
-    EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList({"2"}));
-    EXPECT_EQ(EngineErrorOf([this] {
-                  Exec({"INSERT INTO SYS_ID_TABLE (NAME_ID, AUTO_ID) VALUES ('分类编号', '3')"});
-              }).ErrorCode,
-              kErrKeyViolation);
-    RebuildTable(*database_, "KX_MONEY_DAY_TABLE");
-    EXPECT_EQ(Column("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = "
-                     "'KX_MONEY_DAY_TABLE_ACCOUNT_DATE'"),
-              QStringList({"1"}));
-    EXPECT_THROW(RebuildTable(*database_, "NO_SUCH_TABLE"), EDBEngineError);
     EXPECT_THROW(VerifyTable(*database_, "NO_SUCH_TABLE"), EDBEngineError);
 
     TQuery* open = NewQuery("SELECT * FROM SYS_ID_TABLE");

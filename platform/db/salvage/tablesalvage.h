@@ -11,8 +11,7 @@
 // that fit no such table, or several alike, are kept aside rather than
 // guessed.
 
-#include "platform/db/database/leafpagereader.h"
-#include "platform/db/database/tablemaintenance.h"
+#include "platform/db/salvage/leafpagereader.h"
 
 #include <QMap>
 #include <QString>
@@ -67,6 +66,13 @@ struct TUnplacedRows {
 struct TLostRow {
     qint64 RowId = 0;
     QMap<QString, TStoredValue> Values;
+};
+
+// Rows of a damaged table that could not be read: those whose row ids lie
+// between After and Before (a bound that is missing is open).
+struct TUnreadableRows {
+    std::optional<qint64> After;
+    std::optional<qint64> Before;
 };
 
 struct TSalvagedRows {

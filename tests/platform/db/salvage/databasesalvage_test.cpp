@@ -1,6 +1,6 @@
-#include "platform/db/database/databasesalvage.h"
+#include "platform/db/salvage/databasesalvage.h"
 
-#include "tests/platform/db/database/pagefile.h"
+#include "tests/platform/db/salvage/pagefile.h"
 #include "tests/support/damagedpage.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "platform/db/database/rowfeed.h"
+#include "platform/db/salvage/rowfeed.h"
 
-#include "platform/db/database/tablesalvage.h"
-#include "tests/platform/db/database/pagefile.h"
+#include "platform/db/salvage/tablesalvage.h"
+#include "tests/platform/db/salvage/pagefile.h"
 #include "tests/support/damagedpage.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/db/database/pagesahead.h"
+#include "platform/db/salvage/pagesahead.h"
 
 #include "platform/db/sql/dberrors.h"
 

@@ -3,7 +3,7 @@
 // salvage built on it, and the rows read from them compared as SQLite
 // reads them.
 
-#include "platform/db/database/leafpagereader.h"
+#include "platform/db/salvage/leafpagereader.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -1,7 +1,7 @@
-#include "platform/db/database/pagesahead.h"
+#include "platform/db/salvage/pagesahead.h"
 
 #include "platform/db/sql/dberrors.h"
-#include "tests/platform/db/database/pagefile.h"
+#include "tests/platform/db/salvage/pagefile.h"
 #include "tests/support/damagedpage.h"
 
 #include <QFile>

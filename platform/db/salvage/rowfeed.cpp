@@ -1,6 +1,6 @@
-#include "platform/db/database/rowfeed.h"
+#include "platform/db/salvage/rowfeed.h"
 
-#include "platform/db/database/tablesalvage.h"
+#include "platform/db/salvage/tablesalvage.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
 

@@ -1,4 +1,4 @@
-#include "platform/db/database/leafpagereader.h"
+#include "platform/db/salvage/leafpagereader.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -3,7 +3,7 @@
 // who writes their rows: the reading and the writing each take a
 // processor. The caller takes the pages in the order given, each whole.
 
-#include "platform/db/database/leafpagereader.h"
+#include "platform/db/salvage/leafpagereader.h"
 
 #include <condition_variable>
 #include <exception>

@@ -3,7 +3,7 @@
 // schema: every row that reads goes to its table, found through the
 // damaged file's own schema where that reads, else by the rows' shape.
 
-#include "platform/db/database/tablesalvage.h"
+#include "platform/db/salvage/tablesalvage.h"
 
 #include <QList>
 #include <QString>

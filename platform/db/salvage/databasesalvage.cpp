@@ -1,6 +1,6 @@
-#include "platform/db/database/databasesalvage.h"
+#include "platform/db/salvage/databasesalvage.h"
 
-#include "platform/db/database/rowfeed.h"
+#include "platform/db/salvage/rowfeed.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlitecalls.h"

@@ -1,4 +1,4 @@
-#include "tests/platform/db/database/pagefile.h"
+#include "tests/platform/db/salvage/pagefile.h"
 
 #include <QFile>
 

@@ -14,9 +14,9 @@ namespace {
 
 using namespace fieldslots;
 
-class EmployeeFieldSlotTest : public ::testing::Test {
+class EmployeeSlotSaveTest : public ::testing::Test {
 protected:
-    EmployeeFieldSlotTest() {
+    EmployeeSlotSaveTest() {
         SeedDefaultEmployeeFields();
         query_.SetDatabaseName(kDatabaseName);
         query_.SetRequestLive(true);
@@ -50,7 +50,7 @@ protected:
     db::TQuery query_;
 };
 
-TEST_F(EmployeeFieldSlotTest, ClearingTheCaptionRemovesTheSlotsRowOnly) {
+TEST_F(EmployeeSlotSaveTest, ClearingTheCaptionRemovesTheSlotsRowOnly) {
     ASSERT_TRUE(ExecSqlText(kDatabaseName,
                             "INSERT INTO KX_EMPLOYEE_TABLE (COMPANY_ID, EMPLOYEE_RECORD_ID, "
                             "EMPLOYEE_ID, EMPLOYEE_TEXT_FIELD4) VALUES ('001','1','1','工程师')"));
@@ -68,7 +68,7 @@ TEST_F(EmployeeFieldSlotTest, ClearingTheCaptionRemovesTheSlotsRowOnly) {
     EXPECT_EQ(Table(), before);
 }
 
-TEST_F(EmployeeFieldSlotTest, MovingASlotToAnotherColumnKeepsItsCaption) {
+TEST_F(EmployeeSlotSaveTest, MovingASlotToAnotherColumnKeepsItsCaption) {
     const TSlotOutcome outcome = SaveEmployeeFieldSlot(
         Request(5, "EMPLOYEE_TEXT_FIELD2", "身份证号", "9字符字段", "直接输入"));
     ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
@@ -79,7 +79,7 @@ TEST_F(EmployeeFieldSlotTest, MovingASlotToAnotherColumnKeepsItsCaption) {
 
 // What the input mode and the category store, and the sort flag written
 // on every save.
-TEST_F(EmployeeFieldSlotTest, StoredFindTypeAndSortFlag) {
+TEST_F(EmployeeSlotSaveTest, StoredFindTypeAndSortFlag) {
     const struct {
         int slot;
         const char* former;
@@ -108,7 +108,7 @@ TEST_F(EmployeeFieldSlotTest, StoredFindTypeAndSortFlag) {
 }
 
 // Every refusal keeps the dialog open and the table as it was.
-TEST_F(EmployeeFieldSlotTest, RefusalsChangeNothing) {
+TEST_F(EmployeeSlotSaveTest, RefusalsChangeNothing) {
     const struct {
         TSlotEntry request;
         const char* message;
@@ -148,7 +148,7 @@ TEST_F(EmployeeFieldSlotTest, RefusalsChangeNothing) {
 
 // The key columns are stored with the list's orders 0, 1 and 22; a new
 // caption keeps that order.
-TEST_F(EmployeeFieldSlotTest, KeySlotsTakeNewCaptionsAndKeepTheirOrder) {
+TEST_F(EmployeeSlotSaveTest, KeySlotsTakeNewCaptionsAndKeepTheirOrder) {
     const struct {
         int slot;
         const char* column;
@@ -169,7 +169,7 @@ TEST_F(EmployeeFieldSlotTest, KeySlotsTakeNewCaptionsAndKeepTheirOrder) {
     }
 }
 
-TEST_F(EmployeeFieldSlotTest, ACaptionWithAQuoteIsStoredAsTyped) {
+TEST_F(EmployeeSlotSaveTest, ACaptionWithAQuoteIsStoredAsTyped) {
     const TSlotOutcome outcome =
         SaveEmployeeFieldSlot(Request(16, "", "O'Neil's", "8字符字段", "直接输入"));
     ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
@@ -184,7 +184,7 @@ TEST_F(EmployeeFieldSlotTest, ACaptionWithAQuoteIsStoredAsTyped) {
 
 // A caption is only ever a value: each reads back as typed, the slot's own
 // row does not refuse it, and another slot is refused it.
-TEST_F(EmployeeFieldSlotTest, AwkwardCaptionsAreStoredAsTyped) {
+TEST_F(EmployeeSlotSaveTest, AwkwardCaptionsAreStoredAsTyped) {
     const char* former = "";
     for (const char* caption : {"50%_x", "a';--", "名'称;", ":CAPTION", "?"}) {
         SCOPED_TRACE(caption);
@@ -201,7 +201,7 @@ TEST_F(EmployeeFieldSlotTest, AwkwardCaptionsAreStoredAsTyped) {
 
 // The former row goes only together with the new one being written; the
 // error of the write reaches the application's handler.
-TEST_F(EmployeeFieldSlotTest, AFailedWriteKeepsTheFormerRow) {
+TEST_F(EmployeeSlotSaveTest, AFailedWriteKeepsTheFormerRow) {
     ASSERT_TRUE(ExecSqlText(
         kDatabaseName, "CREATE TRIGGER refuse_insert BEFORE INSERT ON SYS_EMPLOYEE_FIELD_TABLE "
                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));

@@ -15,9 +15,9 @@ namespace {
 using namespace fieldslots;
 
 // A data folder whose slot table holds the records list's first rows.
-class FieldSlotWriteTest : public ::testing::Test {
+class RecordSlotSaveTest : public ::testing::Test {
 protected:
-    FieldSlotWriteTest() {
+    RecordSlotSaveTest() {
         cashbook::SeedDefaultFieldSlots(cashbook::TSlotCaptions::List);
         query_.SetDatabaseName(kDatabaseName);
         query_.SetRequestLive(true);
@@ -65,7 +65,7 @@ protected:
     db::TQuery query_;
 };
 
-TEST_F(FieldSlotWriteTest, AssignsAFreeSlotWithItsKindsDefaults) {
+TEST_F(RecordSlotSaveTest, AssignsAFreeSlotWithItsKindsDefaults) {
     TSlotEntry entry = Entry("4", "", " 往来单位 ", "2字符字段", kChosenInput);
     entry.Sortable = true;
     const TSlotOutcome outcome = ConfirmFieldSlot(query_, entry);
@@ -82,7 +82,7 @@ TEST_F(FieldSlotWriteTest, AssignsAFreeSlotWithItsKindsDefaults) {
     EXPECT_EQ(Row("MONEY_NUMBER_FIELD2"), "9:利息:Float:0:10:T:否");
 }
 
-TEST_F(FieldSlotWriteTest, ANewCaptionOnTheSameKindEditsTheRowInPlace) {
+TEST_F(RecordSlotSaveTest, ANewCaptionOnTheSameKindEditsTheRowInPlace) {
     const QString before = Rows();
     const TSlotOutcome outcome =
         ConfirmFieldSlot(query_, Entry("3", "MONEY_TEXT_FIELD1", "摘要说明", "1字符字段"));
@@ -92,7 +92,7 @@ TEST_F(FieldSlotWriteTest, ANewCaptionOnTheSameKindEditsTheRowInPlace) {
               before);
 }
 
-TEST_F(FieldSlotWriteTest, ChangingTheKindMovesTheSlotToTheNewColumnKeepingItsCaption) {
+TEST_F(RecordSlotSaveTest, ChangingTheKindMovesTheSlotToTheNewColumnKeepingItsCaption) {
     const TSlotOutcome outcome =
         ConfirmFieldSlot(query_, Entry("3", "MONEY_TEXT_FIELD1", "摘要", "1数据字段"));
     ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
@@ -100,7 +100,7 @@ TEST_F(FieldSlotWriteTest, ChangingTheKindMovesTheSlotToTheNewColumnKeepingItsCa
     EXPECT_EQ(Row("MONEY_NUMBER_FIELD1"), "3:摘要:Float:0:10:T:否");
 }
 
-TEST_F(FieldSlotWriteTest, ClearingTheCaptionUndefinesTheSlot) {
+TEST_F(RecordSlotSaveTest, ClearingTheCaptionUndefinesTheSlot) {
     const TSlotOutcome outcome =
         ConfirmFieldSlot(query_, Entry("8", "MONEY_EMPLOYEE_NAME", "   ", "人员字段"));
     ASSERT_TRUE(outcome.Done);
@@ -116,7 +116,7 @@ TEST_F(FieldSlotWriteTest, ClearingTheCaptionUndefinesTheSlot) {
 
 // Nothing of the table changes on a refusal, not even a row the slot is
 // about to give up.
-TEST_F(FieldSlotWriteTest, EveryRefusalLeavesTheDatabaseFileAsItWas) {
+TEST_F(RecordSlotSaveTest, EveryRefusalLeavesTheDatabaseFileAsItWas) {
     const struct {
         TSlotEntry entry;
         const char* message;
@@ -152,7 +152,7 @@ TEST_F(FieldSlotWriteTest, EveryRefusalLeavesTheDatabaseFileAsItWas) {
     }
 }
 
-TEST_F(FieldSlotWriteTest, AFailedWriteRollsBackTheDeletedRow) {
+TEST_F(RecordSlotSaveTest, AFailedWriteRollsBackTheDeletedRow) {
     const QByteArray before = FileBytes();
     // Longer than the caption column holds: the insert fails after the
     // slot's old row was deleted.
@@ -163,7 +163,7 @@ TEST_F(FieldSlotWriteTest, AFailedWriteRollsBackTheDeletedRow) {
     EXPECT_EQ(Row("MONEY_TEXT_FIELD1"), "3:摘要:String:20:20:DT:");
 }
 
-TEST_F(FieldSlotWriteTest, ACaptionWithAQuoteIsSavedAndCompared) {
+TEST_F(RecordSlotSaveTest, ACaptionWithAQuoteIsSavedAndCompared) {
     const TSlotOutcome outcome = ConfirmFieldSlot(query_, Entry("4", "", "O'Neil's", "3字符字段"));
     ASSERT_TRUE(outcome.Done) << outcome.Refusal.toStdString();
     EXPECT_EQ(Row("MONEY_TEXT_FIELD3"), "4:O'Neil's:String:50:20:T:否");
@@ -177,7 +177,7 @@ TEST_F(FieldSlotWriteTest, ACaptionWithAQuoteIsSavedAndCompared) {
 
 // Slot 2 opens on the record date even when another slot holds it; what it
 // does must never cost that slot its row.
-TEST_F(FieldSlotWriteTest, ASlotOpenedOnAColumnHeldElsewhereLeavesThatRowAlone) {
+TEST_F(RecordSlotSaveTest, ASlotOpenedOnAColumnHeldElsewhereLeavesThatRowAlone) {
     ExecSqlText(kDatabaseName, "UPDATE SYS_MONEY_FIELD_TABLE SET FIELD_ORDER = 4 WHERE "
                                "FIELD_NAME = 'MONEY_DATE'");
     const QString dateRow = Row("MONEY_DATE");

@@ -1,6 +1,6 @@
-#include "platform/db/database/tablesalvage.h"
+#include "platform/db/salvage/tablesalvage.h"
 
-#include "platform/db/database/pagesahead.h"
+#include "platform/db/salvage/pagesahead.h"
 #include "platform/db/sql/dberrors.h"
 
 #include <QScopeGuard>
