@@ -17,20 +17,24 @@
 //   statistics_memory_from_start/ten_runs     the statistics window made
 //                                              over 1,000,000 records and
 //                                              its sums run ten times.
-// The list and the window stay open to the end, as they do on the screen.
+// The process starts as the program does, up to its main window shown over
+// the open books, where the user opens the list; the memory after is taken
+// once the list or the statistics window is closed again.
 
+#include "app/program.h"
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
-#include "frame/dialogs/busy/longreadwait.h"
+#include "frame/app/aboutform.h"
+#include "frame/app/mainform.h"
 #include "frame/forms/kxformevents.h"
 #include "grid/gridunit.h"
-#include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "platform/print/printer.h"
 #include "platform/sys/configstore.h"
+#include "platform/ui/application.h"
 #include "platform/ui/messagedialog.h"
 #include "tablereport/export/datasettoexcel.h"
 #include "tablereport/model/qttextmeasurer.h"
@@ -43,8 +47,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QLabel>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -168,7 +170,6 @@ void TenExports(const QString& folder) {
 }
 
 void TenStatisticsRuns() {
-    kx::InstallLongReadWait();
     auto* window = kx::TKXFormEvents::Create<kx::cashbook::TMoneyIntoOutQueryForm>(nullptr);
     window->FindCondition = {};
     for (int turn = 0; turn < kJobs; ++turn)
@@ -176,11 +177,41 @@ void TenStatisticsRuns() {
     delete window;
 }
 
+// The program as the user meets it before opening a list: set up as it
+// starts, its data module, its main window shown over the open books. The
+// splash and the log-on window have come and gone; the backup that the first
+// show may offer is left out, a window of its own that is answered before
+// any list opens.
+struct ProgramStarted {
+    std::unique_ptr<kx::TDM> dataModule;
+    std::unique_ptr<kx::TMainForm> mainForm;
+
+    explicit ProgramStarted(const QString& outFolder) {
+        kx::PrepareProgram();
+        // The printed files stay in the folder, opened by no viewer.
+        kx::print::SetPdfViewer([](const QString&) {});
+        kx::print::SetPdfFolder(outFolder);
+        kx::AppFirstRunDone = true;
+        kx::StartGridUnit();
+        kx::ui::SetApplicationTitle(QStringLiteral("岚衡出纳记账管理系统"));
+        dataModule = std::make_unique<kx::TDM>();
+        kx::DM = dataModule.get();
+        mainForm = std::make_unique<kx::TMainForm>();
+        mainForm->AboutForm = new kx::TAboutForm(mainForm.get());
+        mainForm->show();
+        QCoreApplication::processEvents();
+    }
+    ~ProgramStarted() {
+        mainForm.reset();
+        dataModule.reset();
+        kx::EndGridUnit();
+    }
+};
+
 // The fresh process: the program's state as it starts, the private memory
 // before the first job's list opens, the jobs, the memory after; prints the
 // ratio for the parent.
 int MeasureJob(const std::string& job, const QString& dataFolder, const QString& outFolder) {
-    kx::StartGridUnit();
     // The export's closing message is answered as the user answers it; a
     // message of a failure shows on the error stream.
     kx::ui::SetMessageSink([](const kx::ui::MessageRequest& request) {
@@ -190,19 +221,8 @@ int MeasureJob(const std::string& job, const QString& dataFolder, const QString&
     kx::AppUserName = QStringLiteral("王会计");
     kx::AppToday = QStringLiteral("2007-12-31");
     kx::AppFinancialFormat = true;
-    kx::sys::SetAliasPath(QStringLiteral("RUReravezLink"), dataFolder);
-    kx::print::SetPdfFolder(outFolder);
-    kx::db::TDatabase database;
-    database.SetAliasName(kx::kAliasName);
-    database.SetDatabaseName(kx::kDatabaseName);
-    database.Open();
-    // The program starts with a window on the screen, its texts drawn.
-    QLabel window(QStringLiteral("岚衡出纳记账管理系统"));
-    window.setFont(kx::FontFromLogFont(kx::TLogFont::Default()));
-    window.show();
-    QImage picture(window.size(), QImage::Format_RGB32);
-    window.render(&picture);
-    QCoreApplication::processEvents();
+    kx::sys::SetAliasPath(kx::kAliasName, dataFolder);
+    const ProgramStarted program(outFolder);
     Tell("before");
     const double before = kx::bench::AnonymousBytes();
     if (job == "print")
@@ -222,7 +242,6 @@ int MeasureJob(const std::string& job, const QString& dataFolder, const QString&
     malloc_trim(0);
     Tell("after trimming the heap");
     std::printf("%.4f\n", after / before);
-    kx::EndGridUnit();
     return 0;
 }
 
@@ -300,6 +319,12 @@ int main(int argc, char** argv) {
     program = argv[0];
     Setup context;
     setup = &context;
+    // The children's lock of the one running copy sits apart from that of a
+    // program running beside the benchmark.
+    const QString runtime = context.list.Path(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     kx::bench::RunBenchmarks(argc, argv);
     kx::bench::PrintRatio("print_memory_from_start/ten_prints", printRatio);
     kx::bench::PrintRatio("export_memory_from_start/ten_exports", exportRatio);
