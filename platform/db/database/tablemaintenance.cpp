@@ -27,11 +27,6 @@ namespace {
 
 using StatementGuard = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
 
-QString BareName(const QString& tableName) {
-    return tableName.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive) ? tableName.chopped(3)
-                                                                         : tableName;
-}
-
 StatementGuard Prepare(sqlite3* db, const QString& sql) {
     sqlite3_stmt* statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
@@ -48,7 +43,18 @@ void Exec(sqlite3* db, const QString& sql) {
         throw SqliteError(db, rc, sql);
 }
 
-QStringList Column(sqlite3* db, const QString& sql, const QString& argument = {}) {
+bool IsDamage(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT;
+}
+
+} // namespace
+
+QString BareTableName(const QString& tableName) {
+    return tableName.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive) ? tableName.chopped(3)
+                                                                         : tableName;
+}
+
+QStringList SqlColumn(sqlite3* db, const QString& sql, const QString& argument) {
     StatementGuard statement = Prepare(db, sql);
     const QByteArray utf8 = argument.toUtf8();
     if (sqlite3_bind_parameter_count(statement.get()) > 0)
@@ -65,24 +71,18 @@ QStringList Column(sqlite3* db, const QString& sql, const QString& argument = {}
     return values;
 }
 
-bool IsDamage(int rc) {
-    return (rc & 0xff) == SQLITE_CORRUPT;
-}
-
-QString QuotedColumns(sqlite3* db, const QString& table) {
+QString QuotedColumnList(sqlite3* db, const QString& table) {
     QStringList names =
-        Column(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), table);
+        SqlColumn(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), table);
     for (QString& name : names)
         name = SqlQuotedName(name);
     return names.join(u',');
 }
 
-} // namespace
-
 QStringList TableNames(TDatabase& database, bool withExtensions) {
-    QStringList names = Column(database.Handle(),
-                               QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                              "'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
+    QStringList names = SqlColumn(
+        database.Handle(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                          "'table' AND name NOT LIKE 'sqlite%' ORDER BY name"));
     if (withExtensions) {
         for (QString& name : names)
             name += QLatin1String(".DB");
@@ -91,8 +91,8 @@ QStringList TableNames(TDatabase& database, bool withExtensions) {
 }
 
 void VerifyTable(TDatabase& database, const QString& tableName) {
-    const QString name = BareName(tableName);
-    const QStringList findings = Column(
+    const QString name = BareTableName(tableName);
+    const QStringList findings = SqlColumn(
         database.Handle(), QStringLiteral("PRAGMA integrity_check(%1)").arg(SqlQuotedName(name)));
     if (findings != QStringList{QStringLiteral("ok")})
         throw EngineError(kErrCannotOpen, name + QStringLiteral(": ") + findings.join(u'\n'));
@@ -101,7 +101,7 @@ void VerifyTable(TDatabase& database, const QString& tableName) {
 QStringList TableFindings(TDatabase& database, const QString& tableName) {
     sqlite3* db = database.Handle();
     const QString sql =
-        QStringLiteral("PRAGMA integrity_check(%1)").arg(SqlQuotedName(BareName(tableName)));
+        QStringLiteral("PRAGMA integrity_check(%1)").arg(SqlQuotedName(BareTableName(tableName)));
     StatementGuard statement = Prepare(db, sql);
     QStringList findings;
     int rc = sqlite3_step(statement.get());
@@ -116,14 +116,14 @@ QStringList TableFindings(TDatabase& database, const QString& tableName) {
 
 qint64 RestoreShippedRows(TDatabase& database, const QString& tableName, const QString& shipped) {
     sqlite3* db = database.Handle();
-    const QString name = BareName(tableName);
-    if (Column(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), name)
+    const QString name = BareTableName(tableName);
+    if (SqlColumn(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), name)
             .isEmpty())
         return 0;
     Exec(db, QStringLiteral("ATTACH %1 AS kx_shipped").arg(SqlQuotedText(shipped)));
     const auto detach =
         qScopeGuard([db] { sqlite3_exec(db, "DETACH kx_shipped", nullptr, nullptr, nullptr); });
-    const QString columns = QuotedColumns(db, name);
+    const QString columns = QuotedColumnList(db, name);
     Exec(db, QStringLiteral("INSERT OR IGNORE INTO main.%1 (%2) SELECT %2 FROM kx_shipped.%1")
                  .arg(SqlQuotedName(name), columns));
     return sqlite3_changes(db);

@@ -23,6 +23,16 @@ class TDatabase;
 
 inline constexpr const char* kTableType = "PARADOX";
 
+// The table's name without ".DB".
+QString BareTableName(const QString& tableName);
+
+// The first column of every row the statement gives, its one parameter, if
+// it has one, bound to argument. Raises SQLite's error.
+QStringList SqlColumn(sqlite3* db, const QString& sql, const QString& argument = {});
+
+// The table's column names, quoted, in their order, joined by commas.
+QString QuotedColumnList(sqlite3* db, const QString& table);
+
 // The user tables, in name order, with ".DB" appended when asked.
 QStringList TableNames(TDatabase& database, bool withExtensions);
 

@@ -17,36 +17,6 @@
 namespace kx::db {
 namespace {
 
-QString BareName(const QString& tableName) {
-    return tableName.endsWith(QLatin1String(".DB"), Qt::CaseInsensitive) ? tableName.chopped(3)
-                                                                         : tableName;
-}
-
-QStringList Column(sqlite3* db, const QString& sql, const QString& argument = {}) {
-    Statement statement = PrepareSql(db, sql);
-    const QByteArray utf8 = argument.toUtf8();
-    if (sqlite3_bind_parameter_count(statement.get()) > 0)
-        sqlite3_bind_text(statement.get(), 1, utf8.constData(), static_cast<int>(utf8.size()),
-                          SQLITE_STATIC);
-    QStringList values;
-    int rc = sqlite3_step(statement.get());
-    while (rc == SQLITE_ROW) {
-        values.append(QString::fromUtf8(sqlite3_column_text(statement.get(), 0)));
-        rc = sqlite3_step(statement.get());
-    }
-    if (rc != SQLITE_DONE)
-        throw SqliteError(db, rc, sql);
-    return values;
-}
-
-QString QuotedColumns(sqlite3* db, const QString& table) {
-    QStringList names =
-        Column(db, QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), table);
-    for (QString& name : names)
-        name = SqlQuotedName(name);
-    return names.join(u',');
-}
-
 // Reads the table's rows from the database file page by page, so that rows
 // under a damaged page of the tree are found on their own leaf pages, and
 // copies them into `to` (written into the SQL as it is) with their row ids.
@@ -58,8 +28,8 @@ TSalvagedRows CopyReadableRows(sqlite3* db, const QString& from, const QString& 
         throw EngineError(kErrGeneralSql, QStringLiteral("Table does not exist: %1").arg(from));
     QList<quint32> otherRoots{1};
     for (const QString& root :
-         Column(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type <> 'table' "
-                                   "AND rootpage > 0")))
+         SqlColumn(db, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type <> 'table' "
+                                      "AND rootpage > 0")))
         otherRoots.append(root.toUInt());
     QFile file(QString::fromUtf8(sqlite3_db_filename(db, "main")));
     // Whole pages where the reader wants them, with no buffer between.
@@ -75,7 +45,7 @@ TSalvagedRows CopyReadableRows(sqlite3* db, const QString& from, const QString& 
     for (qsizetype i = 0; i <= columns; ++i)
         marks.append(QStringLiteral("?"));
     const QString insertSql = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (%3)")
-                                  .arg(to, QuotedColumns(db, from), marks.join(u','));
+                                  .arg(to, QuotedColumnList(db, from), marks.join(u','));
     Statement insert = PrepareSql(db, insertSql);
     return salvage.ReadRows(
         int(table - tables.cbegin()),
@@ -133,7 +103,7 @@ TSalvagedRows RebuildDamagedTable(sqlite3* db, const QString& name, const QStrin
         ForgetTable(db, name);
         RunSql(db, definition);
         RunSql(db, QStringLiteral("INSERT INTO %1 (rowid, %2) SELECT rowid, * FROM %3")
-                       .arg(SqlQuotedName(name), QuotedColumns(db, name), aside));
+                       .arg(SqlQuotedName(name), QuotedColumnList(db, name), aside));
         for (const QString& index : indexes)
             RunSql(db, index);
         if (beforeCommit)
@@ -153,25 +123,27 @@ TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
                            const TBeforeCommit& beforeCommit,
                            const std::optional<QStringList>& shippedIndexes) {
     sqlite3* db = database.Handle();
-    const QStringList stored = Column(db,
-                                      QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
-                                                     "'table' AND name = ? COLLATE NOCASE"),
-                                      BareName(tableName));
+    const QStringList stored =
+        SqlColumn(db,
+                  QStringLiteral("SELECT name FROM sqlite_master WHERE type = "
+                                 "'table' AND name = ? COLLATE NOCASE"),
+                  BareTableName(tableName));
     if (stored.isEmpty())
         throw EngineError(kErrGeneralSql,
-                          QStringLiteral("Table does not exist: %1").arg(BareName(tableName)));
+                          QStringLiteral("Table does not exist: %1").arg(BareTableName(tableName)));
     const QString name = stored.first();
     const QStringList indexes =
-        shippedIndexes ? *shippedIndexes
-                       : Column(db,
-                                QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
-                                               "AND tbl_name = ? AND sql IS NOT NULL"),
-                                name);
+        shippedIndexes
+            ? *shippedIndexes
+            : SqlColumn(db,
+                        QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' "
+                                       "AND tbl_name = ? AND sql IS NOT NULL"),
+                        name);
     // A write that follows a read of a damaged page in the same transaction
     // fails: a damaged table's readable rows are first copied aside, and its
     // pages are never touched again.
     if (!TableFindings(database, name).isEmpty()) {
-        const QStringList definitions = Column(
+        const QStringList definitions = SqlColumn(
             db, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ?"),
             name);
         return RebuildDamagedTable(db, name, definitions.first(), indexes, beforeCommit);
@@ -181,10 +153,10 @@ TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
     // for.
     Savepoint rebuild(db, "kx_rebuild");
     for (const QString& index :
-         Column(db,
-                QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                               "tbl_name = ? AND sql IS NOT NULL"),
-                name))
+         SqlColumn(db,
+                   QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                  "tbl_name = ? AND sql IS NOT NULL"),
+                   name))
         RunSql(db, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(index)));
     for (const QString& index : indexes)
         RunSql(db, index);
