@@ -24,6 +24,7 @@
 #include "app/program.h"
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/listtemplate.h"
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
@@ -65,31 +66,14 @@ namespace {
 constexpr int kListRecords = 44998;
 constexpr int kStatisticsRecords = 1000000;
 constexpr int kJobs = 10;
-const char* const kListFields[] = {"MONEY_ID", "MONEY_DATE", "MONEY_INTO_NUMBER",
-                                   "MONEY_OUT_NUMBER", "MONEY_TEXT_NOTE"};
+
+QStringList ListFields() {
+    return {QStringLiteral("MONEY_ID"), QStringLiteral("MONEY_DATE"),
+            QStringLiteral("MONEY_INTO_NUMBER"), QStringLiteral("MONEY_OUT_NUMBER"),
+            QStringLiteral("MONEY_TEXT_NOTE")};
+}
 
 const char* program = nullptr;
-
-// A title, the column names, the numbered detail line, the page number.
-QByteArray ListTemplate(kx::TTextMeasurer& measurer) {
-    kx::TReportControl page(&measurer);
-    const int columns = int(std::size(kListFields)) + 1;
-    page.NewTable(columns, 4);
-    const auto cell = [&page](int line, int column) {
-        return page.Lines[std::size_t(line)]->Cells[std::size_t(column)].get();
-    };
-    cell(0, 0)->SetCellText(QStringLiteral("资金借贷记录报表"));
-    cell(1, 0)->SetCellText(QStringLiteral("序号"));
-    cell(2, 0)->SetCellText(QStringLiteral("`序号"));
-    for (int column = 1; column < columns; ++column) {
-        cell(1, column)->SetCellText(QString::fromLatin1(kListFields[column - 1]));
-        cell(2, column)->SetCellText(QStringLiteral("#D.") +
-                                     QString::fromLatin1(kListFields[column - 1]));
-    }
-    cell(3, 0)->SetCellText(QStringLiteral("`PAGENUM/"));
-    page.UpdateLines();
-    return kx::WriteTemplate(page);
-}
 
 void RemoveFilesIn(const QString& folder) {
     for (const QString& file : QDir(folder).entryList(QDir::Files))
@@ -130,7 +114,7 @@ void RunOnList(const QString& folder, const std::function<void(kx::db::TDataSet&
 void TenPrints(const QString& folder) {
     kx::TQtTextMeasurer measurer;
     kx::TReportRunTime filler(&measurer);
-    filler.LoadFromStream(ListTemplate(measurer));
+    filler.LoadFromStream(kx::bench::ListTemplate(measurer, ListFields()));
     RunOnList(folder, [&](kx::db::TDataSet& list) {
         filler.BindDataSet(QStringLiteral("D"), &list);
         filler.Print(1);
@@ -140,7 +124,7 @@ void TenPrints(const QString& folder) {
 void TenPreviews(const QString& folder) {
     kx::TQtTextMeasurer measurer;
     kx::TReportRunTime filler(&measurer);
-    filler.LoadFromStream(ListTemplate(measurer));
+    filler.LoadFromStream(kx::bench::ListTemplate(measurer, ListFields()));
     RunOnList(folder, [&](kx::db::TDataSet& list) {
         filler.BindDataSet(QStringLiteral("D"), &list);
         // The user looks at the first page and closes the preview.
@@ -157,8 +141,8 @@ void TenPreviews(const QString& folder) {
 
 void TenExports(const QString& folder) {
     kx::TExcelFieldArray columns;
-    for (const char* field : kListFields)
-        columns.append({QString::fromLatin1(field), QString(), QString::fromLatin1(field)});
+    for (const QString& field : ListFields())
+        columns.append({field, QString(), field});
     const kx::TExcelFieldArray titles = {{QStringLiteral("资金借贷记录报表"), {}, {}}};
     RunOnList(folder, [&](kx::db::TDataSet& list) {
         kx::TDatasetToExcel writer;

@@ -18,6 +18,7 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/listtemplate.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "tablereport/model/qttextmeasurer.h"
@@ -51,7 +52,10 @@ constexpr int kResolution = 1200;
 // The records table the tool prints, 10,000 records: 527 pages of 19 rows.
 constexpr int kToolRecords = 10000;
 const QString kToolTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
-const char* const kFields[] = {"ID", "NAME", "MEMO", "AMOUNT"};
+QStringList Fields() {
+    return {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("MEMO"),
+            QStringLiteral("AMOUNT")};
+}
 
 // What a printed cell shows: its borders and its text in its box.
 struct Cell {
@@ -87,7 +91,7 @@ struct Setup {
         database->Open();
         query = MakeTable("TABLEREPORT_BENCH", kRows);
         filler = std::make_unique<kx::TReportRunTime>(&measurer);
-        filler->LoadFromStream(MakeTemplate());
+        filler->LoadFromStream(kx::bench::ListTemplate(measurer, Fields()));
         filler->BindDataSet(QStringLiteral("D"), query.get());
         Fill();
         ReadPages();
@@ -110,27 +114,6 @@ struct Setup {
         query->SQL().Add(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(name));
         query->Open();
         return query;
-    }
-
-    // A title, the column names, the numbered detail line, the page number.
-    QByteArray MakeTemplate() {
-        kx::TReportControl page(&measurer);
-        const int columns = int(std::size(kFields)) + 1;
-        page.NewTable(columns, 4);
-        const auto cell = [&page](int line, int column) {
-            return page.Lines[std::size_t(line)]->Cells[std::size_t(column)].get();
-        };
-        cell(0, 0)->SetCellText(QStringLiteral("资金借贷记录报表"));
-        cell(1, 0)->SetCellText(QStringLiteral("序号"));
-        cell(2, 0)->SetCellText(QStringLiteral("`序号"));
-        for (int column = 1; column < columns; ++column) {
-            cell(1, column)->SetCellText(QString::fromLatin1(kFields[column - 1]));
-            cell(2, column)->SetCellText(QStringLiteral("#D.") +
-                                         QString::fromLatin1(kFields[column - 1]));
-        }
-        cell(3, 0)->SetCellText(QStringLiteral("`PAGENUM/"));
-        page.UpdateLines();
-        return kx::WriteTemplate(page);
     }
 
     void Fill() { filler->Paginate(true, filler->Paginate(false, 0)); }
