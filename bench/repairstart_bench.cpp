@@ -15,9 +15,7 @@
 //                         the wall clock (the digest hashes beside its
 //                         reading);
 //   table_digest_cpu/read_rows  the same by the processor time of every
-//                         thread;
-//   first_way_digest/read_rows  the digest as records kept by earlier
-//                         versions carry it, taken to compare with them.
+//                         thread.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -200,37 +198,24 @@ void ReadRows(kx::db::TDatabase& books) {
 
 kx::bench::Turns digestTurns(kx::bench::Clock::Wall);
 kx::bench::Turns digestCpuTurns(kx::bench::Clock::Process);
-kx::bench::Turns firstWayTurns(kx::bench::Clock::Wall);
 
-void DigestAgainstRead(benchmark::State& state, kx::bench::Turns& turns, bool firstWay) {
+void DigestAgainstRead(benchmark::State& state, kx::bench::Turns& turns) {
     const std::unique_ptr<kx::db::TDatabase> books = OpenBooks();
     ReadRows(*books);
     kx::bench::RunTurns(
         state, turns, [&] { ReadRows(*books); },
-        [&] {
-            benchmark::DoNotOptimize(
-                firstWay ? kx::db::TableDigestLike(*books, kRecordsTable, QByteArray(32, '\0'))
-                         : kx::db::TableDigest(*books, kRecordsTable));
-        });
+        [&] { benchmark::DoNotOptimize(kx::db::TableDigest(*books, kRecordsTable)); });
 }
 
 void BM_DigestAgainstRead(benchmark::State& state) {
-    DigestAgainstRead(state, digestTurns, false);
+    DigestAgainstRead(state, digestTurns);
 }
 BENCHMARK(BM_DigestAgainstRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 void BM_DigestAgainstReadCpu(benchmark::State& state) {
-    DigestAgainstRead(state, digestCpuTurns, false);
+    DigestAgainstRead(state, digestCpuTurns);
 }
 BENCHMARK(BM_DigestAgainstReadCpu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
-
-void BM_FirstWayDigestAgainstRead(benchmark::State& state) {
-    DigestAgainstRead(state, firstWayTurns, true);
-}
-BENCHMARK(BM_FirstWayDigestAgainstRead)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
 
 void PrintMilliseconds(const char* what, std::optional<double> seconds) {
     if (seconds)
@@ -250,10 +235,8 @@ int main(int argc, char** argv) {
                       startTurns.AnchorSeconds());
     PrintMilliseconds("records table's digest", digestTurns.SubjectSeconds());
     PrintMilliseconds("reading the same rows", digestTurns.AnchorSeconds());
-    PrintMilliseconds("records table's digest, first way", firstWayTurns.SubjectSeconds());
     kx::bench::PrintRatio("startup_with_repair_record/startup", startTurns.Ratio());
     kx::bench::PrintRatio("table_digest/read_rows", digestTurns.Ratio());
     kx::bench::PrintRatio("table_digest_cpu/read_rows", digestCpuTurns.Ratio());
-    kx::bench::PrintRatio("first_way_digest/read_rows", firstWayTurns.Ratio());
     return 0;
 }

@@ -230,7 +230,7 @@ TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database) {
         return TRecordFit::Other;
     for (const db::TSalvagedTable& table : record.Committed) {
         const QByteArray digest = record.Books.Digests.value(table.Name);
-        if (digest.isEmpty() || db::TableDigestLike(database, table.Name, digest) != digest)
+        if (digest.isEmpty() || db::TableDigest(database, table.Name) != digest)
             return TRecordFit::Other;
     }
     // A table whose root has moved since is the one the repair committed,

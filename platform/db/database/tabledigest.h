@@ -15,9 +15,4 @@ class TDatabase;
 // is missing or cannot be read.
 QByteArray TableDigest(TDatabase& database, const QString& tableName);
 
-// The table's digest taken the way kept was taken, which may be a way of
-// an earlier version of the program: equal to kept when the rows are the
-// same. Empty for a digest of a way this program does not know.
-QByteArray TableDigestLike(TDatabase& database, const QString& tableName, const QByteArray& kept);
-
 } // namespace kx::db

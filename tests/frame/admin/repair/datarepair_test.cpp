@@ -1465,21 +1465,17 @@ TEST_F(LossNamingRepairTest, TheNextStartPacksOnlyWhatThePackDidNotReach) {
     }
 }
 
-// A record kept by an earlier version carries the records table's digest
-// taken the first way: the start still believes it, and writes the record
-// anew with that digest as it stands, reading the table once.
-TEST_F(LossNamingRepairTest, ADigestOfAnEarlierVersionStillTiesTheRecordToTheBooks) {
+// The start believes the record by the records table's digest, and writes
+// the record anew, as the report, with that digest as it stands.
+TEST_F(LossNamingRepairTest, TheRecordWrittenAnewKeepsTheDigestThatTiesItToTheBooks) {
     const QString file = folder_.DatabaseFile();
     KilledAfterTheRecordsCommit();
     std::optional<TRepairRecord> record = ReadRepairRecord(file);
     ASSERT_TRUE(record);
     const QString table = "KX_INTO_OUT_MONEY_TABLE";
-    ASSERT_EQ(record->Books.Digests.value(table), db::TableDigest(Database(), table));
-    const QByteArray firstWay = db::TableDigestLike(Database(), table, QByteArray(32, '\0'));
-    ASSERT_EQ(firstWay.size(), 32);
-    record->Books.Digests[table] = firstWay;
+    const QByteArray digest = db::TableDigest(Database(), table);
+    ASSERT_EQ(record->Books.Digests.value(table), digest);
     Database().SetConnected(false);
-    ASSERT_EQ(WriteRepairRecord(file, *record), "");
     const QStringList lost = LostRecords();
     ASSERT_FALSE(lost.isEmpty());
     const QStringList report = TDataRepair(Database()).UnshownReport();
@@ -1487,7 +1483,7 @@ TEST_F(LossNamingRepairTest, ADigestOfAnEarlierVersionStillTiesTheRecordToTheBoo
         EXPECT_TRUE(report.contains(line)) << line.toStdString();
     record = ReadRepairRecord(file);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->Books.Digests.value(table), firstWay);
+    EXPECT_EQ(record->Books.Digests.value(table), digest);
     EXPECT_EQ(TDataRepair(Database()).UnshownReport(), report) << "told again until shown";
 }
 

@@ -3,9 +3,6 @@
 #include "platform/db/database/tablemaintenance.h"
 #include "tests/platform/db/dbfixture.h"
 
-#include <QCryptographicHash>
-#include <QtEndian>
-
 #include <sqlite3.h>
 
 namespace kx::db::test {
@@ -36,31 +33,6 @@ protected:
     }
 
     QByteArray Digest() { return TableDigest(*database_, "T"); }
-
-    // The digest of the first way, as the program's earlier versions took
-    // it: each value's type, its length in eight bytes and SQLite's text of
-    // it, into SHA-256.
-    QByteArray FirstWayDigest() {
-        sqlite3_stmt* rows = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(database_->Handle(), "SELECT rowid, * FROM T ORDER BY rowid",
-                                     -1, &rows, nullptr),
-                  SQLITE_OK);
-        QCryptographicHash digest(QCryptographicHash::Sha256);
-        while (sqlite3_step(rows) == SQLITE_ROW) {
-            for (int column = 0; column < sqlite3_column_count(rows); ++column) {
-                const char type = char(sqlite3_column_type(rows, column));
-                const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(rows, column)),
-                                       sqlite3_column_bytes(rows, column));
-                const qint64 length = qToBigEndian(qint64(bytes.size()));
-                digest.addData(QByteArrayView(&type, 1));
-                digest.addData(
-                    QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
-                digest.addData(bytes);
-            }
-        }
-        sqlite3_finalize(rows);
-        return digest.result();
-    }
 };
 
 TEST_F(TableDigestTest, TheSameRowsGiveTheSameDigestInAnyTableAndAfterAPack) {
@@ -82,13 +54,10 @@ TEST_F(TableDigestTest, AnyChangeOfARowChangesTheDigest) {
     const struct {
         const char* change;
         const char* undo;
-        // SQLite's text of a number has 15 digits: the first way misses a
-        // change beyond them.
-        bool firstWayTells = true;
     } cases[] = {
         {"UPDATE T SET A = '乙' WHERE rowid = 1", "UPDATE T SET A = '甲' WHERE rowid = 1"},
         {"UPDATE T SET B = 1.2500000000000002 WHERE rowid = 1",
-         "UPDATE T SET B = 1.25 WHERE rowid = 1", false},
+         "UPDATE T SET B = 1.25 WHERE rowid = 1"},
         // The same number as another type.
         {"UPDATE T SET E = 7.0 WHERE rowid = 2", "UPDATE T SET E = 7 WHERE rowid = 2"},
         {"UPDATE T SET E = '7' WHERE rowid = 2", "UPDATE T SET E = 7 WHERE rowid = 2"},
@@ -109,12 +78,10 @@ TEST_F(TableDigestTest, AnyChangeOfARowChangesTheDigest) {
          "INSERT INTO T (rowid, A, B, C, D, E) VALUES (2, 'ab', 0.1, -3, NULL, 7)"},
     };
     const QByteArray digest = Digest();
-    const QByteArray firstWay = FirstWayDigest();
     for (const auto& each : cases) {
         SCOPED_TRACE(each.change);
         Sql({each.change});
         EXPECT_NE(Digest(), digest);
-        EXPECT_EQ(TableDigestLike(*database_, "T", firstWay) != firstWay, each.firstWayTells);
         Sql({each.undo});
         ASSERT_EQ(Digest(), digest) << "the case puts the row back";
     }
@@ -128,30 +95,19 @@ TEST_F(TableDigestTest, ALargeTableIsDigestedWhole) {
          "INSERT INTO Big SELECT randomblob(3000) FROM n",
          "CREATE TABLE Copy (X)", "INSERT INTO Copy (rowid, X) SELECT rowid, X FROM Big"});
     const QByteArray digest = TableDigest(*database_, "Big");
-    const QByteArray firstWay = TableDigestLike(*database_, "Big", QByteArray(32, '\0'));
     EXPECT_EQ(TableDigest(*database_, "Copy"), digest);
-    EXPECT_EQ(TableDigestLike(*database_, "Copy", firstWay), firstWay);
     for (const int row : {1, 500, 1000}) {
         SCOPED_TRACE(row);
         Sql({QString("UPDATE Copy SET X = randomblob(3000) WHERE rowid = %1").arg(row)});
         EXPECT_NE(TableDigest(*database_, "Copy"), digest);
-        EXPECT_NE(TableDigestLike(*database_, "Copy", firstWay), firstWay);
         Sql({QString("UPDATE Copy SET X = (SELECT X FROM Big WHERE rowid = %1) WHERE rowid = %1")
                  .arg(row)});
         ASSERT_EQ(TableDigest(*database_, "Copy"), digest);
     }
 }
 
-// Records kept by earlier versions carry digests of the first way: they
-// still compare, and a digest of a way unknown never does.
-TEST_F(TableDigestTest, AKeptDigestIsComparedTheWayItWasTaken) {
-    const QByteArray firstWay = FirstWayDigest();
-    ASSERT_EQ(firstWay.size(), 32);
-    EXPECT_EQ(TableDigestLike(*database_, "T", firstWay), firstWay);
-    EXPECT_NE(Digest(), firstWay);
-    EXPECT_EQ(TableDigestLike(*database_, "T", Digest()), Digest());
-    EXPECT_EQ(TableDigestLike(*database_, "T", QByteArray(1, '\x7f') + Digest().mid(1)),
-              QByteArray());
+// A table that is not there has no digest, which no kept digest equals.
+TEST_F(TableDigestTest, AMissingTableHasNoDigest) {
     EXPECT_EQ(TableDigest(*database_, "Missing"), QByteArray());
 }
 
