@@ -7,6 +7,7 @@
 #include "frame/admin/users/userform.h"
 #include "platform/print/printer.h"
 #include "platform/sys/files.h"
+#include "platform/sys/freedmemory.h"
 #include "platform/ui/programlanguage.h"
 #include "staff/registerwindows.h"
 #include "tablereport/lists/userlistreport.h"
@@ -18,6 +19,7 @@
 namespace kx {
 
 void PrepareProgram() {
+    sys::HoldAllocatorThresholds();
     sys::KeepNewFilesPrivate();
     // The desktop pairs the windows with the menu entry by its file's name.
     QGuiApplication::setDesktopFileName(QStringLiteral("kxcashier"));

@@ -97,14 +97,9 @@ void KeepPageBuffers() {
 }
 
 // Once the document is written the allocator gives freed memory back as it
-// does by itself (its first thresholds), so that what later jobs free goes
-// back too instead of staying in the program until it ends.
+// does between jobs, and what the document freed goes back now.
 void GivePageBuffersBack() {
-#ifdef __GLIBC__
-    constexpr int kAllocatorDefault = 128 << 10;
-    mallopt(M_MMAP_THRESHOLD, kAllocatorDefault);
-    mallopt(M_TRIM_THRESHOLD, kAllocatorDefault);
-#endif
+    sys::HoldAllocatorThresholds();
     sys::GiveFreedMemoryBack();
 }
 

@@ -3,6 +3,13 @@
 
 namespace kx::sys {
 
+// Keeps the allocator at its first thresholds for the rest of the run: left
+// to itself, it raises them after each large block freed, up to tens of
+// megabytes, and what a job's reading thread freed below them then stays
+// with the program until it ends. Called as the program starts, and again
+// by whatever raised them for a while once it is done.
+void HoldAllocatorThresholds();
+
 // Gives the allocator's free pages back to the system. A print or export job
 // frees far more than the program holds between jobs (the page writer's
 // buffers above all), and the allocator would otherwise keep it until the

@@ -210,8 +210,8 @@ void TDatabase::Disconnect() {
     if (!db_)
         return;
     // A read still running closes its connection when it ends.
-    if (reader_)
-        sqlite3_interrupt(reader_.get());
+    if (const std::shared_ptr<sqlite3> reader = reader_.lock())
+        sqlite3_interrupt(reader.get());
     reader_.reset();
     for (TQuery* query : queries_)
         query->ConnectionClosing();
@@ -291,8 +291,8 @@ std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
     if (!db_ || exclusive_ ||
         (InTransaction() && sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ))
         return nullptr;
-    if (reader_)
-        return reader_;
+    if (std::shared_ptr<sqlite3> reading = reader_.lock())
+        return reading;
     const QString path = FileName();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
@@ -309,8 +309,8 @@ std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
     // Compares as the connection does.
     if (sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
         return nullptr;
-    reader_ = std::move(reader);
-    return reader_;
+    reader_ = reader;
+    return reader;
 }
 
 sqlite3_stmt* TDatabase::KeptStatement(const QString& sql, const QVariantList& values) {

@@ -94,8 +94,11 @@ public:
     void SetMappedReads(bool mapped);
 
     // A read-only connection to the same file, for reading a long result on
-    // another thread while this one stays free; made when first asked for,
-    // closed with the connection, and kept alive by a read still using it.
+    // another thread while this one stays free; made when asked for and
+    // shared by the reads under way, it closes as the last of them ends:
+    // between reads its schema and page cache, filled by the read, are
+    // memory the program need not hold. A read still using it when the
+    // connection closes is interrupted.
     // Null where it would not read what the connection reads: inside a
     // transaction that has written or not read yet, with the file held
     // exclusively, or unconnected.
@@ -137,7 +140,7 @@ private:
     bool handleShared_ = false;
     bool mappedReads_ = true;
     sqlite3* db_ = nullptr;
-    std::shared_ptr<sqlite3> reader_;
+    std::weak_ptr<sqlite3> reader_;
     QList<TQuery*> queries_;
     // Finalized before the connection closes.
     QHash<QString, sqlite3_stmt*> kept_;

@@ -10,7 +10,9 @@
 #include "platform/sys/exception.h"
 #include "tests/platform/db/dbfixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <sqlite3.h>
@@ -113,6 +115,37 @@ TEST_F(LongReadTest, ALongListReadsElsewhereTheRowsReadInPlaceAndWritesBack) {
                      "MONEY_RECORD_ID = '" +
                      id + "'"),
               QStringList{"改过"});
+}
+
+// How many times the process has the file open: once for each connection.
+int OpenHandlesOf(const QString& file) {
+    const QString target = QFileInfo(file).canonicalFilePath();
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    int count = 0;
+    for (const QString& name : descriptors.entryList(QDir::Files | QDir::System))
+        if (QFile::symLinkTarget(descriptors.filePath(name)) == target)
+            ++count;
+    return count;
+}
+
+// The reader connection serves the read under way and ends with it, so
+// that its cache does not stay in the program between reads.
+TEST_F(LongReadTest, TheReaderConnectionClosesWhenItsReadEnds) {
+    const QString file = database_->FileName();
+    const int between = OpenHandlesOf(file);
+    ASSERT_GE(between, 1);
+    int during = 0;
+    WaitHere([&](TLongRead&) { during = OpenHandlesOf(file); });
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE(read);
+        TQuery* query = NewQuery(kAllRecords);
+        query->Open();
+        EXPECT_EQ(waits_, read);
+        EXPECT_EQ(query->RecordCount(), kRecords);
+        EXPECT_EQ(during, between + 1);
+        EXPECT_EQ(OpenHandlesOf(file), between);
+        delete query;
+    }
 }
 
 TEST_F(LongReadTest, ParametersReachTheStatementReadElsewhere) {
