@@ -14,6 +14,15 @@
 //   preview_memory_from_start/ten_previews    the list opened, then its
 //                                              report previewed and the
 //                                              preview closed, ten times;
+//   bandpreview_memory_from_start/ten_previews
+//                                              the list opened, then laid out
+//                                              by the banded report engine
+//                                              as its report tool lays out a
+//                                              table (about 1,000 pages),
+//                                              previewed in the program's
+//                                              preview window until every
+//                                              page is made, and the window
+//                                              closed, ten times;
 //   statistics_memory_from_start/ten_runs     the statistics window made
 //                                              over 1,000,000 records and
 //                                              its sums run ten times.
@@ -22,6 +31,10 @@
 // once the list or the statistics window is closed again.
 
 #include "app/program.h"
+#include "bandreport/engine/bandrep.h"
+#include "bandreport/engine/brband.h"
+#include "bandreport/engine/brprintable.h"
+#include "bench/baretoollayout.h"
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "bench/listtemplate.h"
@@ -40,6 +53,7 @@
 #include "tablereport/export/datasettoexcel.h"
 #include "tablereport/model/qttextmeasurer.h"
 #include "tablereport/model/templatestream.h"
+#include "tablereport/preview/prevform.h"
 #include "tablereport/preview/previewform.h"
 #include "tablereport/runtime/reportruntime.h"
 #include "tools/moneygen/moneygenerator.h"
@@ -139,6 +153,68 @@ void TenPreviews(const QString& folder) {
     });
 }
 
+kx::TBRBand* AddBand(kx::TBandRep& report, kx::TBRBandType type, int height) {
+    kx::TBRBand* band = report.CreateBand(type);
+    band->Size().PushPixels();
+    band->Size().SetHeight(height);
+    band->Size().PopUnits();
+    return band;
+}
+
+template <typename T> T* Place(kx::TBRCustomBand* band, int column) {
+    using namespace kx::bench;
+    auto* control = new T(band);
+    control->SetBounds(
+        QRect(column * kToolColumnWidth, 2, kToolColumnWidth - 4, kToolRowHeight - 4));
+    control->AutoSize = false;
+    return control;
+}
+
+// The list as the banded engine's report tool lays a table out: title,
+// column header, a detail line of the list's fields, the page number below.
+void LayOutList(kx::TBandRep& report, kx::db::TDataSet& list) {
+    using namespace kx::bench;
+    report.ShowProgress = false;
+    report.ReportTitle = QStringLiteral("资金借贷记录报表");
+    report.SetDataSet(&list);
+    Place<kx::TBRSysData>(AddBand(report, kx::TBRBandType::rbTitle, kToolTitleHeight), 0)
+        ->SetData(kx::brsReportTitle);
+    kx::TBRBand* header = AddBand(report, kx::TBRBandType::rbColumnHeader, kToolRowHeight);
+    kx::TBRBand* detail = AddBand(report, kx::TBRBandType::rbDetail, kToolRowHeight);
+    const QStringList fields = ListFields();
+    for (int column = 0; column < fields.size(); ++column) {
+        Place<kx::TBRLabel>(header, column)->SetCaption(fields[column]);
+        auto* text = Place<kx::TBRDBText>(detail, column);
+        text->SetDataSet(&list);
+        text->SetDataField(fields[column]);
+    }
+    auto* page =
+        Place<kx::TBRSysData>(AddBand(report, kx::TBRBandType::rbPageFooter, kToolRowHeight), 0);
+    page->SetData(kx::brsPageNumber);
+}
+
+void TenBandedPreviews(const QString& folder) {
+    QObject owner;
+    auto* report = new kx::TBandRep(&owner);
+    RunOnList(folder, [&](kx::db::TDataSet& list) {
+        if (report->Bands().isEmpty())
+            LayOutList(*report, list);
+        report->OnPreview = [](QObject* printer) { kx::CreatePrevForm(nullptr, printer)->show(); };
+        // The user waits for the last page and closes the window.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [report] {
+            if (!report->Running && kx::PrevForm && kx::PrevForm->isVisible())
+                kx::PrevForm->close();
+        });
+        closer.start(20);
+        report->ShowPreviewAndWait();
+        // Back in the program's event loop: the closed window goes, then
+        // what follows it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    });
+}
+
 void TenExports(const QString& folder) {
     kx::TExcelFieldArray columns;
     for (const QString& field : ListFields())
@@ -215,6 +291,8 @@ int MeasureJob(const std::string& job, const QString& dataFolder, const QString&
         TenExports(outFolder);
     else if (job == "preview")
         TenPreviews(outFolder);
+    else if (job == "bandpreview")
+        TenBandedPreviews(outFolder);
     else if (job == "statistics")
         TenStatisticsRuns();
     else
@@ -254,6 +332,7 @@ Setup* setup = nullptr;
 std::optional<double> printRatio;
 std::optional<double> exportRatio;
 std::optional<double> previewRatio;
+std::optional<double> bandPreviewRatio;
 std::optional<double> statisticsRatio;
 
 void Measure(benchmark::State& state, const char* job, const kx::bench::TBenchDataFolder& data,
@@ -286,6 +365,11 @@ void BM_PreviewMemoryFromStart(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_BandPreviewMemoryFromStart(benchmark::State& state) {
+    Measure(state, "bandpreview", setup->list, bandPreviewRatio);
+}
+BENCHMARK(BM_BandPreviewMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_StatisticsMemoryFromStart(benchmark::State& state) {
     Measure(state, "statistics", setup->statistics, statisticsRatio);
 }
@@ -313,6 +397,7 @@ int main(int argc, char** argv) {
     kx::bench::PrintRatio("print_memory_from_start/ten_prints", printRatio);
     kx::bench::PrintRatio("export_memory_from_start/ten_exports", exportRatio);
     kx::bench::PrintRatio("preview_memory_from_start/ten_previews", previewRatio);
+    kx::bench::PrintRatio("bandpreview_memory_from_start/ten_previews", bandPreviewRatio);
     kx::bench::PrintRatio("statistics_memory_from_start/ten_runs", statisticsRatio);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "frame/forms/kxchild.h"
+#include "platform/sys/freedmemory.h"
 #include "platform/ui/application.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,7 @@ namespace kx {
 
 TKXFormEvents::TKXFormEvents(QWidget* owner) : QDialog(owner), KXChild(new TKXChild(this)) {
     KXChild->setObjectName(QStringLiteral("KXChild"));
+    sys::GiveFreedMemoryBackWhenGone(*this);
 }
 
 int TKXFormEvents::ShowModal() {

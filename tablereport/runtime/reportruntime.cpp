@@ -720,6 +720,10 @@ void TReportRunTime::PrintPages(int from, int to) {
     PrintPageRange(
         *painter, PrintableArea(printer.Device()), from, to, [&printer] { printer.NewPage(); },
         keepGoing);
+    // The message naming the file written waits for the user; the pages,
+    // printed, are not kept meanwhile unless a preview still shows them.
+    if (!preview_)
+        DropPages();
     if (!printer.EndDoc())
         throw print::EWriteFailure(printer.ErrorText());
 }

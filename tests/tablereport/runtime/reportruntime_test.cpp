@@ -527,7 +527,10 @@ protected:
         if (!print::InstalledPrinters().isEmpty())
             GTEST_SKIP() << "print queues are installed";
         print::SetPdfFolder(pdfFolder_.path());
-        print::SetPdfViewer([this](const QString& name) { shown_ << name; });
+        print::SetPdfViewer([this](const QString& name) {
+            shown_ << name;
+            pagesHeldWhenShown_ << int(filler_.PageStreams.size());
+        });
         SetPrinterDevMode({.PaperSize = 9, .Orientation = print::kPortrait});
         AddRecords(10);
         LoadTemplate(lines_, 20 + 3 * 20 + 40);
@@ -568,6 +571,8 @@ protected:
 
     QTemporaryDir pdfFolder_;
     QStringList shown_;
+    // The built pages the filler still held as each file written was shown.
+    QList<int> pagesHeldWhenShown_;
     int pageCount_ = 0;
     const QString fillError_ =
         QStringLiteral("形成报表时发生错误，请检查各项参数与模板设置等是否正确");
@@ -578,6 +583,9 @@ TEST_F(ReportPrintTest, PrintsEveryPageOrTheChosenRangeThenReleasesTheData) {
     filler_.Print(1);
     ASSERT_EQ(shown_.size(), 1);
     EXPECT_EQ(PdfPages(shown_[0]), 3);
+    // The message naming the file waits for the user; the pages written
+    // are not held meanwhile.
+    EXPECT_EQ(pagesHeldWhenShown_, QList<int>{0});
     EXPECT_TRUE(filler_.PageStreams.empty()) << "the pages written are not kept";
 
     Rebind();
@@ -800,6 +808,7 @@ TEST_F(ReportPrintTest, PrintFromThePreviewKeepsItsPagesAndData) {
     });
     ASSERT_EQ(shown_.size(), 2);
     EXPECT_EQ(PdfPages(shown_[1]), 3);
+    EXPECT_EQ(pagesHeldWhenShown_, QList<int>({3, 3}));
     EXPECT_TRUE(prompts_.isEmpty());
 }
 
