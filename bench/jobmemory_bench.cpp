@@ -17,8 +17,8 @@
 //   bandpreview_memory_from_start/ten_previews
 //                                              the list opened, then laid out
 //                                              by the banded report engine
-//                                              as its report tool lays out a
-//                                              table (about 1,000 pages),
+//                                              as the program lays out its
+//                                              printed lists, 1,000 pages,
 //                                              previewed in the program's
 //                                              preview window until every
 //                                              page is made, and the window
@@ -33,8 +33,6 @@
 #include "app/program.h"
 #include "bandreport/engine/bandrep.h"
 #include "bandreport/engine/brband.h"
-#include "bandreport/engine/brprintable.h"
-#include "bench/baretoollayout.h"
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "bench/listtemplate.h"
@@ -51,6 +49,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagedialog.h"
 #include "tablereport/export/datasettoexcel.h"
+#include "tablereport/lists/listreportlayout.h"
 #include "tablereport/model/qttextmeasurer.h"
 #include "tablereport/model/templatestream.h"
 #include "tablereport/preview/prevform.h"
@@ -153,44 +152,38 @@ void TenPreviews(const QString& folder) {
     });
 }
 
-kx::TBRBand* AddBand(kx::TBandRep& report, kx::TBRBandType type, int height) {
-    kx::TBRBand* band = report.CreateBand(type);
-    band->Size().PushPixels();
-    band->Size().SetHeight(height);
-    band->Size().PopUnits();
-    return band;
-}
-
-template <typename T> T* Place(kx::TBRCustomBand* band, int column) {
-    using namespace kx::bench;
-    auto* control = new T(band);
-    control->SetBounds(
-        QRect(column * kToolColumnWidth, 2, kToolColumnWidth - 4, kToolRowHeight - 4));
-    control->AutoSize = false;
-    return control;
-}
-
-// The list as the banded engine's report tool lays a table out: title,
-// column header, a detail line of the list's fields, the page number below.
+// The list laid out as the program lays out its printed lists (A4, ruled
+// column heads, the cells inset), its columns the list's fields side by
+// side, the page number below.
 void LayOutList(kx::TBandRep& report, kx::db::TDataSet& list) {
-    using namespace kx::bench;
+    constexpr int kTitleHeight = 40;
+    constexpr int kRowHeight = 22;
+    kx::SetUpListPage(report);
     report.ShowProgress = false;
     report.ReportTitle = QStringLiteral("资金借贷记录报表");
     report.SetDataSet(&list);
-    Place<kx::TBRSysData>(AddBand(report, kx::TBRBandType::rbTitle, kToolTitleHeight), 0)
+    kx::PlaceControl<kx::TBRSysData>(
+        kx::NewListBand(report, kx::TBRBandType::rbTitle, kTitleHeight),
+        QRect(0, 0, kx::kListBodyWidth, kTitleHeight))
         ->SetData(kx::brsReportTitle);
-    kx::TBRBand* header = AddBand(report, kx::TBRBandType::rbColumnHeader, kToolRowHeight);
-    kx::TBRBand* detail = AddBand(report, kx::TBRBandType::rbDetail, kToolRowHeight);
+    kx::TBRBand* header = kx::NewListBand(report, kx::TBRBandType::rbColumnHeader, kRowHeight);
+    kx::AddHeadRow(header, 0, kRowHeight);
+    kx::TBRBand* detail = kx::NewListBand(report, kx::TBRBandType::rbDetail, kRowHeight);
     const QStringList fields = ListFields();
+    QList<int> edges;
+    for (int column = 0; column <= fields.size(); ++column)
+        edges.append(column * kx::kListBodyWidth / int(fields.size()));
     for (int column = 0; column < fields.size(); ++column) {
-        Place<kx::TBRLabel>(header, column)->SetCaption(fields[column]);
-        auto* text = Place<kx::TBRDBText>(detail, column);
+        kx::PlaceLabel(header, kx::ListCell(edges, column, 0, kRowHeight), fields[column]);
+        auto* text =
+            kx::PlaceControl<kx::TBRDBText>(detail, kx::ListCell(edges, column, 0, kRowHeight));
         text->SetDataSet(&list);
         text->SetDataField(fields[column]);
     }
-    auto* page =
-        Place<kx::TBRSysData>(AddBand(report, kx::TBRBandType::rbPageFooter, kToolRowHeight), 0);
-    page->SetData(kx::brsPageNumber);
+    kx::PlaceControl<kx::TBRSysData>(
+        kx::NewListBand(report, kx::TBRBandType::rbPageFooter, kRowHeight),
+        QRect(0, 0, kx::kListBodyWidth, kRowHeight))
+        ->SetData(kx::brsPageNumber);
 }
 
 void TenBandedPreviews(const QString& folder) {
