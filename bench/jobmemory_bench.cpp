@@ -61,6 +61,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -152,20 +153,22 @@ void TenPreviews(const QString& folder) {
     });
 }
 
-// The list laid out as the program lays out its printed lists (A4, ruled
-// column heads, the cells inset), its columns the list's fields side by
-// side, the page number below.
+// The list laid out as the program lays out its printed lists (A4, 宋体,
+// ruled column heads, the cells inset), its columns the list's fields side
+// by side, the page number below.
 void LayOutList(kx::TBandRep& report, kx::db::TDataSet& list) {
     constexpr int kTitleHeight = 40;
     constexpr int kRowHeight = 22;
     kx::SetUpListPage(report);
+    report.SetFont(QFont(QStringLiteral("宋体"), 10));
     report.ShowProgress = false;
     report.ReportTitle = QStringLiteral("资金借贷记录报表");
     report.SetDataSet(&list);
-    kx::PlaceControl<kx::TBRSysData>(
+    auto* title = kx::PlaceControl<kx::TBRSysData>(
         kx::NewListBand(report, kx::TBRBandType::rbTitle, kTitleHeight),
-        QRect(0, 0, kx::kListBodyWidth, kTitleHeight))
-        ->SetData(kx::brsReportTitle);
+        QRect(0, 0, kx::kListBodyWidth, kTitleHeight));
+    title->SetData(kx::brsReportTitle);
+    title->SetFont(QFont(QStringLiteral("宋体"), 14));
     kx::TBRBand* header = kx::NewListBand(report, kx::TBRBandType::rbColumnHeader, kRowHeight);
     kx::AddHeadRow(header, 0, kRowHeight);
     kx::TBRBand* detail = kx::NewListBand(report, kx::TBRBandType::rbDetail, kRowHeight);
