@@ -23,10 +23,6 @@
 #include <cmath>
 #include <utility>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace kx::print {
 
 namespace {
@@ -89,11 +85,8 @@ bool PdfComplete(const QString& fileName) {
 // the next, which costs more than drawing the page. Freed memory is kept
 // for reuse while a document is written and given back when it ends.
 void KeepPageBuffers() {
-#ifdef __GLIBC__
     constexpr int kLargest = 32 << 20;
-    mallopt(M_MMAP_THRESHOLD, kLargest);
-    mallopt(M_TRIM_THRESHOLD, 2 * kLargest);
-#endif
+    sys::KeepFreedBlocksUpTo(kLargest);
 }
 
 // Once the document is written the allocator gives freed memory back as it

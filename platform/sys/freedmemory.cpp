@@ -52,6 +52,13 @@ void ReturnKeptSmallBlocks() {
 } // namespace
 #endif
 
+void KeepFreedBlocksUpTo([[maybe_unused]] int largest) {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, largest);
+    mallopt(M_TRIM_THRESHOLD, 2 * largest);
+#endif
+}
+
 void HoldAllocatorThresholds() {
 #ifdef __GLIBC__
     mallopt(M_MMAP_THRESHOLD, kAllocatorThreshold);

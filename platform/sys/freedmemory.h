@@ -5,6 +5,11 @@ class QObject;
 
 namespace kx::sys {
 
+// Until HoldAllocatorThresholds, blocks up to the given size come from the
+// heap and what is freed stays there for reuse, however large: for work that
+// takes and frees buffers of many megabytes over and over.
+void KeepFreedBlocksUpTo(int largest);
+
 // Keeps the allocator at its first thresholds for the rest of the run: left
 // to itself, it raises them after each large block freed, up to tens of
 // megabytes, and what a job's reading thread freed below them then stays
