@@ -66,6 +66,14 @@ std::optional<double> Turns::Ratio() const {
     return *subject / *anchor;
 }
 
+std::optional<double> Turns::PairRatio() const {
+    std::vector<double> ratios;
+    for (std::size_t turn = 0; turn < anchor_.size(); ++turn)
+        if (anchor_[turn] > 0)
+            ratios.push_back(subject_[turn] / anchor_[turn]);
+    return Median(ratios);
+}
+
 void RunTurns(benchmark::State& state, Turns& turns, const std::function<void()>& anchor,
               const std::function<void()>& subject) {
     RunTimedTurns(

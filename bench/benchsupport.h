@@ -34,6 +34,10 @@ public:
     std::optional<double> SubjectSeconds() const;
     // The subject's median over the anchor's.
     std::optional<double> Ratio() const;
+    // The median of each turn's subject over its anchor: steadier where a
+    // turn takes seconds and the machine's speed changes between turns,
+    // which can leave the two medians on either side of the change.
+    std::optional<double> PairRatio() const;
 
 private:
     Clock clock_;

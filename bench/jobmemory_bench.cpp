@@ -46,6 +46,7 @@
 #include "platform/db/database/query.h"
 #include "platform/print/printer.h"
 #include "platform/sys/configstore.h"
+#include "platform/sys/freedmemory.h"
 #include "platform/ui/application.h"
 #include "platform/ui/messagedialog.h"
 #include "tablereport/export/datasettoexcel.h"
@@ -281,18 +282,26 @@ int MeasureJob(const std::string& job, const QString& dataFolder, const QString&
     const ProgramStarted program(outFolder);
     Tell("before");
     const double before = kx::bench::AnonymousBytes();
-    if (job == "print")
-        TenPrints(outFolder);
-    else if (job == "export")
-        TenExports(outFolder);
-    else if (job == "preview")
-        TenPreviews(outFolder);
-    else if (job == "bandpreview")
-        TenBandedPreviews(outFolder);
-    else if (job == "statistics")
-        TenStatisticsRuns();
-    else
-        return 2;
+    {
+        // The window the job's list and reports live in, as the records
+        // window holds them; it closes once the job is over.
+        QObject window;
+        kx::sys::GiveFreedMemoryBackWhenGone(window);
+        if (job == "print")
+            TenPrints(outFolder);
+        else if (job == "export")
+            TenExports(outFolder);
+        else if (job == "preview")
+            TenPreviews(outFolder);
+        else if (job == "bandpreview")
+            TenBandedPreviews(outFolder);
+        else if (job == "statistics")
+            TenStatisticsRuns();
+        else
+            return 2;
+    }
+    // Back in the program's event loop, which handles the window's going.
+    QCoreApplication::processEvents();
     const double after = kx::bench::AnonymousBytes();
     std::fprintf(stderr, "%s: %.1f MB before, %.1f MB after %d\n", job.c_str(), before / 1e6,
                  after / 1e6, kJobs);

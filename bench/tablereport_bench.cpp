@@ -9,10 +9,15 @@
 //                     the same as whole processes: the table-report tool
 //                     (kxtablereportpdf) printing 10,000 in/out records,
 //                     527 pages of 19 rows, from its launch to its end,
+//                     keeping the page writer's buffers while it writes
+//                     as the program's printer does,
 //                     against a bare Qt process drawing the cells of the
 //                     same pages, read from a file (bare_tablepdf); beside
 //                     it, bare_loop_cpu, the processor time each process
 //                     took, which the load of other processes blurs less.
+//                     Both are the median of the turns' own ratios: a
+//                     turn takes seconds, and the machine's speed changes
+//                     over a run.
 // The memory a print leaves is measured from a fresh process, in
 // jobmemory_bench.
 
@@ -43,6 +48,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 namespace {
@@ -288,9 +294,31 @@ void BareProcessRun() {
     QFile::remove(out);
 }
 
+// Keeps this process, and the processes it starts, on the processor it runs
+// on now: the machine's other load slows one processor more than another
+// for a minute at a time, and both sides of every turn then run on the
+// same one.
+class TOneProcessor {
+public:
+    TOneProcessor() {
+        sched_getaffinity(0, sizeof(saved_), &saved_);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        sched_setaffinity(0, sizeof(one), &one);
+    }
+    ~TOneProcessor() { sched_setaffinity(0, sizeof(saved_), &saved_); }
+    TOneProcessor(const TOneProcessor&) = delete;
+    TOneProcessor& operator=(const TOneProcessor&) = delete;
+
+private:
+    cpu_set_t saved_{};
+};
+
 // Each side's wall time, and beside it the processor time its process took.
 void BM_ToolProcessAgainstBareProcess(benchmark::State& state) {
     WriteCells(setup->data.Path("tool.cells"));
+    const TOneProcessor processor;
     double bareSeconds = 0;
     const auto timed = [](const std::function<void()>& run, double& processor) {
         const double start = ChildrenSeconds();
@@ -320,7 +348,8 @@ int main(int argc, char** argv) {
     setup = &context;
     kx::bench::RunBenchmarks(argc, argv);
     kx::bench::PrintRatio("tablereport/pdf", pdfTurns.Ratio());
-    kx::bench::PrintRatio("tablereportpdf_processes/bare_loop", toolProcessTurns.Ratio());
-    kx::bench::PrintRatio("tablereportpdf_processes/bare_loop_cpu", toolProcessCpuTurns.Ratio());
+    kx::bench::PrintRatio("tablereportpdf_processes/bare_loop", toolProcessTurns.PairRatio());
+    kx::bench::PrintRatio("tablereportpdf_processes/bare_loop_cpu",
+                          toolProcessCpuTurns.PairRatio());
     return 0;
 }

@@ -79,24 +79,17 @@ bool PdfComplete(const QString& fileName) {
     return file.readAll().trimmed().endsWith("%%EOF");
 }
 
-// Qt's PDF writer takes buffers of ten megabytes and more for each page it
-// compresses and frees them again. With the allocator's own thresholds they
-// go back to the kernel after every page and come back as fresh pages for
-// the next, which costs more than drawing the page. Freed memory is kept
-// for reuse while a document is written and given back when it ends.
-void KeepPageBuffers() {
+} // namespace
+
+TPageBufferKeeper::TPageBufferKeeper() {
     constexpr int kLargest = 32 << 20;
     sys::KeepFreedBlocksUpTo(kLargest);
 }
 
-// Once the document is written the allocator gives freed memory back as it
-// does between jobs, and what the document freed goes back now.
-void GivePageBuffersBack() {
+TPageBufferKeeper::~TPageBufferKeeper() {
     sys::HoldAllocatorThresholds();
     sys::GiveFreedMemoryBack();
 }
-
-} // namespace
 
 QStringList InstalledPrinters() {
     return QPrinterInfo::availablePrinterNames();
@@ -328,7 +321,8 @@ QString TPrinter::OutputFolder() const {
 
 QPainter* TPrinter::BeginDoc() {
     lastError_.clear();
-    KeepPageBuffers();
+    // A job that does not start gives its buffers back at once.
+    auto pageBuffers = std::make_unique<TPageBufferKeeper>();
     if (pdf_ && !StartPdfFile())
         return nullptr;
     auto painter = std::make_unique<QPainter>();
@@ -339,6 +333,7 @@ QPainter* TPrinter::BeginDoc() {
         }
         return nullptr;
     }
+    pageBuffers_ = std::move(pageBuffers);
     painter_ = std::move(painter);
     return painter_.get();
 }
@@ -380,7 +375,7 @@ bool TPrinter::EndDoc() {
         return true;
     painter_->end();
     painter_.reset();
-    GivePageBuffersBack();
+    pageBuffers_.reset();
     if (!pdf_)
         return true;
     const QString fileName = printer_->outputFileName();
@@ -400,7 +395,7 @@ void TPrinter::Abort() {
     printer_->abort();
     painter_->end();
     painter_.reset();
-    GivePageBuffersBack();
+    pageBuffers_.reset();
     if (pdf_)
         sys::RemoveFile(printer_->outputFileName());
 }

@@ -46,6 +46,21 @@ void SetPdfViewer(std::function<void(const QString& fileName)> viewer);
 // whole: without a queue, the folder and name of the PDF file it writes.
 void ShowWholeOutputFile(QPrintDialog& dialog);
 
+// Qt's PDF writer takes buffers of ten megabytes and more for each page it
+// compresses and frees them again. With the allocator's own thresholds they
+// go back to the kernel after every page and come back as fresh pages for
+// the next, which costs more than drawing the page. While one of these
+// lives, freed memory is kept for reuse; when it goes, the allocator gives
+// freed memory back as it does between jobs, and what the document freed
+// goes back now. A document is written inside one.
+class TPageBufferKeeper {
+public:
+    TPageBufferKeeper();
+    ~TPageBufferKeeper();
+    TPageBufferKeeper(const TPageBufferKeeper&) = delete;
+    TPageBufferKeeper& operator=(const TPageBufferKeeper&) = delete;
+};
+
 class TPrinter {
 public:
     TPrinter();
@@ -124,6 +139,8 @@ private:
     QString OutputFolder() const;
 
     std::unique_ptr<QPrinter> printer_;
+    // Declared before the painter, which ends the document before they go.
+    std::unique_ptr<TPageBufferKeeper> pageBuffers_;
     std::unique_ptr<QPainter> painter_;
     int printerIndex_ = -1;
     int paperCode_ = 0;

@@ -10,6 +10,7 @@
 #include "platform/db/database/database.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"
+#include "platform/print/printer.h"
 #include "platform/sys/configstore.h"
 #include "tablereport/model/qttextmeasurer.h"
 #include "tablereport/model/templatestream.h"
@@ -70,7 +71,9 @@ QByteArray MakeTemplate(kx::TTextMeasurer* measurer, const kx::db::TQuery& query
     return kx::WriteTemplate(page);
 }
 
+// Written as the program's printer writes a PDF file.
 void WritePdf(kx::TReportRunTime& filler, const QString& fileName) {
+    const kx::print::TPageBufferKeeper pageBuffers;
     QPdfWriter writer(fileName);
     writer.setTitle(filler.Title);
     writer.setPageSize(QPageSize(QPageSize::A4));
