@@ -46,8 +46,8 @@
 #include "platform/db/database/query.h"
 #include "platform/print/printer.h"
 #include "platform/sys/configstore.h"
-#include "platform/sys/freedmemory.h"
 #include "platform/ui/application.h"
+#include "platform/ui/closedwindow.h"
 #include "platform/ui/messagedialog.h"
 #include "tablereport/export/datasettoexcel.h"
 #include "tablereport/lists/listreportlayout.h"
@@ -286,7 +286,7 @@ int MeasureJob(const std::string& job, const QString& dataFolder, const QString&
         // The window the job's list and reports live in, as the records
         // window holds them; it closes once the job is over.
         QObject window;
-        kx::sys::GiveFreedMemoryBackWhenGone(window);
+        kx::ui::GiveMemoryBackWhenGone(window);
         if (job == "print")
             TenPrints(outFolder);
         else if (job == "export")

@@ -3,8 +3,8 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "frame/forms/kxchild.h"
-#include "platform/sys/freedmemory.h"
 #include "platform/ui/application.h"
+#include "platform/ui/closedwindow.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -15,7 +15,7 @@ namespace kx {
 
 TKXFormEvents::TKXFormEvents(QWidget* owner) : QDialog(owner), KXChild(new TKXChild(this)) {
     KXChild->setObjectName(QStringLiteral("KXChild"));
-    sys::GiveFreedMemoryBackWhenGone(*this);
+    ui::GiveMemoryBackWhenGone(*this);
 }
 
 int TKXFormEvents::ShowModal() {

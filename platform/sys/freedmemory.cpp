@@ -1,8 +1,5 @@
 #include "platform/sys/freedmemory.h"
 
-#include <QCoreApplication>
-#include <QObject>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 
@@ -71,14 +68,6 @@ void GiveFreedMemoryBack() {
     ReturnKeptSmallBlocks();
     malloc_trim(0);
 #endif
-}
-
-void GiveFreedMemoryBackWhenGone(QObject& window) {
-    // The window's children go after it says it is destroyed; the queued
-    // call runs once the whole deletion is over.
-    if (QCoreApplication* program = QCoreApplication::instance())
-        QObject::connect(&window, &QObject::destroyed, program, &GiveFreedMemoryBack,
-                         Qt::QueuedConnection);
 }
 
 } // namespace kx::sys

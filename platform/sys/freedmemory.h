@@ -1,8 +1,6 @@
 #pragma once
 // Memory the program freed, handed back to the system.
 
-class QObject;
-
 namespace kx::sys {
 
 // Until HoldAllocatorThresholds, blocks up to the given size come from the
@@ -23,10 +21,5 @@ void HoldAllocatorThresholds();
 // program ends; called once a job is over, so no job pays for it between
 // its pages.
 void GiveFreedMemoryBack();
-
-// Gives freed memory back once the window and everything it owns are gone:
-// a window that closes frees its lists, pictures and widgets, the most the
-// user's work in it took.
-void GiveFreedMemoryBackWhenGone(QObject& window);
 
 } // namespace kx::sys

@@ -10,8 +10,8 @@
 #include "core/sqlfunctions.h"
 #include "frame/controls/panels/radiogroup.h"
 #include "frame/dialogs/pickers/selectitemqueryform.h"
-#include "platform/sys/freedmemory.h"
 #include "platform/ui/application.h"
+#include "platform/ui/closedwindow.h"
 #include "platform/ui/keypreview.h"
 #include "tablereport/export/kxexcel.h"
 #include "tablereport/preview/prevformlogic.h"
@@ -65,7 +65,7 @@ TPrevForm::TPrevForm(QWidget* owner)
     OwnBRPre->OnPageAvailable = [this](QObject*, int) { PageAvailable(); };
     new ui::KeyPreview(this, [this](QKeyEvent* event) { return KeyDown(event); });
     OwnBRPre->setFocus();
-    sys::GiveFreedMemoryBackWhenGone(*this);
+    ui::GiveMemoryBackWhenGone(*this);
 }
 
 QAction* TPrevForm::AddButton(const QString& name, const QString& caption,
