@@ -108,6 +108,9 @@ QString BadEntryMessage(TEntryInput input, const QString& caption, const QString
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || input == TEntryInput::Text)
         return {};
+    // A slip kept in the date box is named as the date box names it.
+    if (const QString slip = NumberTextRefusal(etDate, caption, trimmed, 0); !slip.isEmpty())
+        return slip;
     QDate date;
     return sys::TryStrToDate(trimmed, date) ? QString() : caption + "是错误的数据";
 }

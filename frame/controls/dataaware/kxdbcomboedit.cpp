@@ -1,5 +1,7 @@
 #include "frame/controls/dataaware/kxdbcomboedit.h"
 
+#include "platform/sys/exception.h"
+
 #include <QApplication>
 
 namespace kx {
@@ -50,7 +52,12 @@ QString TKXDBComboEdit::RefusalCaption() const {
     return link_.CaptionOrLabel(Caption());
 }
 
+// A date or number box names itself when its text holds what no value of
+// its kind is written with; the field reads the rest.
 void TKXDBComboEdit::StoreFieldValue() {
+    const QString refusal = NumberTextRefusal(FilterType(), RefusalCaption(), Text(), MaxLength());
+    if (!refusal.isEmpty())
+        throw EConvertError(refusal);
     link_.Field()->SetText(Text());
 }
 
@@ -73,7 +80,7 @@ void TKXDBComboEdit::KeyPress(QChar& key) {
         return;
     const ushort code = key.unicode();
     db::TField* field = link_.Field();
-    if (code >= 32 && field && !field->IsValidChar(key)) {
+    if (code >= 32 && field && !field->IsValidChar(key) && !KeepingSlip()) {
         QApplication::beep();
         key = QChar();
         return;

@@ -31,6 +31,8 @@ protected:
     // The caption, else the field's display label.
     QString RefusalCaption() const override;
     TEditTypes FilterType() const override { return link_.TypedAs(EditType()); }
+    // The record's write refuses a slip, naming the box.
+    bool KeepsSlips() const override { return true; }
     void KeyDown(int& key, ui::TShiftState shift) override;
     void KeyPress(QChar& key) override;
     bool EditCanModify() override { return link_.Edit(); }

@@ -39,8 +39,8 @@ protected:
     // The caption, else the field's display label.
     QString RefusalCaption() const override;
     TEditTypes FilterType() const override { return link_.TypedAs(EditType()); }
-    // The field takes only a number or an amount read from the text, and
-    // the record's write refuses a text that is none.
+    // The field takes only a number, an amount or a date read from the
+    // text, and the record's write refuses a text that is none.
     bool KeepsSlips() const override { return true; }
     void KeyPress(QChar& key) override;
     bool EditCanModify() override { return link_.Edit(); }

@@ -151,6 +151,10 @@ QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString
     if (type == etFloat)
         return AmountRefusal(caption, sys::ReadAmount(text, maxLength));
     const QString number = text.trimmed();
+    if (type == etDate) {
+        const QString refusal = FormRefusal(type, number);
+        return refusal.isEmpty() ? QString() : WrongData(caption, refusal);
+    }
     if (type != etInteger || number.isEmpty())
         return {};
     double value = 0;

@@ -54,9 +54,11 @@ bool CutsAtMaxLength(TEditTypes type);
 // empty when it was taken.
 QString AmountRefusal(const QString& caption, const sys::AmountReading& reading);
 
-// Why a number box's text cannot be stored, naming the box by caption:
-// empty for a text box, an empty text, or a number that fits maxLength
-// figures (a decimal box's amount as the amount reader takes it).
+// Why a number or date box's text cannot be stored, naming the box by
+// caption: empty for a text box, an empty text, a number that fits maxLength
+// figures (a decimal box's amount as the amount reader takes it), or a date
+// box's text of the characters a date is written with, which the date field
+// then reads.
 QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString& text,
                           int maxLength);
 

@@ -78,10 +78,10 @@ public:
 protected:
     // The caption, or what else names the box when it has none.
     virtual QString RefusalCaption() const { return caption_; }
-    // A number or amount box whose owner refuses a text that is no number
-    // when the record is written (or the condition added) keeps a refused
-    // key where it was typed, so that a slip never throws away the figures
-    // typed before it.
+    // A number, amount or date box whose owner refuses a text that is no
+    // value of its kind when the record is written (or the condition added)
+    // keeps a refused key where it was typed, so that a slip never throws
+    // away the figures typed before it.
     virtual bool KeepsSlips() const { return false; }
     // The key being handled is a refused key the box keeps.
     bool KeepingSlip() const { return keepingSlip_; }
@@ -126,8 +126,8 @@ protected:
     // in a row are one run, as one paste is: a refused key refuses the run,
     // and the keys typed behind it until the user has been told belong to
     // that run, so that neither the figures before the refused key nor the
-    // run closed up over it are ever stored. A number or amount box that
-    // keeps slips keeps a refused key typed behind her figures instead, and
+    // run closed up over it are ever stored. A number, amount or date box
+    // that keeps slips keeps a refused key typed behind her figures instead, and
     // the keys behind it, all shown as typed, for its owner to refuse.
     void FilterKey(QChar& key) {
         QLineEdit* line = InputLine();
@@ -148,8 +148,7 @@ protected:
             return;
         // Over a selected text a refused key is refused with its run, and
         // the text stays.
-        if (line && !selected && KeepsSlips() &&
-            (FilterType() == etFloat || FilterType() == etInteger)) {
+        if (line && !selected && KeepsSlips() && IsNumericEditType(FilterType())) {
             key = NarrowFigures(FilterType(), QString(typed)).front();
             // Shown where it was typed, the slip is told by the record's
             // write; a message now would take the keys typed behind it.

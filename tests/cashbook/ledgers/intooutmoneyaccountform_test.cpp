@@ -361,7 +361,8 @@ TEST_F(LedgerWindowTest, DayEntryKeepsTheBalanceAndRefusesASecondRowOfTheDay) {
 // A date the field refuses stops the save of the whole row, in every date
 // box of both entry windows: the amount typed beside it is not written. The
 // reason shows once a save, the row stays in edit, and cancel shows the
-// stored row. A key no date holds is refused by the box's caption.
+// stored row. A key no date holds stays as typed, the cursor behind it, and
+// the save refuses it by the box's caption.
 TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
     struct TCase {
         bool day;
@@ -406,10 +407,25 @@ TEST_F(LedgerWindowTest, ABadDateInAnEntryWindowSavesNothing) {
             EXPECT_EQ(list->State(), db::dsEdit);
             EXPECT_EQ(Value(everything), before);
             messages_.Clear();
-            QTest::keyClick(box, Qt::Key_E);
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            test::TypeText(box, "2026-12-1x");
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+            EXPECT_EQ(box->text(), "2026-12-1x");
+            QTest::keyClick(box, Qt::Key_F8);
             QCoreApplication::processEvents();
             EXPECT_EQ(messages_.Texts(),
-                      QStringList{QString::fromUtf8(c.caption) + "是错误的数据：不能输入“e”"});
+                      QStringList{QString::fromUtf8(c.caption) + "是错误的数据：不能输入“x”"});
+            EXPECT_EQ(QApplication::focusWidget(), box);
+            EXPECT_EQ(box->text(), "2026-12-1x");
+            EXPECT_EQ(box->cursorPosition(), 10);
+            EXPECT_FALSE(box->hasSelectedText());
+            EXPECT_EQ(list->State(), db::dsEdit);
+            EXPECT_EQ(Value(everything), before);
+            // One Backspace mends the slip.
+            QTest::keyClick(box, Qt::Key_Backspace);
+            QTest::keyClick(box, Qt::Key_6);
+            EXPECT_EQ(box->text(), "2026-12-16");
             editor->button_cancel->click();
             QCoreApplication::processEvents();
             EXPECT_EQ(list->State(), db::dsBrowse);

@@ -402,9 +402,10 @@ TEST_F(EditIntoOutMoneyFormTest, SlashDatesAreTakenAsDates) {
     }
 }
 
-// A key the date box refuses refuses what was typed over the date with it:
-// the date before stays and is what the save stores.
-TEST_F(EditIntoOutMoneyFormTest, ARefusedKeyInTheDateKeepsTheDateBefore) {
+// A key no date holds stays where it was typed, the cursor behind it: the
+// save refuses the date by the box's caption and stores nothing, and one
+// Backspace mends the slip.
+TEST_F(EditIntoOutMoneyFormTest, ASlipInTheDateIsKeptAndRefusedAtTheSave) {
     TEditIntoOutMoneyForm* form = ShowEditor(true, "001001");
     Type(kMoneyIdEdit, "N1");
     ChooseAccount();
@@ -412,14 +413,22 @@ TEST_F(EditIntoOutMoneyFormTest, ARefusedKeyInTheDateKeepsTheDateBefore) {
     auto* date = qobject_cast<QLineEdit*>(form->FieldControl(kDateEdit));
     date->selectAll();
     messages_.texts.clear();
-    test::TypeText(date, "2026/1e2/06");
+    test::TypeText(date, "2026-12-1x");
     QApplication::processEvents();
-    EXPECT_EQ(date->text(), "2026/12/05");
-    EXPECT_EQ(messages_.texts, QStringList{"借贷日期是错误的数据：不能输入“e”"});
+    EXPECT_EQ(date->text(), "2026-12-1x");
+    EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
+    Press(Qt::Key_F8);
+    EXPECT_EQ(messages_.texts, QStringList{"借贷日期是错误的数据：不能输入“x”"});
+    EXPECT_EQ(QApplication::focusWidget(), date);
+    EXPECT_EQ(date->text(), "2026-12-1x");
+    EXPECT_EQ(date->cursorPosition(), 10);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"), "0");
     messages_.texts.clear();
+    QTest::keyClick(date, Qt::Key_Backspace);
+    QTest::keyClick(date, Qt::Key_6);
     Press(Qt::Key_F8);
     EXPECT_TRUE(messages_.texts.isEmpty()) << messages_.texts.join("\n").toStdString();
-    EXPECT_EQ(Value("SELECT MONEY_DATE FROM KX_INTO_OUT_MONEY_TABLE"), "2026-12-05");
+    EXPECT_EQ(Value("SELECT MONEY_DATE FROM KX_INTO_OUT_MONEY_TABLE"), "2026-12-16");
 }
 
 // A text longer than its column is cut where the column ends, never

@@ -338,9 +338,17 @@ TEST_F(EmployeeFormTest, EditingMovingAndDeleting) {
 }
 
 // A date the field refuses stops the whole save: the number typed beside it
-// is not written either. The reason shows once, the row stays in edit, and
-// cancel shows the stored values again.
+// is not written either. The reason shows once, the row stays in edit with
+// the date as typed and the cursor behind it, and cancel shows the stored
+// values again. A key no date holds is kept as typed and refused by the
+// box's caption.
 TEST_F(EmployeeFormTest, ABadDateSavesNothing) {
+    struct TCase {
+        const char* typed;
+        const char* refusal;
+    };
+    const TCase cases[] = {{"2020-13-45", "请按格式YYYY-MM-DD 输入日期"},
+                           {"2026-12-1x", "出生日期是错误的数据：不能输入“x”"}};
     Exec("UPDATE KX_EMPLOYEE_TABLE SET EMPLOYEE_NUMBER_FIELD1 = 5 WHERE EMPLOYEE_ID = 'E02'");
     ASSERT_NE(Open(), nullptr);
     Locate("E02");
@@ -356,19 +364,30 @@ TEST_F(EmployeeFormTest, ABadDateSavesNothing) {
         auto* date = qobject_cast<QLineEdit*>(entry->Editor("KXDBComboEdit_EMPLOYEE_DATE_FIELD1"));
         ASSERT_TRUE(number && date);
         EXPECT_EQ(entry->frameGeometry().top(), 50);
-        Type(number, "777");
-        Type(date, "2020-13-45");
-        messages_.Clear();
-        QTest::keyClick(date, Qt::Key_F8);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(messages_.Texts(), QStringList{"请按格式YYYY-MM-DD 输入日期"});
-        EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
-        EXPECT_EQ(stored(), "5/-");
-        entry->button_cancel->click();
-        QCoreApplication::processEvents();
-        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
-        EXPECT_EQ(number->text(), "5");
-        EXPECT_EQ(date->text(), "");
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.typed);
+            if (entry->ListQuery->State() == db::dsBrowse)
+                entry->button_edit->click();
+            Type(number, "777");
+            // Key by key: a text committed whole is refused where it comes in.
+            date->setFocus();
+            date->selectAll();
+            test::TypeText(date, c.typed);
+            messages_.Clear();
+            QTest::keyClick(date, Qt::Key_F8);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(messages_.Texts(), QStringList{QString::fromUtf8(c.refusal)});
+            EXPECT_EQ(entry->ListQuery->State(), db::dsEdit);
+            EXPECT_EQ(QApplication::focusWidget(), date);
+            EXPECT_EQ(date->text(), c.typed);
+            EXPECT_EQ(date->cursorPosition(), 10);
+            EXPECT_EQ(stored(), "5/-");
+            entry->button_cancel->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+            EXPECT_EQ(number->text(), "5");
+            EXPECT_EQ(date->text(), "");
+        }
         entry->button_close->click();
     });
     window_->button_edit->click();
