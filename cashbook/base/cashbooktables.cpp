@@ -23,8 +23,7 @@ QStringList RecordFreeColumns(TFreeColumns kind) {
     return {};
 }
 
-std::array<TMoneyFieldSlot, 8> DefaultFieldSlots(TSlotCaptions captions) {
-    const bool ledger = captions == TSlotCaptions::Ledger;
+std::array<TMoneyFieldSlot, 8> DefaultFieldSlots() {
     const QString string = QStringLiteral("String");
     const QString typed = QStringLiteral("T");
     const QString listed = QStringLiteral("DT");
@@ -37,16 +36,31 @@ std::array<TMoneyFieldSlot, 8> DefaultFieldSlots(TSlotCaptions captions) {
         {3, QStringLiteral("MONEY_TEXT_FIELD1"), QStringLiteral("摘要"), string, listed, 20, 20},
         {5, QStringLiteral("MONEY_ACCOUNT_NAME"), QStringLiteral("资金账号"), string, listed, 20,
          20},
-        {6, QStringLiteral("MONEY_INTO_NUMBER"),
-         ledger ? QStringLiteral("借款金额") : QStringLiteral("借入金额"), QStringLiteral("Float"),
-         typed, 0, 10},
-        {7, QStringLiteral("MONEY_OUT_NUMBER"),
-         ledger ? QStringLiteral("贷款金额") : QStringLiteral("贷出金额"), QStringLiteral("Float"),
+        {6, QStringLiteral("MONEY_INTO_NUMBER"), QStringLiteral("借入金额"),
+         QStringLiteral("Float"), typed, 0, 10},
+        {7, QStringLiteral("MONEY_OUT_NUMBER"), QStringLiteral("贷出金额"), QStringLiteral("Float"),
          typed, 0, 10},
         {8, QStringLiteral("MONEY_EMPLOYEE_NAME"), QStringLiteral("经办人员"), string, listed, 20,
          20},
         {21, QStringLiteral("MONEY_TEXT_NOTE"), QStringLiteral("备注"), string, typed, 160, 80},
     }};
+}
+
+QString DefaultSlotCaption(const QString& fieldName) {
+    for (const TMoneyFieldSlot& slot : DefaultFieldSlots())
+        if (slot.FieldName == fieldName)
+            return slot.DisplayName;
+    return {};
+}
+
+QString LedgerSlotCaption(const QString& fieldName, const QString& caption) {
+    if (caption != DefaultSlotCaption(fieldName))
+        return caption;
+    if (fieldName == QLatin1String("MONEY_INTO_NUMBER"))
+        return QStringLiteral("借款金额");
+    if (fieldName == QLatin1String("MONEY_OUT_NUMBER"))
+        return QStringLiteral("贷款金额");
+    return caption;
 }
 
 namespace {
@@ -63,12 +77,12 @@ QString InsertSlotSql(const TMoneyFieldSlot& slot) {
 } // namespace
 
 // All eight rows or none: a half-seeded table would never be seeded again.
-bool SeedDefaultFieldSlots(TSlotCaptions captions) {
+bool SeedDefaultFieldSlots() {
     if (GetSqlFirstFloat(kDatabaseName,
                          QStringLiteral("SELECT COUNT(FIELD_NAME) FROM SYS_MONEY_FIELD_TABLE")) > 0)
         return false;
     QStringList statements;
-    for (const TMoneyFieldSlot& slot : DefaultFieldSlots(captions))
+    for (const TMoneyFieldSlot& slot : DefaultFieldSlots())
         statements.append(InsertSlotSql(slot));
     // Layouts kept while the slots were missing, e.g. after an earlier
     // seeding failed, would hide the slots' columns.

@@ -77,18 +77,24 @@ struct TMoneyFieldSlot {
     int DisplayWidth;
 };
 
-// Which window writes the first slot rows: the ledger window captions the
-// two amounts as loans, the records list and the statistics as in and out.
-enum class TSlotCaptions { List, Ledger };
+// The slot rows written, in this order, when the table is found empty. They
+// carry the records' own captions whichever window writes them, so that the
+// records list's templates find the fields they name.
+std::array<TMoneyFieldSlot, 8> DefaultFieldSlots();
 
-// The slot rows written, in this order, when the table is found empty.
-std::array<TMoneyFieldSlot, 8> DefaultFieldSlots(TSlotCaptions captions);
+// The caption the slot rows are written with for that column; empty for a
+// column they leave out.
+QString DefaultSlotCaption(const QString& fieldName);
+
+// The ledger window shows the two amounts as loans where they keep the
+// records' own captions; a caption the user chose is shown as she wrote it.
+QString LedgerSlotCaption(const QString& fieldName, const QString& caption);
 
 // Writes the default slot rows when SYS_MONEY_FIELD_TABLE has none, and drops
 // the grid layouts of the windows whose columns follow the slots; true when
 // it wrote them. A failed save, e.g. on a full disk, writes none and goes to
 // the application's exception handler, so the user learns why the windows
 // lack their columns.
-bool SeedDefaultFieldSlots(TSlotCaptions captions);
+bool SeedDefaultFieldSlots();
 
 } // namespace kx::cashbook

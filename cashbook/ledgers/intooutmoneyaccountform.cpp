@@ -233,7 +233,7 @@ void TIntoOutMoneyAccountForm::HookListEvents(TKXQuery* list, TLedgerView view) 
 // The slot rows are written by whichever window finds them missing first;
 // the drill-down reads them and the subject names from here.
 void TIntoOutMoneyAccountForm::SeedAndOpenLookups() {
-    SeedDefaultFieldSlots(TSlotCaptions::Ledger);
+    SeedDefaultFieldSlots();
     QyFieldName->SetDatabaseName(kDatabaseName);
     QyFieldName->SQL().SetText(
         QStringLiteral("SELECT  *  FROM  SYS_MONEY_FIELD_TABLE  ORDER BY FIELD_ORDER"));

@@ -1,5 +1,6 @@
 #include "cashbook/ledgers/selectshowintooutmoneyaccountform.h"
 
+#include "cashbook/base/cashbooktables.h"
 #include "cashbook/records/drilldownrecords.h"
 
 namespace kx::cashbook {
@@ -38,6 +39,15 @@ TPrintChooserCall TSelectShowIntoOutMoneyAccountForm::PrintCall() const {
     call.DataSetLine2 = "M," + objectName() + ".Query";
     call.ExcelReportName = QStringLiteral("单位收支明细报表");
     return call;
+}
+
+// The ledger shows the amounts as loans, never writing its captions into the
+// records' slot rows.
+TMoneyFieldSlots TSelectShowIntoOutMoneyAccountForm::SlotRows() const {
+    TMoneyFieldSlots rows = TSelectShowIntoOutMoneyForm::SlotRows();
+    for (kx::TMoneyFieldSlot& row : rows)
+        row.DisplayName = LedgerSlotCaption(row.FieldName, row.DisplayName);
+    return rows;
 }
 
 } // namespace kx::cashbook

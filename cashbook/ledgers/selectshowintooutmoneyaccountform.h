@@ -17,6 +17,7 @@ public:
 protected:
     void LoadRecords() override { LoadLedgerRecords(); }
     TPrintChooserCall PrintCall() const override;
+    TMoneyFieldSlots SlotRows() const override;
 
 private:
     void LoadLedgerRecords();

@@ -181,7 +181,7 @@ void TMoneyIntoOutForm::FormCreate() {
             calculator_->Calculate();
     };
 
-    SeedDefaultFieldSlots(TSlotCaptions::List);
+    SeedDefaultFieldSlots();
     QyFieldName->OpenQuery();
     // Slots still missing after the seeding mean it failed and has said why,
     // e.g. a full disk: the user is not sent to the field settings as well.

@@ -155,6 +155,21 @@ TPrintFields PrintEntry(const QString& fieldName, const QString& caption, const 
     return {fieldName, caption, QString::fromLatin1(dataSet), inMaster, inDetail};
 }
 
+// A column the user captioned otherwise, or that the ledger captioned as a
+// loan, still prints in the templates written with the records' own caption.
+TPrintFields KnownByOwnCaption(TPrintFields entry) {
+    const QString own = cashbook::DefaultSlotCaption(entry.FieldName);
+    if (!own.isEmpty() && own != entry.Caption)
+        entry.OtherCaptions = {own};
+    return entry;
+}
+
+TPrintFields SlotPrintEntry(const TMoneyFieldSlot& slot, const char* dataSet, bool inMaster,
+                            bool inDetail) {
+    return KnownByOwnCaption(
+        PrintEntry(slot.FieldName, slot.DisplayName, dataSet, inMaster, inDetail));
+}
+
 const TMoneyFieldSlot* FindSlot(const TMoneyFieldSlots& slotRows, const QString& column) {
     const auto found =
         std::find_if(slotRows.begin(), slotRows.end(),
@@ -270,7 +285,7 @@ void BuildListColumns(const TMoneyFieldSlots& slotRows, bool financialFormat,
             sort.Fields.append(slot.FieldName == kAccountName ? QStringLiteral("MONEY_ACCOUNT_ID")
                                                               : slot.FieldName);
         }
-        out.AddPrint(PrintEntry(slot.FieldName, slot.DisplayName, "D", true, true));
+        out.AddPrint(SlotPrintEntry(slot, "D", true, true));
     }
     const TFieldsData subject = SubjectNameRule();
     out.AddRule(subject);
@@ -301,7 +316,7 @@ void BuildDrillDownColumns(const TMoneyFieldSlots& slotRows, bool financialForma
             DrawInDigitCells(rule);
         }
         out.AddRule(rule);
-        out.AddPrint(PrintEntry(slot.FieldName, slot.DisplayName, "M", false, true));
+        out.AddPrint(SlotPrintEntry(slot, "M", false, true));
         RememberFieldCaptions(slot.FieldName, slot.DisplayName, TCaptionScope::FreeColumns);
         if (slot.FieldName == kAmountOut) {
             out.AddRule(balance);
@@ -353,8 +368,10 @@ void BuildStatisticsColumns(const TMoneyFieldSlots& slotRows, bool financialForm
     if (AppFieldCaptions.value(kAmountOut).isEmpty())
         AppFieldCaptions[kAmountOut] = QStringLiteral("贷出金额");
     printFields[0] = PrintEntry(kSubjectName, subject.DisplayLabel, "D", true, true);
-    printFields[1] = PrintEntry(kAmountIn, AppFieldCaptions.value(kAmountIn), "D", true, true);
-    printFields[2] = PrintEntry(kAmountOut, AppFieldCaptions.value(kAmountOut), "D", true, true);
+    printFields[1] = KnownByOwnCaption(
+        PrintEntry(kAmountIn, AppFieldCaptions.value(kAmountIn), "D", true, true));
+    printFields[2] = KnownByOwnCaption(
+        PrintEntry(kAmountOut, AppFieldCaptions.value(kAmountOut), "D", true, true));
     printFields[3] = PrintEntry(kBalance, balance.DisplayLabel, "D", true, true);
 }
 

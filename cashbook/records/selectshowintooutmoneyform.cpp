@@ -133,16 +133,20 @@ void TSelectShowIntoOutMoneyForm::WidenForAmounts() {
     PlaceWindow(this, FramePlace(this) - QPoint(missing / 2, 0));
 }
 
+TMoneyFieldSlots TSelectShowIntoOutMoneyForm::SlotRows() const {
+    return FieldQuery ? ReadFieldSlots(*FieldQuery) : TMoneyFieldSlots();
+}
+
 void TSelectShowIntoOutMoneyForm::OrderFieldsByLayout() {
     Query->CloseQuery();
-    const TMoneyFieldSlots slotRows = FieldQuery ? ReadFieldSlots(*FieldQuery) : TMoneyFieldSlots();
+    const TMoneyFieldSlots slotRows = SlotRows();
     const QStringList order = kx::OrderFieldsByLayout(RecordFieldDesignOrder(), slotRows);
     for (int position = 0; position < order.size(); ++position)
         Query->FieldByName(order[position])->SetIndex(position);
 }
 
 void TSelectShowIntoOutMoneyForm::ResetColumns() {
-    const TMoneyFieldSlots slotRows = FieldQuery ? ReadFieldSlots(*FieldQuery) : TMoneyFieldSlots();
+    const TMoneyFieldSlots slotRows = SlotRows();
     BuildDrillDownColumns(slotRows, AppFinancialFormat, FieldsData, PrintFields);
     Query->SetFieldsData(FieldsData);
     DBGrid->SetFieldsData(FieldsData);

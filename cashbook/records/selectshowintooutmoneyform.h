@@ -5,6 +5,7 @@
 // each row they reach. The windows only show records. The caller creates
 // one without owner, sets the public fields, shows it modally and frees it.
 
+#include "cashbook/records/recordcolumns.h"
 #include "core/fieldsdata.h"
 #include "core/sqlfunctions.h"
 #include "frame/forms/kxapppopform.h"
@@ -57,6 +58,8 @@ protected:
     virtual void LoadRecords() = 0;
     // The window's own catalogue key, caption, bindings and export name.
     virtual TPrintChooserCall PrintCall() const = 0;
+    // The field slots, with the captions the window shows.
+    virtual TMoneyFieldSlots SlotRows() const;
     // The master list stands on a row.
     bool MasterHasRow() const;
     QString MasterText(const QString& fieldName) const;

@@ -146,7 +146,7 @@ void TMoneyIntoOutQueryForm::FormCreate() {
     Query->BeforeInsert = [](db::TDataSet*) { RefreshToday(); };
     Query->BeforeEdit = [](db::TDataSet*) { RefreshToday(); };
 
-    SeedDefaultFieldSlots(TSlotCaptions::List);
+    SeedDefaultFieldSlots();
     QyFieldName->OpenQuery();
 
     SetUpRecordFindDialog(FindFormDialog);

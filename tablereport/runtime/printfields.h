@@ -3,6 +3,7 @@
 // filler turns the caption's tag into the field.
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -14,6 +15,9 @@ struct TPrintFields {
     QString DataSetName;
     bool InMaster = false;
     bool InDetail = false;
+    // Captions a template may still name the field by, written when the
+    // field was captioned so: the designer offers only Caption.
+    QStringList OtherCaptions = {};
 };
 
 using TPrintFieldsArray = std::vector<TPrintFields>;

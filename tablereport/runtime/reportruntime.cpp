@@ -34,15 +34,32 @@ namespace {
 
 const QString kFillError = QStringLiteral("形成报表时发生错误，请检查各项参数与模板设置等是否正确");
 
+// A report refused whole, for a reason its message tells the user.
+class EReportRefused : public Exception {
+public:
+    using Exception::Exception;
+    QString ClassName() const override { return QStringLiteral("EReportRefused"); }
+};
+
 // A record that cannot be cut to fit a page: the report is refused whole
 // rather than printed without it.
-class ERecordTooTall : public Exception {
+class ERecordTooTall : public EReportRefused {
 public:
     explicit ERecordTooTall(int record)
-        : Exception(
+        : EReportRefused(
               QStringLiteral("第 %1 条记录一页放不下，又不能分页，报表没有打印").arg(record)) {}
     QString ClassName() const override { return QStringLiteral("ERecordTooTall"); }
 };
+
+// A field tag that names no field of the window would print as text where
+// its values belong, and its sums as nothing.
+void RefuseUnknownFieldTags(const TReportControl& report) {
+    for (const auto& line : report.Lines)
+        for (const auto& cell : line->Cells)
+            if (IsFieldTagText(cell->Text()))
+                throw EReportRefused(QStringLiteral("报表模版中的字段%1找不到，报表没有打印")
+                                         .arg(cell->Text().trimmed()));
+}
 
 void ShowPrompt(const QString& text) {
     ui::ShowMessageDialog(nullptr, QStringLiteral("提示信息"), text, ui::MessageIcon::Warning,
@@ -53,8 +70,8 @@ void ShowPrompt(const QString& text) {
 QString FailureText(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
-    } catch (const ERecordTooTall& tooTall) {
-        return tooTall.Message();
+    } catch (const EReportRefused& refused) {
+        return refused.Message();
     } catch (const print::EWriteFailure& failure) {
         return failure.Message();
     } catch (...) {
@@ -457,6 +474,7 @@ QByteArray TReportRunTime::RenderPage(TLineList& page, int footerStart, int tota
 }
 
 int TReportRunTime::Paginate(bool build, int totalPages) {
+    RefuseUnknownFieldTags(template_);
     tagFields_.clear();
     const auto forgetFields = qScopeGuard([this] { tagFields_.clear(); });
     PageStreams.clear();

@@ -48,9 +48,18 @@ std::optional<QString> TagCaption(const QByteArray& bytes, char open, char close
 
 std::optional<QString> FieldTag(const QString& caption, const TPrintFieldsArray& fields,
                                 bool master) {
+    const auto tag = [master](const TPrintFields& field) {
+        return QString(master ? u'@' : u'#') + field.DataSetName + u'.' + field.FieldName;
+    };
+    const auto offered = [master](const TPrintFields& field) {
+        return master ? field.InMaster : field.InDetail;
+    };
     for (const TPrintFields& field : fields)
-        if (field.Caption == caption && (master ? field.InMaster : field.InDetail))
-            return QString(master ? u'@' : u'#') + field.DataSetName + u'.' + field.FieldName;
+        if (field.Caption == caption && offered(field))
+            return tag(field);
+    for (const TPrintFields& field : fields)
+        if (field.OtherCaptions.contains(caption) && offered(field))
+            return tag(field);
     return std::nullopt;
 }
 
@@ -98,6 +107,12 @@ QString TranslateTags(const QString& text, const TPrintFieldsArray& fields) {
     if (const auto name = TagCaption(bytes, '<', '>'))
         return u'`' + *name;
     return text;
+}
+
+bool IsFieldTagText(const QString& text) {
+    const QString tag = text.trimmed();
+    return tag.size() >= 2 && ((tag.front() == u'{' && tag.back() == u'}') ||
+                               (tag.front() == u'[' && tag.back() == u']'));
 }
 
 void TVarTable::SetVarValue(const QString& name, const QString& value) {

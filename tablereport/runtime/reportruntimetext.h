@@ -22,7 +22,12 @@ using TColumnSums = std::array<sys::Money, kSumColumns>;
 // caption, [caption] "#set.field" of a detail field, <name> "`name". The
 // tag is cut out by code page 936 byte positions, so a tag after other text
 // in the cell keeps the text as written.
+// A field matches by its caption, else by one of its other captions.
 QString TranslateTags(const QString& text, const TPrintFieldsArray& fields);
+
+// A cell text that is one whole field tag, {caption} or [caption]: left so
+// after the translation, its caption names no field.
+bool IsFieldTagText(const QString& text);
 
 // Variables by name, the names compared in upper case.
 class TVarTable {

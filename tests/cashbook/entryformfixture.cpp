@@ -102,7 +102,7 @@ EntryFormTest::EntryFormTest() {
           "('001002', '001', '利息', 2), ('002', 'G001', '支出', 2), ('002001', '002', '工资', 1)",
           "INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME, "
           "ORDER_ID) VALUES ('001', 'G001', '现金', 1), ('002', 'G001', '工商银行', 2)"});
-    cashbook::SeedDefaultFieldSlots(cashbook::TSlotCaptions::List);
+    cashbook::SeedDefaultFieldSlots();
 
     slots_ = new TKXQuery(&owner_);
     slots_->SetDatabaseName(kDatabaseName);

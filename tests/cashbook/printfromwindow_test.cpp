@@ -3,6 +3,7 @@
 // the report's title, the window's records and their amounts, no tag is
 // left unfilled, the preview has pages, and the list keeps its record.
 
+#include "cashbook/base/cashbooktables.h"
 #include "cashbook/ledgers/intooutmoneyaccountform.h"
 #include "cashbook/recordlist/moneyintooutform.h"
 #include "cashbook/registerwindows.h"
@@ -325,6 +326,52 @@ TEST_F(PrintFromWindowTest, TheShippedTemplatePrintsAndPreviewsTheWindowsOwnList
         for (const char* bracket : {"[", "]", "{", "}", "<", ">"})
             EXPECT_FALSE(text.contains(QString::fromLatin1(bracket))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("第1/1页"))) << text.toStdString();
+    }
+}
+
+// The records list prints its amounts and their sums whichever window wrote
+// the field slots: the ledger window opened first in a fresh folder, or a
+// folder whose slots caption the amounts as loans, which keeps its captions.
+TEST_F(PrintFromWindowTest, TheRecordsListPrintsItsAmountsWhicheverWindowWroteTheSlots) {
+    if (!print::InstalledPrinters().isEmpty())
+        GTEST_SKIP() << "print queues are installed";
+    test::PdfCapture pdfs;
+    const QString captions = "SELECT group_concat(FIELD_DISPLAY_NAME, '/') FROM "
+                             "SYS_MONEY_FIELD_TABLE WHERE FIELD_NAME LIKE 'MONEY_%_NUMBER'";
+    for (const bool filledAsLoans : {false, true}) {
+        SCOPED_TRACE(filledAsLoans ? "slots captioned as loans" : "ledger window first");
+        Exec("DELETE FROM SYS_MONEY_FIELD_TABLE");
+        if (filledAsLoans) {
+            ASSERT_TRUE(SeedDefaultFieldSlots());
+            Exec("UPDATE SYS_MONEY_FIELD_TABLE SET FIELD_DISPLAY_NAME = CASE FIELD_NAME WHEN "
+                 "'MONEY_INTO_NUMBER' THEN '借款金额' ELSE '贷款金额' END WHERE FIELD_NAME LIKE "
+                 "'MONEY_%_NUMBER'");
+        } else {
+            QWidget* ledger = Open("N17", kLedger);
+            ASSERT_NE(ledger, nullptr);
+            test::CloseAndFree(ledger);
+        }
+        const QString before = Value(captions);
+        EXPECT_EQ(before, filledAsLoans ? "借款金额/贷款金额" : "借入金额/贷出金额");
+        QWidget* window = Open("N13", kRecordsList);
+        ASSERT_NE(window, nullptr);
+        const auto close = qScopeGuard([window] { test::CloseAndFree(window); });
+
+        test::ChooserPrintSeen seen;
+        test::PrintAndPreviewInNextChooser(seen);
+        test::PressKey(window, Qt::Key_F11);
+        ASSERT_TRUE(seen.Shown);
+        EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join(u'|').toStdString();
+        Messages.Clear();
+        const QStringList files = pdfs.TakeFiles();
+        ASSERT_EQ(files.size(), 1);
+        const QString text = test::ReadPdfText(files.front());
+        for (const char* amount :
+             {"1,234.50", "30.00", "200.00", "45.50", "本页小计1,434.5075.50", "合计1,434.5075.50"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(amount)))
+                << amount << " not in " << text.toStdString();
+        EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
+        EXPECT_EQ(Value(captions), before);
     }
 }
 

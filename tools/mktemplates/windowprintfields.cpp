@@ -21,7 +21,7 @@ void OpenSlotRows(db::TQuery& query, const QString& sql) {
 // The records list and the statistics window seed the slots with the
 // amounts captioned as in and out.
 TMoneyFieldSlots MoneyFieldSlots() {
-    cashbook::SeedDefaultFieldSlots(cashbook::TSlotCaptions::List);
+    cashbook::SeedDefaultFieldSlots();
     db::TQuery query;
     OpenSlotRows(query,
                  QStringLiteral("SELECT  *  FROM  SYS_MONEY_FIELD_TABLE  ORDER BY FIELD_ORDER"));

@@ -18,9 +18,9 @@ protected:
     test::MessageRecorder messages_;
 };
 
-TEST_F(CashbookTablesTest, SlotsAreSeededOnceInOrderWithTheirWindowsCaptions) {
-    ASSERT_TRUE(SeedDefaultFieldSlots(TSlotCaptions::Ledger));
-    EXPECT_FALSE(SeedDefaultFieldSlots(TSlotCaptions::List));
+TEST_F(CashbookTablesTest, SlotsAreSeededOnceInOrderWithTheRecordsCaptions) {
+    ASSERT_TRUE(SeedDefaultFieldSlots());
+    EXPECT_FALSE(SeedDefaultFieldSlots());
     EXPECT_EQ(
         Value("SELECT group_concat(FIELD_ORDER||':'||FIELD_NAME||':'||FIELD_DISPLAY_NAME||"
               "':'||FIELD_TYPE||':'||FIELD_FIND_TYPE||':'||FIELD_WIDTH||':'||"
@@ -29,11 +29,28 @@ TEST_F(CashbookTablesTest, SlotsAreSeededOnceInOrderWithTheirWindowsCaptions) {
         "1:MONEY_ID:记录编号:String:T:20:14:- 2:MONEY_DATE:借贷日期:Date:D:17:17:- "
         "3:MONEY_TEXT_FIELD1:摘要:String:DT:20:20:- "
         "5:MONEY_ACCOUNT_NAME:资金账号:String:DT:20:20:- "
-        "6:MONEY_INTO_NUMBER:借款金额:Float:T:0:10:- 7:MONEY_OUT_NUMBER:贷款金额:Float:T:0:10:- "
+        "6:MONEY_INTO_NUMBER:借入金额:Float:T:0:10:- 7:MONEY_OUT_NUMBER:贷出金额:Float:T:0:10:- "
         "8:MONEY_EMPLOYEE_NAME:经办人员:String:DT:20:20:- "
         "21:MONEY_TEXT_NOTE:备注:String:T:160:80:-");
-    EXPECT_EQ(DefaultFieldSlots(TSlotCaptions::List)[4].DisplayName, "借入金额");
-    EXPECT_EQ(DefaultFieldSlots(TSlotCaptions::List)[5].DisplayName, "贷出金额");
+}
+
+// The ledger shows the amounts as loans only where they keep the records'
+// own captions.
+TEST(LedgerSlotCaptionTest, OnlyTheRecordsOwnAmountCaptionsBecomeLoans) {
+    struct TCase {
+        const char* field;
+        const char* caption;
+        const char* shown;
+    };
+    const TCase cases[] = {{"MONEY_INTO_NUMBER", "借入金额", "借款金额"},
+                           {"MONEY_OUT_NUMBER", "贷出金额", "贷款金额"},
+                           {"MONEY_INTO_NUMBER", "收入", "收入"},
+                           {"MONEY_OUT_NUMBER", "借入金额", "借入金额"},
+                           {"MONEY_TEXT_FIELD1", "摘要", "摘要"}};
+    for (const TCase& c : cases)
+        EXPECT_EQ(LedgerSlotCaption(c.field, QString::fromUtf8(c.caption)),
+                  QString::fromUtf8(c.shown))
+            << c.field << " " << c.caption;
 }
 
 // A disk that fills while the rows are written: none of them stays, the
@@ -43,14 +60,14 @@ TEST_F(CashbookTablesTest, AFailedSeedingWritesNothingAndSaysWhy) {
     bool seeded = true;
     {
         const test::FileSizeLimit full(1000);
-        seeded = SeedDefaultFieldSlots(TSlotCaptions::List);
+        seeded = SeedDefaultFieldSlots();
     }
     EXPECT_FALSE(seeded);
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "0");
     EXPECT_EQ(messages_.Texts(),
               QStringList{"数据库操作错误\n数据文件夹不能写入：" + data_.Folder.Path()});
 
-    EXPECT_TRUE(SeedDefaultFieldSlots(TSlotCaptions::List));
+    EXPECT_TRUE(SeedDefaultFieldSlots());
     EXPECT_EQ(Value("SELECT COUNT(*) FROM SYS_MONEY_FIELD_TABLE"), "8");
 }
 

@@ -54,7 +54,7 @@ TEST(DrillDownConditionTest, ConditionsAndLabels) {
 class DrillDownFormTest : public ::testing::Test, protected test::CashBookRecords {
 protected:
     DrillDownFormTest() {
-        SeedDefaultFieldSlots(TSlotCaptions::List);
+        SeedDefaultFieldSlots();
         slots_->SetDatabaseName(kDatabaseName);
         slots_->SQL().SetText("SELECT  *  FROM  SYS_MONEY_FIELD_TABLE  ORDER BY FIELD_ORDER");
         slots_->Open();

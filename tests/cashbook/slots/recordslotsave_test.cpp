@@ -18,7 +18,7 @@ using namespace fieldslots;
 class RecordSlotSaveTest : public ::testing::Test {
 protected:
     RecordSlotSaveTest() {
-        cashbook::SeedDefaultFieldSlots(cashbook::TSlotCaptions::List);
+        cashbook::SeedDefaultFieldSlots();
         query_.SetDatabaseName(kDatabaseName);
         query_.SetRequestLive(true);
     }

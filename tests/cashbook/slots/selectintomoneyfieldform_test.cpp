@@ -14,9 +14,7 @@ namespace {
 
 class SelectIntoMoneyFieldFormTest : public test::PickerTest {
 protected:
-    SelectIntoMoneyFieldFormTest() {
-        cashbook::SeedDefaultFieldSlots(cashbook::TSlotCaptions::List);
-    }
+    SelectIntoMoneyFieldFormTest() { cashbook::SeedDefaultFieldSlots(); }
 
     void Open(const QString& order, const QString& field, const QString& caption,
               const QString& findType) {

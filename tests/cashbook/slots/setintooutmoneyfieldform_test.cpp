@@ -25,7 +25,7 @@ using test::OnNextModal;
 class SetIntoOutMoneyFieldFormTest : public test::PickerTest {
 protected:
     SetIntoOutMoneyFieldFormTest() {
-        cashbook::SeedDefaultFieldSlots(cashbook::TSlotCaptions::List);
+        cashbook::SeedDefaultFieldSlots();
         fieldQuery_ =
             NewQuery("SELECT  *  FROM  SYS_MONEY_FIELD_TABLE  ORDER BY FIELD_ORDER", nullptr);
         fieldQuery_->Open();

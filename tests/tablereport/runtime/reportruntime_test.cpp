@@ -627,6 +627,39 @@ TEST_F(ReportPrintTest, AnErrorAfterTheJobBeganLeavesNoDocument) {
     EXPECT_FALSE(print::Printer().Printing());
 }
 
+// A field tag that names no print field never reaches the page as text: the
+// print and the preview are refused by the tag, and nothing is written. A
+// field found by another of its captions prints its values and sums.
+TEST_F(ReportPrintTest, ATagNamingNoFieldRefusesThePrint) {
+    filler_.PrintFields = {{QStringLiteral("AMOUNT"),
+                            QStringLiteral("借款金额"),
+                            QStringLiteral("d"),
+                            false,
+                            true,
+                            {QStringLiteral("借入金额")}}};
+    LoadTemplate({L({"[借入金额]", "[贷出金额]"}), L({"`SUM(1)"})}, 200);
+    const QString refusal = QStringLiteral("报表模版中的字段[贷出金额]找不到，报表没有打印");
+    filler_.Print(1);
+    EXPECT_EQ(prompts_, QStringList{refusal});
+    Rebind();
+    filler_.PrintPreview(true);
+    EXPECT_EQ(prompts_, QStringList(2, refusal));
+    EXPECT_EQ(filler_.Preview(), nullptr);
+    EXPECT_TRUE(shown_.isEmpty());
+    EXPECT_TRUE(PdfFiles().isEmpty());
+
+    prompts_.clear();
+    LoadTemplate({L({"[借入金额]"}), L({"`SUM(1)"})}, 2000);
+    ASSERT_EQ(filler_.Paginate(false, 0), 1);
+    filler_.Paginate(true, 1);
+    TReportControl page(&measurer_);
+    ReadTemplate(filler_.PageStreams[0], page, {.ForGrid = false});
+    ASSERT_EQ(page.Lines.size(), 11u);
+    EXPECT_EQ(page.Lines[0]->Cells[0]->Text(), QStringLiteral("10"));
+    EXPECT_EQ(page.Lines[10]->Cells[0]->Text(), QStringLiteral("550"));
+    EXPECT_TRUE(prompts_.isEmpty()) << prompts_.join(u'\n').toStdString();
+}
+
 TEST_F(ReportPrintTest, CustomPaperTakesItsSizeFromThePage) {
     filler_.LoadFromStream(TemplateBytes(lines_, 500, 600, print::kCustomPaperCode));
     filler_.Print(1);
