@@ -228,6 +228,7 @@ void TEmployeeForm::FormCreate() {
                                 QStringLiteral("纪录编号重复"), false)};
     Query->SetCheckData(CheckData);
     Query->AfterInsert = [this](db::TDataSet*) { QueryAfterInsert(); };
+    Query->BeforePost = [this](db::TDataSet*) { QueryBeforePost(); };
     ProgramGroupName = QStringLiteral("基本数据录入编辑");
     ProgramName = QStringLiteral("单位员工资料录入编辑");
 
@@ -294,6 +295,15 @@ void TEmployeeForm::FormShow() {
 // Order numbers count on as numbers: after 9 comes 10.
 void TEmployeeForm::QueryAfterInsert() {
     Query->FieldByName(QStringLiteral("EMPLOYEE_ORDER_ID"))->SetAsString(NextEmployeeOrderId());
+}
+
+// An empty amount is stored as 0, as a record's is.
+void TEmployeeForm::QueryBeforePost() {
+    for (const QString& column : EmployeeTableColumns()) {
+        db::TField* field = Query->FindField(column);
+        if (field && EmployeeColumnType(column) == u'N' && field->IsNull())
+            field->SetAsFloat(0);
+    }
 }
 
 int TEmployeeForm::Level(const TTreeNode* node) const {

@@ -77,6 +77,7 @@ private:
     void SpeedButton3Click();
     void FindFormDialogPopupWindow(QString& value, QString& code, QString& fieldName);
     void QueryAfterInsert();
+    void QueryBeforePost();
     // The tree holds the company only.
     bool OnlyRoot() const;
     int Level(const TTreeNode* node) const;

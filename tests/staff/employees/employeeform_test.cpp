@@ -567,6 +567,35 @@ TEST_F(EmployeeFormTest, ARefusalInOneAmountBoxLeavesTheOthersAsTyped) {
     EXPECT_EQ(stored(), "300.0/100.5");
 }
 
+// An amount emptied on purpose is stored as 0, as a record's amount is, and
+// so is one never typed into.
+TEST_F(EmployeeFormTest, AnEmptiedAmountIsStoredAsZero) {
+    Exec("UPDATE KX_EMPLOYEE_TABLE SET EMPLOYEE_NUMBER_FIELD1 = 5, EMPLOYEE_NUMBER_FIELD2 = NULL "
+         "WHERE EMPLOYEE_ID = 'E02'");
+    ASSERT_NE(Open(), nullptr);
+    Locate("E02");
+    bool shown = false;
+    OnModal<TEditEmployeeForm>([&](TEditEmployeeForm* entry) {
+        shown = true;
+        auto* pension = qobject_cast<QLineEdit*>(entry->Editor("KXDBEdit_EMPLOYEE_NUMBER_FIELD1"));
+        ASSERT_NE(pension, nullptr);
+        ASSERT_EQ(entry->ListQuery->State(), db::dsEdit);
+        pension->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(pension, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(pension, Qt::Key_Delete);
+        EXPECT_EQ(pension->text(), "");
+        test::KeyToFocus(Qt::Key_F8);
+        EXPECT_EQ(messages_.Texts(), QStringList());
+        EXPECT_EQ(entry->ListQuery->State(), db::dsBrowse);
+        entry->button_close->click();
+    });
+    window_->button_edit->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(Value("SELECT quote(EMPLOYEE_NUMBER_FIELD1)||'/'||quote(EMPLOYEE_NUMBER_FIELD2) "
+                    "FROM KX_EMPLOYEE_TABLE WHERE EMPLOYEE_ID = 'E02'"),
+              "0.0/0.0");
+}
+
 // A double click browses: no row is edited, the pickers stay shut, and
 // moving through the rows re-heads the window with each row's department.
 TEST_F(EmployeeFormTest, TheEntryWindowBrowsesFromADoubleClick) {
