@@ -65,6 +65,15 @@ QString WrongData(const QString& caption, const QString& reason) {
            (reason.isEmpty() ? QString() : QStringLiteral("：") + reason);
 }
 
+// Why a text is no whole number, as the amount reader says it of an amount.
+QString IntegerFormRefusal(const QString& number) {
+    if (const QString refusal = FormRefusal(etInteger, number); !refusal.isEmpty())
+        return refusal;
+    if (number.contains(u'-') && !number.startsWith(u'-'))
+        return QStringLiteral("负号只能在最前面");
+    return {};
+}
+
 // A number box stands for an integer column, which holds a 32-bit number.
 QString IntegerRangeRefusal(const QString& caption, const QString& number, double value) {
     constexpr int kLowest = std::numeric_limits<int>::min();
@@ -75,7 +84,7 @@ QString IntegerRangeRefusal(const QString& caption, const QString& number, doubl
         return WrongData(caption, QStringLiteral("不能小于%1").arg(kLowest));
     bool whole = false;
     number.toInt(&whole);
-    return whole ? QString() : WrongData(caption, {});
+    return whole ? QString() : WrongData(caption, IntegerFormRefusal(number));
 }
 
 } // namespace
@@ -159,7 +168,7 @@ QString NumberTextRefusal(TEditTypes type, const QString& caption, const QString
         return {};
     double value = 0;
     if (!sys::TryStrToFloat(number, value) || number.contains(u'.'))
-        return WrongData(caption, {});
+        return WrongData(caption, IntegerFormRefusal(number));
     // The cap counts the digits and the point; a sign is no figure.
     const qsizetype figures = number.size() - (number.startsWith(u'-') || number.startsWith(u'+'));
     if (maxLength > 0 && figures > maxLength)

@@ -420,7 +420,8 @@ TEST_F(CodeTreeFormTest, AddAndEditPutTheFocusInTheFirstInput) {
 
 // In a new account (F5) and an edited one (F6), the number, date and amount
 // boxes take no input method, asked as the input method asks Qt while the
-// box has the focus, and a key they refuse is told by the box's label.
+// box has the focus, and a key they refuse stays as typed and is told by
+// the box's label when the account is saved.
 TEST_F(CodeTreeFormTest, AccountNumberBoxesTakeNoInputMethodAndRefuseByTheirLabel) {
     Exec("INSERT INTO KX_MONEY_ACCOUNT_TABLE (MONEY_ACCOUNT_ID, PRIOR_ID, MONEY_ACCOUNT_NAME, "
          "ORDER_ID) VALUES ('001', 'G001', '现金', 1)");
@@ -442,7 +443,12 @@ TEST_F(CodeTreeFormTest, AccountNumberBoxesTakeNoInputMethodAndRefuseByTheirLabe
         window->KXDBComboEdit1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(window->KXDBComboEdit1, Qt::Key_X);
         QCoreApplication::processEvents();
+        EXPECT_EQ(messages_.Texts(), QStringList());
+        EXPECT_EQ(window->KXDBComboEdit1->text(), "x");
+        window->button_save->click();
+        QCoreApplication::processEvents();
         EXPECT_EQ(messages_.Texts(), QStringList{"启用日期是错误的数据：不能输入“x”"});
+        EXPECT_NE(window->Query->State(), db::dsBrowse);
         window->button_cancel->click();
     }
 }
@@ -616,7 +622,7 @@ TEST_F(CodeTreeFormTest, NumberBoxesTakeFiguresOfEveryWidthAndNameWhatTheyRefuse
     EXPECT_EQ(messages_.Texts(), QStringList());
     window->button_save->click();
     QCoreApplication::processEvents();
-    EXPECT_EQ(messages_.Texts(), QStringList{"序号是错误的数据"});
+    EXPECT_EQ(messages_.Texts(), QStringList{"序号是错误的数据：不能输入“a”"});
     EXPECT_EQ(Value("SELECT ORDER_ID FROM KX_MONEY_ACCOUNT_TABLE"), "1");
     QTest::keyClick(window->KXDBEdit3, Qt::Key_Backspace);
     window->button_save->click();
@@ -635,7 +641,7 @@ TEST_F(CodeTreeFormTest, AnOrderNumberBeyondItsColumnIsRefusedByTheBoxName) {
         const char* typed; // empty: the number deleted
         QString refusal;   // empty: stored as typed
     } cases[] = {
-        {"1x", QStringLiteral("序号是错误的数据")},
+        {"1x", QStringLiteral("序号是错误的数据：不能输入“x”")},
         {"", QStringLiteral("序号必须有一个值")},
         {"99999999999999", QStringLiteral("序号是错误的数据：不能大于2147483647")},
         {"2147483648", QStringLiteral("序号是错误的数据：不能大于2147483647")},

@@ -190,10 +190,14 @@ TEST(NumberTextRefusal, CommasOnlyGroupThousandsAndTooLongIsRefused) {
         {etFloat, "2026-12-01", "借入金额是错误的数据：只能有一个负号"},
         {etFloat, "12abc", "借入金额是错误的数据：不能输入“a”"},
         {etInteger, "12", {}},
-        {etInteger, "1.5", bad},
-        {etInteger, "1,2", bad},
+        {etInteger, "1.5", "借入金额是错误的数据：不能输入“.”"},
+        {etInteger, "1,2", "借入金额是错误的数据：不能输入“,”"},
         {etString, "abc", {}},
         {etDate, "2026-13-01", {}},
+        {etDate, "2026/12/01", {}},
+        {etDate, "2026-12-1x", "借入金额是错误的数据：不能输入“x”"},
+        {etDate, "2026-12-1 ", {}},
+        {etDate, "2026 12-01", "借入金额是错误的数据：不能输入空格"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(
@@ -204,7 +208,7 @@ TEST(NumberTextRefusal, CommasOnlyGroupThousandsAndTooLongIsRefused) {
 
 // A number box stands for an integer column: a number beyond what the
 // column holds is refused by the box's name before the column sees it, and
-// so is a text that is no whole number.
+// so is a text that is no whole number, saying why as an amount box does.
 TEST(NumberTextRefusal, AnIntegerBeyondTheColumnIsRefusedByTheBoxName) {
     const QString over = QStringLiteral("序号是错误的数据：不能大于2147483647");
     const QString under = QStringLiteral("序号是错误的数据：不能小于-2147483648");
@@ -212,10 +216,18 @@ TEST(NumberTextRefusal, AnIntegerBeyondTheColumnIsRefusedByTheBoxName) {
         const char* text;
         QString refusal;
     } cases[] = {
-        {"2147483647", {}},       {"+2147483647", {}},
-        {"-2147483648", {}},      {"2147483648", over},
-        {"99999999999999", over}, {"99999999999999999999999", over},
-        {"-2147483649", under},   {"1e5", QStringLiteral("序号是错误的数据")},
+        {"2147483647", {}},
+        {"+2147483647", {}},
+        {"-2147483648", {}},
+        {"2147483648", over},
+        {"99999999999999", over},
+        {"99999999999999999999999", over},
+        {"-2147483649", under},
+        {"1e5", QStringLiteral("序号是错误的数据：不能输入“e”")},
+        {"12a", QStringLiteral("序号是错误的数据：不能输入“a”")},
+        {"1-2", QStringLiteral("序号是错误的数据：负号只能在最前面")},
+        {"--12", QStringLiteral("序号是错误的数据：只能有一个负号")},
+        {"-", QStringLiteral("序号是错误的数据")},
     };
     for (const auto& c : cases)
         EXPECT_EQ(
