@@ -282,6 +282,7 @@ TEST_F(LedgerWindowTest, DrillDownIsHandedTheRowsOfTheView) {
     bool dayLedger = true;
     TPrintFieldsArray printFields;
     db::TDataSet* fieldQuery = nullptr;
+    QString shownCaption;
     OnNextModal([&](QWidget* dialog) {
         auto* records = qobject_cast<TSelectShowIntoOutMoneyAccountForm*>(dialog);
         ASSERT_NE(records, nullptr);
@@ -290,6 +291,9 @@ TEST_F(LedgerWindowTest, DrillDownIsHandedTheRowsOfTheView) {
         dayLedger = records->IsDayLedger;
         printFields = records->MasterPrintFields;
         fieldQuery = records->FieldQuery;
+        for (const TPrintFields& entry : records->PrintFields)
+            if (entry.FieldName == "MONEY_INTO_NUMBER")
+                shownCaption = entry.Caption;
         records->close();
     });
     window->RadioButton4->click();
@@ -302,9 +306,11 @@ TEST_F(LedgerWindowTest, DrillDownIsHandedTheRowsOfTheView) {
     ASSERT_NE(fieldQuery, nullptr);
     EXPECT_TRUE(fieldQuery->Active());
     EXPECT_EQ(fieldQuery->RecordCount(), 8);
-    // The ledger window writes the slot rows with its own amount captions.
+    // The ledger window writes the slot rows with the records' own captions
+    // and shows the amounts as loans.
     EXPECT_EQ(Value("SELECT FIELD_DISPLAY_NAME FROM SYS_MONEY_FIELD_TABLE WHERE FIELD_ORDER = 6"),
-              "借款金额");
+              "借入金额");
+    EXPECT_EQ(shownCaption, "借款金额");
     EXPECT_TRUE(window->SpeedButton1->isEnabled());
 }
 
