@@ -130,9 +130,10 @@ TEST_F(DrillDownFormTest, DayRowShowsTheVerifiedRecordsOfItsAccountAndDay) {
     TColumnsXList* columns = form->DBGrid->VisibleColumns();
     for (int i = 0; i < columns->Count(); ++i)
         titles << columns->GetColumn(i)->Title()->Caption();
+    // The ledger shows the records' amounts as loans.
     EXPECT_EQ(titles,
               QStringList({"状态", "记录编号", "账款类别", "借贷日期", "摘要", "资金账号",
-                           "借入金额", "贷出金额", "资金余额", "经办人员", "备注", "审核人员",
+                           "借款金额", "贷款金额", "资金余额", "经办人员", "备注", "审核人员",
                            "审核日期", "修改人员", "修改日期", "建档人员", "建档日期"}));
     QStringList footers;
     for (int i = 0; i < columns->Count(); ++i)
