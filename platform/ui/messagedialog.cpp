@@ -76,11 +76,12 @@ protected:
 // before the box showed has been read ahead of it.
 class TDisplayRoundTrip : public QAbstractNativeEventFilter {
 public:
-    explicit TDisplayRoundTrip(QWidget& box) : box_(box.winId()) {
+    explicit TDisplayRoundTrip(QWidget& box) {
         if (QGuiApplication::platformName() != QLatin1String("xcb")) {
             back_ = true;
             return;
         }
+        box_ = box.winId();
         qApp->installNativeEventFilter(this);
         box.windowHandle()->setTitle(box.windowTitle());
     }
@@ -100,7 +101,7 @@ public:
     }
 
 private:
-    WId box_;
+    WId box_ = 0;
     bool back_ = false;
 };
 
