@@ -677,6 +677,8 @@ TEST_F(EntryKeyboardTest, KeysTypedBehindAKeptF6NeverVerifyTheRecordItOpens) {
     TMoneyIntoOutForm* list = OpenList();
     ASSERT_NE(list, nullptr);
     const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    ReadAnewTyping(list, {{Qt::Key_F6, ""}, {Qt::Key_F3, ""}, {Qt::Key_Return, "\r"}});
+
     QString waiting;
     bool answered = false;
     OnNextModal([&](QWidget* dialog) {
@@ -690,7 +692,6 @@ TEST_F(EntryKeyboardTest, KeysTypedBehindAKeptF6NeverVerifyTheRecordItOpens) {
             form->button_cancel->click();
         dialog->close();
     });
-    ReadAnewTyping(list, {{Qt::Key_F6, ""}, {Qt::Key_F3, ""}, {Qt::Key_Return, "\r"}});
     for (int turn = 0; turn < 200 && !answered; ++turn)
         QCoreApplication::processEvents();
     EXPECT_TRUE(answered) << "F6 opened nothing";

@@ -65,9 +65,10 @@ private:
 // what she types waits for the work's end.
 void BusyUntil(const std::function<bool()>& done) {
     const QDeadlineTimer deadline(kMostWaitMs);
+    // The modal watchdog's timer wakes the wait should nothing else come.
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(
-            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                        QEventLoop::WaitForMoreEvents);
 }
 
 // Keeps the program busy from the moment the box shows until the window
