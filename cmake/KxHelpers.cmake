@@ -191,7 +191,7 @@ function(kx_test_batches name sources_var)
 endfunction()
 
 # kx_test(<name> SOURCES ... LIBS ... [ENVIRONMENT <VAR=value>] [SHARDS <n>]
-#         [COST <seconds>])
+#         [COST <seconds>] [LAUNCHER <command> ...])
 # One GoogleTest executable; the shared test main gives every run a private
 # configuration folder, the offscreen platform and the schema and fixture
 # folders, so no test touches the user's own settings or needs a display.
@@ -201,9 +201,10 @@ endfunction()
 # the cases that fail, by name, and the totals. SHARDS splits a long one
 # into n tests that run every n-th case each, so that a parallel run does
 # not end waiting on it alone; COST, about the seconds all its cases take
-# one after another, lets the long ones start first.
+# one after another, lets the long ones start first. LAUNCHER runs the
+# executable, given as its last argument (e.g. on a display of its own).
 function(kx_test name)
-  cmake_parse_arguments(ARG "" "ENVIRONMENT;SHARDS;COST" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ENVIRONMENT;SHARDS;COST" "SOURCES;LIBS;LAUNCHER" ${ARGN})
   if(KX_UNITY_BUILD)
     kx_test_batches(${name} ARG_SOURCES)
   endif()
@@ -233,7 +234,7 @@ function(kx_test name)
       set(test ${name}.${shard})
       list(APPEND environment GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${shard})
     endif()
-    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${test} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}> --gtest_brief=1)
     set_tests_properties(${test} PROPERTIES TIMEOUT 1200 COST ${cost})
     if(environment)
       set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}")

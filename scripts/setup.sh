@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
   libsqlite3-dev zlib1g-dev libjpeg-dev libxlsxwriter-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-wqy-zenhei
+  xvfb xauth openbox xdotool x11-utils libxcb1-dev fonts-wqy-zenhei
   python3 python3-xlrd python3-openpyxl clang-14 libclang-rt-14-dev lld poppler-utils
   eatmydata
 )

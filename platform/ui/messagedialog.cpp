@@ -1,11 +1,16 @@
 #include "platform/ui/messagedialog.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QWindow>
+
+#include <xcb/xproto.h>
 
 namespace kx::ui {
 namespace {
@@ -63,20 +68,64 @@ protected:
     }
 };
 
+// Under X11, a key read while the program handled events only to paint
+// waits inside Qt until the display sends something more, and passes of the
+// event loop alone need not bring it. Anything the display sends about the
+// box comes after it: the box's title, set again, comes back from the
+// display as such a change, and once it is back every key and click given
+// before the box showed has been read ahead of it.
+class TDisplayRoundTrip : public QAbstractNativeEventFilter {
+public:
+    explicit TDisplayRoundTrip(QWidget& box) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+            back_ = true;
+            return;
+        }
+        box_ = box.winId();
+        qApp->installNativeEventFilter(this);
+        box.windowHandle()->setTitle(box.windowTitle());
+    }
+    ~TDisplayRoundTrip() override { qApp->removeNativeEventFilter(this); }
+    TDisplayRoundTrip(const TDisplayRoundTrip&) = delete;
+    TDisplayRoundTrip& operator=(const TDisplayRoundTrip&) = delete;
+
+    bool Back() const { return back_; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY)
+            back_ |= static_cast<const xcb_property_notify_event_t*>(message)->window == box_;
+        return false;
+    }
+
+private:
+    WId box_ = 0;
+    bool back_ = false;
+};
+
 // Keys typed and clicks given while the program was busy wait in the
 // window system's queue and would reach the box as soon as it runs: they
 // were meant for the screen before it, and a question is answered only by
-// a key or a click that comes after it is on the screen. The box is shown first, so that nothing
-// waiting reaches the window behind it either.
+// a key or a click that comes after it is on the screen. The box is shown
+// first, so that nothing waiting reaches the window behind it either.
 void ShowDroppingKeysTypedAhead(QMessageBox& box) {
+    // Should the display never answer, the box still runs.
+    constexpr int kMostRoundTripMs = 500;
     box.setModal(true);
     box.show();
     TypedAheadDrop drop;
     qApp->installEventFilter(&drop);
+    const TDisplayRoundTrip roundTrip(box);
+    const QDeadlineTimer deadline(kMostRoundTripMs);
     // A key read from the window system is handed on in a second step; the
     // timers wait for the box's own loop.
-    for (int step = 0; step < 2; ++step)
+    for (int stepsAfter = 2; stepsAfter > 0;) {
         QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+        if (roundTrip.Back() || deadline.hasExpired())
+            --stepsAfter;
+    }
     qApp->removeEventFilter(&drop);
 }
 

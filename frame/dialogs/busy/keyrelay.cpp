@@ -83,11 +83,10 @@ void TKeyRelay::Schedule() {
 }
 
 // One key at a time: a key that opens a modal window returns only when the
-// window closes, so the next key is scheduled before it goes and reaches
-// the new window from the window's own event loop. A message box that a
-// key opened, or that came up while keys wait, answers only a key typed
-// after it showed: the keys behind are dropped, as the screen they were
-// typed for is gone.
+// window closes, and the keys behind it are dropped as the window shows. A
+// message box that came up while keys wait answers only a key typed after it
+// showed: the keys behind are dropped, as the screen they were typed for is
+// gone.
 void TKeyRelay::Deliver() {
     scheduled_ = false;
     while (!keys_.empty()) {
@@ -144,11 +143,34 @@ void TKeyRelay::SetFiltering(bool on) {
 // is busy, its busy window decides what a typed key does.
 bool TKeyRelay::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Show) {
+        DropForShownWindow(watched);
+        return false;
+    }
     const bool key =
         type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
     if (!key || !watched->isWidgetType() || !Typed(*event))
         return false;
     return KeepTyped(static_cast<QKeyEvent*>(event));
+}
+
+// A window she reads and answers, not a drop-down list or a hint beside a
+// box. The busy window of work started meanwhile shows while keys are held:
+// they wait for that work instead.
+void TKeyRelay::DropForShownWindow(QObject* shown) {
+    const auto* window = qobject_cast<QWidget*>(shown);
+    if (holds_ > 0 || keys_.empty() || !window || !window->isWindow())
+        return;
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+        return;
+    default:
+        break;
+    }
+    keys_.clear();
+    SetFiltering(false);
 }
 
 // A key the window system gives. Qt offers the shortcuts a key sent to a

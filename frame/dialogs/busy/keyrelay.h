@@ -1,12 +1,13 @@
 #pragma once
 // Hands on the keys typed while the program was busy, in the order typed,
-// each to the window that has the keyboard when it comes: a key may open a
-// window that runs its own event loop (F5 and the entry window), and the
-// keys after it belong there. A key goes only to a control of the active
-// window, so that the window's shortcuts take it as they take a typed key;
-// until a window is active again the keys wait, and keys typed meanwhile
-// queue behind them. A message box asks what she has not seen yet: no key
-// typed before it showed answers it, and those still waiting are dropped.
+// each to the window that has the keyboard when it comes. A key goes only to
+// a control of the active window, so that the window's shortcuts take it as
+// they take a typed key; until a window is active again the keys wait, and
+// keys typed meanwhile queue behind them. A window that shows while keys
+// wait, whether a key handed on opened it (F5 and the entry window, F3 and
+// the status picker, F7 and its question) or the program did, is a screen
+// she has not seen: the keys still waiting were typed for the screen before
+// it and are dropped, and the window takes only keys typed once it is up.
 
 #include <QEvent>
 #include <QObject>
@@ -46,6 +47,7 @@ private:
 
     void Schedule();
     void Deliver();
+    void DropForShownWindow(QObject* shown);
     QWidget* Target();
     void SetFiltering(bool on);
     bool Typed(const QEvent& event) const;

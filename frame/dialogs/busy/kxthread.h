@@ -7,7 +7,8 @@
 // which handles events as it goes meets no click elsewhere. It leaves the
 // keyboard with the window behind it: keys typed meanwhile are kept and
 // handed on, in order, once the work is done, each to the window that has
-// the keyboard as it comes; Esc presses "停止".
+// the keyboard as it comes, until one of them opens a window; Esc presses
+// "停止".
 
 #include "frame/dialogs/busy/threadform.h"
 #include "platform/db/sql/progresshook.h"

@@ -630,35 +630,78 @@ TEST_F(EntryKeyboardTest, SavedRecordShowsItsAccountsName) {
 }
 
 // Keys typed while the list is read anew behind the busy window are kept:
-// F5 opens the entry window for a new record, and the figures typed after
-// it land in its first box, the record number, not in the list behind.
-TEST_F(EntryKeyboardTest, KeysTypedWhileTheListIsReadReachTheEntryWindowF5Opens) {
+// F5 still opens the entry window for a new record, but the figures typed
+// behind it were typed for the list, and the record number shows as the
+// window drew it (these books number by hand: empty). A key typed once the
+// window is up lands there at once.
+TEST_F(EntryKeyboardTest, KeysTypedBehindAKeptF5NeverReachTheEntryWindow) {
     TMoneyIntoOutForm* list = OpenList();
     ASSERT_NE(list, nullptr);
     const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
     ReadAnewTyping(list, {{Qt::Key_F5, ""}, {Qt::Key_7, "7"}, {Qt::Key_7, "7"}});
     EXPECT_TRUE(list->isVisible());
 
-    QString number;
+    QString drawn;
+    QString typedOnceUp;
     bool entryShown = false;
     OnNextModal([&](QWidget* dialog) {
         auto* form = qobject_cast<TEditIntoOutMoneyForm*>(dialog);
         entryShown = form != nullptr;
-        for (int turn = 0;
-             turn < 100 && Focused() && Focused()->objectName() == "KXDBEdit_MONEY_ID" &&
-             qobject_cast<QLineEdit*>(Focused())->text().size() < 2;
-             ++turn)
+        if (!form) {
+            dialog->close();
+            return;
+        }
+        // Turns enough for any key kept to have been handed on.
+        for (int turn = 0; turn < 200; ++turn)
             QCoreApplication::processEvents();
-        if (auto* box = qobject_cast<QLineEdit*>(Focused()))
-            number = box->objectName() + ':' + box->text();
+        drawn = FocusedName() + ':' + form->KXDBEdit_MONEY_ID()->text();
+        Key(Qt::Key_5);
+        typedOnceUp = form->KXDBEdit_MONEY_ID()->text();
+        if (form->ListQuery->State() != db::dsBrowse)
+            form->button_cancel->click();
+        dialog->close();
+    });
+    for (int turn = 0; turn < 200 && !entryShown; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(entryShown);
+    EXPECT_EQ(drawn, "KXDBEdit_MONEY_ID:");
+    EXPECT_EQ(typedOnceUp, "5");
+}
+
+// F6, F3 and Enter typed while the list is read anew: F6 opens the entry
+// window on the row current once the list is read, a row she has never
+// seen; F3 there would open the status choice with 已审核 chosen, and Enter
+// would take it and post the record to the ledgers. The keys behind F6 are
+// dropped: the entry window waits for her, and no record nor ledger changes.
+TEST_F(EntryKeyboardTest, KeysTypedBehindAKeptF6NeverVerifyTheRecordItOpens) {
+    TMoneyIntoOutForm* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    ReadAnewTyping(list, {{Qt::Key_F6, ""}, {Qt::Key_F3, ""}, {Qt::Key_Return, "\r"}});
+
+    QString waiting;
+    bool answered = false;
+    OnNextModal([&](QWidget* dialog) {
+        for (int turn = 0; turn < 200; ++turn)
+            QCoreApplication::processEvents();
+        if (QWidget* top = QApplication::activeModalWidget())
+            waiting = top->windowTitle();
+        answered = true;
+        auto* form = qobject_cast<TEditIntoOutMoneyForm*>(dialog);
         if (form && form->ListQuery->State() != db::dsBrowse)
             form->button_cancel->click();
         dialog->close();
     });
-    for (int turn = 0; turn < 100 && !entryShown; ++turn)
+    for (int turn = 0; turn < 200 && !answered; ++turn)
         QCoreApplication::processEvents();
-    EXPECT_TRUE(entryShown);
-    EXPECT_EQ(number, "KXDBEdit_MONEY_ID:77");
+    EXPECT_TRUE(answered) << "F6 opened nothing";
+    EXPECT_EQ(waiting, "资金借贷记录录入编辑窗口") << "not 状态选择窗口";
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE WHERE STATUS = '未审核'"),
+              "1000");
+    EXPECT_EQ(Value("SELECT (SELECT COUNT(*) FROM KX_MONEY_DAY_TABLE) + "
+                    "(SELECT COUNT(*) FROM KX_MONEY_MONTH_TABLE)"),
+              "0");
+    EXPECT_EQ(messages_.Texts(), QStringList());
 }
 
 // F7 then Enter typed while the list is read anew: F7 asks about the row

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace kx {
 namespace {
@@ -216,13 +217,21 @@ void TurnUntil(const std::function<bool()>& done) {
 }
 
 // F5 in the box opens an entry window and runs it modally, as the records
-// list does; Enter in the entry window's box closes it. Nothing else
-// answers the window: it gives up after enough turns of its loop.
+// list does; Enter in the entry window's box closes it. Once the window is
+// up and enough turns of its loop have gone for any key kept to have been
+// handed on, she types what the test gives; a window nothing answered gives
+// up after that.
 class EntryOpener : public QObject {
 public:
-    explicit EntryOpener(QWidget* box) { box->installEventFilter(this); }
+    EntryOpener(QWidget* box, QString typedOnceUp) : typedOnceUp_(std::move(typedOnceUp)) {
+        box->installEventFilter(this);
+    }
     QString Entered;
+    // What the box held as she began to type, and after her first key.
+    QString Shown;
+    QString AfterFirstKey;
     bool Opened = false;
+    bool Closed = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -233,17 +242,30 @@ protected:
         QDialog entry(static_cast<QWidget*>(watched)->window());
         auto* box = new QLineEdit(&entry);
         QObject::connect(box, &QLineEdit::returnPressed, &entry, &QDialog::accept);
-        QTimer giveUp;
-        int turns = 0;
-        QObject::connect(&giveUp, &QTimer::timeout, [&] {
-            if (++turns == kTurns)
+        QTimer turns;
+        int turn = 0;
+        QObject::connect(&turns, &QTimer::timeout, [&] {
+            if (++turn < kTurns)
+                return;
+            turns.stop();
+            Shown = box->text();
+            for (const QChar typed : typedOnceUp_) {
+                QTest::keyClicks(box, typed);
+                if (AfterFirstKey.isNull())
+                    AfterFirstKey = box->text();
+            }
+            if (entry.isVisible())
                 entry.reject();
         });
-        giveUp.start(0);
+        turns.start(0);
         entry.exec();
         Entered = box->text();
+        Closed = true;
         return true;
     }
+
+private:
+    QString typedOnceUp_;
 };
 
 class KeptKeysTest : public ::testing::Test {
@@ -260,10 +282,11 @@ protected:
     TKXThread thread;
 };
 
-// Keys typed after a key that opens a modal window reach that window, from
-// its own event loop, and those after the key that closes it come back.
-TEST_F(KeptKeysTest, KeysAfterAKeyThatOpensAWindowReachThatWindow) {
-    EntryOpener opener(edit);
+// A kept key that opens a window drops the keys kept behind it, Enter and
+// those after it too: the window waits for keys typed once it is up, and the
+// first of them works at once.
+TEST_F(KeptKeysTest, AWindowAKeptKeyOpensTakesOnlyKeysTypedOnceItIsUp) {
+    EntryOpener opener(edit, "5\r");
     thread.Start();
     QTest::keyClick(edit, Qt::Key_F5);
     QTest::keyClicks(edit, "77");
@@ -271,10 +294,15 @@ TEST_F(KeptKeysTest, KeysAfterAKeyThatOpensAWindowReachThatWindow) {
     QTest::keyClick(edit, Qt::Key_8);
     EXPECT_FALSE(opener.Opened);
     thread.Stop();
-    TurnUntil([&] { return !edit->text().isEmpty(); });
+    TurnUntil([&] { return opener.Closed; });
     EXPECT_TRUE(opener.Opened);
-    EXPECT_EQ(opener.Entered, "77");
-    EXPECT_EQ(edit->text(), "8");
+    EXPECT_EQ(opener.Shown, "");
+    EXPECT_EQ(opener.AfterFirstKey, "5");
+    EXPECT_EQ(opener.Entered, "5");
+    TurnUntil([] { return false; });
+    EXPECT_EQ(edit->text(), "");
+    QTest::keyClick(edit, Qt::Key_9);
+    EXPECT_EQ(edit->text(), "9");
 }
 
 // F7 in the box asks a question, Yes the default, as the lists ask before
