@@ -369,8 +369,8 @@ void PrintAndExportInNextChooser(bool& shown, const QString& path) {
 
 // How far the footer under the field, as the grid painted it, is from its
 // digit cells drawn anew with the amount: the least sum of grey differences
-// over the cell's inside, the drawing moved up to two pixels either way
-// (the painter places glyphs to the subpixel).
+// over the cell's inside, the drawing moved up to two pixels each way (the
+// painter places glyphs to the subpixel).
 qint64 FooterDistance(TKXNDBGrid& grid, const QString& field, const QString& amount) {
     TColumnX* column = nullptr;
     for (int i = 0; i < grid.Columns()->Count() && !column; ++i)
@@ -395,13 +395,15 @@ qint64 FooterDistance(TKXNDBGrid& grid, const QString& field, const QString& amo
                        MoneyDigitsOfColumn(grid.FieldsData(), field), column->Width());
     }
     qint64 least = std::numeric_limits<qint64>::max();
-    for (int dx = -2; dx <= 2; ++dx) {
-        qint64 distance = 0;
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-                distance += std::abs(qGray(painted.pixel(x, y)) - qGray(drawn.pixel(x + dx, y)));
-        least = std::min(least, distance);
-    }
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            qint64 distance = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    distance +=
+                        std::abs(qGray(painted.pixel(x, y)) - qGray(drawn.pixel(x + dx, y + dy)));
+            least = std::min(least, distance);
+        }
     return least;
 }
 
