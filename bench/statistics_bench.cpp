@@ -13,7 +13,7 @@
 //   dayledger/open   the day ledger of one account with ten years of day
 //                    rows opened as the ledger window opens it: its statement
 //                    in the program's query with the ledger's field rules,
-//                    every row read, the footers summed, the list grid laid
+//                    every row read, the footers summed as money, the list grid laid
 //                    out and its first picture drawn at 1280 x 1024; the
 //                    same SELECT printed as the shell prints it.
 // Beside each, the same turns by the process's processor time
@@ -226,6 +226,8 @@ kx::TFieldsData Rule(const char* field, const char* caption, const char* type, b
     rule.DisplayLabel = QString::fromUtf8(caption);
     rule.TypeCode = QString::fromLatin1(type);
     rule.Visible = true;
+    // Amounts, as the ledger window marks them: the footers add them as money.
+    rule.Money = money;
     if (money) {
         rule.MoneyCell = true;
         rule.DigitCount = 12;

@@ -27,6 +27,18 @@ int RuleUnits(const QString& modeName) {
     return 0;
 }
 
+// Cents rounded to a whole number of steps, halves away from zero.
+qint64 RoundedToStep(qint64 cents, qint64 step) {
+    qint64 steps = cents / step;
+    const qint64 rest = cents % step;
+    if (2 * (rest < 0 ? -rest : rest) >= step)
+        steps += cents < 0 ? -1 : 1;
+    qint64 rounded = 0;
+    if (__builtin_mul_overflow(steps, step, &rounded))
+        sys::RaiseMoneyOutOfRange();
+    return rounded;
+}
+
 QString Digit(QChar digit) {
     static const std::array<QString, 10> names = {"零", "壹", "贰", "叁", "肆",
                                                   "伍", "陆", "柒", "捌", "玖"};
@@ -123,6 +135,19 @@ QString FormatRoundNumber(int decimals, const QString& modeName, double value) {
         text = FixedText(adjusted, kept);
     }
     return text.isEmpty() ? QStringLiteral("0") : text;
+}
+
+sys::Money RoundAmount(sys::Money amount, int decimals, const QString& modeName) {
+    if (decimals >= 2)
+        return amount;
+    // Cents in one place of the kept decimals, and in the place after it.
+    const qint64 place = decimals == 1 ? 10 : 100;
+    const qint64 next = place / 10;
+    sys::Money shifted = amount;
+    if (const int units = RuleUnits(modeName); units != 0)
+        shifted = sys::Money::FromCents(RoundedToStep(amount.Cents(), next)) +
+                  sys::Money::FromCents(units * next);
+    return sys::Money::FromCents(RoundedToStep(shifted.Cents(), place));
 }
 
 QString AmountToChinese(sys::Money amount) {

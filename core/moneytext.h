@@ -17,6 +17,10 @@ namespace kx {
 // m); any other rule name rounds plainly.
 QString FormatRoundNumber(int decimals, const QString& modeName, double value);
 
+// An amount rounded as FormatRoundNumber rounds its value (two decimals or
+// more keep it as it is), worked in cents: exact at any size a sum reaches.
+sys::Money RoundAmount(sys::Money amount, int decimals, const QString& modeName);
+
 // Why an amount cannot be kept: a value below the cent (1.005) would be
 // stored as it is, shown as 1.01 and posted as 1.01, three amounts that
 // disagree. Names the amount by caption, in the words of the other refusals

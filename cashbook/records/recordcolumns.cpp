@@ -125,6 +125,7 @@ TFieldsData BalanceRule(const TMoneyFieldSlot* amountOutSlot, bool financialForm
     rule.TypeCode = QStringLiteral("N");
     rule.FooterValue = QStringLiteral("@Sum");
     rule.Visible = true;
+    rule.Money = true;
     if (financialFormat)
         DrawInDigitCells(rule);
     return rule;
@@ -347,7 +348,10 @@ void BuildStatisticsColumns(const TMoneyFieldSlots& slotRows, bool financialForm
     subject.FooterValue = QStringLiteral("合计");
     const TFieldsData balance = BalanceRule(amountOut, financialFormat);
     for (const TMoneyFieldSlot& slot : slotRows) {
-        rules.AddRule(SearchableSlotRule(slot, financialFormat));
+        // The results are sums of amounts: their footers add them in cents.
+        TFieldsData rule = SearchableSlotRule(slot, financialFormat);
+        rule.Money = rule.TypeCode == QLatin1String("N");
+        rules.AddRule(rule);
         RememberFieldCaptions(slot.FieldName, slot.DisplayName,
                               TCaptionScope::FreeColumnsAndAmounts);
         if (slot.FieldName == kAmountOut) {

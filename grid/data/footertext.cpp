@@ -59,7 +59,7 @@ QString FooterNumberText(const db::TField* field, double value, const QString& f
 QString FooterAmountText(const db::TField* field, sys::Money amount, const QString& footerFormat) {
     const QString format = FirstFormat(footerFormat, *field);
     if (!format.isEmpty())
-        return sys::FormatFloat(format, amount.ToStored());
+        return sys::FormatMoney(format, amount);
     if (field->DataType() != db::ftCurrency)
         return amount.Text();
     return (amount.IsNegative() ? QStringLiteral("￥-") : QStringLiteral("￥")) +

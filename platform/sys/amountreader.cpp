@@ -117,9 +117,21 @@ AmountReading Refused(QString reason) {
     return {std::nullopt, true, std::move(reason)};
 }
 
-} // namespace
+// The cents of an integer and a fraction of at most two digits; none when
+// they leave Money's range.
+std::optional<qint64> CentsOf(const QString& integer, const QString& fraction, bool negative) {
+    bool fits = integer.isEmpty();
+    const qint64 whole = fits ? 0 : integer.toLongLong(&fits);
+    qint64 cents = 0;
+    if (!fits || __builtin_mul_overflow(whole, 100, &cents) ||
+        __builtin_add_overflow(cents, fraction.leftJustified(2, u'0').toLongLong(), &cents))
+        return std::nullopt;
+    return negative ? -cents : cents;
+}
 
-AmountReading ReadAmount(const QString& text, int maxFigures) {
+// An amount read by the rules, its integer digits capped at integerDigits
+// (0: as many as Money holds).
+AmountReading ReadWithin(const QString& text, int maxFigures, int integerDigits) {
     const QString narrowed = Narrowed(text.trimmed());
     if (narrowed.isEmpty())
         return {};
@@ -135,10 +147,22 @@ AmountReading ReadAmount(const QString& text, int maxFigures) {
     if (fraction.size() > kCentDecimals)
         return Refused(QStringLiteral("最多%1位小数").arg(kCentDecimals));
     const QString integer = WithoutLeadingZeros(figures.Integer);
-    if (integer.size() > kIntegerDigits)
-        return Refused(QStringLiteral("最多%1位整数").arg(kIntegerDigits));
-    const qint64 cents = integer.toLongLong() * 100 + fraction.leftJustified(2, u'0').toLongLong();
-    return {Money::FromCents(figures.Negative ? -cents : cents), false, {}};
+    if (integerDigits > 0 && integer.size() > integerDigits)
+        return Refused(QStringLiteral("最多%1位整数").arg(integerDigits));
+    const std::optional<qint64> cents = CentsOf(integer, fraction, figures.Negative);
+    if (!cents)
+        return Refused(QStringLiteral("超出范围"));
+    return {Money::FromCents(*cents), false, {}};
+}
+
+} // namespace
+
+AmountReading ReadAmount(const QString& text, int maxFigures) {
+    return ReadWithin(text, maxFigures, kIntegerDigits);
+}
+
+std::optional<Money> ReadTotal(const QString& text) {
+    return ReadWithin(text, 0, 0).Value;
 }
 
 QString AmountDraftRefusal(const QString& text) {

@@ -27,6 +27,12 @@ struct AmountReading {
 // and the grouping commas are no figures.
 AmountReading ReadAmount(const QString& text, int maxFigures = 0);
 
+// A total's text (a footer, a printed sum) by the same rules, without the
+// typed amount's cap on integer figures: every figure a sum of many records
+// reaches, as far as Money's cents go. None for an empty text, one the
+// rules refuse and one beyond that range.
+std::optional<Money> ReadTotal(const QString& text);
+
 // Why a text being typed can become no amount whatever is typed next
 // (a second point, a sign behind a digit, a letter or a blank); empty when
 // it still can. The commas are judged when the text is read whole.

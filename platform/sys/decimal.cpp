@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace kx::sys {
 namespace {
@@ -40,6 +41,19 @@ Decimal Decimal::FromDouble(double value) {
     const auto e = text.find('e');
     d.digits = text.substr(0, 1) + (e > 2 ? text.substr(2, e - 2) : std::string());
     d.exponent = std::atoi(text.c_str() + e + 1) + 1;
+    StripTrailingZeros(d.digits);
+    return d;
+}
+
+Decimal Decimal::FromCents(long long cents) {
+    Decimal d;
+    if (cents == 0)
+        return d;
+    d.negative = cents < 0;
+    const unsigned long long magnitude =
+        cents < 0 ? 0 - static_cast<unsigned long long>(cents) : cents;
+    d.digits = std::to_string(magnitude);
+    d.exponent = static_cast<int>(d.digits.size()) - 2;
     StripTrailingZeros(d.digits);
     return d;
 }

@@ -18,6 +18,8 @@ struct Decimal {
 
     // NaN and infinities have no digits; callers test for them first.
     static Decimal FromDouble(double value);
+    // Cents exactly, every digit kept: an amount too long for a double.
+    static Decimal FromCents(long long cents);
 
     bool IsZero() const { return digits.empty(); }
     Decimal Rounded(int decimals, Rounding rule) const;

@@ -8,6 +8,10 @@
 
 namespace kx::sys {
 
+void RaiseMoneyOutOfRange() {
+    throw EConvertError(QStringLiteral("所处理数据超出范围!"));
+}
+
 Money Money::FromStored(double value) {
     // int64 holds far more cents than any column keeps exactly; a sum of
     // many stored amounts still fits.

@@ -11,10 +11,15 @@
 
 namespace kx::sys {
 
+// Raises EConvertError: a sum left the cents' range.
+[[noreturn]] void RaiseMoneyOutOfRange();
+
 class Money {
 public:
     // 15 digits of cents: every amount up to 9,999,999,999,999.99 is exact
-    // as a REAL as well.
+    // as a REAL as well. Sums go on past it, exact in cents up to 17 integer
+    // figures (thousands of the largest amounts); one beyond that is refused
+    // rather than wrapped or rounded, as the engine's integer SUM refuses.
     static constexpr qint64 kLargestCents = 999'999'999'999'999;
 
     constexpr Money() = default;
@@ -28,6 +33,10 @@ public:
     constexpr qint64 Cents() const { return cents_; }
     constexpr bool IsZero() const { return cents_ == 0; }
     constexpr bool IsNegative() const { return cents_ < 0; }
+    // Whether the amount is exact as a REAL (see kLargestCents).
+    constexpr bool FitsStored() const {
+        return cents_ >= -kLargestCents && cents_ <= kLargestCents;
+    }
     // The REAL nearest the amount: what a column stores and SQL binds.
     double ToStored() const { return static_cast<double>(cents_) / 100; }
 
@@ -36,13 +45,19 @@ public:
     // Two decimals always, thousands grouped when asked: "1,234.50".
     QString FixedText(bool grouped = false) const;
 
-    constexpr Money operator-() const { return Money(-cents_); }
+    constexpr Money operator-() const { return Money() - *this; }
     constexpr Money& operator+=(Money other) {
-        cents_ += other.cents_;
+        qint64 result = 0;
+        if (__builtin_add_overflow(cents_, other.cents_, &result))
+            RaiseMoneyOutOfRange();
+        cents_ = result;
         return *this;
     }
     constexpr Money& operator-=(Money other) {
-        cents_ -= other.cents_;
+        qint64 result = 0;
+        if (__builtin_sub_overflow(cents_, other.cents_, &result))
+            RaiseMoneyOutOfRange();
+        cents_ = result;
         return *this;
     }
     friend constexpr Money operator+(Money a, Money b) { return a += b; }

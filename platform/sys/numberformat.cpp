@@ -191,10 +191,11 @@ Pattern ParsePattern(const QString& section) {
 
 // The value as the pattern rounds it: to the fraction placeholders, or in
 // scientific form to the number of placeholders as significant digits.
-Decimal RoundForPattern(const Pattern& p, double magnitude) {
+Decimal RoundForPattern(const Pattern& p, const Decimal& magnitude) {
     if (!p.scientific)
-        return Decimal::FromDouble(magnitude).Rounded(p.fractionPlaceholders, kHalfUp);
-    return Significant(magnitude, std::max(1, p.integerPlaceholders) + p.fractionPlaceholders);
+        return magnitude.Rounded(p.fractionPlaceholders, kHalfUp);
+    const int digits = std::max(1, p.integerPlaceholders) + p.fractionPlaceholders;
+    return magnitude.Rounded(digits - magnitude.exponent, kHalfUp);
 }
 
 // The digits a pattern writes, as ASCII.
@@ -325,6 +326,23 @@ const Sections& SectionsOf(const QString& pattern) {
         parsed.erase(parsed.begin());
     parsed.emplace_back(pattern, ParseSections(pattern));
     return parsed.back().second;
+}
+
+// A value's digits written by a display format's sections.
+QString FormatDecimal(const Sections& sections, const Decimal& value) {
+    const Pattern& positive = sections.Positive;
+    Decimal magnitude = value;
+    magnitude.negative = false;
+    const Decimal rounded = RoundForPattern(positive, magnitude);
+    if (rounded.IsZero()) {
+        if (sections.Zero)
+            return RenderPattern(*sections.Zero, RoundForPattern(*sections.Zero, magnitude));
+        return RenderPattern(positive, rounded);
+    }
+    if (value.negative && sections.Negative)
+        return RenderPattern(*sections.Negative, RoundForPattern(*sections.Negative, magnitude));
+    const QString text = RenderPattern(positive, rounded);
+    return value.negative ? u'-' + text : text;
 }
 
 // ---- The printf-like formatter --------------------------------------------
@@ -582,18 +600,14 @@ QString FormatFloat(const QString& pattern, double value) {
     const Sections& sections = SectionsOf(pattern);
     if (sections.Empty || !std::isfinite(value))
         return FloatToStr(value);
-    const Pattern& positive = sections.Positive;
-    const double magnitude = std::fabs(value);
-    const Decimal rounded = RoundForPattern(positive, magnitude);
-    if (rounded.IsZero()) {
-        if (sections.Zero)
-            return RenderPattern(*sections.Zero, RoundForPattern(*sections.Zero, magnitude));
-        return RenderPattern(positive, rounded);
-    }
-    if (value < 0 && sections.Negative)
-        return RenderPattern(*sections.Negative, RoundForPattern(*sections.Negative, magnitude));
-    const QString text = RenderPattern(positive, rounded);
-    return value < 0 ? u'-' + text : text;
+    return FormatDecimal(sections, Decimal::FromDouble(value));
+}
+
+QString FormatMoney(const QString& pattern, Money amount) {
+    const Sections& sections = SectionsOf(pattern);
+    if (sections.Empty)
+        return amount.Text();
+    return FormatDecimal(sections, Decimal::FromCents(amount.Cents()));
 }
 
 QString Format(const QString& format, const QVariantList& args) {

@@ -5,6 +5,8 @@
 // formatter takes the value's decimal text with 15 significant digits and
 // rounds halves away from zero (see rounding.h).
 
+#include "platform/sys/money.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -27,6 +29,10 @@ QString SqlNumber(double value);
 // own sign; the zero section applies when the value rounds to zero. An empty
 // pattern gives FloatToStr.
 QString FormatFloat(const QString& pattern, double value);
+// An amount by the same patterns, its digits taken from the cents: exact at
+// any size, where a double keeps only 15 digits. An empty pattern gives
+// Money::Text.
+QString FormatMoney(const QString& pattern, Money amount);
 
 // The printf-like formatter: %[index:][-][width][.precision]type with d, u,
 // x (integers), f, n (thousands), e, g (floats), s (text) and %%; "*" takes a

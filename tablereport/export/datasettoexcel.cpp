@@ -202,7 +202,12 @@ void WriteValue(WorksheetWriter& sheet, const db::TField& field) {
     case db::ftFloat:
     case db::ftCurrency:
     case db::ftBCD:
-        sheet.Number(field.AsFloat());
+        // A sum past a double's cents goes in as its text, every cent kept.
+        if (const std::optional<sys::Money> total = field.StoredTotal();
+            total && !total->FitsStored())
+            sheet.Label(text);
+        else
+            sheet.Number(field.AsFloat());
         break;
     default:
         sheet.Label(field.IsBlob() ? QString() : text);

@@ -97,6 +97,32 @@ bool NeedsTextFormat(const QString& text) {
     return bytes > 10 || (bytes >= 9 && !text.contains(u'.'));
 }
 
+namespace {
+
+constexpr qsizetype kSheetDigits = 15;
+
+// The digits of a number's text before any exponent, without the zeros
+// before the first other digit and after the last.
+qsizetype SignificantDigits(const QString& text) {
+    qsizetype first = -1;
+    qsizetype last = -1;
+    qsizetype position = 0;
+    for (const QChar c : text) {
+        if (c == u'e' || c == u'E')
+            break;
+        if (!c.isDigit())
+            continue;
+        if (c != u'0') {
+            first = first < 0 ? position : first;
+            last = position;
+        }
+        ++position;
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+} // namespace
+
 std::optional<double> GeneralNumber(const QString& text) {
     static const QRegularExpression plain(QStringLiteral(
         R"(^[+-]?(?:(?:\d+|\d{1,3}(?:,\d{3})+)(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?$)"));
@@ -104,6 +130,10 @@ std::optional<double> GeneralNumber(const QString& text) {
     // would lose.
     static const QRegularExpression code(QStringLiteral(R"(^[+-]?0\d)"));
     if (!plain.match(text).hasMatch() || code.match(text).hasMatch())
+        return std::nullopt;
+    // A sheet's number keeps 15 significant digits: a longer one (a total of
+    // sixteen figures) stays text with every figure.
+    if (SignificantDigits(text) > kSheetDigits)
         return std::nullopt;
     bool ok = false;
     const double value = QString(text).remove(u',').toDouble(&ok);

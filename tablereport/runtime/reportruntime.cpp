@@ -350,6 +350,8 @@ void TReportRunTime::FillField(const TReportCell& source, db::TDataSet* fallback
             cell.SetCellText(QString());
         else if (format == u"大写金额")
             cell.SetCellText(AmountToChinese(field->AsMoney()));
+        else if (const std::optional<sys::Money> total = field->StoredTotal())
+            cell.SetCellText(sys::FormatMoney(format, *total));
         else
             cell.SetCellText(sys::FormatFloat(format, field->AsFloat()));
     } else if (field->DataType() == db::ftGraphic) {

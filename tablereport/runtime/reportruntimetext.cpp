@@ -190,7 +190,7 @@ QString SumText(const QString& text, const TColumnSums& sums, const QString& dis
         return empty;
     if (displayFormat == u"大写金额")
         return AmountToChinese(*value);
-    return sys::FormatFloat(displayFormat, value->ToStored());
+    return sys::FormatMoney(displayFormat, *value);
 }
 
 } // namespace kx

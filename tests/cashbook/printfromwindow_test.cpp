@@ -10,11 +10,20 @@
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "frame/app/mainform.h"
+#include "frame/controls/grids/gridfootertext.h"
+#include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/finders/findwindow.h"
 #include "frame/forms/kxmain.h"
 #include "frame/forms/windowregistry.h"
+#include "grid/dbgrid/base/moneycells.h"
+#include "grid/dbgrid/columns/columnfooterx.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "platform/print/printer.h"
+#include "platform/sys/money.h"
+#include "platform/sys/numberformat.h"
+#include "platform/ui/canvas.h"
+#include "tablereport/chooser/selectprinttableform.h"
 #include "tests/cashbook/cashbookrecords.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/closewindow.h"
@@ -24,13 +33,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QMap>
+#include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <utility>
 
 namespace kx::cashbook {
 namespace {
@@ -372,6 +390,193 @@ TEST_F(PrintFromWindowTest, TheRecordsListPrintsItsAmountsWhicheverWindowWroteTh
                 << amount << " not in " << text.toStdString();
         EXPECT_FALSE(text.contains(u'[')) << text.toStdString();
         EXPECT_EQ(Value(captions), before);
+    }
+}
+
+// Prints the chosen template with F11 and exports the list to the .xls file
+// at path, as a user does from the next chooser, then closes it.
+void PrintAndExportInNextChooser(bool& shown, const QString& path) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &shown, path] {
+        auto* chooser = qobject_cast<TSelectPrintTableForm*>(QApplication::activeModalWidget());
+        if (!chooser || !chooser->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        shown = true;
+        QWidget* focused = chooser->focusWidget();
+        QTest::keyClick(focused ? focused : chooser, Qt::Key_F11);
+        chooser->AskExcelFileName = [path](const QString&) { return path; };
+        chooser->Button_Excel->click();
+        chooser->reject();
+    });
+    timer->start();
+}
+
+// How far the footer under the field, as the grid painted it, is from its
+// digit cells drawn anew with the amount: the least sum of grey differences
+// over the cell's inside, the drawing moved up to two pixels each way (the
+// painter places glyphs to the subpixel).
+qint64 FooterDistance(TKXNDBGrid& grid, const QString& field, const QString& amount) {
+    TColumnX* column = nullptr;
+    for (int i = 0; i < grid.Columns()->Count() && !column; ++i)
+        if (grid.Columns()->GetColumn(i)->FieldName() == field)
+            column = grid.Columns()->GetColumn(i);
+    if (!column)
+        return std::numeric_limits<qint64>::max();
+    // The list scrolls the column into sight, as a user would.
+    grid.SetLeftCol(grid.DataToRawColumn(column->Index()));
+    const ui::TRect cell = grid.CellRect(grid.DataToRawColumn(column->Index()), grid.RowCount());
+    const QRect inside = QRect(cell.Left, cell.Top, cell.Right - cell.Left, cell.Bottom - cell.Top)
+                             .adjusted(3, 2, -3, -2);
+    const QImage painted = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage drawn = painted;
+    {
+        QPainter painter(&drawn);
+        ui::TCanvas canvas(painter, grid.palette(), QRegion(drawn.rect()));
+        canvas.SetFont(column->Footer()->Font());
+        canvas.SetBrushColor(column->Footer()->Color());
+        canvas.SetFontColor(ui::clWindowText);
+        DrawMoneyCells(canvas, cell, MoneyDigitsOf(amount),
+                       MoneyDigitsOfColumn(grid.FieldsData(), field), column->Width());
+    }
+    qint64 least = std::numeric_limits<qint64>::max();
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            qint64 distance = 0;
+            for (int y = inside.top(); y <= inside.bottom(); ++y)
+                for (int x = inside.left(); x <= inside.right(); ++x)
+                    distance +=
+                        std::abs(qGray(painted.pixel(x, y)) - qGray(drawn.pixel(x + dx, y + dy)));
+            least = std::min(least, distance);
+        }
+    return least;
+}
+
+// The footer shows the exact total's digits, not those a double keeps.
+void ExpectFooterDigits(TKXNDBGrid& grid, const QString& field, sys::Money total) {
+    const QString kept = sys::FormatFloat(QStringLiteral("0.00"), total.ToStored());
+    ASSERT_NE(kept, total.FixedText());
+    EXPECT_LT(FooterDistance(grid, field, total.FixedText()), FooterDistance(grid, field, kept))
+        << field.toStdString();
+}
+
+// Sums far beyond what one record holds: five million million, the largest
+// amount, and 57 cents that binary numbers lose against them. The footers,
+// the statistics, every page's subtotal and the total of the printed lists,
+// and the .xls exports all carry the exact cents.
+TEST_F(PrintFromWindowTest, TotalsOfMillionsOfMillionsAreExactOnScreenInPrintAndExport) {
+    if (!print::InstalledPrinters().isEmpty())
+        GTEST_SKIP() << "print queues are installed";
+    AppFinancialFormat = true;
+    Exec("DELETE FROM KX_INTO_OUT_MONEY_TABLE");
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 57) SELECT "
+         "printf('R%04d', I), printf('T%04d', I), '001001', '001', '2008-09-01', 0.01, 0.01, "
+         "'未审核' FROM N");
+    AddRecord("T0058", "002", "001", "2008-09-02", "1345.67", "0");
+    AddRecord("T0059", "002", "001", "2008-09-02", "1", "0");
+    AddRecord("T0060", "001001", "001", "2008-09-03", "5000000000000", "0");
+    AddRecord("T0061", "001001", "001", "2008-09-03", "9999999999999.99", "0");
+    const auto inCents = [](int number) -> qint64 {
+        switch (number) {
+        case 58:
+            return 134567;
+        case 59:
+            return 100;
+        case 60:
+            return 500000000000000;
+        case 61:
+            return 999999999999999;
+        default:
+            return 1;
+        }
+    };
+    const QString total = QStringLiteral("15000000001347.23");
+    const QString shownTotal = QStringLiteral("15,000,000,001,347.23");
+    QTemporaryDir exports;
+    test::PdfCapture pdfs;
+
+    // The records list.
+    QWidget* window = Open("N13", kRecordsList);
+    ASSERT_NE(window, nullptr);
+    auto* records = qobject_cast<TMoneyIntoOutForm*>(window);
+    ASSERT_EQ(records->Query->RecordCount(), 61);
+    EXPECT_EQ(GetFooterText(*records->DBGrid1, "MONEY_INTO_NUMBER"), total);
+    EXPECT_EQ(GetFooterText(*records->DBGrid1, "MONEY_OUT_NUMBER"), "0.57");
+    ExpectFooterDigits(*records->DBGrid1, "MONEY_INTO_NUMBER",
+                       sys::Money::FromCents(1500000000134723));
+    bool shown = false;
+    const QString recordsXls = exports.filePath(QStringLiteral("records.xls"));
+    PrintAndExportInNextChooser(shown, recordsXls);
+    test::PressKey(window, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    test::CloseAndFree(window);
+    QStringList files = pdfs.TakeFiles();
+    ASSERT_EQ(files.size(), 1);
+    QMap<int, sys::Money> pageSums;
+    QMap<int, QStringList> pageWords;
+    static const QRegularExpression recordId(QStringLiteral("^T(\\d{4})$"));
+    for (const test::TPdfWord& word : test::ReadPdfWords(files.front())) {
+        pageWords[word.Page] << word.Text;
+        if (const auto match = recordId.match(word.Text); match.hasMatch())
+            pageSums[word.Page] += sys::Money::FromCents(inCents(match.captured(1).toInt()));
+    }
+    ASSERT_FALSE(pageSums.isEmpty());
+    for (auto page = pageSums.cbegin(); page != pageSums.cend(); ++page)
+        EXPECT_TRUE(pageWords[page.key()].contains(page.value().FixedText(true)))
+            << "page " << page.key() << " subtotal " << page.value().FixedText(true).toStdString()
+            << " in " << pageWords[page.key()].join(u' ').toStdString();
+    EXPECT_TRUE(pageWords.last().contains(shownTotal)) << pageWords.last().join(u' ').toStdString();
+
+    // The statistics at the root: 收入 alone runs past a REAL's cents.
+    window = Open("N102", kStatistics);
+    ASSERT_NE(window, nullptr);
+    auto* statistics = qobject_cast<TMoneyIntoOutQueryForm*>(window);
+    TKXQuery* sums = statistics->Query;
+    QStringList rows;
+    for (sums->First(); !sums->Eof(); sums->Next())
+        rows << sums->FieldByName("MONEY_TYPE_NAME")->AsString() + ' ' +
+                    sums->FieldByName("MONEY_INTO_NUMBER")->AsMoney().FixedText() + '/' +
+                    sums->FieldByName("MONEY_OUT_NUMBER")->AsMoney().FixedText() + '/' +
+                    sums->FieldByName("MONEY_SUM_NUMBER")->AsMoney().FixedText();
+    EXPECT_EQ(rows, QStringList({"支出 1346.67/0.00/1346.67",
+                                 "收入 15000000000000.56/0.57/14999999999999.99"}));
+    EXPECT_EQ(GetFooterText(*statistics->DBGrid1, "MONEY_INTO_NUMBER"), total);
+    EXPECT_EQ(GetFooterText(*statistics->DBGrid1, "MONEY_SUM_NUMBER"), "15000000001346.66");
+    ExpectFooterDigits(*statistics->DBGrid1, "MONEY_INTO_NUMBER",
+                       sys::Money::FromCents(1500000000134723));
+    shown = false;
+    const QString statisticsXls = exports.filePath(QStringLiteral("statistics.xls"));
+    PrintAndExportInNextChooser(shown, statisticsXls);
+    test::PressKey(window, Qt::Key_F11);
+    ASSERT_TRUE(shown);
+    test::CloseAndFree(window);
+    files = pdfs.TakeFiles();
+    ASSERT_EQ(files.size(), 1);
+    QStringList printed;
+    for (const test::TPdfWord& word : test::ReadPdfWords(files.front()))
+        printed << word.Text;
+    EXPECT_EQ(printed.count(shownTotal), 2)
+        << "本页小计 and 合计: " << printed.join(u' ').toStdString();
+    // The template's column is narrower than the row's sixteen figures: its
+    // cents go to a second line.
+    EXPECT_TRUE(printed.contains("15,000,000,000,000.56") ||
+                (printed.contains("15,000,000,000,000.") && printed.contains("56")))
+        << printed.join(u' ').toStdString();
+
+    // A spreadsheet's number keeps 15 figures: the long sums go in as text.
+    for (const auto& [path, figures] :
+         {std::pair(recordsXls, QStringList{total}),
+          std::pair(statisticsXls, QStringList{"15000000000000.56", total})}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QByteArray bytes = file.readAll();
+        for (const QString& figure : figures)
+            EXPECT_TRUE(bytes.contains(figure.toLatin1()))
+                << figure.toStdString() << " not in " << path.toStdString();
     }
 }
 

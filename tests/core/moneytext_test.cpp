@@ -1,5 +1,6 @@
 #include "core/moneytext.h"
 
+#include "platform/sys/amountreader.h"
 #include "platform/ui/messagedialog.h"
 
 #include <QStringList>
@@ -42,6 +43,42 @@ TEST(MoneyText, RoundingRules) {
                   QString::fromUtf8(c.text))
             << c.decimals << " " << c.mode << " " << c.value;
     }
+}
+
+// An amount rounds in cents as FormatRoundNumber rounds its value, and
+// stays exact where a double would keep only 15 figures.
+TEST(MoneyText, AmountsRoundInCentsByTheSameRules) {
+    const char* const modes[] = {"", "五舍六入", "三舍四入", "二舍三入", "一舍二入"};
+    for (const qint64 cents : {0LL, 4LL, 5LL, 6LL, 45LL, 46LL, 44LL, 149LL, 150LL, 151LL, 1235LL,
+                               -5LL, -45LL, -46LL, -150LL, -151LL, 999999999999949LL})
+        for (const int decimals : {-1, 0, 1, 2, 3})
+            for (const char* mode : modes) {
+                const sys::Money amount = sys::Money::FromCents(cents);
+                const QString name = QString::fromUtf8(mode);
+                EXPECT_EQ(RoundAmount(amount, decimals, name).Text(),
+                          sys::ReadTotal(FormatRoundNumber(decimals, name, amount.ToStored()))
+                              .value()
+                              .Text())
+                    << cents << " " << decimals << " " << mode;
+            }
+    const struct {
+        qint64 cents;
+        int decimals;
+        const char* mode;
+        qint64 rounded;
+    } beyond[] = {
+        {1500000000134723, 0, "", 1500000000134700},
+        {1500000000134750, 0, "", 1500000000134800},
+        {1500000000134725, 1, "", 1500000000134730},
+        {1500000000134725, 1, "五舍六入", 1500000000134720},
+        {-1500000000134723, 1, "三舍四入", -1500000000134720},
+        {1500000000134723, 2, "", 1500000000134723},
+    };
+    for (const auto& c : beyond)
+        EXPECT_EQ(RoundAmount(sys::Money::FromCents(c.cents), c.decimals, QString::fromUtf8(c.mode))
+                      .Cents(),
+                  c.rounded)
+            << c.cents << " " << c.decimals << " " << c.mode;
 }
 
 TEST(MoneyText, AmountsInCapitals) {

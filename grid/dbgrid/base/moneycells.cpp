@@ -105,24 +105,11 @@ QString FooterMoneyText(const QString& footerText) {
         text.remove(0, 1);
     if (text.isEmpty())
         return {};
-    if (const std::optional<sys::Money> amount = sys::ReadAmount(text).Value)
+    if (const std::optional<sys::Money> amount = sys::ReadTotal(text))
         return MoneyValueText(*amount);
     // A text a window put there, no amount: as near as the digits can show.
     return sys::FormatFloat(QStringLiteral("0.00"), sys::AmountTextToFloat(text));
 }
-
-namespace {
-
-// An amount rounded to decimals by the rule; nullopt for a rounding that
-// leaves the cent.
-std::optional<sys::Money> RoundedAmount(sys::Money amount, int decimals, const QString& mode) {
-    // Rounding to the cent or finer leaves an amount as it is.
-    if (decimals >= 2)
-        return amount;
-    return sys::ReadAmount(FormatRoundNumber(decimals, mode, amount.ToStored())).Value;
-}
-
-} // namespace
 
 QString RoundedFooterText(const TFieldsDataArray& rules, const QString& fieldName,
                           const QString& text) {
@@ -139,9 +126,8 @@ QString RoundedFooterText(const TFieldsDataArray& rules, const QString& fieldNam
             rule.Decimals.isEmpty() || rule.TypeCode != QLatin1String("N"))
             continue;
         const int decimals = qRound(rule.Decimals.toDouble());
-        if (const std::optional<sys::Money> amount = sys::ReadAmount(plain).Value)
-            if (const auto rounded = RoundedAmount(*amount, decimals, rule.RoundMode))
-                return rounded->Text();
+        if (const std::optional<sys::Money> amount = sys::ReadTotal(plain))
+            return RoundAmount(*amount, decimals, rule.RoundMode).Text();
         const QString rounded =
             FormatRoundNumber(decimals, rule.RoundMode, sys::AmountTextToFloat(text));
         return sys::FloatToStr(sys::AmountTextToFloat(rounded));

@@ -2,6 +2,7 @@
 
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/variants.h"
+#include "platform/sys/amountreader.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/numberformat.h"
 
@@ -222,11 +223,32 @@ void TField::SetAsFloat(double value) {
 }
 
 sys::Money TField::AsMoney() const {
+    // A list sums its amounts row by row: a packed number is taken as it is.
+    if (const PackedValue packed = Packed(); packed.Is(StoredKind::Real))
+        return sys::Money::FromStored(packed.Number());
+    if (const std::optional<sys::Money> total = StoredTotal())
+        return *total;
     return sys::Money::FromStored(AsFloat());
 }
 
 void TField::SetAsMoney(sys::Money amount) {
-    SetAsFloat(amount.ToStored());
+    if (amount.FitsStored()) {
+        SetAsFloat(amount.ToStored());
+        return;
+    }
+    if (!dataSet_)
+        DatabaseError(QStringLiteral("Field '%1' has no dataset").arg(fieldName_));
+    dataSet_->SetStoredValue(this, amount.Text());
+}
+
+std::optional<sys::Money> TField::StoredTotal() const {
+    if (const PackedValue packed = Packed(); packed.Data)
+        return packed.Kind == StoredKind::Text ? sys::ReadTotal(packed.Text())
+                                               : std::optional<sys::Money>();
+    const QVariant stored = Stored();
+    if (stored.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return sys::ReadTotal(stored.toString());
 }
 
 int TField::AsInteger() const {

@@ -137,9 +137,13 @@ public:
     virtual double AsFloat() const;
     virtual void SetAsFloat(double value);
     // An amount column's value to the cent by the program's one rule
-    // (sys::Money::FromStored); Null is 0.
+    // (sys::Money::FromStored); Null is 0. A sum past a REAL's exact cents
+    // (a statistics row) is kept as its decimal text, so that it reads back
+    // and shows to the cent.
     sys::Money AsMoney() const;
     void SetAsMoney(sys::Money amount);
+    // The amount kept as text by SetAsMoney; none for any other value.
+    std::optional<sys::Money> StoredTotal() const;
     virtual int AsInteger() const;
     virtual void SetAsInteger(int value);
     virtual bool AsBoolean() const;

@@ -320,8 +320,18 @@ QVariant TFloatField::ToStored(const QVariant& value) const {
     return number;
 }
 
+const QString& TFloatField::FormatOf(bool displayText) const {
+    return displayText || EditFormat().isEmpty() ? DisplayFormat() : EditFormat();
+}
+
+QString TFloatField::AsString() const {
+    if (const std::optional<sys::Money> total = StoredTotal())
+        return total->Text();
+    return TField::AsString();
+}
+
 QString TFloatField::FormatValue(const QVariant& value, bool displayText) const {
-    const QString& format = displayText || EditFormat().isEmpty() ? DisplayFormat() : EditFormat();
+    const QString& format = FormatOf(displayText);
     return format.isEmpty() ? sys::FloatToStr(value.toDouble())
                             : sys::FormatFloat(format, value.toDouble());
 }
@@ -332,6 +342,8 @@ std::optional<QString> TFloatField::PackedText(bool displayText) const {
         return FormatValue(packed.Number(), displayText);
     if (packed.Is(StoredKind::Null))
         return QString();
+    if (const std::optional<sys::Money> total = StoredTotal())
+        return sys::FormatMoney(FormatOf(displayText), *total);
     return std::nullopt;
 }
 

@@ -92,6 +92,8 @@ class TFloatField : public TField {
 public:
     explicit TFloatField(QObject* owner = nullptr, TFieldType type = ftFloat);
 
+    // A sum kept as text (see TField::SetAsMoney) shows every cent.
+    QString AsString() const override;
     double AsFloat() const override;
     bool IsValidChar(QChar c) const override;
     QVariant FromStored(const QVariant& stored) const override;
@@ -102,6 +104,9 @@ protected:
     QString PlainText(const QVariant& value) const override;
     QVariant ParseText(const QString& text) const override;
     std::optional<QString> PackedText(bool displayText) const override;
+
+private:
+    const QString& FormatOf(bool displayText) const;
 };
 
 class TCurrencyField : public TFloatField {

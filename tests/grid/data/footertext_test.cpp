@@ -92,6 +92,8 @@ TEST_F(FooterTextTest, AmountsShowTheirCents) {
         {"currency", FooterAmountText(Field("PRICE"), large, {}), "￥15,000,000,000,000.57"},
         {"currency below 0", FooterAmountText(Field("PRICE"), debt, {}), "￥-1,234.50"},
         {"footer format", FooterAmountText(Field("AMOUNT"), debt, "#,##0.00"), "-1,234.50"},
+        {"large by format", FooterAmountText(Field("AMOUNT"), large, "#,##0.00"),
+         "15,000,000,000,000.57"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.text, c.expected) << c.name;

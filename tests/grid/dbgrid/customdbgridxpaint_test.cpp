@@ -59,6 +59,9 @@ TEST(MoneyCells, FooterTextsLoseTheirCurrencySign) {
     EXPECT_EQ(FooterMoneyText(QStringLiteral("￥")), "");
     EXPECT_EQ(FooterMoneyText(QStringLiteral("合计")), "0.00") << "not a number reads as 0";
     EXPECT_EQ(FooterMoneyText(QStringLiteral("￥-9,999,999,999,999.99")), "-9999999999999.99");
+    // A total of many records runs past the figures a record holds.
+    EXPECT_EQ(FooterMoneyText(QStringLiteral("15000000001347.23")), "15000000001347.23");
+    EXPECT_EQ(FooterMoneyText(QStringLiteral("￥-15,000,000,000,000.56")), "-15000000000000.56");
 }
 
 TEST(MoneyCells, NumberFootersAreRoundedByTheirRule) {
@@ -85,6 +88,9 @@ TEST(MoneyCells, NumberFootersAreRoundedByTheirRule) {
         {"OTHER", "1.26", "1.26"},
         {"AMOUNT", "9,999,999,999,999.96", "10000000000000"},
         {"CENTS", "9,999,999,999,999.99", "9999999999999.99"},
+        {"CENTS", "15000000001347.23", "15000000001347.23"},
+        {"AMOUNT", "15,000,000,001,347.25", "15000000001347.3"},
+        {"AMOUNT", "-15000000001347.24", "-15000000001347.2"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundedFooterText(rules, c.field, c.text), c.shown)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace kx::sys;
@@ -80,6 +82,35 @@ TEST(ReadAmount, AnEmptyTextIsNoAmountAndNoFault) {
         EXPECT_FALSE(reading.Value) << text;
         EXPECT_FALSE(reading.Refused) << text;
     }
+}
+
+// A total's text is read by the typed amount's rules without its cap on
+// integer figures, as far as the cents reach.
+TEST(ReadTotal, ReadsEveryFigureASumReaches) {
+    const struct {
+        const char* text;
+        std::optional<qint64> cents;
+    } cases[] = {
+        {"15,000,000,001,347.23", 1500000000134723},
+        {"15000000001347.23", 1500000000134723},
+        {"-15000000001347.2", -1500000000134720},
+        {"1,234.5", 123450},
+        {"92233720368547758.07", 9223372036854775807},
+        {"-92233720368547758.07", -9223372036854775807},
+        {"92233720368547758.08", std::nullopt},
+        {"123456789012345678901", std::nullopt},
+        {"1.005", std::nullopt},
+        {"12,5", std::nullopt},
+        {"1E20", std::nullopt},
+        {"合计", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<Money> total = ReadTotal(QString::fromUtf8(c.text));
+        EXPECT_EQ(total ? std::optional(total->Cents()) : std::nullopt, c.cents) << c.text;
+    }
+    EXPECT_TRUE(ReadAmount(QStringLiteral("15000000001347.23")).Refused)
+        << "a typed amount keeps its cap";
 }
 
 // While a text is typed, only what no later key can mend is refused; a

@@ -59,6 +59,30 @@ TEST(Money, SumsAreExact) {
     EXPECT_EQ(Money::FromCents(150) - Money::FromCents(200), -Money::FromCents(50));
 }
 
+// Sums run past the 15 digits of a REAL, exact to the last cent, and a sum
+// that would leave the cents' range is refused, never wrapped round to a
+// figure of the other sign; the refused sum keeps its value.
+TEST(Money, SumsBeyondAREALStayExactUntilTheyAreRefused) {
+    const Money largest = Money::FromCents(Money::kLargestCents);
+    Money total = Money::FromCents(500000000000000) + largest + Money::FromCents(134567) +
+                  Money::FromCents(100) + Money::FromCents(57);
+    EXPECT_EQ(total.Cents(), 1500000000134723);
+    EXPECT_FALSE(total.FitsStored());
+    EXPECT_TRUE(largest.FitsStored());
+    EXPECT_TRUE((-largest).FitsStored());
+    EXPECT_EQ(total.FixedText(true), "15,000,000,001,347.23");
+
+    const qint64 top = std::numeric_limits<qint64>::max();
+    Money nearTop = Money::FromCents(top - 1);
+    EXPECT_THROW(nearTop += Money::FromCents(2), kx::EConvertError);
+    EXPECT_EQ(nearTop.Cents(), top - 1);
+    EXPECT_THROW(nearTop - -Money::FromCents(2), kx::EConvertError);
+    Money nearBottom = -Money::FromCents(top);
+    EXPECT_THROW(nearBottom -= Money::FromCents(2), kx::EConvertError);
+    EXPECT_EQ((nearTop + Money::FromCents(1)).Cents(), top);
+    EXPECT_EQ((-Money::FromCents(top)).FixedText(true), "-92,233,720,368,547,758.07");
+}
+
 TEST(Money, Texts) {
     const struct {
         qint64 cents;

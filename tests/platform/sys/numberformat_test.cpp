@@ -41,6 +41,38 @@ TEST(FormatFloat, PatternsAndSectionsOnTheStandardValues) {
     }
 }
 
+// An amount goes through the same patterns from its cents: the figures a
+// REAL still holds come out as FormatFloat writes them, and the longer ones
+// keep every cent.
+TEST(FormatMoney, WritesTheCentsThroughTheSamePatterns) {
+    const char* const patterns[] = {"",         "0",         "0.00",
+                                    "#,##0.00", "#,##0.##",  "#,##0.00;(#,##0.00);零",
+                                    "0.0",      "0.000E+00", "\"￥\"#,##0.00"};
+    for (const qint64 cents : {0LL, 1LL, -1LL, 5LL, 50LL, 123456LL, -9999999999999LL,
+                               999999999999999LL, -999999999999999LL})
+        for (const char* pattern : patterns) {
+            const QString text = QString::fromUtf8(pattern);
+            EXPECT_EQ(FormatMoney(text, Money::FromCents(cents)),
+                      FormatFloat(text, Money::FromCents(cents).ToStored()))
+                << pattern << " " << cents;
+        }
+    const struct {
+        const char* pattern;
+        qint64 cents;
+        const char* text;
+    } beyond[] = {
+        {"#,##0.00", 1500000000134723, "15,000,000,001,347.23"},
+        {"0.00", -1500000000134723, "-15000000001347.23"},
+        {"", 1500000000000056, "15000000000000.56"},
+        {"#,##0.0", 1500000000134725, "15,000,000,001,347.3"},
+        {"#,##0.00;(#,##0.00)", -9223372036854775807, "(92,233,720,368,547,758.07)"},
+    };
+    for (const auto& c : beyond)
+        EXPECT_EQ(FormatMoney(QString::fromUtf8(c.pattern), Money::FromCents(c.cents)),
+                  QString::fromUtf8(c.text))
+            << c.pattern << " " << c.cents;
+}
+
 TEST(FormatFloat, DigitsLiteralsAndRounding) {
     struct Case {
         const char* pattern;

@@ -151,6 +151,13 @@ TEST(ExcelPlacementTest, PlainNumbersAreTakenAsNumbers) {
         {"1e999", std::nullopt},
         {"abc", std::nullopt},
         {"0x10", std::nullopt},
+        // A sheet's number holds 15 figures: a longer total stays text.
+        {"9999999999999.99", 9999999999999.99},
+        {"15000000001347.23", std::nullopt},
+        {"-15,000,000,001,347.23", std::nullopt},
+        {"150000000000000000", 1.5e17},
+        {"0.0000000000000001", 1e-16},
+        {"0.1234567890123456", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GeneralNumber(QString::fromUtf8(c.Text)), c.Number) << c.Text;

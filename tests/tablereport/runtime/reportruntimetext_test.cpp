@@ -83,6 +83,7 @@ TEST(ReportRunTimeTextTest, SumsFormatAndPrompt) {
     sums[6] = sys::Money::FromCents(9999999999999);
     sums[7] = sys::Money::FromCents(-1);
     sums[40] = sys::Money::FromCents(100);
+    sums[9] = sys::Money::FromCents(1500000000134723);
     const struct {
         const char* text;
         const char* format;
@@ -104,6 +105,8 @@ TEST(ReportRunTimeTextTest, SumsFormatAndPrompt) {
         {"`SUM(7+8)", "#,##0.00", false, "99,999,999,999.98", ""},
         {"`SUM(8)", "大写金额", false, "负零壹分", ""},
         {"`SUM(8)", "0.00", false, "-0.01", ""},
+        {"`SUM(10)", "#,##0.00", false, "15,000,000,001,347.23", ""},
+        {"`SUMPAGE(10-8)", "", true, "15000000001347.24", ""},
         {"`SUM(0+2)", "", false, "10.5", "提示信息|模板中`SumAll()括号内参数不应为零"},
         {"`SUMPAGE(0)", "", true, "", "提示信息|模板中`Sumpage()括号内参数不应为零"},
         {"`SUM(2", "", false, "0", "提示信息|统计时发生错误，请检查`SumAll()设置是否正确"},

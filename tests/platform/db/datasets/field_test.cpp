@@ -259,6 +259,32 @@ TEST_F(FieldTest, AnAmountIsReadToTheCentByTheOneRuleAndWrittenAsItsCents) {
     EXPECT_EQ(Field("AMOUNT")->AsMoney().Cents(), -101);
 }
 
+// A sum past a REAL's exact cents, as a statistics row holds one, reads
+// back and shows to the cent, while it is edited and once posted; within a
+// REAL it stays the number it was.
+TEST_F(FieldTest, ASumPastARealKeepsEveryCent) {
+    TField* amount = Field("AMOUNT");
+    amount->SetDisplayFormat(QStringLiteral("#,##0.00"));
+    for (const bool posted : {false, true}) {
+        SCOPED_TRACE(posted);
+        if (posted)
+            query_->Post();
+        else
+            amount->SetAsMoney(sys::Money::FromCents(1500000000000056));
+        EXPECT_EQ(amount->AsMoney().Cents(), 1500000000000056);
+        EXPECT_EQ(amount->AsString(), "15000000000000.56");
+        EXPECT_EQ(amount->DisplayText(), "15,000,000,000,000.56");
+        EXPECT_DOUBLE_EQ(amount->AsFloat(), 15000000000000.56);
+        ASSERT_TRUE(amount->StoredTotal());
+        EXPECT_FALSE(amount->StoredTotal()->FitsStored());
+    }
+    query_->Edit();
+    amount->SetAsMoney(sys::Money::FromCents(-999999999999999));
+    EXPECT_EQ(amount->Value(), QVariant(-9999999999999.99));
+    EXPECT_EQ(amount->DisplayText(), "-9,999,999,999,999.99");
+    EXPECT_FALSE(amount->StoredTotal());
+}
+
 TEST_F(FieldTest, OldValueIsTheValueBeforeTheEdit) {
     Field("NAME")->SetAsString("张三");
     query_->Post();
