@@ -1,7 +1,7 @@
 #include "core/ledgeragreement.h"
 
 #include "core/moneysql.h"
-#include "platform/db/salvage/databasesalvage.h"
+#include "platform/db/database/filerows.h"
 
 #include <QDate>
 #include <QHash>

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <mutex>
 #include <utility>
 
 namespace kx::print {
@@ -79,15 +80,27 @@ bool PdfComplete(const QString& fileName) {
     return file.readAll().trimmed().endsWith("%%EOF");
 }
 
+// The keepers alive in the process, under keepersLock: the allocator is
+// switched by the first and back by the last.
+std::mutex keepersLock;
+int keepers = 0;
+
 } // namespace
 
 TPageBufferKeeper::TPageBufferKeeper() {
     constexpr int kLargest = 32 << 20;
-    sys::KeepFreedBlocksUpTo(kLargest);
+    const std::lock_guard lock(keepersLock);
+    if (keepers++ == 0)
+        sys::KeepFreedBlocksUpTo(kLargest);
 }
 
 TPageBufferKeeper::~TPageBufferKeeper() {
-    sys::HoldAllocatorThresholds();
+    {
+        const std::lock_guard lock(keepersLock);
+        if (--keepers > 0)
+            return;
+        sys::HoldAllocatorThresholds();
+    }
     sys::GiveFreedMemoryBack();
 }
 

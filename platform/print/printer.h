@@ -50,9 +50,10 @@ void ShowWholeOutputFile(QPrintDialog& dialog);
 // compresses and frees them again. With the allocator's own thresholds they
 // go back to the kernel after every page and come back as fresh pages for
 // the next, which costs more than drawing the page. While one of these
-// lives, freed memory is kept for reuse; when it goes, the allocator gives
-// freed memory back as it does between jobs, and what the document freed
-// goes back now. A document is written inside one.
+// lives, anywhere in the process, the allocator of the whole process keeps
+// freed memory for reuse; keepers nest, and when the last one goes, the
+// allocator gives freed memory back as it does between jobs, and what the
+// documents freed goes back now. A document is written inside one.
 class TPageBufferKeeper {
 public:
     TPageBufferKeeper();

@@ -1,6 +1,7 @@
 #include "frame/admin/repair/lostrecords.h"
 
 #include "core/ledgeragreement.h"
+#include "platform/db/database/filerows.h"
 #include "platform/db/salvage/databasesalvage.h"
 #include "platform/db/sql/dberrors.h"
 

@@ -1,6 +1,7 @@
 #include "frame/admin/repair/repairrecord.h"
 
 #include "platform/db/database/database.h"
+#include "platform/db/database/filerows.h"
 #include "platform/db/database/tabledigest.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/sql/dberrors.h"

@@ -4,20 +4,26 @@
 #include "platform/ui/screencursor.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+
+#include <optional>
 
 namespace kx {
 namespace {
 
 // Well inside the fifth of a second after which a still window looks dead.
-constexpr qint64 kShowAfterMs = 100;
+constexpr std::chrono::milliseconds kShowAfter(100);
 
 struct TWaitState {
+    TWaitCursorClock clock = nullptr;
     // Since the first call of the hook after the thread last handled events.
-    QElapsedTimer busySince;
+    std::optional<std::chrono::steady_clock::time_point> busySince;
     bool shown = false;
+
+    std::chrono::steady_clock::time_point Now() const {
+        return clock ? clock() : std::chrono::steady_clock::now();
+    }
 };
 
 TWaitState& State() {
@@ -28,7 +34,7 @@ TWaitState& State() {
 // Posted at the first call: it runs as soon as the thread handles events.
 void WorkDone() {
     TWaitState& state = State();
-    state.busySince.invalidate();
+    state.busySince.reset();
     if (state.shown) {
         state.shown = false;
         ui::SetScreenCursor(Qt::ArrowCursor);
@@ -39,13 +45,14 @@ void OnStatementSteps() {
     if (!qApp || QThread::currentThread() != qApp->thread())
         return;
     TWaitState& state = State();
-    if (!state.busySince.isValid()) {
-        state.busySince.start();
+    if (!state.busySince) {
+        state.busySince = state.Now();
         QTimer::singleShot(0, qApp, &WorkDone);
         return;
     }
     // A cursor set by the work itself stays the work's.
-    if (state.shown || QApplication::overrideCursor() || state.busySince.elapsed() < kShowAfterMs)
+    if (state.shown || QApplication::overrideCursor() ||
+        state.Now() - *state.busySince < kShowAfter)
         return;
     state.shown = true;
     ui::SetScreenCursor(Qt::WaitCursor);
@@ -53,7 +60,8 @@ void OnStatementSteps() {
 
 } // namespace
 
-void InstallWaitCursorHook() {
+void InstallWaitCursorHook(TWaitCursorClock clock) {
+    State().clock = clock;
     db::SetProgressHook(&OnStatementSteps);
 }
 

@@ -126,10 +126,6 @@ void TColumnFooterX::SetWordWrap(bool value) {
     column_->NotifyChanged();
 }
 
-QVariant TColumnFooterX::GetSumValue() const {
-    return sumEntry_ ? QVariant(sumEntry_->Value()) : QVariant();
-}
-
 void TColumnFooterX::SyncSumEntry() {
     TDBGridColumnsHost* host = Host();
     if (!host)

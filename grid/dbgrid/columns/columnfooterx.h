@@ -53,8 +53,6 @@ public:
     int FitWidth(const QString& text, bool digitCells) const;
 
     TDBSum* SumEntry() const { return sumEntry_; }
-    // Null without a sum entry, else the entry's total.
-    QVariant GetSumValue() const;
     // Gives the footer exactly the sum entry its value type asks for.
     void SyncSumEntry();
 

@@ -17,7 +17,6 @@ constexpr std::chrono::milliseconds kDefaultLongReadAfter(60);
 
 struct TWaitState {
     TLongReadWait Wait;
-    TLongReadCheck Check;
     std::thread::id Thread;
     bool Reading = false;
     std::chrono::milliseconds After = kDefaultLongReadAfter;
@@ -27,10 +26,6 @@ TWaitState& State() {
     static TWaitState state;
     return state;
 }
-
-// The read the reading thread runs; each read has a thread of its own.
-thread_local const TLongRead* tRead = nullptr;
-thread_local int tCheckpoints = 0;
 
 } // namespace
 
@@ -57,7 +52,6 @@ void ReadLong(const std::function<void()>& work, const std::function<void()>& ca
     TLongRead read(cancel);
     std::exception_ptr failure;
     std::thread reader([&] {
-        tRead = &read;
         try {
             work();
         } catch (...) {
@@ -82,15 +76,8 @@ void ReadLong(const std::function<void()>& work, const std::function<void()>& ca
         std::rethrow_exception(failure);
 }
 
-void LongReadCheckpoint() {
-    ++tCheckpoints;
-    if (const TLongReadCheck& check = State().Check; check && tRead)
-        check(*tRead, tCheckpoints);
-}
-
-void SetLongReadCheck(TLongReadCheck check) {
-    State().Check = std::move(check);
-}
+// Weak, so that a test's own definition takes its place.
+[[gnu::weak]] void LongReadCheckpoint(const std::atomic<bool>& /*stop*/) {}
 
 std::chrono::milliseconds LongReadAfter() {
     return State().After;

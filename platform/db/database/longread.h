@@ -23,8 +23,6 @@ public:
     bool Finished() const { return finished_; }
     // Asks the read to stop; it still ends through Finished and Done.
     void Cancel();
-    // A stop was asked for.
-    bool Cancelled() const { return cancelled_; }
 
 signals:
     // Sent from the reading thread once Finished is true.
@@ -56,16 +54,11 @@ bool CanReadLong();
 void ReadLong(const std::function<void()>& work, const std::function<void()>& cancel);
 
 // Called by a long read's work on its own thread each time it looks whether
-// it was stopped, just before it looks.
-void LongReadCheckpoint();
-
-// What a test makes of a long read's checkpoints: called at each with the
-// read and the checkpoint's number in it (from 1), it may hold the read
-// there until the test stops it, so that the stop lands where the test
-// decides, not where the clock happens to find the read. It must not
-// raise. Empty (the program's): nothing.
-using TLongReadCheck = std::function<void(const TLongRead& read, int checkpoint)>;
-void SetLongReadCheck(TLongReadCheck check);
+// it was stopped, just before it looks; stop is what it looks at. It does
+// nothing: it is the point where a test links a hold of its own, so that a
+// stop lands where the test decides, not where the clock happens to find the
+// read.
+void LongReadCheckpoint(const std::atomic<bool>& stop);
 
 // How long a result is read where it was asked for before its reading moves
 // to a thread of its own.

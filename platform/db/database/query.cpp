@@ -348,8 +348,9 @@ bool TQuery::ReadElsewhere(TReadRows& rows, const QByteArray& columnNames) {
     sqlite3_progress_handler(
         reader.get(), kStepsBetweenStopChecks,
         +[](void* flag) {
-            LongReadCheckpoint();
-            return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+            const auto& stop = *static_cast<std::atomic<bool>*>(flag);
+            LongReadCheckpoint(stop);
+            return stop.load() ? 1 : 0;
         },
         &stop);
     const auto noHandler =

@@ -150,7 +150,7 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
             step();
     };
     try {
-        Savepoint change(raw, "kx_schema_indexes");
+        TSavepoint change(raw, "kx_schema_indexes");
         for (const QString& name : changes.Drop) {
             next();
             RunSql(raw, QStringLiteral("DROP INDEX %1").arg(SqlQuotedName(name)));

@@ -979,7 +979,7 @@ void TDataSet::ApplyUpdates() {
         DatabaseError(QStringLiteral("Cached updates not enabled"));
     if (state_ == dsEdit || state_ == dsInsert)
         Post();
-    Savepoint savepoint(Connection(), "kx_apply");
+    TSavepoint savepoint(Connection(), "kx_apply");
     std::vector<quint32> skipped;
     for (Record& record : deleted_) {
         if (!ApplyCached(record, ukDelete))

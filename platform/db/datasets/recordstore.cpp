@@ -1,5 +1,7 @@
 #include "platform/db/datasets/recordstore.h"
 
+#include <QCoreApplication>
+
 #include <sqlite3.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -121,11 +123,12 @@ TBlock MapLargeBlock(std::size_t size) {
 }
 
 // Standard blocks of closed results, kept for the next result of any
-// thread while another result is open: memory the system hands out fresh
-// costs a fault and a cleared page for every page, and a list that is
-// refreshed reads as many rows again. The blocks of a larger result go
-// back to the system when it closes, and the kept ones once no result holds
-// rows, so that a program whose windows have closed holds none.
+// thread: memory the system hands out fresh costs a fault and a cleared page
+// for every page, and a list that is refreshed, closed and opened again in
+// one go, reads as many rows again. The blocks of a larger result go back
+// to the system when it closes, and the kept ones once the program handles
+// events with no result holding rows, so that a program whose windows have
+// closed holds none.
 class TSpareBlocks {
 public:
     TBlock Take() {
@@ -146,20 +149,37 @@ public:
         const std::lock_guard lock(mutex_);
         ++holding_;
     }
-    // A result gave its blocks up: the last one takes the kept blocks along.
+    // A result gave its blocks up. Once the last one has, the kept blocks go
+    // when the program next handles events, unless a result holds rows by
+    // then; without an event loop they go at once.
     void Closed() {
-        std::vector<TBlock> released;
+        QCoreApplication* program = QCoreApplication::instance();
         {
             const std::lock_guard lock(mutex_);
-            if (--holding_ == 0)
-                released.swap(blocks_);
+            if (--holding_ > 0 || releasePosted_)
+                return;
+            releasePosted_ = program != nullptr;
         }
+        if (program)
+            QMetaObject::invokeMethod(
+                program, [this] { ReleaseUnheld(); }, Qt::QueuedConnection);
+        else
+            ReleaseUnheld();
     }
 
 private:
+    void ReleaseUnheld() {
+        std::vector<TBlock> released;
+        const std::lock_guard lock(mutex_);
+        releasePosted_ = false;
+        if (holding_ == 0)
+            released.swap(blocks_);
+    }
+
     std::mutex mutex_;
     std::vector<TBlock> blocks_;
     std::size_t holding_ = 0;
+    bool releasePosted_ = false;
 };
 
 TSpareBlocks& SpareBlocks() {

@@ -46,11 +46,6 @@ struct TDatabaseSalvage {
 TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
                                  const std::function<void()>& step);
 
-// The rows a query gives over the database file at path, read with the
-// program's collations, for the checks that follow a salvage; a NULL comes
-// back as an invalid QVariant. Raises SQLite's error.
-QList<QVariantList> FileRows(const QString& path, const QString& sql);
-
 // Of the rows a table lost, those the table in the database file at path
 // does not hold: a named row unless the table has a row with every value
 // the lost row keeps (with its row id, where it keeps none), a stretch

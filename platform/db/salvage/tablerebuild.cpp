@@ -98,7 +98,7 @@ TSalvagedRows RebuildDamagedTable(sqlite3* db, const QString& name, const QStrin
     TSalvagedRows unreadable;
     try {
         unreadable = CopyReadableRows(db, name, aside);
-        Savepoint rebuild(db, "kx_rebuild");
+        TSavepoint rebuild(db, "kx_rebuild");
         RunSql(db, QStringLiteral("PRAGMA defer_foreign_keys = ON"));
         ForgetTable(db, name);
         RunSql(db, definition);
@@ -151,7 +151,7 @@ TSalvagedRows RebuildTable(TDatabase& database, const QString& tableName,
     // The check has read every row of a sound table: on fresh pages they
     // would hold the same. Its indexes are made again, in the shape asked
     // for.
-    Savepoint rebuild(db, "kx_rebuild");
+    TSavepoint rebuild(db, "kx_rebuild");
     for (const QString& index :
          SqlColumn(db,
                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "

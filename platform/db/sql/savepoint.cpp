@@ -6,12 +6,12 @@
 
 namespace kx::db {
 
-Savepoint::Savepoint(sqlite3* db, const char* name)
+TSavepoint::TSavepoint(sqlite3* db, const char* name)
     : db_(db), name_(name), outermost_(sqlite3_get_autocommit(db) != 0) {
     Run("SAVEPOINT ");
 }
 
-Savepoint::~Savepoint() {
+TSavepoint::~TSavepoint() {
     if (released_)
         return;
     // The transaction the savepoint began is rolled back whole: undone to
@@ -26,12 +26,12 @@ Savepoint::~Savepoint() {
     sqlite3_exec(db_, ("RELEASE " + name_).constData(), nullptr, nullptr, nullptr);
 }
 
-void Savepoint::Release() {
+void TSavepoint::Release() {
     Run("RELEASE ");
     released_ = true;
 }
 
-void Savepoint::Run(const QByteArray& verb) {
+void TSavepoint::Run(const QByteArray& verb) {
     const QByteArray sql = verb + name_;
     const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)

@@ -8,15 +8,15 @@ struct sqlite3;
 
 namespace kx::db {
 
-class Savepoint {
+class TSavepoint {
 public:
     // Opens the savepoint; throws the engine's error when it cannot.
-    Savepoint(sqlite3* db, const char* name);
+    TSavepoint(sqlite3* db, const char* name);
     // Rolls back to the savepoint unless it was released; one that began
     // the transaction rolls it back whole, which leaves the file as it was.
-    ~Savepoint();
-    Savepoint(const Savepoint&) = delete;
-    Savepoint& operator=(const Savepoint&) = delete;
+    ~TSavepoint();
+    TSavepoint(const TSavepoint&) = delete;
+    TSavepoint& operator=(const TSavepoint&) = delete;
 
     // Keeps what was done inside it.
     void Release();

@@ -35,6 +35,7 @@
 #include "tests/support/clippedtexts.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/longreadcheck.h"
 #include "tests/support/modal.h"
 #include "tests/support/printchooserprobe.h"
 #include "tests/support/tabchain.h"
@@ -401,15 +402,15 @@ TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
              .arg(kRecords));
     db::SetLongReadAfter(std::chrono::milliseconds(0));
     std::atomic<bool> held = false;
-    db::SetLongReadCheck([&held](const db::TLongRead& read, int checkpoint) {
+    test::SetLongReadCheck([&held](const std::atomic<bool>& stop, int checkpoint) {
         if (checkpoint != kHeldAt || held)
             return;
         held = true;
-        while (!read.Cancelled())
+        while (!stop)
             std::this_thread::yield();
     });
     const auto restore = qScopeGuard([] {
-        db::SetLongReadCheck({});
+        test::SetLongReadCheck({});
         db::SetLongReadAfter(std::chrono::hours(1));
     });
     QTimer stopper;

@@ -8,12 +8,13 @@
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "frame/dialogs/busy/threadform.h"
+#include "platform/db/database/filerows.h"
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/tablemaintenance.h"
-#include "platform/db/salvage/databasesalvage.h"
 #include "tests/core/programfixture.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/sqlitediskfull.h"
+#include "tests/support/writeprotect.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -178,6 +179,20 @@ TEST_F(BooksIndexesTest, StopLeavesEveryByteAndTheNextStartUpgrades) {
     EXPECT_EQ(statement, statements);
     EXPECT_EQ(AccountDateColumns(), kSchemaShape);
     EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList{"ok"});
+}
+
+// A data folder that takes no writes, as on a write-protected stick: the
+// books open as they are, their indexes too, with nothing said and no
+// statement run, since the start tells of the folder itself.
+TEST_F(BooksIndexesTest, BooksThatTakeNoWritesKeepTheirIndexes) {
+    const test::FolderBytes before = test::ReadFolder(data_.Folder.Path());
+    const test::WriteProtectedFolder protectedFolder(data_.Folder.Path());
+    int statements = 0;
+    BringBooksIndexesToSchema(*DM->MainDatabase, [&] { ++statements; });
+    EXPECT_EQ(statements, 0);
+    EXPECT_TRUE(test::ReadFolder(data_.Folder.Path()) == before);
+    EXPECT_EQ(AccountDateColumns(), kEarlierShape);
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
 }
 
 } // namespace

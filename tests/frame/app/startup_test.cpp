@@ -20,6 +20,7 @@
 #include "grid/gridunit.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/database/database.h"
+#include "platform/db/database/filerows.h"
 #include "platform/db/database/query.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/salvage/databasesalvage.h"

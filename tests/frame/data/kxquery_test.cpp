@@ -6,6 +6,7 @@
 #include "platform/db/datasets/fieldtypes.h"
 #include "platform/sys/exception.h"
 #include "tests/frame/kxqueryfixture.h"
+#include "tests/support/longreadcheck.h"
 
 #include <QScopeGuard>
 
@@ -470,12 +471,12 @@ TEST_F(KXQueryTest, AReadingStoppedByTheUserEndsTheOpeningSilently) {
         while (!read.Finished())
             std::this_thread::yield();
     });
-    db::SetLongReadCheck([](const db::TLongRead& read, int) {
-        while (!read.Cancelled())
+    test::SetLongReadCheck([](const std::atomic<bool>& stop, int) {
+        while (!stop)
             std::this_thread::yield();
     });
     const auto restore = qScopeGuard([] {
-        db::SetLongReadCheck({});
+        test::SetLongReadCheck({});
         db::SetLongReadWait({});
         db::SetLongReadAfter(std::chrono::hours(1));
     });

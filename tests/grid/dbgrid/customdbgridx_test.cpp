@@ -329,14 +329,14 @@ TEST_F(DBGridTest, FooterKindsAndRows) {
     OpenGrid();
     TColumnFooterX* footer = SumFooter(QStringLiteral("QTY"), fvtSum);
     grid_.SumList()->RecalculateSums();
-    EXPECT_EQ(footer->GetSumValue().toDouble(), 1);
+    EXPECT_EQ(FooterText(QStringLiteral("QTY")), QStringLiteral("1"));
     // An empty footer field sums the column's field; naming another moves it.
     footer->SetFieldName(QStringLiteral("AMOUNT"));
     grid_.SumList()->RecalculateSums();
-    EXPECT_EQ(footer->GetSumValue().toDouble(), 5);
+    EXPECT_EQ(FooterText(QStringLiteral("QTY")), QStringLiteral("5"));
     footer->SetValueType(fvtStaticText);
     footer->SetValue(QStringLiteral("合计"));
-    EXPECT_FALSE(footer->GetSumValue().isValid()) << "a text footer owns no sum";
+    EXPECT_EQ(footer->SumEntry(), nullptr) << "a text footer owns no sum";
     EXPECT_EQ(FooterText(QStringLiteral("QTY")), QStringLiteral("合计"));
 
     footer->SetValueType(fvtFieldValue);

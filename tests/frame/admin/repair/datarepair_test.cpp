@@ -8,6 +8,7 @@
 #include "frame/app/booksalvage.h"
 #include "frame/app/booksrepair.h"
 
+#include "platform/db/database/filerows.h"
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/table.h"
 #include "platform/db/database/tabledigest.h"

@@ -7,43 +7,50 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <utility>
 
 namespace kx {
 namespace {
 
 // The hook shows the wait cursor once a statement has held the thread for a
-// tenth of a second. The long statement holds it for a fifth of a second in
-// its first call of the hook, whatever the machine's speed, and has rows
-// enough for many calls after it.
+// tenth of a second by the hook's clock. The test's clock moves only where
+// the test moves it: at the first call of the hook in the long statement,
+// which has rows enough for many calls after it, so the work holds the
+// thread exactly as long as the test decides, whatever the machine's speed.
+constexpr std::chrono::milliseconds kShowAfter(100);
 const QString kLongStatement = QStringLiteral(
     "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 100000) "
     "SELECT COUNT(*) FROM N");
-const QString kShortStatement = QStringLiteral("SELECT COUNT(*) FROM SYS_USER_TABLE");
+
+std::chrono::steady_clock::time_point testNow;
+
+std::chrono::steady_clock::time_point TestClock() {
+    return testNow;
+}
 
 class WaitCursorHookTest : public ::testing::Test {
 protected:
     WaitCursorHookTest() {
         // No cursor left by earlier work.
         ui::SetScreenCursor(Qt::ArrowCursor);
-        InstallWaitCursorHook();
+        InstallWaitCursorHook(&TestClock);
     }
     ~WaitCursorHookTest() override {
         db::SetProgressHook({});
         QCoreApplication::processEvents();
     }
 
-    static double RunLongStatement() {
+    static double RunLongStatementHolding(std::chrono::milliseconds held) {
         const db::ProgressHook installed = db::SetProgressHook({});
-        bool held = false;
+        bool moved = false;
         db::SetProgressHook([&] {
             installed();
-            if (!std::exchange(held, true))
-                QThread::msleep(200);
+            if (!std::exchange(moved, true))
+                testNow += held;
         });
         const double rows = GetSqlFirstFloat(kDatabaseName, kLongStatement);
         db::SetProgressHook(installed);
@@ -59,22 +66,23 @@ protected:
 };
 
 TEST_F(WaitCursorHookTest, ALongStatementShowsTheWaitCursorUntilEventsAreHandled) {
-    EXPECT_EQ(RunLongStatement(), 100000);
+    EXPECT_EQ(RunLongStatementHolding(kShowAfter), 100000);
     EXPECT_EQ(Shown(), Qt::WaitCursor);
     QCoreApplication::processEvents();
     EXPECT_EQ(Shown(), Qt::ArrowCursor);
 
-    // Short work between events never shows it, however often it runs.
-    for (int i = 0; i < 20; ++i) {
-        GetSqlFirstFloat(kDatabaseName, kShortStatement);
+    // Work shorter than that between events never shows it, however often
+    // it runs: each time the thread handles events, the count starts again.
+    for (int i = 0; i < 3; ++i) {
+        RunLongStatementHolding(kShowAfter - std::chrono::milliseconds(1));
+        EXPECT_EQ(Shown(), Qt::ArrowCursor) << i;
         QCoreApplication::processEvents();
-        EXPECT_EQ(Shown(), Qt::ArrowCursor);
     }
 }
 
 TEST_F(WaitCursorHookTest, ACursorSetByTheWorkStaysTheWorks) {
     QApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
-    RunLongStatement();
+    RunLongStatementHolding(kShowAfter);
     QCoreApplication::processEvents();
     EXPECT_EQ(Shown(), Qt::BusyCursor);
     QApplication::restoreOverrideCursor();

@@ -1,5 +1,7 @@
 #include "platform/db/datasets/recordstore.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -143,6 +145,25 @@ TEST(PackedRowTest, RowsOfALargeResultReadBackAfterTheArenaMoves) {
     }
     reader.Attach(behind.Bytes(), 3);
     EXPECT_EQ(reader.Values(), NumberedRow(-1));
+}
+
+// A list refreshed, closed and opened again at once, takes the closed
+// result's block instead of pages fresh from the system; once the program
+// handles events with no result open, the kept blocks have gone back. A
+// fresh block reads as zeros past its first row, a kept one as it was left.
+TEST(PackedRowTest, AClosedResultsBlocksServeTheNextUntilEventsAreHandled) {
+    constexpr std::size_t kPastTheRow = 100;
+    {
+        RowArena closed;
+        PackedRow::FromValues({QVariant(QByteArray(4000, 'k'))}, closed);
+    }
+    RowArena reopened;
+    EXPECT_EQ(PackedRow::FromValues({QVariant()}, reopened).Bytes()[kPastTheRow], 'k');
+    reopened.Clear();
+    QCoreApplication::processEvents();
+    RowArena later;
+    EXPECT_EQ(PackedRow::FromValues({QVariant()}, later).Bytes()[kPastTheRow], 0)
+        << "no result open: the kept blocks went back";
 }
 
 // The reader finds columns only as far as it is asked, in any order.

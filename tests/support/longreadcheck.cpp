@@ -1,0 +1,34 @@
+#include "tests/support/longreadcheck.h"
+
+#include "platform/db/database/longread.h"
+
+#include <mutex>
+#include <utility>
+
+namespace kx {
+namespace {
+
+std::mutex checkLock;
+test::TLongReadCheck check;
+// Each read has a thread of its own, so a thread's count is its read's.
+thread_local int tCheckpoints = 0;
+
+test::TLongReadCheck CurrentCheck() {
+    const std::lock_guard lock(checkLock);
+    return check;
+}
+
+} // namespace
+
+void test::SetLongReadCheck(TLongReadCheck given) {
+    const std::lock_guard lock(checkLock);
+    check = std::move(given);
+}
+
+void db::LongReadCheckpoint(const std::atomic<bool>& stop) {
+    ++tCheckpoints;
+    if (const test::TLongReadCheck current = CurrentCheck())
+        current(stop, tCheckpoints);
+}
+
+} // namespace kx
