@@ -1,6 +1,7 @@
 #include "frame/app/startup.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/exceptionhandler.h"
 #include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
@@ -1160,6 +1161,81 @@ TEST_F(StartupTest, SecondInstanceIsToldAndTouchesNothing) {
     EXPECT_EQ(messages_.Texts(), QStringList{"程序已经运行"});
     EXPECT_FALSE(script.logonShown);
     EXPECT_TRUE(program.exists("STRAY.DB"));
+}
+
+// A copy of the program with a home and runtime folder of its own (another
+// user's, another machine's) holding the books, as a start holds them
+// until killed.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString& dataFolder) {
+        int told[2];
+        if (pipe(told) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            const char held = HoldBooks(dataFolder).isEmpty() ? '1' : '0';
+            [[maybe_unused]] const ssize_t written = write(told[1], &held, 1);
+            for (;;)
+                pause();
+        }
+        char held = 0;
+        holds_ = read(told[0], &held, 1) == 1 && held == '1';
+        close(told[0]);
+        close(told[1]);
+    }
+    ~OtherCopy() { Kill(); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    bool Holds() const { return holds_; }
+    pid_t Pid() const { return pid_; }
+    void Kill() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
+
+TEST_F(StartupTest, BooksAnotherCopyHoldsAreNotOpenedUntilItIsKilled) {
+    // A spent journal, which a start that opens the books removes.
+    const QString journal = folder_.DatabaseFile() + "-journal";
+    QFile spent(journal);
+    ASSERT_TRUE(spent.open(QIODevice::WriteOnly));
+    spent.write("spent");
+    spent.close();
+    OtherCopy first(folder_.Path());
+    ASSERT_TRUE(first.Holds());
+    {
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram second = Start();
+        EXPECT_FALSE(second.MainForm);
+        EXPECT_FALSE(script.logonShown);
+        ASSERT_EQ(messages_.Texts().size(), 1);
+        const QString told = messages_.Texts().at(0);
+        EXPECT_TRUE(told.startsWith("程序已经运行\r\n数据库文件夹：" + folder_.Path()))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("（进程 %1，从 ").arg(first.Pid())))
+            << told.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(journal));
+    }
+    first.Kill();
+    test::ResetProgramState();
+    messages_.Clear();
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    QFile lock(QDir(folder_.Path()).filePath(kBooksLockName));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lock.readAll().contains("process=" + QByteArray::number(getpid()) + "\n"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frame/admin/backup/databackup.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "frame/admin/backup/kxbackupfile.h"
@@ -21,6 +22,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/modal.h"
+#include "tests/support/otherreader.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -262,6 +264,29 @@ TEST_F(DataBackupTest, ACommitDuringTheBackupStaysAndTheArchiveHoldsTheStateBefo
         EXPECT_EQ(FileState(restored.filePath("RUReravezDataBase.sqlite")),
                   "ok, 2000 rows, 0 later");
     }
+}
+
+// A backup packs the books into a new file, a restore puts one in their
+// place: a program reading the old one would go on with it.
+TEST_F(DataBackupTest, BackupAndRestoreAreRefusedWhileAnotherProgramReadsTheBooks) {
+    ASSERT_TRUE(backup_.BackupData());
+    Restoring(Archive());
+    const FolderBytes before = ReadFolder(AppDataFolder);
+    const test::OtherReader reader(data_.Folder.DatabaseFile());
+    ASSERT_TRUE(reader.Reading());
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } commands[] = {{"backup", [this] { return backup_.BackupData(); }},
+                    {"restore", [this] { return backup_.RestoreData(); }}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        messages_.texts.clear();
+        EXPECT_FALSE(command.run());
+        EXPECT_EQ(messages_.texts, QStringList{BooksInUseText()});
+        EXPECT_EQ(ReadFolder(AppDataFolder), before);
+    }
+    EXPECT_EQ(QDir(Backups()).entryList(QDir::Files), QStringList{QFileInfo(Archive()).fileName()});
 }
 
 TEST_F(DataBackupTest, AStoredDataFolderSendsTheArchiveToTheProgramFolder) {

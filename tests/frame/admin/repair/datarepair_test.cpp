@@ -1,3 +1,4 @@
+#include "core/booksholding.h"
 #include "core/datamodule.h"
 #include "frame/admin/backup/kxpacktable.h"
 #include "frame/admin/repair/datarebuildform.h"
@@ -20,6 +21,7 @@
 #include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/otherreader.h"
 #include "tests/support/sqlitediskfull.h"
 
 #include <QDir>
@@ -1724,6 +1726,7 @@ TEST_F(DataRepairTest, CopyNameCarriesTheTime) {
 class DataRebuildFormTest : public DataRepairTest {
 protected:
     DataRebuildFormTest() : form_(Database()) {
+        HoldBooks(folder_.Path());
         form_.Now = [] { return kTime; };
         form_.ChooseFolder = [this] { return picked_; };
     }
@@ -1747,6 +1750,16 @@ TEST_F(DataRebuildFormTest, CancellingThePickerDoesNothingFurther) {
               QStringList{"修复前需要备份一下数据库文件,请选择保存备份文件的位置"});
     EXPECT_TRUE(QDir(copies_.path()).isEmpty());
     EXPECT_FALSE(repaired);
+}
+
+TEST_F(DataRebuildFormTest, ARepairIsRefusedWhileAnotherProgramReadsTheBooks) {
+    const QByteArray before = test::FileBytes(folder_.DatabaseFile());
+    const test::OtherReader reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Reading());
+    form_.Button_ok->click();
+    EXPECT_EQ(messages_.texts, QStringList{BooksInUseText()});
+    EXPECT_TRUE(QDir(copies_.path()).isEmpty());
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), before);
 }
 
 TEST_F(DataRebuildFormTest, ASoundDataFolderIsCopiedThenRepaired) {
