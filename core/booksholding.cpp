@@ -1,5 +1,6 @@
 #include "core/booksholding.h"
 
+#include "core/filefunctions.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/heldfile.h"
 #include "platform/sys/holderlock.h"
@@ -65,8 +66,14 @@ QString BooksInUseText() {
 
 QString WholeFileWorkRefusal(const QString& databaseFile) {
     const std::unique_ptr<sys::HolderLock>& lock = BooksLock();
-    const QString path = LockPathIn(QFileInfo(databaseFile).absolutePath());
-    if (!lock || !SameFile(lock->Path(), path) || !lock->IsHeld()) {
+    const QString folder = QFileInfo(databaseFile).absolutePath();
+    const QString path = LockPathIn(folder);
+    // A folder that takes no new file had no room for the lock either, and
+    // the work can put no file there: it fails saying so, changing nothing.
+    const bool held = lock && SameFile(lock->Path(), path) && lock->IsHeld();
+    if (!held && !DataFolderWriteFault(folder).isEmpty())
+        return {};
+    if (!held) {
         const QString cause = lock && SameFile(lock->Path(), path) ? lock->ErrorText() : QString();
         return QStringLiteral("数据库文件夹中的锁文件不能建立：") + QDir::toNativeSeparators(path) +
                (cause.isEmpty() ? QString() : QStringLiteral("（") + cause + QStringLiteral("）")) +

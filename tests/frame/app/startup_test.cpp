@@ -1219,7 +1219,7 @@ TEST_F(StartupTest, BooksAnotherCopyHoldsAreNotOpenedUntilItIsKilled) {
         EXPECT_FALSE(script.logonShown);
         ASSERT_EQ(messages_.Texts().size(), 1);
         const QString told = messages_.Texts().at(0);
-        EXPECT_TRUE(told.startsWith("程序已经运行\r\n数据库文件夹：" + folder_.Path()))
+        EXPECT_TRUE(told.startsWith("程序已经运行\n数据库文件夹：" + folder_.Path()))
             << told.toStdString();
         EXPECT_TRUE(told.contains(QStringLiteral("（进程 %1，从 ").arg(first.Pid())))
             << told.toStdString();

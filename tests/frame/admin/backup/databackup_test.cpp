@@ -85,6 +85,12 @@ private:
     ui::MessageSink old_;
 };
 
+// A folder's files but the books' lock, which no archive holds.
+FolderBytes WithoutLock(FolderBytes files) {
+    files.remove(kBooksLockName);
+    return files;
+}
+
 class DataBackupTest : public ::testing::Test {
 protected:
     DataBackupTest() : backup_(DM->MainDatabase, &thread_) {
@@ -118,6 +124,7 @@ protected:
     // documents beside it go.
     QString RunFrom(const test::TempDataFolder& folder) {
         AppDataFolder = folder.Path();
+        HoldBooks(folder.Path());
         AppProgramFolder = QFileInfo(folder.Path()).absolutePath();
         return AppProgramFolder + "/DataFile";
     }
@@ -157,7 +164,7 @@ int DataBackupTest::GetRows(const QString& sql) {
 }
 
 TEST_F(DataBackupTest, BackupThenRestoreIntoAFreshFolderGivesTheSameFiles) {
-    const FolderBytes before = ReadFolder(AppDataFolder);
+    const FolderBytes before = WithoutLock(ReadFolder(AppDataFolder));
     // The busy window shows how far the archive has got.
     int shownPercent = 0;
     const auto showProgress = backup_.KXBackupFile->OnProgress;
@@ -183,11 +190,12 @@ TEST_F(DataBackupTest, BackupThenRestoreIntoAFreshFolderGivesTheSameFiles) {
     // A fresh data folder takes the alias; the restore fills it.
     test::TempDataFolder fresh;
     AppDataFolder = fresh.Path();
+    HoldBooks(fresh.Path());
     AppSystemUser = true;
     messages_.texts.clear();
     Restoring(Archive());
     ASSERT_TRUE(backup_.RestoreData());
-    EXPECT_EQ(ReadFolder(fresh.Path()), before);
+    EXPECT_EQ(WithoutLock(ReadFolder(fresh.Path())), before);
     EXPECT_EQ(
         messages_.texts,
         QStringList({"如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，\n是否用文件："
@@ -557,6 +565,7 @@ TEST_F(DataBackupTest, ADamagedDatabaseGetsNoArchiveAndOneAfterTheRepairRestores
     EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive());
     test::TempDataFolder fresh;
     AppDataFolder = fresh.Path();
+    HoldBooks(fresh.Path());
     AppSystemUser = true;
     Restoring(Archive());
     ASSERT_TRUE(backup_.RestoreData());
@@ -582,7 +591,7 @@ TEST_F(DataBackupTest, APackingThatFindsTheDiskFullSaysSo) {
     QTemporaryDir restored;
     TKXBackupFile reader;
     ASSERT_TRUE(reader.Restore(Archive(), restored.path()));
-    EXPECT_EQ(ReadFolder(restored.path()), data) << "the archive is whole";
+    EXPECT_EQ(ReadFolder(restored.path()), WithoutLock(data)) << "the archive is whole";
 }
 
 // What a repair recorded of the books goes with the books a restore
