@@ -23,7 +23,7 @@ QString LockPathIn(const QString& dataFolder) {
     return QDir(dataFolder).filePath(kBooksLockName);
 }
 
-bool SameFile(const QString& a, const QString& b) {
+bool SamePath(const QString& a, const QString& b) {
     return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
 
@@ -41,12 +41,29 @@ QString HeldElsewhereText(const QString& dataFolder, const sys::LockHolder& hold
            tail;
 }
 
+// Why the run does not hold the books in folder; empty when it does.
+QString NotHeldText(const QString& folder) {
+    const std::unique_ptr<sys::HolderLock>& lock = BooksLock();
+    const QString path = LockPathIn(folder);
+    const bool tried = lock && SamePath(lock->Path(), path);
+    if (tried && lock->IsHeld())
+        return {};
+    // A folder that takes no new file had no room for the lock either, and
+    // the work can put no file there: it fails saying so, changing nothing.
+    if (!DataFolderWriteFault(folder).isEmpty())
+        return {};
+    const QString cause = tried ? lock->ErrorText() : QString();
+    return QStringLiteral("数据库文件夹中的锁文件不能建立：") + QDir::toNativeSeparators(path) +
+           (cause.isEmpty() ? QString() : QStringLiteral("（") + cause + QStringLiteral("）")) +
+           QStringLiteral("\r\n没有它不能确定只有本程序在使用数据库，这项操作没有进行。");
+}
+
 } // namespace
 
 QString HoldBooks(const QString& dataFolder) {
     std::unique_ptr<sys::HolderLock>& lock = BooksLock();
     const QString path = LockPathIn(dataFolder);
-    if (lock && lock->IsHeld() && SameFile(lock->Path(), path))
+    if (lock && lock->IsHeld() && SamePath(lock->Path(), path))
         return {};
     lock = std::make_unique<sys::HolderLock>(path);
     const QString books = QDir(dataFolder).filePath(QLatin1String(db::TDatabase::kFileName));
@@ -65,20 +82,9 @@ QString BooksInUseText() {
 }
 
 QString WholeFileWorkRefusal(const QString& databaseFile) {
-    const std::unique_ptr<sys::HolderLock>& lock = BooksLock();
-    const QString folder = QFileInfo(databaseFile).absolutePath();
-    const QString path = LockPathIn(folder);
-    // A folder that takes no new file had no room for the lock either, and
-    // the work can put no file there: it fails saying so, changing nothing.
-    const bool held = lock && SameFile(lock->Path(), path) && lock->IsHeld();
-    if (!held && !DataFolderWriteFault(folder).isEmpty())
-        return {};
-    if (!held) {
-        const QString cause = lock && SameFile(lock->Path(), path) ? lock->ErrorText() : QString();
-        return QStringLiteral("数据库文件夹中的锁文件不能建立：") + QDir::toNativeSeparators(path) +
-               (cause.isEmpty() ? QString() : QStringLiteral("（") + cause + QStringLiteral("）")) +
-               QStringLiteral("\r\n没有它不能确定只有本程序在使用数据库，这项操作没有进行。");
-    }
+    if (const QString notHeld = NotHeldText(QFileInfo(databaseFile).absolutePath());
+        !notHeld.isEmpty())
+        return notHeld;
     return db::HeldByAnotherConnection(databaseFile) ? BooksInUseText() : QString();
 }
 

@@ -32,6 +32,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/otherreader.h"
 #include "tests/support/sqlitediskfull.h"
 #include "tests/support/writeprotect.h"
 
@@ -473,6 +474,27 @@ TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
         EXPECT_FALSE(script.reportLines.join('\n').contains("不能读出"))
             << script.reportLines.join('\n').toStdString();
     }
+}
+
+// Another program reading the damaged books would go on with the old file
+// once the repaired one took its place: the repair is refused, the start
+// ends, and the books stay as they are.
+TEST_F(DamagedStartupTest, TheRepairAtStartIsRefusedWhileAnotherProgramReadsTheBooks) {
+    const int usersRoot = test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "root").at(0);
+    const QByteArray damaged = QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
+                                                          QByteArray(4096 - 8, '\xff'));
+    test::WriteFileBytes(folder_.DatabaseFile(), damaged);
+    const test::OtherReader reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Reading());
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    EXPECT_FALSE(program.MainForm);
+    EXPECT_FALSE(script.logonShown);
+    EXPECT_EQ(messages_.Texts(),
+              (QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
+                           BooksInUseText()}));
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged);
+    EXPECT_TRUE(KeptFiles().isEmpty());
 }
 
 // Nothing of the users' table read: the start says so and goes on to the
