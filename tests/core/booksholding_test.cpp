@@ -1,5 +1,7 @@
 #include "core/booksholding.h"
 
+#include "platform/db/database/database.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 
 #include <signal.h>
 #include <sqlite3.h>
@@ -140,6 +145,35 @@ TEST_F(BooksHoldingTest, WholeFileWorkIsRefusedWhileAnotherConnectionHoldsTheFil
         EXPECT_TRUE(process.Then()) << "the other program's commit";
         EXPECT_EQ(Changed(), c.changedAfter);
     }
+}
+
+// The program's own check, reading beside, gives way at once: it is no
+// other program.
+TEST_F(BooksHoldingTest, AReadOfThisProgramThatGivesWayHoldsNothingBack) {
+    ASSERT_EQ(HoldBooks(folder_.path()), "");
+    sqlite3* reader = Open();
+    db::GiveWayToLockWaits(reader);
+    struct Started {
+        std::promise<void> reading;
+        std::once_flag told;
+    } started;
+    // Called while the read holds its lock.
+    sqlite3_progress_handler(
+        reader, 1000,
+        [](void* state) {
+            auto* started = static_cast<Started*>(state);
+            std::call_once(started->told, [started] { started->reading.set_value(); });
+            return 0;
+        },
+        &started);
+    std::thread read([&] { Exec(reader, "SELECT count(*) FROM T a, T b, T c"); });
+    started.reading.get_future().wait();
+    EXPECT_EQ(WholeFileWorkRefusal(Books()), "");
+    // Refused, the read would go on for hours.
+    sqlite3_interrupt(reader);
+    read.join();
+    db::StopGivingWay(reader);
+    sqlite3_close(reader);
 }
 
 TEST_F(BooksHoldingTest, BooksNotHeldAreNoPlaceForWholeFileWork) {

@@ -1,5 +1,7 @@
 #include "platform/db/database/heldfile.h"
 
+#include "platform/db/database/database.h"
+
 #include <QFile>
 
 #include <sqlite3.h>
@@ -15,8 +17,10 @@ bool HeldByAnotherConnection(const QString& file) {
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (opened != SQLITE_OK)
         return false;
-    // No busy handler: the lock is had at once or not at all. Had, it rolls
-    // back a journal that nobody is writing any more, as any opening would.
+    // A check of this process reading beside lets go at once; another
+    // connection's lock is not waited for. Had, the lock rolls back a
+    // journal that nobody is writing any more, as any opening would.
+    WaitBrieflyForLocks(raw);
     const int rc = sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -56,6 +56,9 @@ protected:
     // As made, the books are left as the data folder has them: for a suite
     // that fills its own, or copies those it made once.
     explicit DataRepairTest(bool asMade) {
+        // As the program's start holds them: the packing puts a new file in
+        // their place.
+        HoldBooks(folder_.Path());
         if (asMade)
             return;
         Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
@@ -1726,7 +1729,6 @@ TEST_F(DataRepairTest, CopyNameCarriesTheTime) {
 class DataRebuildFormTest : public DataRepairTest {
 protected:
     DataRebuildFormTest() : form_(Database()) {
-        HoldBooks(folder_.Path());
         form_.Now = [] { return kTime; };
         form_.ChooseFolder = [this] { return picked_; };
     }
