@@ -1,6 +1,7 @@
 #include "frame/app/mainform.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
@@ -401,6 +402,13 @@ void TMainForm::FormCreate() {
 
     db::TSession::Default().SetActive(true);
     AppDataFolder = QDir::cleanPath(GetAliasPath(DM->MainDatabase->AliasName()));
+    // The per-user check above misses a copy of another user or machine on
+    // the same books: their lock tells, before anything here is touched.
+    if (const QString holder = HoldBooks(AppDataFolder); !holder.isEmpty()) {
+        ShowPromptMessageTo(nullptr, holder);
+        ui::RequestTerminate();
+        return;
+    }
     TDataBackup::RemoveLeftovers();
     RemoveUnfinishedRebuilds(DM->MainDatabase->FileName());
     DM->MainDatabase->SetConnected(true);

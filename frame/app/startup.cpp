@@ -1,6 +1,7 @@
 #include "frame/app/startup.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/exceptionhandler.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
@@ -211,6 +212,11 @@ TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
 }
 
 TRepairEnd RepairBooks(const QString& file) {
+    // Refused, the user is to close the other program and start again.
+    if (const QString refusal = WholeFileWorkRefusal(file); !refusal.isEmpty()) {
+        ShowPromptMessage(refusal);
+        return TRepairEnd::StartAgain;
+    }
     DM->MainDatabase->SetConnected(false);
     try {
         ShowRepairReport(SalvageBooksWhileBusy(

@@ -1,6 +1,7 @@
 #include "tests/core/programfixture.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/exceptionhandler.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database/session.h"
@@ -89,6 +90,8 @@ void ResetProgramState() {
 }
 
 OpenDataFolder::OpenDataFolder() : DataModule(std::make_unique<TDM>()) {
+    // As the program's start holds them: the whole-file work needs it.
+    HoldBooks(Folder.Path());
     DM = DataModule.get();
     db::TSession::Default().SetActive(true);
     DataModule->MainDatabase->SetConnected(true);

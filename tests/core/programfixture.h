@@ -42,7 +42,8 @@ void GrantBrowse(const TempDataFolder& folder, const QString& userId, int compos
 // The program-wide state and the terminate request as a fresh run has them.
 void ResetProgramState();
 
-// A data folder with the data module connected to it.
+// A data folder with the data module connected to it, its books held as
+// the program holds them.
 class OpenDataFolder {
 public:
     OpenDataFolder();

@@ -1,6 +1,7 @@
 #include "frame/admin/backup/databackup.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
 #include "core/runaside.h"
@@ -221,13 +222,17 @@ bool TDataBackup::StopPressed() {
 
 bool TDataBackup::RunBackup(Caller caller) {
     const bool command = caller == Caller::Command;
-    if (command) {
-        if (WorkingWindowListed()) {
-            ShowPromptMessage(QStringLiteral("请先关闭其它的窗口"));
-            return false;
-        }
-        CloseDataSets();
+    if (command && WorkingWindowListed()) {
+        ShowPromptMessage(QStringLiteral("请先关闭其它的窗口"));
+        return false;
     }
+    // The backup packs the books into a new file put in their place.
+    if (const QString refusal = WholeFileWorkRefusal(DatabaseFile()); !refusal.isEmpty()) {
+        ShowPromptMessage(refusal);
+        return false;
+    }
+    if (command)
+        CloseDataSets();
     const auto cleanUp = qScopeGuard([this] {
         KXThread->Stop();
         KXThread->SetProgressBar1(false);
@@ -561,6 +566,10 @@ QString TDataBackup::RestoreDocuments(const QString& archive) {
 bool TDataBackup::RestoreData() {
     if (WorkingWindowListed()) {
         ShowPromptMessage(QStringLiteral("请先关闭其它的窗口"));
+        return false;
+    }
+    if (const QString refusal = WholeFileWorkRefusal(DatabaseFile()); !refusal.isEmpty()) {
+        ShowPromptMessage(refusal);
         return false;
     }
     const bool closed = CloseDatabaseFully();

@@ -1,5 +1,6 @@
 #include "frame/admin/backup/kxbackupfile.h"
 
+#include "core/booksholding.h"
 #include "core/runaside.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/exception.h"
@@ -623,9 +624,10 @@ private:
 
     void AddFile(const QFileInfo& info, QStringList& files) const {
         const QString path = info.absoluteFilePath();
-        // A restore's leftover is no data of the user's.
+        // A restore's leftover is no data of the user's, nor is the books'
+        // lock, which a restore would put in the place of the one held.
         if (path != archivePath_ && !TKXBackupFile::IsStagedName(info.fileName()) &&
-            !files.contains(path))
+            info.fileName() != kBooksLockName && !files.contains(path))
             files.append(path);
     }
 

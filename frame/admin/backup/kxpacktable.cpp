@@ -1,5 +1,6 @@
 #include "frame/admin/backup/kxpacktable.h"
 
+#include "core/booksholding.h"
 #include "core/filefunctions.h"
 #include "core/runaside.h"
 #include "frame/admin/backup/kxbackupfile.h"
@@ -369,7 +370,10 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
     replaced.open(QIODevice::ReadOnly);
     bool renamed = false;
     try {
-        renamed = db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal);
+        // A connection that came since the backup began would go on with
+        // the old file.
+        renamed = db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal) &&
+                  WholeFileWorkRefusal(overlap.file).isEmpty();
         if (renamed)
             RenameOver(overlap.packed, overlap.file);
     } catch (...) {

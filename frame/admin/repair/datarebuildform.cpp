@@ -1,5 +1,6 @@
 #include "frame/admin/repair/datarebuildform.h"
 
+#include "core/booksholding.h"
 #include "core/filefunctions.h"
 #include "core/messages.h"
 #include "frame/admin/repair/errormsgform.h"
@@ -113,6 +114,10 @@ void TDataRebuildForm::ShowProgressPart(bool shown) {
 }
 
 bool TDataRebuildForm::BackupBeforeRepair() {
+    if (const QString refusal = WholeFileWorkRefusal(database_.FileName()); !refusal.isEmpty()) {
+        ShowPromptMessage(refusal);
+        return false;
+    }
     // Closed, with no journal beside the file, the folder copies consistently.
     database_.CloseDataSets();
     database_.SetConnected(false);

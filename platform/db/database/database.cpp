@@ -62,9 +62,11 @@ TGivingWay& GivingWay() {
     return givingWay;
 }
 
-// Waits as a busy timeout of five seconds does, and says that it waits.
-int WaitForLock(void*, int count) noexcept {
-    constexpr auto kStep = std::chrono::milliseconds(5);
+constexpr auto kLockWaitStep = std::chrono::milliseconds(5);
+
+// Waits as a busy timeout of five seconds does, or for as many steps as
+// mostSteps points to, and says that it waits.
+int WaitForLock(void* mostSteps, int count) noexcept {
     constexpr int kMostSteps = 1000;
     LockWaitTicks() = TStatementClock::now().time_since_epoch().count();
     {
@@ -73,11 +75,15 @@ int WaitForLock(void*, int count) noexcept {
         for (sqlite3* reader : std::as_const(way.Connections))
             sqlite3_interrupt(reader);
     }
-    if (count >= kMostSteps)
+    if (count >= (mostSteps ? *static_cast<const int*>(mostSteps) : kMostSteps))
         return 0;
-    std::this_thread::sleep_for(kStep);
+    std::this_thread::sleep_for(kLockWaitStep);
     return 1;
 }
+
+// Long enough for a check of this process to let go of its lock, short
+// enough not to hold up the GUI thread.
+constexpr int kBriefWaitSteps = 20;
 
 // Leaves a kept statement reset on every path, so that no read stays open
 // behind it and its next run starts afresh.
@@ -108,6 +114,10 @@ void SizeForFile(sqlite3* db, qint64 fileBytes) {
 
 TStatementClock::time_point LastLockWait() {
     return TStatementClock::time_point(TStatementClock::duration(LockWaitTicks().load()));
+}
+
+void WaitBrieflyForLocks(sqlite3* db) {
+    sqlite3_busy_handler(db, WaitForLock, const_cast<int*>(&kBriefWaitSteps));
 }
 
 void GiveWayToLockWaits(sqlite3* db) {

@@ -34,6 +34,10 @@ TStatementClock::time_point LastLockWait();
 // stops as interrupted, until db is taken off again (before it closes).
 void GiveWayToLockWaits(sqlite3* db);
 void StopGivingWay(sqlite3* db);
+// Has db wait for a lock as the program's own connections do, so that a
+// check reading beside gives way, but only for a moment: another
+// program's lock is not waited for.
+void WaitBrieflyForLocks(sqlite3* db);
 
 class TDatabase : public QObject {
     Q_OBJECT

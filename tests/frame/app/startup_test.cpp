@@ -1,6 +1,7 @@
 #include "frame/app/startup.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/exceptionhandler.h"
 #include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
@@ -32,6 +33,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/otherreader.h"
 #include "tests/support/sqlitediskfull.h"
 #include "tests/support/writeprotect.h"
 
@@ -473,6 +475,27 @@ TEST_F(DamagedStartupTest, DamagedBooksAreRepairedAtStartAndTheUserLogsOn) {
         EXPECT_FALSE(script.reportLines.join('\n').contains("不能读出"))
             << script.reportLines.join('\n').toStdString();
     }
+}
+
+// Another program reading the damaged books would go on with the old file
+// once the repaired one took its place: the repair is refused, the start
+// ends, and the books stay as they are.
+TEST_F(DamagedStartupTest, TheRepairAtStartIsRefusedWhileAnotherProgramReadsTheBooks) {
+    const int usersRoot = test::PagesOf(folder_.DatabaseFile(), "SYS_USER_TABLE", "root").at(0);
+    const QByteArray damaged = QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
+                                                          QByteArray(4096 - 8, '\xff'));
+    test::WriteFileBytes(folder_.DatabaseFile(), damaged);
+    const test::OtherReader reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Reading());
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    EXPECT_FALSE(program.MainForm);
+    EXPECT_FALSE(script.logonShown);
+    EXPECT_EQ(messages_.Texts(),
+              (QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
+                           BooksInUseText()}));
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged);
+    EXPECT_TRUE(KeptFiles().isEmpty());
 }
 
 // Nothing of the users' table read: the start says so and goes on to the
@@ -1161,6 +1184,81 @@ TEST_F(StartupTest, SecondInstanceIsToldAndTouchesNothing) {
     EXPECT_EQ(messages_.Texts(), QStringList{"程序已经运行"});
     EXPECT_FALSE(script.logonShown);
     EXPECT_TRUE(program.exists("STRAY.DB"));
+}
+
+// A copy of the program with a home and runtime folder of its own (another
+// user's, another machine's) holding the books, as a start holds them
+// until killed.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString& dataFolder) {
+        int told[2];
+        if (pipe(told) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            const char held = HoldBooks(dataFolder).isEmpty() ? '1' : '0';
+            [[maybe_unused]] const ssize_t written = write(told[1], &held, 1);
+            for (;;)
+                pause();
+        }
+        char held = 0;
+        holds_ = read(told[0], &held, 1) == 1 && held == '1';
+        close(told[0]);
+        close(told[1]);
+    }
+    ~OtherCopy() { Kill(); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+
+    bool Holds() const { return holds_; }
+    pid_t Pid() const { return pid_; }
+    void Kill() {
+        if (pid_ <= 0)
+            return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool holds_ = false;
+};
+
+TEST_F(StartupTest, BooksAnotherCopyHoldsAreNotOpenedUntilItIsKilled) {
+    // A spent journal, which a start that opens the books removes.
+    const QString journal = folder_.DatabaseFile() + "-journal";
+    QFile spent(journal);
+    ASSERT_TRUE(spent.open(QIODevice::WriteOnly));
+    spent.write("spent");
+    spent.close();
+    OtherCopy first(folder_.Path());
+    ASSERT_TRUE(first.Holds());
+    {
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram second = Start();
+        EXPECT_FALSE(second.MainForm);
+        EXPECT_FALSE(script.logonShown);
+        ASSERT_EQ(messages_.Texts().size(), 1);
+        const QString told = messages_.Texts().at(0);
+        EXPECT_TRUE(told.startsWith("程序已经运行\n数据库文件夹：" + folder_.Path()))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(QStringLiteral("（进程 %1，从 ").arg(first.Pid())))
+            << told.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(journal));
+    }
+    first.Kill();
+    test::ResetProgramState();
+    messages_.Clear();
+    LogonScript script(Attempts{{"ADMIN", "secret"}});
+    const TRunningProgram program = Start();
+    ASSERT_TRUE(program.MainForm);
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    QFile lock(QDir(folder_.Path()).filePath(kBooksLockName));
+    ASSERT_TRUE(lock.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(lock.readAll().contains("process=" + QByteArray::number(getpid()) + "\n"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "frame/admin/backup/databackup.h"
 
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "core/datamodule.h"
 #include "core/filefunctions.h"
 #include "frame/admin/backup/kxbackupfile.h"
@@ -21,6 +22,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/modal.h"
+#include "tests/support/otherreader.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -83,6 +85,12 @@ private:
     ui::MessageSink old_;
 };
 
+// A folder's files but the books' lock, which no archive holds.
+FolderBytes WithoutLock(FolderBytes files) {
+    files.remove(kBooksLockName);
+    return files;
+}
+
 class DataBackupTest : public ::testing::Test {
 protected:
     DataBackupTest() : backup_(DM->MainDatabase, &thread_) {
@@ -116,6 +124,7 @@ protected:
     // documents beside it go.
     QString RunFrom(const test::TempDataFolder& folder) {
         AppDataFolder = folder.Path();
+        HoldBooks(folder.Path());
         AppProgramFolder = QFileInfo(folder.Path()).absolutePath();
         return AppProgramFolder + "/DataFile";
     }
@@ -155,7 +164,7 @@ int DataBackupTest::GetRows(const QString& sql) {
 }
 
 TEST_F(DataBackupTest, BackupThenRestoreIntoAFreshFolderGivesTheSameFiles) {
-    const FolderBytes before = ReadFolder(AppDataFolder);
+    const FolderBytes before = WithoutLock(ReadFolder(AppDataFolder));
     // The busy window shows how far the archive has got.
     int shownPercent = 0;
     const auto showProgress = backup_.KXBackupFile->OnProgress;
@@ -181,11 +190,12 @@ TEST_F(DataBackupTest, BackupThenRestoreIntoAFreshFolderGivesTheSameFiles) {
     // A fresh data folder takes the alias; the restore fills it.
     test::TempDataFolder fresh;
     AppDataFolder = fresh.Path();
+    HoldBooks(fresh.Path());
     AppSystemUser = true;
     messages_.texts.clear();
     Restoring(Archive());
     ASSERT_TRUE(backup_.RestoreData());
-    EXPECT_EQ(ReadFolder(fresh.Path()), before);
+    EXPECT_EQ(WithoutLock(ReadFolder(fresh.Path())), before);
     EXPECT_EQ(
         messages_.texts,
         QStringList({"如果进行恢复操作，备份文件以后进行的数据库操作的数据会丢失，\n是否用文件："
@@ -262,6 +272,29 @@ TEST_F(DataBackupTest, ACommitDuringTheBackupStaysAndTheArchiveHoldsTheStateBefo
         EXPECT_EQ(FileState(restored.filePath("RUReravezDataBase.sqlite")),
                   "ok, 2000 rows, 0 later");
     }
+}
+
+// A backup packs the books into a new file, a restore puts one in their
+// place: a program reading the old one would go on with it.
+TEST_F(DataBackupTest, BackupAndRestoreAreRefusedWhileAnotherProgramReadsTheBooks) {
+    ASSERT_TRUE(backup_.BackupData());
+    Restoring(Archive());
+    const FolderBytes before = ReadFolder(AppDataFolder);
+    const test::OtherReader reader(data_.Folder.DatabaseFile());
+    ASSERT_TRUE(reader.Reading());
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } commands[] = {{"backup", [this] { return backup_.BackupData(); }},
+                    {"restore", [this] { return backup_.RestoreData(); }}};
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.name);
+        messages_.texts.clear();
+        EXPECT_FALSE(command.run());
+        EXPECT_EQ(messages_.texts, QStringList{BooksInUseText()});
+        EXPECT_EQ(ReadFolder(AppDataFolder), before);
+    }
+    EXPECT_EQ(QDir(Backups()).entryList(QDir::Files), QStringList{QFileInfo(Archive()).fileName()});
 }
 
 TEST_F(DataBackupTest, AStoredDataFolderSendsTheArchiveToTheProgramFolder) {
@@ -532,6 +565,7 @@ TEST_F(DataBackupTest, ADamagedDatabaseGetsNoArchiveAndOneAfterTheRepairRestores
     EXPECT_EQ(messages_.texts.last(), "数据库成功备份到：" + Archive());
     test::TempDataFolder fresh;
     AppDataFolder = fresh.Path();
+    HoldBooks(fresh.Path());
     AppSystemUser = true;
     Restoring(Archive());
     ASSERT_TRUE(backup_.RestoreData());
@@ -557,7 +591,7 @@ TEST_F(DataBackupTest, APackingThatFindsTheDiskFullSaysSo) {
     QTemporaryDir restored;
     TKXBackupFile reader;
     ASSERT_TRUE(reader.Restore(Archive(), restored.path()));
-    EXPECT_EQ(ReadFolder(restored.path()), data) << "the archive is whole";
+    EXPECT_EQ(ReadFolder(restored.path()), WithoutLock(data)) << "the archive is whole";
 }
 
 // What a repair recorded of the books goes with the books a restore

@@ -1,3 +1,4 @@
+#include "core/booksholding.h"
 #include "core/datamodule.h"
 #include "frame/admin/backup/kxpacktable.h"
 #include "frame/admin/repair/datarebuildform.h"
@@ -21,6 +22,7 @@
 #include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/otherreader.h"
 #include "tests/support/sqlitediskfull.h"
 
 #include <QDir>
@@ -55,6 +57,9 @@ protected:
     // As made, the books are left as the data folder has them: for a suite
     // that fills its own, or copies those it made once.
     explicit DataRepairTest(bool asMade) {
+        // As the program's start holds them: the packing puts a new file in
+        // their place.
+        HoldBooks(folder_.Path());
         if (asMade)
             return;
         Exec({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
@@ -1748,6 +1753,16 @@ TEST_F(DataRebuildFormTest, CancellingThePickerDoesNothingFurther) {
               QStringList{"修复前需要备份一下数据库文件,请选择保存备份文件的位置"});
     EXPECT_TRUE(QDir(copies_.path()).isEmpty());
     EXPECT_FALSE(repaired);
+}
+
+TEST_F(DataRebuildFormTest, ARepairIsRefusedWhileAnotherProgramReadsTheBooks) {
+    const QByteArray before = test::FileBytes(folder_.DatabaseFile());
+    const test::OtherReader reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Reading());
+    form_.Button_ok->click();
+    EXPECT_EQ(messages_.texts, QStringList{BooksInUseText()});
+    EXPECT_TRUE(QDir(copies_.path()).isEmpty());
+    EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), before);
 }
 
 TEST_F(DataRebuildFormTest, ASoundDataFolderIsCopiedThenRepaired) {
