@@ -5,8 +5,8 @@
 #include "platform/db/datasets/params.h"
 #include "platform/db/datasets/variants.h"
 #include "platform/db/sql/collation.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/db/database/database.h"
 #include "platform/db/sql/collation.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"

@@ -2,8 +2,8 @@
 
 #include "platform/db/salvage/rowfeed.h"
 #include "platform/db/sql/collation.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
 
