@@ -7,9 +7,16 @@
 //   statistics/root  the statistics window's run at the root over 1,000,000
 //                    in/out records with every record found: the sums read,
 //                    the result list filled, the busy window shown and
-//                    closed; the same GROUP BY stepped through the sqlite3
-//                    C API with each row printed as the sqlite3 shell prints
-//                    it, through stdio into /dev/null.
+//                    closed; the same GROUP BY with SQLite's own TOTAL()
+//                    stepped through the sqlite3 C API with each row printed
+//                    as the sqlite3 shell prints it, through stdio into
+//                    /dev/null.
+//   statistics/total_group_by
+//                    the same run; the same GROUP BY with TOTAL() stepped
+//                    in this process on the reader connection the run's
+//                    long read takes: what summing to the cent, the busy
+//                    window and the list cost over the engine's own binary
+//                    sum.
 //   dayledger/open   the day ledger of one account with ten years of day
 //                    rows opened as the ledger window opens it: its statement
 //                    in the program's query with the ledger's field rules,
@@ -25,7 +32,6 @@
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
-#include "core/moneysql.h"
 #include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/busy/longreadwait.h"
@@ -60,16 +66,12 @@ constexpr int kChildren = 5;
 constexpr int kAccounts = 3;
 constexpr int kLedgerYears = 10;
 
-// The statement the statistics run amounts to at the root with all data:
-// the totals in cents, as the program adds amounts.
-QByteArray GroupBy() {
-    return QStringLiteral("SELECT substr(MONEY_TYPE_ID,1,3) AS SUBJECT_KEY,%1 AS "
-                          "MONEY_INTO_NUMBER,%2 AS MONEY_OUT_NUMBER FROM KX_INTO_OUT_MONEY_TABLE "
-                          "GROUP BY substr(MONEY_TYPE_ID,1,3)")
-        .arg(kx::CentsSumSql(QStringLiteral("MONEY_INTO_NUMBER")),
-             kx::CentsSumSql(QStringLiteral("MONEY_OUT_NUMBER")))
-        .toUtf8();
-}
+// The statement the statistics run amounts to at the root with all data,
+// with the engine's own binary sums.
+constexpr const char* kTotalGroupBy =
+    "SELECT substr(MONEY_TYPE_ID,1,3) AS SUBJECT_KEY,TOTAL(MONEY_INTO_NUMBER) AS "
+    "MONEY_INTO_NUMBER,TOTAL(MONEY_OUT_NUMBER) AS MONEY_OUT_NUMBER FROM KX_INTO_OUT_MONEY_TABLE "
+    "GROUP BY substr(MONEY_TYPE_ID,1,3)";
 // The ledger window's day list on account 001, in its order.
 constexpr const char* kDayLedger =
     "SELECT DISTINCT B.ORDER_ID,B.MONEY_ACCOUNT_NAME,A.* FROM KX_MONEY_DAY_TABLE "
@@ -220,6 +222,29 @@ int ShellRows(const QString& file, const char* sql) {
     return rows;
 }
 
+// The statistics' GROUP BY with TOTAL() stepped on this thread through the
+// connection the statistics' long read takes: the program's reader
+// connection, made for the read with the file mapped and closed after it.
+// Every value of every row is read. Answers the rows.
+int TotalGroupByRows(kx::db::TDatabase& database) {
+    const std::shared_ptr<sqlite3> reader = database.ReaderConnection();
+    if (!reader)
+        throw std::runtime_error("the books gave no reader connection");
+    sqlite3_stmt* statement = nullptr;
+    CheckSqlite(sqlite3_prepare_v2(reader.get(), kTotalGroupBy, -1, &statement, nullptr),
+                reader.get());
+    int rows = 0;
+    double sums = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        benchmark::DoNotOptimize(sqlite3_column_text(statement, 0));
+        sums += sqlite3_column_double(statement, 1) + sqlite3_column_double(statement, 2);
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    benchmark::DoNotOptimize(sums);
+    return rows;
+}
+
 kx::TFieldsData Rule(const char* field, const char* caption, const char* type, bool money) {
     kx::TFieldsData rule;
     rule.FieldName = QString::fromLatin1(field);
@@ -304,6 +329,7 @@ struct Setup {
 Setup* setup = nullptr;
 kx::bench::Turns statisticsTurns(kx::bench::Clock::Wall);
 kx::bench::Turns dayLedgerTurns(kx::bench::Clock::Wall);
+kx::bench::Turns totalGroupByTurns(kx::bench::Clock::Wall);
 kx::bench::Turns statisticsCpuTurns(kx::bench::Clock::Process);
 kx::bench::Turns dayLedgerCpuTurns(kx::bench::Clock::Process);
 
@@ -336,7 +362,7 @@ void BM_StatisticsInTurns(benchmark::State& state) {
     RunTurnsOnBothClocks(
         state, statisticsTurns, statisticsCpuTurns,
         [] {
-            if (ShellRows(setup->data.File(), GroupBy().constData()) != kTopSubjects)
+            if (ShellRows(setup->data.File(), kTotalGroupBy) != kTopSubjects)
                 throw std::runtime_error("the anchor did not sum every top-level subject");
         },
         [] {
@@ -348,6 +374,24 @@ void BM_StatisticsInTurns(benchmark::State& state) {
 // On a shared machine one turn's times vary by half either way: the median
 // of this many turns holds still from run to run.
 BENCHMARK(BM_StatisticsInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(41);
+
+void BM_StatisticsAgainstTotal(benchmark::State& state) {
+    kx::bench::RunTurns(
+        state, totalGroupByTurns,
+        [] {
+            if (TotalGroupByRows(*setup->database) != kTopSubjects)
+                throw std::runtime_error("the anchor did not sum every top-level subject");
+        },
+        [] {
+            setup->window->ComputeSubjectSums();
+            if (setup->window->Query->RecordCount() != kTopSubjects)
+                throw std::runtime_error("the statistics missed a top-level subject");
+        });
+}
+BENCHMARK(BM_StatisticsAgainstTotal)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(41);
 
 void BM_DayLedgerInTurns(benchmark::State& state) {
     constexpr int kDays = 3653; // ten years from 1999, three of them leap years
@@ -378,6 +422,7 @@ int main(int argc, char** argv) {
         setup = nullptr;
     }
     kx::bench::PrintRatio("statistics/root", statisticsTurns.Ratio());
+    kx::bench::PrintRatio("statistics/total_group_by", totalGroupByTurns.Ratio());
     kx::bench::PrintRatio("dayledger/open", dayLedgerTurns.Ratio());
     kx::bench::PrintRatio("statistics/root_cpu", statisticsCpuTurns.Ratio());
     kx::bench::PrintRatio("dayledger/open_cpu", dayLedgerCpuTurns.Ratio());

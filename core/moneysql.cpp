@@ -1,15 +1,15 @@
 #include "core/moneysql.h"
 
+#include "platform/db/sql/moneyfunctions.h"
+
 namespace kx {
 
 QString CentsSql(const QString& amount) {
-    return QStringLiteral("CAST(CASE WHEN round(%1 * 100) / 100 = %1 THEN round(%1 * 100) ELSE "
-                          "round(round(%1, 2) * 100) END AS INTEGER)")
-        .arg(amount);
+    return QStringLiteral("%1(%2)").arg(QLatin1String(db::kCentsFunction), amount);
 }
 
 QString CentsSumSql(const QString& amount) {
-    return QStringLiteral("ifnull(SUM(%1), 0)").arg(CentsSql(amount));
+    return QStringLiteral("%1(%2)").arg(QLatin1String(db::kCentsSumFunction), amount);
 }
 
 sys::Money MoneyOfCents(const QVariant& cents) {

@@ -3,7 +3,10 @@
 // refusal of an amount below the cent, and an amount in Chinese capitals for
 // cheques and vouchers. Amounts are read by the amount reader
 // (platform/sys/amountreader.h) and summed, posted and compared as
-// sys::Money; the engine sums them in whole cents (core/moneysql.h).
+// sys::Money, whose one cent rule (sys::Money::FromStored) the engine
+// applies too when it sums or compares them (core/moneysql.h): every amount
+// a record holds, up to 12 integer figures, has the same cents in C++ and in
+// SQL, and a total is exact to the cent up to 92,233,720,368,547,758.07.
 
 #include "platform/sys/money.h"
 

@@ -13,6 +13,17 @@ void RaiseMoneyOutOfRange() {
 }
 
 Money Money::FromStored(double value) {
+    // Nearly every stored amount lies within a hair of a whole cent, where
+    // the rule's answer is that cent (see RoundHalfAwayFromZero); the engine
+    // takes each amount of a sum through here, so those skip the general
+    // path and its library calls.
+    constexpr double kNearWholeBelow = 1e12;
+    const double scaled = value * 100;
+    if (std::fabs(scaled) < kNearWholeBelow) {
+        const auto whole = static_cast<qint64>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+        if (std::fabs(scaled - static_cast<double>(whole)) < 0.25)
+            return Money(whole);
+    }
     // int64 holds far more cents than any column keeps exactly; a sum of
     // many stored amounts still fits.
     constexpr double kBeyond = 9e16;

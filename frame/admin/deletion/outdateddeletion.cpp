@@ -1,6 +1,7 @@
 #include "frame/admin/deletion/outdateddeletion.h"
 
 #include "core/datamodule.h"
+#include "core/moneysql.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database/database.h"
 
@@ -45,7 +46,8 @@ QVariantMap YearValues(const QString& year) {
 // The name of an account (its id when it has no row) with a ledger row that
 // stays after rows of the year and whose carried balance is not the balance
 // of the account's latest earlier row that stays, in the day or the month
-// ledger. g counts the rows of the year up to a row.
+// ledger; balances compare in cents by the program's one rule, as posting
+// carries them. g counts the rows of the year up to a row.
 QString BrokenCarrySql() {
     return QStringLiteral(
                "WITH ledger_rows AS (SELECT d.MONEY_ACCOUNT_ID AS a, 'D' AS ledger, "
@@ -65,8 +67,9 @@ QString BrokenCarrySql() {
                "BY k)) "
                "SELECT ifnull(n.MONEY_ACCOUNT_NAME, kept.a) FROM kept LEFT JOIN "
                "KX_MONEY_ACCOUNT_TABLE n ON n.MONEY_ACCOUNT_ID = kept.a WHERE kept.earlierG IS "
-               "NOT NULL AND kept.g > kept.earlierG AND round(kept.earlier * 100) <> "
-               "round(kept.prior * 100) ORDER BY kept.a LIMIT 1");
+               "NOT NULL AND kept.g > kept.earlierG AND ") +
+           CentsSql(QStringLiteral("kept.earlier")) + QStringLiteral(" <> ") +
+           CentsSql(QStringLiteral("kept.prior")) + QStringLiteral(" ORDER BY kept.a LIMIT 1");
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/db/datasets/variants.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
 
@@ -197,6 +198,7 @@ void TDatabase::Connect() {
     ForgetDamageFound(path);
     try {
         RegisterCollations(db_);
+        RegisterMoneyFunctions(db_);
         AttachProgressHook(db_);
         sqlite3_busy_handler(db_, WaitForLock, nullptr);
         Exec("PRAGMA journal_mode=DELETE");
@@ -311,6 +313,7 @@ std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
     if (rc != SQLITE_OK)
         return nullptr;
     RegisterCollations(db);
+    RegisterMoneyFunctions(db);
     sqlite3_busy_timeout(db, 5000);
     // The reader saves nothing, and the long reads' GROUP BY and ORDER BY
     // sort a quarter faster in runs of SQLite's default cache than in runs

@@ -2,6 +2,7 @@
 
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/sqlitecalls.h"
 
 #include <QFile>
@@ -20,6 +21,7 @@ QList<QVariantList> FileRows(const QString& path, const QString& sql) {
     if (rc != SQLITE_OK)
         throw SqliteError(raw, rc, path);
     RegisterCollations(raw);
+    RegisterMoneyFunctions(raw);
     Statement statement = PrepareSql(raw, sql);
     QList<QVariantList> rows;
     int step = SQLITE_OK;

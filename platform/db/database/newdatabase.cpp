@@ -1,6 +1,7 @@
 #include "platform/db/database/newdatabase.h"
 
 #include "platform/db/sql/collation.h"
+#include "platform/db/sql/moneyfunctions.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@ QString CreateDatabaseFromSchema(const QString& schemaDir, const QString& path) 
     if (rc != SQLITE_OK)
         return QStringLiteral("cannot create %1").arg(path);
     RegisterCollations(raw);
+    RegisterMoneyFunctions(raw);
     QString error = ExecSchemaSql(raw, "PRAGMA journal_mode=DELETE; BEGIN;");
     if (error.isEmpty())
         error = RunSchemaFiles(raw, schemaDir);

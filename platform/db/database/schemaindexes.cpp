@@ -4,6 +4,7 @@
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/savepoint.h"
 #include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
@@ -86,6 +87,7 @@ TSchemaIndexes::TSchemaIndexes(const QString& schemaDir) {
     if (rc != SQLITE_OK)
         throw SqliteError(raw, rc, QStringLiteral(":memory:"));
     RegisterCollations(raw);
+    RegisterMoneyFunctions(raw);
     if (const QString error = RunSchemaFiles(raw, schemaDir); !error.isEmpty())
         DatabaseError(error);
     for (const QString& table : UpperTableNames(raw))
@@ -137,6 +139,7 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
     // The indexes compare by the program's collations, and the file is
     // written as the program's own connection writes it.
     RegisterCollations(raw);
+    RegisterMoneyFunctions(raw);
     RunSql(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
     RunSql(raw, QStringLiteral("PRAGMA synchronous=FULL"));
     SizeForFile(raw, QFileInfo(path).size());

@@ -3,6 +3,7 @@
 #include "platform/db/database/database.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"
@@ -218,6 +219,7 @@ quint32 PackDatabaseInto(const QString& path, const QString& target,
     // memory map, whose pages of a whole large file would all count as the
     // program's memory while it packs.
     RegisterCollations(raw);
+    RegisterMoneyFunctions(raw);
     sqlite3_busy_timeout(raw, 5000);
     sqlite3_progress_handler(raw, kRebuildStepsBetweenStopChecks, StopWhenAsked,
                              const_cast<std::atomic<bool>*>(&stop));
@@ -394,6 +396,7 @@ TFileCheck CheckFile(const QString& path, const QStringList& tables,
     // table.
     if (rc == SQLITE_OK) {
         RegisterCollations(db);
+        RegisterMoneyFunctions(db);
         SizeForFile(db, QFileInfo(path).size());
         // A save being committed is waited for, as the program's own
         // connections wait.
@@ -493,6 +496,7 @@ TFileCheck CheckDatabaseImage(const QByteArray& image, const QStringList& tables
             image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
     if (rc == SQLITE_OK) {
         RegisterCollations(db);
+        RegisterMoneyFunctions(db);
         AttachProgressHook(db);
     }
     const TFileCheck check =

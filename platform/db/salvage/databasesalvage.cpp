@@ -3,6 +3,7 @@
 #include "platform/db/salvage/rowfeed.h"
 #include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
 
@@ -244,6 +245,7 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
     if (rc != SQLITE_OK)
         throw SqliteError(raw, rc, target);
     RegisterCollations(raw);
+    RegisterMoneyFunctions(raw);
     QList<TSalvageTable> tables = SalvageTablesOf(raw);
     std::sort(tables.begin(), tables.end(),
               [](const TSalvageTable& a, const TSalvageTable& b) { return a.Name < b.Name; });
@@ -294,6 +296,7 @@ TSalvagedRows RowsNotHeld(const QString& path, const QString& table, const TSalv
     if (rc != SQLITE_OK)
         return lacking;
     RegisterCollations(raw);
+    RegisterMoneyFunctions(raw);
     std::map<QStringList, Statement> statements;
     lacking.Named.removeIf(
         [&](const TLostRow& row) { return HoldsNamedRow(raw, table, row, statements); });

@@ -104,6 +104,37 @@ TEST_F(SubjectSumsTest, ATotalOfFiveMillionMillionIsExact) {
     EXPECT_EQ(top[0].Balance, sys::Money::FromCents(500000000000757 - 3057));
 }
 
+// The sums are the cents of each stored amount, by the program's one rule,
+// added exactly: amounts of every size a record holds, and half cents
+// from older books, which the engine's ROUND can take to the other cent.
+TEST_F(SubjectSumsTest, TheSumsAreEachAmountsCentsAddedUp) {
+    const QString digits = QStringLiteral("987654321098");
+    QStringList amounts;
+    for (int figures = 1; figures <= 12; ++figures) {
+        for (int i = 0; i < 10; ++i) {
+            const QString integer = digits.left(figures - 1) + QString::number(i);
+            const QString cents = QString::number((figures * 37 + i * 11) % 100);
+            amounts << integer + u'.' + cents.rightJustified(2, u'0')
+                    << integer + u'.' + cents.rightJustified(2, u'0') + u'5';
+        }
+    }
+    sys::Money into;
+    sys::Money out;
+    for (int i = 0; i < amounts.size(); ++i) {
+        const QString in = i % 2 ? QStringLiteral("0") : amounts[i];
+        const QString outAmount = i % 2 ? amounts[i] : QStringLiteral("0.01");
+        AddRecord(QStringLiteral("M%1").arg(i), "001002", "001", "2008-09-10", in, outAmount);
+        into += sys::Money::FromStored(in.toDouble());
+        out += sys::Money::FromStored(outAmount.toDouble());
+    }
+    const TSubjectSums rows = SumSubjects("001", {});
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[2].SubjectId, "001002");
+    EXPECT_EQ(rows[2].Into, into);
+    EXPECT_EQ(rows[2].Out, out);
+    EXPECT_EQ(rows[2].Balance, into - out);
+}
+
 // The sums read every record: beside the asking thread from the start,
 // within the read's own transaction; inside the caller's transaction they
 // are read where its changes show.

@@ -1,11 +1,14 @@
 #include "platform/sys/money.h"
 
 #include "platform/sys/exception.h"
+#include "platform/sys/rounding.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -37,6 +40,32 @@ TEST(Money, StoredValuesRoundOnceToTheCent) {
     }
     EXPECT_EQ(Money::FromCents(9999999999999).ToStored(), 99999999999.99);
     EXPECT_EQ(Money::FromCents(-1).ToStored(), -0.01);
+}
+
+// Amounts near a whole cent take a short way to their cents: it gives what
+// the rounding rule gives, at every size, either side of zero, and at a
+// quarter of a cent from the whole, where the short way stops.
+TEST(Money, EveryValueGivesTheRulesCents) {
+    std::mt19937_64 random(7);
+    std::vector<double> values{
+        -0.0,   0.29,   1.15,   0.1 + 0.2, 99999999.99, 9999999999.99, 10000000000.005,
+        2.0024, 2.0026, 2.0075, -2.0024,   -2.0026};
+    for (qint64 scale = 1; scale <= 100'000'000'000'000; scale *= 10) {
+        std::uniform_int_distribution<qint64> cents(0, scale - 1);
+        for (int i = 0; i < 200; ++i) {
+            const double amount = double(cents(random)) / 100;
+            for (const double residue : {0.0, 1e-9, -1e-9, 0.0024, 0.0026, 0.005})
+                values.insert(values.end(), {amount + residue, -amount - residue});
+        }
+    }
+    int disagreeing = 0;
+    for (const double value : values) {
+        const qint64 rule = std::llround(RoundHalfAwayFromZero(value, 2) * 100);
+        if (Money::FromStored(value).Cents() != rule && ++disagreeing <= 5)
+            ADD_FAILURE() << std::setprecision(17) << value << " gives "
+                          << Money::FromStored(value).Cents() << ", the rule " << rule;
+    }
+    EXPECT_EQ(disagreeing, 0);
 }
 
 TEST(Money, NoNumberIsNoAmount) {

@@ -155,6 +155,35 @@ TEST_F(DeletionDataTest, AwkwardValuesMatchNothing) {
     }
 }
 
+// The balance a later day row carries follows on from the earlier row's
+// when both are the same cents by the program's one rule, however the
+// earlier one was stored.
+TEST_F(DeletionDataTest, ABalanceCarriedToTheCentFollowsOn) {
+    const struct {
+        const char* earlierBalance;
+        const char* carried;
+        bool refused;
+    } cases[] = {
+        {"1.005", "1.01", false},
+        {"2.675", "2.68", false},
+        {"-2.675", "-2.68", false},
+        {"123456789012.345", "123456789012.35", false},
+        {"0.1 + 0.2", "0.3", false},
+        {"1.00", "1.01", true},
+        {"123456789012.34", "123456789012.35", true},
+    };
+    for (const auto& c : cases) {
+        Exec(QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET TODAY_DAY_MONEY = %1 WHERE "
+                            "MONEY_ACCOUNT_ID = 'A' AND MONEY_DAY_DATE = '2006-01-01'")
+                 .arg(QString::fromLatin1(c.earlierBalance)));
+        Exec(QStringLiteral("UPDATE KX_MONEY_DAY_TABLE SET PRIOR_DAY_MONEY = %1 WHERE "
+                            "MONEY_ACCOUNT_ID = 'A' AND MONEY_DAY_DATE = '2008-01-01'")
+                 .arg(QString::fromLatin1(c.carried)));
+        EXPECT_EQ(YearDeletionRefusal("2007").isEmpty(), !c.refused)
+            << c.earlierBalance << " carried as " << c.carried;
+    }
+}
+
 TEST_F(DeletionDataTest, AFailureMidChoiceLeavesEveryRowAndPacksNothing) {
     ForceDayLedgerFailure();
     EXPECT_FALSE(Run(DeletionStatements(TDeleteOption::Year, "2007")));
