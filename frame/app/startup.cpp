@@ -195,6 +195,13 @@ enum class TRepairEnd {
 // The failure's one message. A data folder at fault is named, with the way
 // on: starting again repeats the repair.
 TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
+    // The books are as they were; the start ends rather than open books
+    // another program is writing.
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    if (engine && db::IsBusy(*engine)) {
+        ShowPromptMessage(QStringLiteral("数据库修复没有进行：") + BooksInUseText(file));
+        return TRepairEnd::StartAgain;
+    }
     const TDataFolderFault fault = RebuildFault(error, file);
     if (!fault.Text.isEmpty()) {
         ShowPromptMessage(QStringLiteral("数据库修复失败：") + fault.Text + QStringLiteral("\r\n") +
@@ -204,7 +211,6 @@ TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
         return TRepairEnd::StartAgain;
     }
     // The engine's own words, without the statement it failed in.
-    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
     ShowPromptMessage(QStringLiteral("数据库修复失败：") +
                       (engine ? db::CauseText(*engine) : error.Message()));
     return TRepairEnd::NotRepaired;

@@ -45,12 +45,12 @@ void Reindex(db::TTable& table) {
     statement.ExecSQL();
 }
 
-// The packed copy is a file written anew: it is the user's alone, whatever
-// the old file allowed. It reached the disk on the packing's thread.
+// The packed copy is open to whoever could open the old file: a data folder
+// shared by two users stays shared. It reached the disk on the packing's
+// thread.
 void RenameOver(const QString& packed, const QString& file) {
-    QFile::setPermissions(packed, QFile::ReadOwner | QFile::WriteOwner);
-    if (std::rename(QFile::encodeName(packed).constData(), QFile::encodeName(file).constData()) !=
-        0)
+    if (!sys::TakeModeOf(file, packed) || std::rename(QFile::encodeName(packed).constData(),
+                                                      QFile::encodeName(file).constData()) != 0)
         db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));
 }
 
@@ -147,8 +147,11 @@ struct TKXPackTable::Overlap {
             copying.wait();
         if (packing.valid())
             packing.wait();
-        if (!packed.isEmpty())
+        // A packing the disk's filling broke off leaves its journal too.
+        if (!packed.isEmpty()) {
             sys::RemoveFile(packed);
+            sys::RemoveFile(packed + QStringLiteral("-journal"));
+        }
     }
 
     // Closes the copy the archive was read from and gives the path of the
@@ -369,7 +372,10 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
     replaced.open(QIODevice::ReadOnly);
     bool renamed = false;
     try {
-        renamed = db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal);
+        // Nor while another program has the file open: it would go on
+        // with the old one, and its saves would be lost with it.
+        renamed = db::FileChangeCounter(overlap.file) == counter && !QFileInfo::exists(journal) &&
+                  !db::HeldByAnotherConnection(overlap.file);
         if (renamed)
             RenameOver(overlap.packed, overlap.file);
     } catch (...) {

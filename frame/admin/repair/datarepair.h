@@ -167,6 +167,9 @@ private:
     void RepairFile(QStringList& lines);
     // The error is the disk being full: noted, so that the report says so.
     bool FilledTheDisk(const Exception& error);
+    // The error is another program's lock on the books: noted, so that the
+    // repair stops there and says so.
+    bool MetBooksInUse(const Exception& error);
     // The report of a repair that the disk's filling up broke off: the rows
     // lost by the tables that were rebuilt, when the books could not be
     // put back, and the full disk.
@@ -192,6 +195,8 @@ private:
     bool tableFailed_ = false;
     // Some step failed because the data folder's disk was full.
     bool diskFull_ = false;
+    // Another program held the books: the repair stopped where it met that.
+    bool booksInUse_ = false;
     std::unique_ptr<QTemporaryDir> shipped_;
 };
 

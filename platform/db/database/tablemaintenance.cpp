@@ -47,6 +47,10 @@ bool IsDamage(int rc) {
     return (rc & 0xff) == SQLITE_CORRUPT;
 }
 
+bool IsBusyCode(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 } // namespace
 
 QString BareTableName(const QString& tableName) {
@@ -137,8 +141,10 @@ void Vacuum(sqlite3* db, const char* sql) {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw EngineError(kErrTablesOpen, QString::fromUtf8(sqlite3_errmsg(db)));
+    // Kept as a lock, so that no caller takes it for damage.
+    if (IsBusyCode(rc))
+        throw EDBEngineError({TDBError{kErrTablesOpen, kErrTablesOpen >> 8, kErrTablesOpen & 0xff,
+                                       0, QString::fromUtf8(sqlite3_errmsg(db)), rc}});
     throw SqliteError(db, rc, QString::fromUtf8(sql));
 }
 
@@ -257,6 +263,20 @@ void RemoveSpentJournal(TDatabase& database) {
         sys::SyncToDisk(QFileInfo(journal).absolutePath());
 }
 
+bool HeldByAnotherConnection(const QString& path) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    if (rc != SQLITE_OK)
+        return false;
+    // No busy handler: a lock held now is all this asks about.
+    const int begun = sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (begun == SQLITE_OK)
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+    return IsBusyCode(begun);
+}
+
 std::optional<quint32> FileChangeCounter(const QString& path) {
     QFile file(path);
     constexpr qint64 kCounterAt = 24;
@@ -364,6 +384,8 @@ TFileCheck Checked(sqlite3* db, const QStringList& tables) {
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc == SQLITE_OK && findings != QStringList{"ok"}))
         return {TFileFault::Damaged,
                 rc == SQLITE_OK ? findings.value(0) : QString::fromUtf8(sqlite3_errmsg(db))};
+    if (IsBusyCode(rc))
+        return {TFileFault::Busy, QString::fromUtf8(sqlite3_errmsg(db))};
     if (rc != SQLITE_OK)
         return {TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errmsg(db))};
     for (const QString& table : tables) {

@@ -88,6 +88,12 @@ quint32 ChangeCounter(TDatabase& database);
 // connection is writing, or that may still roll back, stays.
 void RemoveSpentJournal(TDatabase& database);
 
+// Another connection, of this process or another, holds a lock on the
+// database file at path: it reads or writes it, or waits to. Seen by taking
+// the file's exclusive lock at once, without waiting, and letting it go
+// again; a file that cannot be opened is held by none.
+bool HeldByAnotherConnection(const QString& path);
+
 // Hears the committed file's size and modification time once a copy holds
 // its read transaction, before any byte is copied.
 using TCommittedFileBegan = std::function<void(qint64 size, const QDateTime& modified)>;
@@ -113,7 +119,9 @@ QDateTime CopyCommittedFile(const QString& path, QFileDevice& source, QFileDevic
                             const std::function<void(qint64 bytes)>& grew);
 
 // What a look at a database file, made without changing it, found.
-enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };
+// Busy: another connection kept the file locked for longer than the look
+// waits, as while it writes more than its cache holds.
+enum class TFileFault { None, Missing, CannotOpen, Busy, NotADatabase, Damaged, TableMissing };
 
 struct TFileCheck {
     TFileFault Fault = TFileFault::None;

@@ -1,4 +1,5 @@
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "frame/admin/backup/kxpacktable.h"
 #include "frame/admin/repair/datarebuildform.h"
 #include "frame/admin/repair/datarepair.h"
@@ -20,6 +21,7 @@
 #include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
 
 #include <QDir>
@@ -39,6 +41,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +50,8 @@ namespace {
 
 const QDateTime kTime(QDate(2015, 3, 7), QTime(9, 30));
 const QString kDashes = QString(51, u'-');
+// Books two system users share: the other may read them.
+constexpr mode_t kShared = 0644;
 
 class DataRepairTest : public test::ControlsDbTest {
 protected:
@@ -477,6 +482,39 @@ TEST_F(SalvagedRepairTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
         << result.Lines.join('\n').toStdString();
 }
 
+// Another program's transaction on sound books is no damage: the repair
+// stops at once with one line saying so, rebuilds and swaps nothing, and
+// leaves that program's journal to it, whose commit then goes through.
+TEST_F(DamagedRepairTest, BooksAnotherProgramHoldsAreLeftToIt) {
+    const QString file = folder_.DatabaseFile();
+    Database().SetConnected(false);
+    test::OtherWriter::FillBooks(file);
+    const ino_t books = test::FileInode(file);
+    for (const auto hold : test::OtherWriter::kHolds) {
+        SCOPED_TRACE(test::OtherWriter::Name(hold));
+        test::OtherWriter other(file);
+        ASSERT_TRUE(other.Hold(hold));
+        const QByteArray journal = test::JournalBytes(file);
+        TDataRepair repair(Database());
+        repair.Steps.RebuildFile = RebuildBooksForRepair;
+        const TRepairResult result = repair.RepairTables();
+        EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(result.Lines, QStringList({BooksInUseText(file), kDashes}));
+        Database().SetConnected(false);
+        EXPECT_EQ(test::JournalBytes(file), journal);
+        EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        other.Kill();
+        EXPECT_EQ(test::FileInode(file), books) << "no file took the books' place";
+        EXPECT_EQ(test::OtherWriter::Changed(file), test::OtherWriter::ChangedByCommit(file, hold));
+        EXPECT_EQ(QDir(folder_.Path()).entryList({"*损坏*", "*.new-*"}, QDir::Files),
+                  QStringList());
+        EXPECT_EQ(Integrity(), "ok");
+        Exec({"UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'x' WHERE MONEY_TEXT_NOTE "
+              "= 'uncommitted'"});
+        Database().SetConnected(false);
+    }
+}
+
 // Half the texts deleted without packing leave free pages behind, listed
 // from the file's header; every row is intact, yet no table's own check
 // sees the list.
@@ -521,6 +559,7 @@ TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
         ASSERT_TRUE(
             test::OverwritePage(folder_.DatabaseFile(), damage.page, damage.from, damage.bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder_.DatabaseFile()).constData(), kShared), 0);
         ASSERT_NE(Integrity(), "ok");
         TDataRepair repair = Repair();
         for (const QString& table : repair.Tables())
@@ -528,6 +567,8 @@ TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
 
         const TRepairResult result = repair.RepairTables();
         EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(test::FileMode(folder_.DatabaseFile()), kShared)
+            << "the rebuilt file is open to whoever could open the books";
         EXPECT_EQ(Integrity(), "ok");
         EXPECT_EQ(Rows(), 1000);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"), "2000");
@@ -647,6 +688,7 @@ TEST_F(FreeListRepairTest, ADiskFillingDuringTheRebuildIsToldInOneMessage) {
 TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
     Damage("KX_INTO_OUT_MONEY_TABLE");
     const QString file = folder_.DatabaseFile();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), kShared), 0);
     const QByteArray damaged = test::FileBytes(file);
     const QStringList told{"数据库修复失败：数据文件夹所在的磁盘已满：" + folder_.Path(),
                            "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。",
@@ -681,6 +723,7 @@ TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
         EXPECT_EQ(done == tables.size(), c.packFills);
         Database().SetConnected(false);
         EXPECT_EQ(test::FileBytes(file), damaged);
+        EXPECT_EQ(test::FileMode(file), kShared) << "the books put back keep their mode";
         EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*", "*.dat"}, QDir::Files),
                   QStringList{"RUReravezDataBase.sqlite"});
     }
