@@ -258,12 +258,15 @@ QStringList TDataRepair::UnshownReport() {
     const auto dropCount = qScopeGuard([&countNotWanted] { countNotWanted = true; });
     const TRecordFit fit = RecordFit(*record, database_);
     // What the record names as lost is still told where these books lack it.
+    // The pages its repair left in no table are no damage: the pack it owed
+    // gives them back, which changes no record.
     if (fit == TRecordFit::Other)
         return SetRepairRecordAside(file,
                                     QStringLiteral("数据文件夹中的数据修复报告不是为现在的数据库"
                                                    "文件写的（数据库文件已被换过或改过），"
                                                    "没有采用，数据库没有改变。"),
-                                    LostRowsNotHeld(*record, file));
+                                    LostRowsNotHeld(*record, file)) +
+               PackOwed(packOwed.get() && (!record->Committed.isEmpty() || record->Pending));
     // Killed once the books had their kept name as well, but before the
     // rebuilt file took their place: the books are as the table-by-table
     // pass left them, and the kept name, which holds them too, goes.
@@ -312,22 +315,28 @@ QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record, bool packOw
     } catch (const Exception& error) {
         lines << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error) << kReportPartEnd;
     }
-    // The damaged tables' old pages are in no table until the file is
-    // packed: left, the books' check would take them for damage. A repair
-    // killed after its pack left none, and the pack of a large file is long.
+    return lines + PackOwed(packOwed);
+}
+
+// The damaged tables' old pages are in no table until the file is packed:
+// left, the books' check would take them for damage. A repair killed after
+// its pack left none, and the pack of a large file is long.
+QStringList TDataRepair::PackOwed(bool owed) {
+    if (!owed)
+        return {};
     try {
-        if (packOwed)
-            Steps.Pack();
+        Steps.Pack();
+        return {};
     } catch (const Exception& error) {
         // A full disk in the user's words, with the way on.
         const bool full = MetFullDisk(error);
-        lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") +
-                     (full ? DataDiskFullText(QFileInfo(file).absolutePath()) : ReasonOf(error));
+        QStringList lines{QStringLiteral("修复后的数据库文件没有能压缩整理：") +
+                          (full ? DataDiskFullText(QFileInfo(database_.FileName()).absolutePath())
+                                : ReasonOf(error))};
         if (full)
             lines << kRepairAfterRoomMade;
-        lines << kReportPartEnd;
+        return lines << kReportPartEnd;
     }
-    return lines;
 }
 
 QStringList TDataRepair::CopyLines() const {

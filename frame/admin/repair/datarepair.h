@@ -150,6 +150,9 @@ private:
     // program ships put back in the committed tables, and the pack where
     // the books still owe it. The lines tell what of it failed.
     QStringList FinishRecordedRepair(TRepairRecord& record, bool packOwed);
+    // The pack a killed repair left owed, when owed; the lines tell its
+    // failure.
+    QStringList PackOwed(bool owed);
     // The loss about to be committed, written down first.
     void RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows);
     // Ties record_ to the books once the table, now among its committed

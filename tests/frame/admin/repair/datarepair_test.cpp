@@ -916,6 +916,14 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Every table's rows with their row ids: a pack leaves them as they are.
+    QByteArrayList RowsOfEveryTable() {
+        QByteArrayList digests;
+        for (const QString& table : TDataRepair(Database()).Tables())
+            digests << db::TableDigest(Database(), table);
+        Database().SetConnected(false);
+        return digests;
+    }
     // The records set aside beside the books, by their bytes.
     QByteArrayList RecordsSetAside() const {
         QByteArrayList kept;
@@ -971,6 +979,25 @@ TEST_F(LossNamingRepairTest, ARecordOfOtherBooksIsSetAsideAndChangesNothing) {
     }
 }
 
+// Killed after the records table's commit, then changed by hand before the
+// next start: the record no longer fits and is set aside, but the pages the
+// table's rebuild left in no table are its doing, not damage: the pack the
+// repair owed runs, and the books pass their check.
+TEST_F(LossNamingRepairTest, ARecordSetAsideStillHasTheBooksPacked) {
+    KilledAfterTheRecordsCommit();
+    const QString file = folder_.DatabaseFile();
+    const std::atomic<bool> goOn = false;
+    ASSERT_TRUE(db::PagesOutsideTables(file, goOn));
+    Exec({"UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = '改过' WHERE rowid = (SELECT "
+          "min(rowid) FROM KX_INTO_OUT_MONEY_TABLE)"});
+    Database().SetConnected(false);
+    const QStringList report = SetAsideReport();
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord)) << report.join('\n').toStdString();
+    EXPECT_FALSE(db::PagesOutsideTables(file, goOn));
+    EXPECT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::None);
+}
+
 // Killed after the records table's commit, the books keep that table's
 // old pages until the pack: a rebuild of the whole file then finds them
 // again, but lists none of their rows as of no table, since the records
@@ -1016,12 +1043,13 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
         TRepairRecord changed = *record;
         c.change(changed);
         ASSERT_EQ(WriteRepairRecord(file, changed), "");
+        const QByteArrayList rows = RowsOfEveryTable();
 
         const QStringList report = SetAsideReport();
         ASSERT_FALSE(report.isEmpty());
         EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord))
             << report.join('\n').toStdString();
-        EXPECT_EQ(BytesIfAny(file), killed.Books) << "nothing written";
+        EXPECT_EQ(RowsOfEveryTable(), rows) << "no row changed";
         EXPECT_EQ(RecordsSetAside().size(), 1);
     }
 }
@@ -1032,8 +1060,8 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
 // copy. The copy holds what the books held, so the record is believed
 // there: every record lost is named once, with the copy made before the
 // repair, and the pack the repair owed is made. A record added to the copy
-// after the kill leaves the record set aside and the copy as it is, but
-// every record lost is still named once.
+// after the kill leaves the record set aside and the copy's rows as they
+// are, but every record lost is still named once and the pack is made.
 TEST_F(LossNamingRepairTest, AKilledRepairIsToldInACopyOfTheDataFolder) {
     const QString file = folder_.DatabaseFile();
     ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
@@ -1079,8 +1107,7 @@ TEST_F(LossNamingRepairTest, AKilledRepairIsToldInACopyOfTheDataFolder) {
                   "MONEY_TYPE_ID, MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, "
                   "MONEY_OUT_NUMBER, STATUS) VALUES (301, '201504000301', 'T', '001', "
                   "'2015-04-01', 1, 0, '未审核')"});
-        Database().SetConnected(false);
-        const QByteArray before = BytesIfAny(copied);
+        const QByteArrayList rows = RowsOfEveryTable();
 
         const QStringList report = TDataRepair(Database()).UnshownReport();
         const QString text = report.join('\n');
@@ -1093,11 +1120,10 @@ TEST_F(LossNamingRepairTest, AKilledRepairIsToldInACopyOfTheDataFolder) {
         EXPECT_TRUE(report.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
         Database().SetConnected(false);
         if (c.recordAdded) {
-            EXPECT_EQ(BytesIfAny(copied), before) << "nothing written";
+            EXPECT_EQ(RowsOfEveryTable(), rows) << "no row changed";
             EXPECT_EQ(QDir(copy).entryList({"*数据修复报告（未采用*"}, QDir::Files).size(), 1);
-        } else {
-            EXPECT_EQ(Integrity(), "ok") << "the pack owed is made";
         }
+        EXPECT_EQ(Integrity(), "ok") << "the pack owed is made";
     }
     ASSERT_TRUE(sys::SetAliasPath("RUReravezLink", folder_.Path()));
 }
@@ -1162,8 +1188,7 @@ TEST_F(LossNamingRepairTest, ARecordIsBelievedOnlyForTheBooksItWasWrittenFor) {
             c.change(record);
         ASSERT_EQ(WriteRepairRecord(file, record), "");
         Exec(c.afterwards);
-        Database().SetConnected(false);
-        const QByteArray before = BytesIfAny(file);
+        const QByteArrayList rows = RowsOfEveryTable();
 
         const QStringList report = TDataRepair(Database()).UnshownReport();
         const QString text = report.join('\n');
@@ -1184,7 +1209,7 @@ TEST_F(LossNamingRepairTest, ARecordIsBelievedOnlyForTheBooksItWasWrittenFor) {
             EXPECT_EQ(Integrity(), "ok");
             continue;
         }
-        EXPECT_EQ(BytesIfAny(file), before) << "nothing written";
+        EXPECT_EQ(RowsOfEveryTable(), rows) << "no row changed";
         EXPECT_EQ(RecordsSetAside().size(), 1);
         EXPECT_EQ(SetAsideReport(), QStringList()) << "told once";
     }
