@@ -373,10 +373,12 @@ std::unique_ptr<QTemporaryFile> TDataRepair::CopyAside(QStringList& lines) {
 bool TDataRepair::PutBack(QTemporaryFile& copy) {
     const QString file = database_.FileName();
     database_.SetConnected(false);
-    // A journal left beside the books belongs to the repaired file: rolled
-    // back into the copy, it would spoil it.
     sys::TakeModeOf(file, copy.fileName());
-    if (!sys::RemoveFile(file + QStringLiteral("-journal")) ||
+    // A journal left beside the books belongs to the repaired file: rolled
+    // back into the copy, it would spoil it. Unless another program has
+    // opened the books since: the journal is then its own, and the books
+    // stay as they are.
+    if (db::HeldByAnotherConnection(file) || !sys::RemoveFile(file + QStringLiteral("-journal")) ||
         ::rename(QFile::encodeName(copy.fileName()).constData(),
                  QFile::encodeName(file).constData()) != 0)
         return false;

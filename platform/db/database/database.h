@@ -34,6 +34,9 @@ TStatementClock::time_point LastLockWait();
 // stops as interrupted, until db is taken off again (before it closes).
 void GiveWayToLockWaits(sqlite3* db);
 void StopGivingWay(sqlite3* db);
+// Has the statements on those connections stop now, as a wait for a lock
+// does.
+void AskReadersToGiveWay();
 
 class TDatabase : public QObject {
     Q_OBJECT

@@ -263,6 +263,21 @@ void RemoveSpentJournal(TDatabase& database) {
         sys::SyncToDisk(QFileInfo(journal).absolutePath());
 }
 
+namespace {
+
+// The program's own checks reading beside it let go of the file within
+// moments; another connection's lock is not waited for longer than that.
+int GiveWayBriefly(void*, int count) noexcept {
+    constexpr int kMostSteps = 40;
+    AskReadersToGiveWay();
+    if (count >= kMostSteps)
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return 1;
+}
+
+} // namespace
+
 bool HeldByAnotherConnection(const QString& path) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
@@ -270,7 +285,7 @@ bool HeldByAnotherConnection(const QString& path) {
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
     if (rc != SQLITE_OK)
         return false;
-    // No busy handler: a lock held now is all this asks about.
+    sqlite3_busy_handler(raw, GiveWayBriefly, nullptr);
     const int begun = sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
     if (begun == SQLITE_OK)
         sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -90,8 +90,9 @@ void RemoveSpentJournal(TDatabase& database);
 
 // Another connection, of this process or another, holds a lock on the
 // database file at path: it reads or writes it, or waits to. Seen by taking
-// the file's exclusive lock at once, without waiting, and letting it go
-// again; a file that cannot be opened is held by none.
+// the file's exclusive lock and letting it go again, waiting only the
+// moments the program's own checks beside it take to give way; a file that
+// cannot be opened is held by none.
 bool HeldByAnotherConnection(const QString& path);
 
 // Hears the committed file's size and modification time once a copy holds
