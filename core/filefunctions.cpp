@@ -74,8 +74,7 @@ QString CheckFault(const db::TFileCheck& check, const QString& name) {
         return QStringLiteral("数据库文件不能打开：") + name + QStringLiteral("（") + check.Detail +
                QStringLiteral("）");
     case db::TFileFault::Busy:
-        return QStringLiteral("另一个程序正在写数据库文件：") + name +
-               QStringLiteral("\r\n请等它写完或把它关闭，然后再试一次。");
+        return BooksBeingWrittenText(name);
     case db::TFileFault::NotADatabase:
         return QStringLiteral("文件不是数据库文件：") + name;
     case db::TFileFault::Damaged:
@@ -177,6 +176,11 @@ QString WithDataFolderWriteFault(const QString& message) {
 QString BooksInUseText(const QString& file) {
     return QStringLiteral("数据库文件正被另一个程序使用：") + file +
            QStringLiteral("\r\n请关闭那个程序，然后再试一次。");
+}
+
+QString BooksBeingWrittenText(const QString& file) {
+    return QStringLiteral("另一个程序正在写数据库文件：") + file +
+           QStringLiteral("\r\n请等它写完或把它关闭，然后再试一次。");
 }
 
 QString BooksInUseFault(const QString& file) {

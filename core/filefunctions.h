@@ -71,9 +71,12 @@ QString WithDataFolderWriteFault(const QString& message);
 // The words for books that another program holds open, reading or writing
 // them: work on the whole file waits until it has let them go.
 QString BooksInUseText(const QString& file);
-// Those words when another connection, of this process or another, holds
-// the database file now; empty when none does.
+// BooksInUseText's words when another connection, of this process or
+// another, holds the database file now; empty when none does.
 QString BooksInUseFault(const QString& file);
+// The words for books another program is writing, which keeps them locked
+// even for reading.
+QString BooksBeingWrittenText(const QString& file);
 
 // The words for books whose database file is damaged, naming the file and
 // the ways to repair it.

@@ -182,6 +182,17 @@ void ShowUnshownRepairReport(const QStringList& lines) {
     ui::ExecModal(report);
 }
 
+// The books could not be read for another connection's lock.
+bool LockedOut(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::EDBEngineError& error) {
+        return db::IsBusy(error);
+    } catch (...) {
+        return false;
+    }
+}
+
 // How a repair that the user agreed to ended.
 enum class TRepairEnd {
     Repaired,
@@ -331,6 +342,13 @@ bool Run(int splashMs, TRunningProgram& program) {
     }
     if (failure) {
         program.MainForm.reset();
+        // Another program writing the books kept them locked for as long as
+        // the start waited: looking at them again would only wait as long.
+        if (LockedOut(failure)) {
+            splash.reset();
+            ShowPromptMessage(BooksBeingWrittenText(DM->MainDatabase->FileName()));
+            return false;
+        }
         switch (RepairDamagedBooks(*splash)) {
         case TRepairEnd::StartAgain:
             return false;
