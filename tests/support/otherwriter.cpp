@@ -85,10 +85,11 @@ void OtherWriter::FillBooks(const QString& file) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     db::RegisterCollations(db);
-    sqlite3_exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
-                "MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT 900000 + i, printf('209903%06d', i), "
-                "'T', i * 1.25, hex(randomblob(60)) FROM n",
+    sqlite3_exec(db,
+                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                 "INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+                 "MONEY_INTO_NUMBER, MONEY_TEXT_NOTE) SELECT 900000 + i, printf('209903%06d', i), "
+                 "'T', i * 1.25, hex(randomblob(60)) FROM n",
                  nullptr, nullptr, nullptr);
     sqlite3_close(db);
 }
