@@ -543,7 +543,10 @@ bool TDataBackup::RestoreChosenArchive() {
     }
     const bool notBackup = notOurs || (restored && !found);
     if (errorCode != 0) {
-        const TDataFolderFault folder = DataFolderFault(AppDataFolder);
+        // The staged files are gone by now: the disk is full for a file the
+        // size of the books.
+        const TDataFolderFault folder =
+            DataFolderFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
         KXBackupFile->OnError = onError;
         if (folder.DiskFull && fault.isEmpty())
             fault = folder.Text;
