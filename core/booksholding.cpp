@@ -77,15 +77,11 @@ QString HoldBooks(const QString& dataFolder) {
     return HeldElsewhereText(dataFolder, holder);
 }
 
-QString BooksInUseText() {
-    return QStringLiteral("数据库文件正在被另一个程序使用，请关闭那个程序后再试。");
-}
-
 QString WholeFileWorkRefusal(const QString& databaseFile) {
     if (const QString notHeld = NotHeldText(QFileInfo(databaseFile).absolutePath());
         !notHeld.isEmpty())
         return notHeld;
-    return db::HeldByAnotherConnection(databaseFile) ? BooksInUseText() : QString();
+    return BooksInUseFault(databaseFile);
 }
 
 } // namespace kx

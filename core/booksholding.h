@@ -25,7 +25,4 @@ QString HoldBooks(const QString& dataFolder);
 // may begin; else the one message that refuses it.
 QString WholeFileWorkRefusal(const QString& databaseFile);
 
-// The message of books that another program has in use.
-QString BooksInUseText();
-
 } // namespace kx

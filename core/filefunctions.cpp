@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "platform/db/database/database.h"
+#include "platform/db/database/heldfile.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/configstore.h"
@@ -73,6 +74,8 @@ QString CheckFault(const db::TFileCheck& check, const QString& name) {
     case db::TFileFault::CannotOpen:
         return QStringLiteral("数据库文件不能打开：") + name + QStringLiteral("（") + check.Detail +
                QStringLiteral("）");
+    case db::TFileFault::Busy:
+        return BooksBeingWrittenText(name);
     case db::TFileFault::NotADatabase:
         return QStringLiteral("文件不是数据库文件：") + name;
     case db::TFileFault::Damaged:
@@ -163,9 +166,26 @@ QString WithDataFolderWriteFault(const QString& message) {
     if (folder.isEmpty())
         return message;
     const QString file = DM->MainDatabase->FileName();
-    const QString fault =
-        db::DamageFound(file) ? DamagedBooksText(file) : DataFolderWriteFault(folder);
+    // Inside its own transaction the program holds the file itself.
+    const QString inUse = DM->MainDatabase->InTransaction() ? QString() : BooksInUseFault(file);
+    const QString fault = db::DamageFound(file) ? DamagedBooksText(file)
+                          : !inUse.isEmpty()    ? inUse
+                                                : DataFolderWriteFault(folder);
     return fault.isEmpty() ? message : message + QStringLiteral("\r\n") + fault;
+}
+
+QString BooksInUseText(const QString& file) {
+    return QStringLiteral("数据库文件正被另一个程序使用：") + file +
+           QStringLiteral("\r\n请关闭那个程序，然后再试一次。");
+}
+
+QString BooksBeingWrittenText(const QString& file) {
+    return QStringLiteral("另一个程序正在写数据库文件：") + file +
+           QStringLiteral("\r\n请等它写完或把它关闭，然后再试一次。");
+}
+
+QString BooksInUseFault(const QString& file) {
+    return db::HeldByAnotherConnection(file) ? BooksInUseText(file) : QString();
 }
 
 QString DamagedBooksText(const QString& file) {

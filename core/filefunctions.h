@@ -68,6 +68,16 @@ QString DataDiskFullText(const QString& folder);
 // failed.
 QString WithDataFolderWriteFault(const QString& message);
 
+// The words for books that another program holds open, reading or writing
+// them: work on the whole file waits until it has let them go.
+QString BooksInUseText(const QString& file);
+// BooksInUseText's words when another connection, of this process or
+// another, holds the database file now; empty when none does.
+QString BooksInUseFault(const QString& file);
+// The words for books another program is writing, which keeps them locked
+// even for reading.
+QString BooksBeingWrittenText(const QString& file);
+
 // The words for books whose database file is damaged, naming the file and
 // the ways to repair it.
 QString DamagedBooksText(const QString& file);

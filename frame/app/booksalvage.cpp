@@ -2,7 +2,9 @@
 
 #include "frame/admin/repair/datarepair.h"
 #include "frame/admin/repair/lostrecords.h"
+#include "platform/db/database/heldfile.h"
 #include "platform/db/database/newdatabase.h"
+#include "platform/db/database/tablemaintenance.h"
 #include "platform/db/salvage/databasesalvage.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
@@ -139,6 +141,9 @@ void SwapInFreshBooks(const QString& databaseFile, const QString& kept, const QS
         if (between)
             between();
     };
+    // The journal of a program that has the books open is its live work.
+    if (db::HeldByAnotherConnection(databaseFile))
+        throw db::BusyError(databaseFile);
     if (const QString error = sys::AddFileName(databaseFile, kept); !error.isEmpty())
         db::DatabaseError(
             QStringLiteral("Cannot keep %1 as %2: %3").arg(databaseFile, kept, error));
@@ -151,6 +156,8 @@ void SwapInFreshBooks(const QString& databaseFile, const QString& kept, const QS
         if (journal)
             Rename(databaseFile + kJournal, kept + kJournal);
         step();
+        // Whoever could open the books can open the fresh file.
+        sys::TakeModeOf(databaseFile, freshFile);
         if (!sys::SyncToDisk(freshFile) || !sys::SyncToDisk(folder))
             db::DatabaseError(QStringLiteral("Cannot write %1 to the disk").arg(folder));
         step();

@@ -20,11 +20,14 @@ namespace kx {
 namespace {
 
 // The failure's cause in the program's words: the full disk names its
-// folder, anything else is told in the engine's words.
+// folder, another program's lock is no fault of the books, anything else is told in the engine's
+// words.
 QString FailureText(const Exception& error, const QString& file) {
     const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
     if (engine && db::IsDiskFull(*engine))
         return DataDiskFullText(QFileInfo(file).absolutePath());
+    if (engine && db::IsBusy(*engine))
+        return BooksInUseText(file);
     return engine ? db::CauseText(*engine) : error.Message();
 }
 

@@ -183,6 +183,17 @@ void ShowUnshownRepairReport(const QStringList& lines) {
     ui::ExecModal(report);
 }
 
+// The books could not be read for another connection's lock.
+bool LockedOut(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const db::EDBEngineError& error) {
+        return db::IsBusy(error);
+    } catch (...) {
+        return false;
+    }
+}
+
 // How a repair that the user agreed to ended.
 enum class TRepairEnd {
     Repaired,
@@ -196,6 +207,13 @@ enum class TRepairEnd {
 // The failure's one message. A data folder at fault is named, with the way
 // on: starting again repeats the repair.
 TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
+    // The books are as they were; the start ends rather than open books
+    // another program is writing.
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    if (engine && db::IsBusy(*engine)) {
+        ShowPromptMessage(QStringLiteral("数据库修复没有进行：") + BooksInUseText(file));
+        return TRepairEnd::StartAgain;
+    }
     const TDataFolderFault fault = RebuildFault(error, file);
     if (!fault.Text.isEmpty()) {
         ShowPromptMessage(QStringLiteral("数据库修复失败：") + fault.Text + QStringLiteral("\r\n") +
@@ -205,7 +223,6 @@ TRepairEnd TellRepairFailure(const Exception& error, const QString& file) {
         return TRepairEnd::StartAgain;
     }
     // The engine's own words, without the statement it failed in.
-    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
     ShowPromptMessage(QStringLiteral("数据库修复失败：") +
                       (engine ? db::CauseText(*engine) : error.Message()));
     return TRepairEnd::NotRepaired;
@@ -331,6 +348,13 @@ bool Run(int splashMs, TRunningProgram& program) {
     }
     if (failure) {
         program.MainForm.reset();
+        // Another program writing the books kept them locked for as long as
+        // the start waited: looking at them again would only wait as long.
+        if (LockedOut(failure)) {
+            splash.reset();
+            ShowPromptMessage(BooksBeingWrittenText(DM->MainDatabase->FileName()));
+            return false;
+        }
         switch (RepairDamagedBooks(*splash)) {
         case TRepairEnd::StartAgain:
             return false;

@@ -233,6 +233,19 @@ bool RemoveFile(const QString& path) {
     return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT;
 }
 
+bool TakeModeOf(const QString& model, const QString& file) {
+    struct stat status {};
+    const QByteArray path = QFile::encodeName(file);
+    if (::stat(QFile::encodeName(model).constData(), &status) != 0)
+        return false;
+    // Only a member of the group may hand the file to it; a refusal leaves
+    // the group the file was made with. First, since a change of group may
+    // clear the bits.
+    if (::chown(path.constData(), static_cast<uid_t>(-1), status.st_gid) != 0 && errno != EPERM)
+        return false;
+    return ::chmod(path.constData(), status.st_mode & 07777) == 0;
+}
+
 void KeepNewFilesPrivate() {
     ::umask(S_IRWXG | S_IRWXO);
 }

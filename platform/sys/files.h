@@ -70,6 +70,12 @@ bool AppendFileBytes(int from, qint64 offset, qint64 length, int to);
 // true when no file of that name is left.
 bool RemoveFile(const QString& path);
 
+// Gives file the permission bits of model and, where the system lets this
+// process, its group: a file put in model's place is then open to whoever
+// could open model. False when model cannot be looked at or the bits could
+// not be set.
+bool TakeModeOf(const QString& model, const QString& file);
+
 // From now on, folders and files the process makes are its user's alone
 // (0700 and 0600): books, backups, attachments and copies are nobody
 // else's business on a shared machine.

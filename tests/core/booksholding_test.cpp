@@ -1,5 +1,6 @@
 #include "core/booksholding.h"
 
+#include "core/filefunctions.h"
 #include "platform/db/database/database.h"
 
 #include <QCoreApplication>
@@ -141,7 +142,7 @@ TEST_F(BooksHoldingTest, WholeFileWorkIsRefusedWhileAnotherConnectionHoldsTheFil
             [&] { return (other = Open()) && Exec(other, c.held); },
             [&] { return Exec(other, "COMMIT") || sqlite3_get_autocommit(other); });
         ASSERT_TRUE(process.Started());
-        EXPECT_EQ(WholeFileWorkRefusal(Books()), c.refused ? BooksInUseText() : QString());
+        EXPECT_EQ(WholeFileWorkRefusal(Books()), c.refused ? BooksInUseText(Books()) : QString());
         EXPECT_TRUE(process.Then()) << "the other program's commit";
         EXPECT_EQ(Changed(), c.changedAfter);
     }

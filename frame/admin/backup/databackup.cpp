@@ -226,9 +226,10 @@ bool TDataBackup::RunBackup(Caller caller) {
         ShowPromptMessage(QStringLiteral("请先关闭其它的窗口"));
         return false;
     }
-    // The backup packs the books into a new file put in their place.
+    // The backup packs the books into a new file put in their place; the
+    // archive would also be taken of another program's unfinished work.
     if (const QString refusal = WholeFileWorkRefusal(DatabaseFile()); !refusal.isEmpty()) {
-        ShowPromptMessage(refusal);
+        ShowPromptMessage(QStringLiteral("数据备份失败") + QStringLiteral("\r\n") + refusal);
         return false;
     }
     if (command)
@@ -506,9 +507,23 @@ bool TDataBackup::RestoreChosenArchive() {
                 return DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
             },
             ProcessMessages());
+        // Looked at again just before the books are replaced: a program
+        // that opened them meanwhile would go on with the old file.
+        if (fault.isEmpty())
+            fault = BooksInUseFault(target);
         continueRun = fault.isEmpty() && !StopPressed();
     };
-    const auto checkNoMore = qScopeGuard([this] {
+    // The archive's error waits until it is known whether the data folder's
+    // full disk is to blame for it, which is then the one thing told.
+    int errorCode = 0;
+    QString errorText;
+    const TKXBackupFile::TErrorEvent onError = KXBackupFile->OnError;
+    KXBackupFile->OnError = [&](QObject*, int code, const QString& text) {
+        errorCode = code;
+        errorText = text;
+    };
+    const auto checkNoMore = qScopeGuard([this, onError] {
+        KXBackupFile->OnError = onError;
         KXBackupFile->OnCheckRestored = nullptr;
         KXBackupFile->OnRestoreFile = nullptr;
         // The check of a database kept in WAL mode leaves its journal and
@@ -527,6 +542,17 @@ bool TDataBackup::RestoreChosenArchive() {
         return false;
     }
     const bool notBackup = notOurs || (restored && !found);
+    if (errorCode != 0) {
+        // The staged files are gone by now: the disk is full for a file the
+        // size of the books.
+        const TDataFolderFault folder =
+            DataFolderFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
+        KXBackupFile->OnError = onError;
+        if (folder.DiskFull && fault.isEmpty())
+            fault = folder.Text;
+        else
+            KXBackupFile->ReportError(errorCode, errorText);
+    }
     if (notBackup || !restored) {
         KXThread->Stop();
         ShowPromptMessage(UnrestoredText(notBackup, stopped_, fault));
@@ -569,10 +595,18 @@ bool TDataBackup::RestoreData() {
         return false;
     }
     if (const QString refusal = WholeFileWorkRefusal(DatabaseFile()); !refusal.isEmpty()) {
-        ShowPromptMessage(refusal);
+        ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") + refusal);
         return false;
     }
     const bool closed = CloseDatabaseFully();
+    // A journal beside the books may be another program's: a restore would
+    // take its work away. The books are connected again once next needed,
+    // since that program may still be writing them.
+    if (const QString inUse = database_->Connected() ? QString() : BooksInUseFault(DatabaseFile());
+        !inUse.isEmpty()) {
+        ShowPromptMessage(kRestoreFailed + QStringLiteral("\r\n") + inUse);
+        return false;
+    }
     bool restored = false;
     try {
         restored = closed && RestoreChosenArchive();

@@ -940,9 +940,10 @@ private:
         for (int attempt = 0; attempt < 16; ++attempt) {
             auto file = std::make_unique<QFile>(TKXBackupFile::NewStagedPath(dir.path()));
             if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                // Written anew: the user's alone, whatever the file it
-                // replaces allowed.
-                file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+                // Open to whoever could open the file it replaces; a file
+                // new to the folder is the user's alone.
+                if (!info.exists() || !sys::TakeModeOf(target, file->fileName()))
+                    file->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
                 return staged_.emplace_back(target, date, std::move(file));
             }
             if (!file->exists())

@@ -5,6 +5,7 @@
 #include "core/runaside.h"
 #include "frame/admin/backup/kxbackupfile.h"
 #include "platform/db/database/database.h"
+#include "platform/db/database/heldfile.h"
 #include "platform/db/database/session.h"
 #include "platform/db/database/table.h"
 #include "platform/db/database/tablemaintenance.h"
@@ -46,12 +47,12 @@ void Reindex(db::TTable& table) {
     statement.ExecSQL();
 }
 
-// The packed copy is a file written anew: it is the user's alone, whatever
-// the old file allowed. It reached the disk on the packing's thread.
+// The packed copy is open to whoever could open the old file: a data folder
+// shared by two users stays shared. It reached the disk on the packing's
+// thread.
 void RenameOver(const QString& packed, const QString& file) {
-    QFile::setPermissions(packed, QFile::ReadOwner | QFile::WriteOwner);
-    if (std::rename(QFile::encodeName(packed).constData(), QFile::encodeName(file).constData()) !=
-        0)
+    if (!sys::TakeModeOf(file, packed) || std::rename(QFile::encodeName(packed).constData(),
+                                                      QFile::encodeName(file).constData()) != 0)
         db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));
 }
 
@@ -148,8 +149,11 @@ struct TKXPackTable::Overlap {
             copying.wait();
         if (packing.valid())
             packing.wait();
-        if (!packed.isEmpty())
+        // A packing the disk's filling broke off leaves its journal too.
+        if (!packed.isEmpty()) {
             sys::RemoveFile(packed);
+            sys::RemoveFile(packed + QStringLiteral("-journal"));
+        }
     }
 
     // Closes the copy the archive was read from and gives the path of the

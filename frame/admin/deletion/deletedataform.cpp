@@ -155,6 +155,13 @@ void TDeleteDataForm::DeleteAfterQuestion(TDeleteOption option, const QString& q
 }
 
 void TDeleteDataForm::RunStatements(const QList<TBoundSql>& statements) {
+    // Waiting for another program's transaction would end in a failure
+    // that names no cause, and the pack needs the books to itself.
+    if (const QString inUse = BooksInUseFault(DM->MainDatabase->FileName()); !inUse.isEmpty()) {
+        ShowPromptMessageTo(nullptr,
+                            QStringLiteral("数据删除没有进行") + QStringLiteral("\r\n") + inUse);
+        return;
+    }
     KXThread->Start();
     // The statements hold the GUI thread: the picture moves through their
     // hook only in a window already on the screen.

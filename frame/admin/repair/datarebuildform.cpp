@@ -121,6 +121,12 @@ bool TDataRebuildForm::BackupBeforeRepair() {
     // Closed, with no journal beside the file, the folder copies consistently.
     database_.CloseDataSets();
     database_.SetConnected(false);
+    // Books another program has open are no damage, and a copy of them
+    // taken now may hold its unfinished work.
+    if (const QString inUse = BooksInUseFault(database_.FileName()); !inUse.isEmpty()) {
+        ShowPromptMessage(inUse);
+        return false;
+    }
     ShowPromptMessage(QStringLiteral("修复前需要备份一下数据库文件,请选择保存备份文件的位置"));
     const QString folder = ChooseFolder();
     if (folder.isEmpty())

@@ -5,6 +5,7 @@
 #include "core/sqlfunctions.h"
 #include "frame/admin/repair/lostrecords.h"
 #include "platform/db/database/database.h"
+#include "platform/db/database/heldfile.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/database/query.h"
 #include "platform/db/database/schemaindexes.h"
@@ -47,6 +48,22 @@ QString ReasonOf(const Exception& error) {
 bool MetFullDisk(const Exception& error) {
     const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
     return engine && db::IsDiskFull(*engine);
+}
+
+// Another connection held the books: no damage, and nothing to rebuild.
+bool MetLock(const Exception& error) {
+    const auto* engine = dynamic_cast<const db::EDBEngineError*>(&error);
+    return engine && db::IsBusy(*engine);
+}
+
+bool MetLock(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& thrown) {
+        return MetLock(thrown);
+    } catch (...) {
+        return false;
+    }
 }
 
 // Read once: each reading runs the whole schema.
@@ -145,9 +162,17 @@ TRepairResult TDataRepair::RepairTables() {
     database_.SetMappedReads(false);
     const auto mapAgain = qScopeGuard([this] { database_.SetMappedReads(true); });
     TRepairResult result;
+    // Another program's open transaction would be taken for damage, and
+    // the files put in place of the books would lose its work.
+    database_.SetConnected(false);
+    if (const QString inUse = BooksInUseFault(database_.FileName()); !inUse.isEmpty()) {
+        result.Lines << inUse << kReportPartEnd;
+        return result;
+    }
     lost_.clear();
     tableFailed_ = false;
     diskFull_ = false;
+    booksInUse_ = false;
     record_ = TRepairRecord{};
     record_.CopyFolder = CopyFolder;
     record_.Known = Known;
@@ -164,19 +189,27 @@ TRepairResult TDataRepair::RepairTables() {
         try {
             Steps.Verify(table);
         } catch (...) {
-            result.Lines << table + QStringLiteral(" 数据文件检查出错，修复中止！")
-                         << kReportPartEnd;
-            result.StoppedBy = std::current_exception();
+            booksInUse_ = MetLock(std::current_exception());
+            if (!booksInUse_) {
+                result.Lines << table + QStringLiteral(" 数据文件检查出错，修复中止！")
+                             << kReportPartEnd;
+                result.StoppedBy = std::current_exception();
+            }
         }
-        if (!result.StoppedBy)
+        if (!result.StoppedBy && !booksInUse_)
             RepairTable(table, result.Lines);
         if (OnTableDone)
             OnTableDone(index);
-        if (result.StoppedBy || diskFull_)
+        if (result.StoppedBy || diskFull_ || booksInUse_)
             break;
     }
-    if (!result.StoppedBy && !diskFull_)
+    if (!result.StoppedBy && !diskFull_ && !booksInUse_)
         RepairFile(result.Lines);
+    // What the tables committed before stays, and is told; nothing of the
+    // other program's is touched.
+    if (booksInUse_)
+        result.Lines << QStringLiteral("数据库修复已停止：") + BooksInUseText(database_.FileName())
+                     << kReportPartEnd;
     if (diskFull_) {
         // Put back, the books have lost nothing; else what they lost is
         // told with the full disk, and stays written down.
@@ -226,12 +259,15 @@ QStringList TDataRepair::UnshownReport() {
     const auto dropCount = qScopeGuard([&countNotWanted] { countNotWanted = true; });
     const TRecordFit fit = RecordFit(*record, database_);
     // What the record names as lost is still told where these books lack it.
+    // The pages its repair left in no table are no damage: the pack it owed
+    // gives them back, which changes no record.
     if (fit == TRecordFit::Other)
         return SetRepairRecordAside(file,
                                     QStringLiteral("数据文件夹中的数据修复报告不是为现在的数据库"
                                                    "文件写的（数据库文件已被换过或改过），"
                                                    "没有采用，数据库没有改变。"),
-                                    LostRowsNotHeld(*record, file));
+                                    LostRowsNotHeld(*record, file)) +
+               PackOwed(packOwed.get() && (!record->Committed.isEmpty() || record->Pending));
     // Killed once the books had their kept name as well, but before the
     // rebuilt file took their place: the books are as the table-by-table
     // pass left them, and the kept name, which holds them too, goes.
@@ -280,22 +316,28 @@ QStringList TDataRepair::FinishRecordedRepair(TRepairRecord& record, bool packOw
     } catch (const Exception& error) {
         lines << QStringLiteral("软件自带的记录没有能补回：") + ReasonOf(error) << kReportPartEnd;
     }
-    // The damaged tables' old pages are in no table until the file is
-    // packed: left, the books' check would take them for damage. A repair
-    // killed after its pack left none, and the pack of a large file is long.
+    return lines + PackOwed(packOwed);
+}
+
+// The damaged tables' old pages are in no table until the file is packed:
+// left, the books' check would take them for damage. A repair killed after
+// its pack left none, and the pack of a large file is long.
+QStringList TDataRepair::PackOwed(bool owed) {
+    if (!owed)
+        return {};
     try {
-        if (packOwed)
-            Steps.Pack();
+        Steps.Pack();
+        return {};
     } catch (const Exception& error) {
         // A full disk in the user's words, with the way on.
         const bool full = MetFullDisk(error);
-        lines << QStringLiteral("修复后的数据库文件没有能压缩整理：") +
-                     (full ? DataDiskFullText(QFileInfo(file).absolutePath()) : ReasonOf(error));
+        QStringList lines{QStringLiteral("修复后的数据库文件没有能压缩整理：") +
+                          (full ? DataDiskFullText(QFileInfo(database_.FileName()).absolutePath())
+                                : ReasonOf(error))};
         if (full)
             lines << kRepairAfterRoomMade;
-        lines << kReportPartEnd;
+        return lines << kReportPartEnd;
     }
-    return lines;
 }
 
 QStringList TDataRepair::CopyLines() const {
@@ -332,9 +374,12 @@ std::unique_ptr<QTemporaryFile> TDataRepair::CopyAside(QStringList& lines) {
 bool TDataRepair::PutBack(QTemporaryFile& copy) {
     const QString file = database_.FileName();
     database_.SetConnected(false);
+    sys::TakeModeOf(file, copy.fileName());
     // A journal left beside the books belongs to the repaired file: rolled
-    // back into the copy, it would spoil it.
-    if (!sys::RemoveFile(file + QStringLiteral("-journal")) ||
+    // back into the copy, it would spoil it. Unless another program has
+    // opened the books since: the journal is then its own, and the books
+    // stay as they are.
+    if (db::HeldByAnotherConnection(file) || !sys::RemoveFile(file + QStringLiteral("-journal")) ||
         ::rename(QFile::encodeName(copy.fileName()).constData(),
                  QFile::encodeName(file).constData()) != 0)
         return false;
@@ -389,20 +434,35 @@ quint32 TDataRepair::RootPage(const QString& table) {
 }
 
 QStringList TDataRepair::PackedFileFindings() {
+    QStringList findings;
     try {
         Steps.Pack();
     } catch (const Exception& error) {
+        if (MetBooksInUse(error))
+            return {};
         // A pack the disk had no room for left the file as it was.
-        return (FilledTheDisk(error) ? QStringList() : QStringList{ReasonOf(error)}) +
-               Steps.CheckFile();
+        if (!FilledTheDisk(error))
+            findings << ReasonOf(error);
     }
-    return Steps.CheckFile();
+    try {
+        return findings + Steps.CheckFile();
+    } catch (const Exception& error) {
+        if (!MetBooksInUse(error))
+            throw;
+    }
+    return {};
 }
 
 bool TDataRepair::FilledTheDisk(const Exception& error) {
     const bool full = MetFullDisk(error);
     diskFull_ |= full;
     return full;
+}
+
+bool TDataRepair::MetBooksInUse(const Exception& error) {
+    const bool held = MetLock(error);
+    booksInUse_ |= held;
+    return held;
 }
 
 QStringList TDataRepair::DiskFullLines() {
@@ -419,7 +479,7 @@ QStringList TDataRepair::DiskFullLines() {
 
 void TDataRepair::RepairFile(QStringList& lines) {
     const QStringList findings = PackedFileFindings();
-    if (diskFull_)
+    if (diskFull_ || booksInUse_)
         return;
     // Damage that stopped a table's rebuild (a spoilt free list) may be
     // gone from the packed file, but the table is not rebuilt.
@@ -436,6 +496,12 @@ void TDataRepair::RepairFile(QStringList& lines) {
     }
     const QString file = database_.FileName();
     database_.SetConnected(false);
+    // The rebuilt file would take the place of books another program has
+    // open, which would go on with the old one.
+    if (db::HeldByAnotherConnection(file)) {
+        booksInUse_ = true;
+        return;
+    }
     // The record then names the books as the rebuild finds them, which
     // keep that counter under their kept name.
     record_.Books.Counter = db::FileChangeCounter(file).value_or(0);
@@ -457,6 +523,8 @@ void TDataRepair::RepairFile(QStringList& lines) {
               << kReportPartEnd;
         return;
     } catch (const Exception& error) {
+        if (MetBooksInUse(error))
+            return;
         // A full disk broke off the rebuild that was meant to mend what the
         // tables' failures left, so they go unsaid.
         if (RebuildFault(error, file).DiskFull) {
@@ -490,8 +558,9 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
         if (reasons.isEmpty() && RowsMissing(rebuilt.Rows))
             rebuilt.FirstRowsBack = Steps.RestoreShipped(table);
     } catch (const Exception& error) {
-        // A full disk is told once, in place of the tables it stopped.
-        if (!FilledTheDisk(error) && !diskFull_)
+        // A full disk is told once, in place of the tables it stopped; so is
+        // another program's lock.
+        if (!MetBooksInUse(error) && !FilledTheDisk(error) && !diskFull_)
             reasons = {ReasonOf(error)};
     }
     const bool lost = committed && RowsMissing(rebuilt.Rows);
@@ -506,7 +575,7 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
                 reasons << ReasonOf(error);
         }
     }
-    if (diskFull_) {
+    if (diskFull_ || booksInUse_) {
         tableFailed_ = true;
         return;
     }

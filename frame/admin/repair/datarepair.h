@@ -150,6 +150,9 @@ private:
     // program ships put back in the committed tables, and the pack where
     // the books still owe it. The lines tell what of it failed.
     QStringList FinishRecordedRepair(TRepairRecord& record, bool packOwed);
+    // The pack a killed repair left owed, when owed; the lines tell its
+    // failure.
+    QStringList PackOwed(bool owed);
     // The loss about to be committed, written down first.
     void RecordBeforeCommit(const QString& table, const db::TSalvagedRows& rows);
     // Ties record_ to the books once the table, now among its committed
@@ -167,6 +170,9 @@ private:
     void RepairFile(QStringList& lines);
     // The error is the disk being full: noted, so that the report says so.
     bool FilledTheDisk(const Exception& error);
+    // The error is another program's lock on the books: noted, so that the
+    // repair stops there and says so.
+    bool MetBooksInUse(const Exception& error);
     // The report of a repair that the disk's filling up broke off: the rows
     // lost by the tables that were rebuilt, when the books could not be
     // put back, and the full disk.
@@ -192,6 +198,8 @@ private:
     bool tableFailed_ = false;
     // Some step failed because the data folder's disk was full.
     bool diskFull_ = false;
+    // Another program held the books: the repair stopped where it met that.
+    bool booksInUse_ = false;
     std::unique_ptr<QTemporaryDir> shipped_;
 };
 

@@ -69,13 +69,7 @@ constexpr auto kLockWaitStep = std::chrono::milliseconds(5);
 // mostSteps points to, and says that it waits.
 int WaitForLock(void* mostSteps, int count) noexcept {
     constexpr int kMostSteps = 1000;
-    LockWaitTicks() = TStatementClock::now().time_since_epoch().count();
-    {
-        TGivingWay& way = GivingWay();
-        const QMutexLocker lock(&way.Lock);
-        for (sqlite3* reader : std::as_const(way.Connections))
-            sqlite3_interrupt(reader);
-    }
+    AskReadersToGiveWay();
     if (count >= (mostSteps ? *static_cast<const int*>(mostSteps) : kMostSteps))
         return 0;
     std::this_thread::sleep_for(kLockWaitStep);
@@ -111,6 +105,14 @@ void SizeForFile(sqlite3* db, qint64 fileBytes) {
     MapForFile(db, fileBytes);
     const QByteArray pragma = QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB).toLatin1();
     sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
+void AskReadersToGiveWay() {
+    LockWaitTicks() = TStatementClock::now().time_since_epoch().count();
+    TGivingWay& way = GivingWay();
+    const QMutexLocker lock(&way.Lock);
+    for (sqlite3* reader : std::as_const(way.Connections))
+        sqlite3_interrupt(reader);
 }
 
 TStatementClock::time_point LastLockWait() {

@@ -38,6 +38,9 @@ void StopGivingWay(sqlite3* db);
 // check reading beside gives way, but only for a moment: another
 // program's lock is not waited for.
 void WaitBrieflyForLocks(sqlite3* db);
+// Has the statements on those connections stop now, as a wait for a lock
+// does.
+void AskReadersToGiveWay();
 
 class TDatabase : public QObject {
     Q_OBJECT

@@ -48,6 +48,10 @@ bool IsDamage(int rc) {
     return (rc & 0xff) == SQLITE_CORRUPT;
 }
 
+bool IsBusyCode(int rc) {
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
 } // namespace
 
 QString BareTableName(const QString& tableName) {
@@ -138,8 +142,10 @@ void Vacuum(sqlite3* db, const char* sql) {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         return;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw EngineError(kErrTablesOpen, QString::fromUtf8(sqlite3_errmsg(db)));
+    // Kept as a lock, so that no caller takes it for damage.
+    if (IsBusyCode(rc))
+        throw EDBEngineError({TDBError{kErrTablesOpen, kErrTablesOpen >> 8, kErrTablesOpen & 0xff,
+                                       0, QString::fromUtf8(sqlite3_errmsg(db)), rc}});
     throw SqliteError(db, rc, QString::fromUtf8(sql));
 }
 
@@ -366,6 +372,8 @@ TFileCheck Checked(sqlite3* db, const QStringList& tables) {
     if ((rc & 0xff) == SQLITE_CORRUPT || (rc == SQLITE_OK && findings != QStringList{"ok"}))
         return {TFileFault::Damaged,
                 rc == SQLITE_OK ? findings.value(0) : QString::fromUtf8(sqlite3_errmsg(db))};
+    if (IsBusyCode(rc))
+        return {TFileFault::Busy, QString::fromUtf8(sqlite3_errmsg(db))};
     if (rc != SQLITE_OK)
         return {TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errmsg(db))};
     for (const QString& table : tables) {

@@ -113,7 +113,9 @@ QDateTime CopyCommittedFile(const QString& path, QFileDevice& source, QFileDevic
                             const std::function<void(qint64 bytes)>& grew);
 
 // What a look at a database file, made without changing it, found.
-enum class TFileFault { None, Missing, CannotOpen, NotADatabase, Damaged, TableMissing };
+// Busy: another connection kept the file locked for longer than the look
+// waits, as while it writes more than its cache holds.
+enum class TFileFault { None, Missing, CannotOpen, Busy, NotADatabase, Damaged, TableMissing };
 
 struct TFileCheck {
     TFileFault Fault = TFileFault::None;

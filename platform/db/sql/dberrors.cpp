@@ -101,6 +101,17 @@ bool IsDiskFull(const EDBEngineError& error) {
     return error.ErrorCount() > 0 && (error.Errors().first().ResultCode & 0xff) == SQLITE_FULL;
 }
 
+bool IsBusy(const EDBEngineError& error) {
+    if (error.ErrorCount() == 0)
+        return false;
+    const int code = error.Errors().first().ResultCode & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+EDBEngineError BusyError(const QString& context) {
+    return SqliteError(nullptr, SQLITE_BUSY, context);
+}
+
 QString CauseText(const EDBEngineError& error) {
     if (error.ErrorCount() == 0)
         return error.Message();

@@ -65,6 +65,11 @@ EDBEngineError SqliteError(sqlite3* db, int resultCode, const QString& context =
 
 // The disk took no more bytes.
 bool IsDiskFull(const EDBEngineError& error);
+// Another connection held the file: its lock, never damage.
+bool IsBusy(const EDBEngineError& error);
+// The error SQLite gives for a file another connection holds, about the
+// work named by context.
+EDBEngineError BusyError(const QString& context);
 // SQLite's words for the error's cause, without the statement that met it;
 // the message itself for an error the layer raised.
 QString CauseText(const EDBEngineError& error);

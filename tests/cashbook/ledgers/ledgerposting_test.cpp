@@ -11,6 +11,7 @@
 #include "platform/sys/exception.h"
 #include "platform/sys/numberformat.h"
 #include "tests/core/programfixture.h"
+#include "tests/support/sqlitediskfull.h"
 
 #include <QDate>
 #include <QMap>
@@ -224,6 +225,25 @@ TEST_F(LedgerPostingTest, FailingDayStatementRollsBackTheMonthStage) {
     EXPECT_EQ(messages_.Texts(), QStringList());
     EXPECT_EQ(Ledgers(), before);
     EXPECT_FALSE(stamped);
+}
+
+// The disk fills while a record is verified: the ledgers are as they were,
+// and one message tells the failure.
+TEST_F(LedgerPostingTest, AFullDiskWhileVerifyingLeavesTheLedgersAsTheyWere) {
+    ASSERT_TRUE(Post("2008-10-05", "100", "0"));
+    const QString before = Ledgers();
+    messages_.Clear();
+    bool posted = true;
+    {
+        // Not even the journal's first page fits.
+        const test::SqliteDiskFull full(0);
+        posted = bool(Post("2008-09-10", "10", "0"));
+    }
+    EXPECT_FALSE(posted);
+    EXPECT_EQ(Ledgers(), before);
+    // Why, the data folder's probe tells: this disk is full only for SQLite.
+    EXPECT_EQ(messages_.Texts(), QStringList{"修改资金进出台帐数据库时发生错误"});
+    EXPECT_FALSE(DM->MainDatabase->InTransaction());
 }
 
 TEST_F(LedgerPostingTest, StampSharesThePostingsTransaction) {

@@ -34,6 +34,7 @@
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/otherreader.h"
+#include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
 #include "tests/support/writeprotect.h"
 
@@ -493,7 +494,7 @@ TEST_F(DamagedStartupTest, TheRepairAtStartIsRefusedWhileAnotherProgramReadsTheB
     EXPECT_FALSE(script.logonShown);
     EXPECT_EQ(messages_.Texts(),
               (QStringList{"数据库文件已损坏：" + folder_.DatabaseFile() + "\n" + kRepairQuestion,
-                           BooksInUseText()}));
+                           BooksInUseText(folder_.DatabaseFile()).replace("\r\n", "\n")}));
     EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), damaged);
     EXPECT_TRUE(KeptFiles().isEmpty());
 }
@@ -669,85 +670,7 @@ TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     EXPECT_TRUE(folder.exists("RUReravezDataBase.sqlite.new-mine"));
 }
 
-// Another program's connection to the books, in a process of its own (two
-// copies of the program with runtime folders of their own share a data
-// folder): at each word of the test it takes a step of one write
-// transaction and answers whether the step went as meant.
-class OtherWriter {
-public:
-    enum TStep : char {
-        // Changes ten records: the journal holds their pages, not yet synced.
-        Begin = 'b',
-        // Changes every record, more than its cache holds: the journal is
-        // synced and changed pages are written into the file.
-        Spill = 's',
-        Commit = 'c',
-    };
-    static constexpr int kChangedFirst = 10;
-
-    explicit OtherWriter(const QString& file) {
-        if (pipe(toWriter_) != 0 || pipe(toTest_) != 0)
-            throw std::runtime_error("no pipe");
-        child_ = fork();
-        if (child_ == 0)
-            Serve(file);
-    }
-    ~OtherWriter() { Kill(); }
-    OtherWriter(const OtherWriter&) = delete;
-    OtherWriter& operator=(const OtherWriter&) = delete;
-
-    bool Take(TStep step) {
-        char done = 0;
-        return write(toWriter_[1], &step, 1) == 1 && read(toTest_[0], &done, 1) == 1 && done == '1';
-    }
-    // As a crash or a kill -9 stops it, in the middle of its transaction.
-    void Kill() {
-        if (child_ <= 0)
-            return;
-        kill(child_, SIGKILL);
-        waitpid(child_, nullptr, 0);
-        child_ = -1;
-        for (const int end : {toWriter_[0], toWriter_[1], toTest_[0], toTest_[1]})
-            close(end);
-    }
-
-private:
-    [[noreturn]] void Serve(const QString& file) {
-        sqlite3* db = nullptr;
-        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        db::RegisterCollations(db);
-        // The program's own check reads the file beside the start.
-        sqlite3_busy_timeout(db, 10000);
-        const auto run = [db](const char* sql) {
-            return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-        };
-        run("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=10");
-        char step = 0;
-        while (read(toWriter_[0], &step, 1) == 1) {
-            bool done = false;
-            if (step == Begin) {
-                done = run("BEGIN") &&
-                       run("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'uncommitted' "
-                           "WHERE rowid <= 10");
-            } else if (step == Spill) {
-                done = run("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'uncommitted'");
-                int spilt = 0, highest = 0;
-                sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_SPILL, &spilt, &highest, 0);
-                done = done && spilt > 0;
-            } else if (step == Commit) {
-                done = run("COMMIT");
-            }
-            const char answer = done ? '1' : '0';
-            if (write(toTest_[1], &answer, 1) != 1)
-                break;
-        }
-        _exit(0);
-    }
-
-    pid_t child_ = -1;
-    int toWriter_[2] = {-1, -1};
-    int toTest_[2] = {-1, -1};
-};
+using test::OtherWriter;
 
 class OtherWriterStartupTest : public StartupTest {
 protected:
@@ -795,6 +718,29 @@ TEST_F(OtherWriterStartupTest, AJournalAnotherConnectionWritesStaysAndItsCommitG
     EXPECT_FALSE(QFileInfo::exists(journal_));
     EXPECT_EQ(Changed(), QString::number(OtherWriter::kChangedFirst));
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
+}
+
+// Started while another connection's changes have spilt into the file, the
+// program waits for its lock a while, then says another program writes the
+// books and ends; that program's commit goes through.
+TEST_F(OtherWriterStartupTest, AStartWhileAnotherProgramWritesTheFileSaysSoAndEnds) {
+    OtherWriter writer(file_);
+    ASSERT_TRUE(writer.Take(OtherWriter::Begin));
+    ASSERT_TRUE(writer.Take(OtherWriter::Spill));
+    {
+        LogonScript script(Attempts{});
+        const TRunningProgram program = Start();
+        EXPECT_FALSE(program.MainForm);
+        EXPECT_FALSE(script.logonShown);
+    }
+    EXPECT_EQ(messages_.Texts(), QStringList{"另一个程序正在写数据库文件：" + file_ +
+                                             "\n请等它写完或把它关闭，然后再试一次。"});
+    EXPECT_TRUE(ui::TerminateRequested());
+    EXPECT_TRUE(QFileInfo::exists(journal_));
+    EXPECT_TRUE(writer.Take(OtherWriter::Commit));
+    writer.Kill();
+    EXPECT_EQ(Changed(), QString::number(kRecords));
+    EXPECT_EQ(QDir(folder_.Path()).entryList({"*损坏*"}, QDir::Files), QStringList());
 }
 
 // The connection goes on after the start and is killed once its changes

@@ -23,6 +23,7 @@
 #include "tests/support/folderbytes.h"
 #include "tests/support/modal.h"
 #include "tests/support/otherreader.h"
+#include "tests/support/otherwriter.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -38,6 +39,7 @@
 
 #include <cerrno>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <functional>
@@ -283,15 +285,17 @@ TEST_F(DataBackupTest, BackupAndRestoreAreRefusedWhileAnotherProgramReadsTheBook
     const test::OtherReader reader(data_.Folder.DatabaseFile());
     ASSERT_TRUE(reader.Reading());
     const struct {
-        const char* name;
+        const char* failed;
         std::function<bool()> run;
-    } commands[] = {{"backup", [this] { return backup_.BackupData(); }},
-                    {"restore", [this] { return backup_.RestoreData(); }}};
+    } commands[] = {{"数据备份失败", [this] { return backup_.BackupData(); }},
+                    {"备份的数据库文件恢复失败", [this] { return backup_.RestoreData(); }}};
     for (const auto& command : commands) {
-        SCOPED_TRACE(command.name);
+        SCOPED_TRACE(command.failed);
         messages_.texts.clear();
         EXPECT_FALSE(command.run());
-        EXPECT_EQ(messages_.texts, QStringList{BooksInUseText()});
+        EXPECT_EQ(messages_.texts,
+                  QStringList{QString::fromUtf8(command.failed) + "\n" +
+                              BooksInUseText(data_.Folder.DatabaseFile()).replace("\r\n", "\n")});
         EXPECT_EQ(ReadFolder(AppDataFolder), before);
     }
     EXPECT_EQ(QDir(Backups()).entryList(QDir::Files), QStringList{QFileInfo(Archive()).fileName()});
@@ -608,28 +612,58 @@ TEST_F(DataBackupTest, ARestoreTakesAwayTheRepairsRecordOfTheBooksItReplaces) {
     EXPECT_FALSE(QFileInfo::exists(RepairRecordFile(file)));
 }
 
-// Packing and restoring write the database anew: the new file is the
-// user's alone, whatever the file it replaces let others do.
-TEST_F(DataBackupTest, TheFilesAPackingOrARestoreWritesAreTheUsersAlone) {
+// Packing and restoring put a new file in the books' place: it is open to
+// whoever could open the books, as where two system users share the data
+// folder.
+TEST_F(DataBackupTest, TheFilesAPackingOrARestorePutInPlaceKeepTheBooksMode) {
     const QString file = data_.Folder.DatabaseFile();
-    const QFile::Permissions readable =
-        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
-    const auto others = [&file] {
-        return QFileInfo(file).permissions() &
-               (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther);
-    };
-    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    constexpr mode_t kShared = 0644;
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), kShared), 0);
     test::ExecOnFile(file, "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0");
     const qint64 unpacked = QFileInfo(file).size();
     ASSERT_TRUE(backup_.BackupData());
     ASSERT_LT(QFileInfo(file).size(), unpacked) << "the packed copy took the file's place";
-    EXPECT_EQ(others(), QFile::Permissions());
+    EXPECT_EQ(test::FileMode(file), kShared);
 
-    ASSERT_TRUE(QFile::setPermissions(file, readable));
     AppSystemUser = true;
+    const ino_t packed = test::FileInode(file);
     Restoring(Archive());
     ASSERT_TRUE(backup_.RestoreData());
-    EXPECT_EQ(others(), QFile::Permissions());
+    ASSERT_NE(test::FileInode(file), packed) << "the restored file took the books' place";
+    EXPECT_EQ(test::FileMode(file), kShared);
+}
+
+// Another program's transaction on the books: neither a backup nor a
+// restore begins, each says why in one message, no file takes the books'
+// place, and that program's journal and commit stay its own.
+TEST_F(DataBackupTest, BooksAnotherProgramHoldsAreNeitherBackedUpNorRestored) {
+    const QString file = data_.Folder.DatabaseFile();
+    ASSERT_TRUE(backup_.BackupData());
+    DM->MainDatabase->SetConnected(false);
+    test::OtherWriter::FillBooks(file);
+    const ino_t books = test::FileInode(file);
+    AppSystemUser = true;
+    Restoring(Archive());
+    const QString inUse = BooksInUseText(file).replace("\r\n", "\n");
+    for (const auto hold : test::OtherWriter::kHolds) {
+        SCOPED_TRACE(test::OtherWriter::Name(hold));
+        test::OtherWriter other(file);
+        ASSERT_TRUE(other.Hold(hold));
+        const QByteArray journal = test::JournalBytes(file);
+        messages_.texts.clear();
+        EXPECT_FALSE(backup_.BackupData());
+        EXPECT_FALSE(backup_.RestoreData());
+        EXPECT_EQ(messages_.texts,
+                  QStringList({"数据备份失败\n" + inUse, "备份的数据库文件恢复失败\n" + inUse}));
+        EXPECT_EQ(test::JournalBytes(file), journal);
+        EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        other.Kill();
+        EXPECT_EQ(test::FileInode(file), books) << "no file took the books' place";
+        EXPECT_EQ(test::OtherWriter::Changed(file), test::OtherWriter::ChangedByCommit(file, hold));
+        EXPECT_EQ(FileState(file).left(3), "ok,");
+        test::ExecOnFile(file, "UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'x' "
+                               "WHERE MONEY_TEXT_NOTE = 'uncommitted'");
+    }
 }
 
 TEST_F(DataBackupTest, BackupFolderMissingOrNotWritable) {

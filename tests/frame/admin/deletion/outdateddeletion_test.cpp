@@ -7,6 +7,7 @@
 #include "frame/admin/deletion/yearform.h"
 
 #include "core/appstate.h"
+#include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
 #include "frame/controls/input/kxedit.h"
@@ -20,6 +21,7 @@
 #include "platform/db/datasets/field.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/windowpicture.h"
+#include "tests/support/otherwriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -338,6 +340,36 @@ TEST_F(DeleteDataFormTest, NoToTheQuestionDeletesNothingAndWithoutTheAddRightNot
     Choose(2);
     EXPECT_EQ(messages_.Texts(), QStringList{"是否删除全部员工资料 ?"});
     EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_TABLE"), "1");
+}
+
+// Another program's transaction on the books: nothing is deleted, one
+// message says why, and that program's journal and commit stay its own.
+TEST_F(DeleteDataFormTest, BooksAnotherProgramHoldsLoseNothing) {
+    Grant("是");
+    const QString file = DM->MainDatabase->FileName();
+    DM->MainDatabase->SetConnected(false);
+    test::OtherWriter::FillBooks(file);
+    ASSERT_NE(Open(), nullptr);
+    messages_.answer = true;
+    for (const auto hold : test::OtherWriter::kHolds) {
+        SCOPED_TRACE(test::OtherWriter::Name(hold));
+        test::OtherWriter other(file);
+        ASSERT_TRUE(other.Hold(hold));
+        const QByteArray journal = test::JournalBytes(file);
+        messages_.Clear();
+        Choose(2);
+        EXPECT_EQ(messages_.Texts(),
+                  QStringList({"是否删除全部员工资料 ?",
+                               "数据删除没有进行\n" + BooksInUseText(file).replace("\r\n", "\n")}));
+        EXPECT_EQ(test::JournalBytes(file), journal);
+        EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        other.Kill();
+        EXPECT_EQ(test::OtherWriter::Changed(file), test::OtherWriter::ChangedByCommit(file, hold));
+        EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_TABLE"), "1");
+        EXPECT_FALSE(window_->KXThread->Active);
+        Exec("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'x' WHERE MONEY_TEXT_NOTE = "
+             "'uncommitted'");
+    }
 }
 
 TEST_F(DeleteDataFormTest, CaptionsFit) {

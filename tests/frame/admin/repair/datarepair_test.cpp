@@ -1,5 +1,6 @@
 #include "core/booksholding.h"
 #include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "frame/admin/backup/kxpacktable.h"
 #include "frame/admin/repair/datarebuildform.h"
 #include "frame/admin/repair/datarepair.h"
@@ -23,6 +24,7 @@
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/otherreader.h"
+#include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
 
 #include <QDir>
@@ -42,6 +44,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +53,8 @@ namespace {
 
 const QDateTime kTime(QDate(2015, 3, 7), QTime(9, 30));
 const QString kDashes = QString(51, u'-');
+// Books two system users share: the other may read them.
+constexpr mode_t kShared = 0644;
 
 class DataRepairTest : public test::ControlsDbTest {
 protected:
@@ -483,6 +488,39 @@ TEST_F(SalvagedRepairTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
         << result.Lines.join('\n').toStdString();
 }
 
+// Another program's transaction on sound books is no damage: the repair
+// stops at once with one line saying so, rebuilds and swaps nothing, and
+// leaves that program's journal to it, whose commit then goes through.
+TEST_F(DamagedRepairTest, BooksAnotherProgramHoldsAreLeftToIt) {
+    const QString file = folder_.DatabaseFile();
+    Database().SetConnected(false);
+    test::OtherWriter::FillBooks(file);
+    const ino_t books = test::FileInode(file);
+    for (const auto hold : test::OtherWriter::kHolds) {
+        SCOPED_TRACE(test::OtherWriter::Name(hold));
+        test::OtherWriter other(file);
+        ASSERT_TRUE(other.Hold(hold));
+        const QByteArray journal = test::JournalBytes(file);
+        TDataRepair repair(Database());
+        repair.Steps.RebuildFile = RebuildBooksForRepair;
+        const TRepairResult result = repair.RepairTables();
+        EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(result.Lines, QStringList({BooksInUseText(file), kDashes}));
+        Database().SetConnected(false);
+        EXPECT_EQ(test::JournalBytes(file), journal);
+        EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        other.Kill();
+        EXPECT_EQ(test::FileInode(file), books) << "no file took the books' place";
+        EXPECT_EQ(test::OtherWriter::Changed(file), test::OtherWriter::ChangedByCommit(file, hold));
+        EXPECT_EQ(QDir(folder_.Path()).entryList({"*损坏*", "*.new-*"}, QDir::Files),
+                  QStringList());
+        EXPECT_EQ(Integrity(), "ok");
+        Exec({"UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'x' WHERE MONEY_TEXT_NOTE "
+              "= 'uncommitted'"});
+        Database().SetConnected(false);
+    }
+}
+
 // Half the texts deleted without packing leave free pages behind, listed
 // from the file's header; every row is intact, yet no table's own check
 // sees the list.
@@ -527,6 +565,7 @@ TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
         ASSERT_TRUE(
             test::OverwritePage(folder_.DatabaseFile(), damage.page, damage.from, damage.bytes));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder_.DatabaseFile()).constData(), kShared), 0);
         ASSERT_NE(Integrity(), "ok");
         TDataRepair repair = Repair();
         for (const QString& table : repair.Tables())
@@ -534,6 +573,8 @@ TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
 
         const TRepairResult result = repair.RepairTables();
         EXPECT_FALSE(result.StoppedBy);
+        EXPECT_EQ(test::FileMode(folder_.DatabaseFile()), kShared)
+            << "the rebuilt file is open to whoever could open the books";
         EXPECT_EQ(Integrity(), "ok");
         EXPECT_EQ(Rows(), 1000);
         EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_INTO_OUT_MONEY_TABLE"), "2000");
@@ -653,6 +694,7 @@ TEST_F(FreeListRepairTest, ADiskFillingDuringTheRebuildIsToldInOneMessage) {
 TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
     Damage("KX_INTO_OUT_MONEY_TABLE");
     const QString file = folder_.DatabaseFile();
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), kShared), 0);
     const QByteArray damaged = test::FileBytes(file);
     const QStringList told{"数据库修复失败：数据文件夹所在的磁盘已满：" + folder_.Path(),
                            "请在这个磁盘上腾出空间，然后再用“系统管理”菜单下的“数据修复”修复。",
@@ -687,6 +729,7 @@ TEST_F(DamagedRepairTest, ADiskFillingPartWayLeavesTheBooksAsTheyWere) {
         EXPECT_EQ(done == tables.size(), c.packFills);
         Database().SetConnected(false);
         EXPECT_EQ(test::FileBytes(file), damaged);
+        EXPECT_EQ(test::FileMode(file), kShared) << "the books put back keep their mode";
         EXPECT_EQ(QDir(folder_.Path()).entryList({"*.sqlite*", "*.dat"}, QDir::Files),
                   QStringList{"RUReravezDataBase.sqlite"});
     }
@@ -879,6 +922,14 @@ protected:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
+    // Every table's rows with their row ids: a pack leaves them as they are.
+    QByteArrayList RowsOfEveryTable() {
+        QByteArrayList digests;
+        for (const QString& table : TDataRepair(Database()).Tables())
+            digests << db::TableDigest(Database(), table);
+        Database().SetConnected(false);
+        return digests;
+    }
     // The records set aside beside the books, by their bytes.
     QByteArrayList RecordsSetAside() const {
         QByteArrayList kept;
@@ -934,6 +985,25 @@ TEST_F(LossNamingRepairTest, ARecordOfOtherBooksIsSetAsideAndChangesNothing) {
     }
 }
 
+// Killed after the records table's commit, then changed by hand before the
+// next start: the record no longer fits and is set aside, but the pages the
+// table's rebuild left in no table are its doing, not damage: the pack the
+// repair owed runs, and the books pass their check.
+TEST_F(LossNamingRepairTest, ARecordSetAsideStillHasTheBooksPacked) {
+    KilledAfterTheRecordsCommit();
+    const QString file = folder_.DatabaseFile();
+    const std::atomic<bool> goOn = false;
+    ASSERT_TRUE(db::PagesOutsideTables(file, goOn));
+    Exec({"UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = '改过' WHERE rowid = (SELECT "
+          "min(rowid) FROM KX_INTO_OUT_MONEY_TABLE)"});
+    Database().SetConnected(false);
+    const QStringList report = SetAsideReport();
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord)) << report.join('\n').toStdString();
+    EXPECT_FALSE(db::PagesOutsideTables(file, goOn));
+    EXPECT_EQ(db::CheckDatabaseFile(file, {}).Fault, db::TFileFault::None);
+}
+
 // Killed after the records table's commit, the books keep that table's
 // old pages until the pack: a rebuild of the whole file then finds them
 // again, but lists none of their rows as of no table, since the records
@@ -979,12 +1049,13 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
         TRepairRecord changed = *record;
         c.change(changed);
         ASSERT_EQ(WriteRepairRecord(file, changed), "");
+        const QByteArrayList rows = RowsOfEveryTable();
 
         const QStringList report = SetAsideReport();
         ASSERT_FALSE(report.isEmpty());
         EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord))
             << report.join('\n').toStdString();
-        EXPECT_EQ(BytesIfAny(file), killed.Books) << "nothing written";
+        EXPECT_EQ(RowsOfEveryTable(), rows) << "no row changed";
         EXPECT_EQ(RecordsSetAside().size(), 1);
     }
 }
@@ -995,8 +1066,8 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
 // copy. The copy holds what the books held, so the record is believed
 // there: every record lost is named once, with the copy made before the
 // repair, and the pack the repair owed is made. A record added to the copy
-// after the kill leaves the record set aside and the copy as it is, but
-// every record lost is still named once.
+// after the kill leaves the record set aside and the copy's rows as they
+// are, but every record lost is still named once and the pack is made.
 TEST_F(LossNamingRepairTest, AKilledRepairIsToldInACopyOfTheDataFolder) {
     const QString file = folder_.DatabaseFile();
     ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
@@ -1042,8 +1113,7 @@ TEST_F(LossNamingRepairTest, AKilledRepairIsToldInACopyOfTheDataFolder) {
                   "MONEY_TYPE_ID, MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, "
                   "MONEY_OUT_NUMBER, STATUS) VALUES (301, '201504000301', 'T', '001', "
                   "'2015-04-01', 1, 0, '未审核')"});
-        Database().SetConnected(false);
-        const QByteArray before = BytesIfAny(copied);
+        const QByteArrayList rows = RowsOfEveryTable();
 
         const QStringList report = TDataRepair(Database()).UnshownReport();
         const QString text = report.join('\n');
@@ -1056,11 +1126,10 @@ TEST_F(LossNamingRepairTest, AKilledRepairIsToldInACopyOfTheDataFolder) {
         EXPECT_TRUE(report.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
         Database().SetConnected(false);
         if (c.recordAdded) {
-            EXPECT_EQ(BytesIfAny(copied), before) << "nothing written";
+            EXPECT_EQ(RowsOfEveryTable(), rows) << "no row changed";
             EXPECT_EQ(QDir(copy).entryList({"*数据修复报告（未采用*"}, QDir::Files).size(), 1);
-        } else {
-            EXPECT_EQ(Integrity(), "ok") << "the pack owed is made";
         }
+        EXPECT_EQ(Integrity(), "ok") << "the pack owed is made";
     }
     ASSERT_TRUE(sys::SetAliasPath("RUReravezLink", folder_.Path()));
 }
@@ -1125,8 +1194,7 @@ TEST_F(LossNamingRepairTest, ARecordIsBelievedOnlyForTheBooksItWasWrittenFor) {
             c.change(record);
         ASSERT_EQ(WriteRepairRecord(file, record), "");
         Exec(c.afterwards);
-        Database().SetConnected(false);
-        const QByteArray before = BytesIfAny(file);
+        const QByteArrayList rows = RowsOfEveryTable();
 
         const QStringList report = TDataRepair(Database()).UnshownReport();
         const QString text = report.join('\n');
@@ -1147,7 +1215,7 @@ TEST_F(LossNamingRepairTest, ARecordIsBelievedOnlyForTheBooksItWasWrittenFor) {
             EXPECT_EQ(Integrity(), "ok");
             continue;
         }
-        EXPECT_EQ(BytesIfAny(file), before) << "nothing written";
+        EXPECT_EQ(RowsOfEveryTable(), rows) << "no row changed";
         EXPECT_EQ(RecordsSetAside().size(), 1);
         EXPECT_EQ(SetAsideReport(), QStringList()) << "told once";
     }
@@ -1760,7 +1828,8 @@ TEST_F(DataRebuildFormTest, ARepairIsRefusedWhileAnotherProgramReadsTheBooks) {
     const test::OtherReader reader(folder_.DatabaseFile());
     ASSERT_TRUE(reader.Reading());
     form_.Button_ok->click();
-    EXPECT_EQ(messages_.texts, QStringList{BooksInUseText()});
+    EXPECT_EQ(messages_.texts,
+              QStringList{BooksInUseText(folder_.DatabaseFile()).replace("\r\n", "\n")});
     EXPECT_TRUE(QDir(copies_.path()).isEmpty());
     EXPECT_EQ(test::FileBytes(folder_.DatabaseFile()), before);
 }

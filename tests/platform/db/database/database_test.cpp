@@ -1,4 +1,5 @@
 #include "platform/db/database/database.h"
+#include "platform/db/database/heldfile.h"
 
 #include "platform/db/database/session.h"
 #include "platform/db/database/tablemaintenance.h"
@@ -212,6 +213,48 @@ TEST_F(DatabaseTest, AReaderThatGivesWayLetsASaveThrough) {
     EXPECT_EQ(result, SQLITE_INTERRUPT);
     EXPECT_EQ(Column("SELECT AUTO_ID FROM SYS_ID_TABLE"), QStringList{"3"});
     EXPECT_GE(LastLockWait(), TStatementClock::now() - std::chrono::seconds(5));
+}
+
+// The program's own reader beside it gives way at once and holds nothing;
+// a reader that keeps its lock, as another program's does, holds the file.
+TEST_F(DatabaseTest, OnlyAReaderThatKeepsItsLockHoldsTheFile) {
+    const QString file = database_->FileName();
+    EXPECT_FALSE(HeldByAnotherConnection(file));
+    for (const bool givesWay : {true, false}) {
+        SCOPED_TRACE(givesWay);
+        sqlite3* reader = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &reader,
+                                  SQLITE_OPEN_READONLY, nullptr),
+                  SQLITE_OK);
+        const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closeReader(reader, sqlite3_close);
+        std::atomic<bool> reading = false;
+        sqlite3_progress_handler(
+            reader, 1000,
+            [](void* flag) {
+                auto* started = static_cast<std::atomic<bool>*>(flag);
+                *started = true;
+                started->notify_all();
+                return 0;
+            },
+            &reading);
+        std::thread endless([&] {
+            sqlite3_stmt* statement = nullptr;
+            sqlite3_prepare_v2(reader,
+                               "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                               "SELECT count(*) FROM SYS_ID_TABLE, c",
+                               -1, &statement, nullptr);
+            if (givesWay)
+                GiveWayToLockWaits(reader);
+            sqlite3_step(statement);
+            StopGivingWay(reader);
+            sqlite3_finalize(statement);
+        });
+        reading.wait(false);
+        EXPECT_EQ(HeldByAnotherConnection(file), !givesWay);
+        sqlite3_interrupt(reader);
+        endless.join();
+    }
+    EXPECT_FALSE(HeldByAnotherConnection(file));
 }
 
 // The check beside the GUI thread finds what the check at start finds, and
