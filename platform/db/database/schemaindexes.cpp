@@ -140,6 +140,10 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
     RunSql(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
     RunSql(raw, QStringLiteral("PRAGMA synchronous=FULL"));
     SizeForFile(raw, QFileInfo(path).size());
+    // No page reaches the file before the commit: a stop then rolls back
+    // in memory, writing no page back, however far the index has got. The
+    // new index's pages wait in memory meanwhile, beyond the cache's size.
+    RunSql(raw, QStringLiteral("PRAGMA cache_spill=OFF"));
     sqlite3_busy_handler(raw, WaitForLockUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
     sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopSet,
                              const_cast<std::atomic<bool>*>(&stop));
