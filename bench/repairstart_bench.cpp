@@ -368,7 +368,9 @@ std::optional<double> UpgradeSeconds(std::optional<int> pressAfterMs) {
     const qint64 ended = clock.nsecsElapsed();
     if (!pressAfterMs)
         return static_cast<double>(ended) * 1e-9;
-    if (!pressed || !closed)
+    // A press that came as the upgrade committed stops nothing.
+    if (!pressed || !closed ||
+        kx::db::TSchemaIndexes(kx::kBuiltInSchema).ChangesFor(*books).Empty())
         return std::nullopt;
     if (!SameBytes(setup->data.File(), EarlierShapeBooks()))
         throw std::runtime_error("the stopped upgrade changed the books");
@@ -380,7 +382,9 @@ std::optional<double> upgradeStopSeconds;
 void BM_UpgradeStop(benchmark::State& state) {
     constexpr int kPressesPerPoint = 3;
     for (auto _ : state) {
-        const double whole = *UpgradeSeconds(std::nullopt);
+        // The first upgrade reads the books from the disk, the next from
+        // memory, as the stopped ones do.
+        const double whole = std::min(*UpgradeSeconds(std::nullopt), *UpgradeSeconds(std::nullopt));
         double worst = 0;
         for (const double point : {0.1, 0.3, 0.5, 0.7, 0.9}) {
             std::vector<double> stops;
