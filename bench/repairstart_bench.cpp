@@ -1,43 +1,65 @@
 // A start after a 数据修复 that ended before its report was shown, over
 // books of 1,000,000 generated in/out records with a system user. The
 // record it left names a row the records table lost and carries the
-// table's digest, as the repair writes it once the table is committed; the
-// books have no page in no table, as the repair's pack left them.
+// table's digest, as the repair writes it once the table is committed.
 //   startup_with_repair_record/startup
 //                         the kxcashier process from its launch to the
-//                         report window of the repair, against its launch
-//                         to the log-on window on the same books without
-//                         the record, the two launched in turns on the
-//                         offscreen platform (both with the splash's 3000
-//                         ms, which work done meanwhile hides);
+//                         report window of the repair, the books without
+//                         a page in no table (the repair's pack was done),
+//                         against its launch to the log-on window on the
+//                         same books without the record, the two launched
+//                         in turns on the offscreen platform (both with the
+//                         splash's 3000 ms, which work done meanwhile
+//                         hides);
+//   startup_with_repair_record_before_pack/shell_same_work
+//                         the same launch to the report window with the
+//                         repair killed before its pack: the old records
+//                         table's pages lie in no table, and the file is
+//                         about twice the packed one. Against the sqlite3
+//                         library doing the work the start owes such books
+//                         on a copy of them: one read of the records
+//                         table's rows and the VACUUM;
 //   table_digest/read_rows  the records table's digest against reading the
 //                         same rows and every value as it is stored, by
-//                         the wall clock (the digest hashes beside its
-//                         reading);
+//                         the wall clock;
 //   table_digest_cpu/read_rows  the same by the processor time of every
-//                         thread.
+//                         thread;
+//   upgrade_stop_seconds  books whose account-and-date index has the
+//                         earlier shape: seconds from "停止" pressed in the
+//                         start's index upgrade to its busy window closed,
+//                         the press at points spread over the upgrade, the
+//                         largest of the points' medians. Each stop must
+//                         leave the file as it was, byte for byte.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
 #include "core/datamodule.h"
 #include "frame/admin/repair/repairrecord.h"
+#include "frame/app/booksindexes.h"
+#include "frame/dialogs/busy/threadform.h"
 #include "platform/db/database/database.h"
+#include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/tabledigest.h"
+#include "platform/db/sql/collation.h"
 #include "tools/moneygen/moneygenerator.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -82,10 +104,48 @@ QByteArray RecordBytes(const QString& file) {
     return written.readAll();
 }
 
+void CopyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy " + from.toStdString() + " to " + to.toStdString());
+}
+
+bool SameBytes(const QString& one, const QString& other) {
+    QFile a(one);
+    QFile b(other);
+    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
+        return false;
+    constexpr qint64 kChunk = 16 * 1024 * 1024;
+    while (!a.atEnd()) {
+        if (a.read(kChunk) != b.read(kChunk))
+            return false;
+    }
+    return true;
+}
+
+// The old records table's pages, as a repair killed before its pack leaves
+// them: a full copy of the rows, whose table is then taken out of the
+// schema without freeing a page.
+void LeavePagesInNoTable(const QString& file) {
+    sqlite3* db = nullptr;
+    CheckSqlite(sqlite3_open(QFile::encodeName(file).constData(), &db), db);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(db, sqlite3_close);
+    kx::db::RegisterCollations(db);
+    Exec(db, "CREATE TABLE KX_OLD_RECORDS AS SELECT * FROM KX_INTO_OUT_MONEY_TABLE; "
+             "CREATE INDEX KX_OLD_RECORDS_MONEY_ID ON KX_OLD_RECORDS (MONEY_ID); "
+             "PRAGMA writable_schema = ON; "
+             "DELETE FROM sqlite_master WHERE tbl_name = 'KX_OLD_RECORDS'; "
+             "PRAGMA writable_schema = OFF");
+}
+
 struct Setup {
     kx::bench::TBenchDataFolder data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QByteArray record;
+    // The books as the repair's pack left them, and as it found them.
+    QString packed = data.Path(QStringLiteral("packed.sqlite"));
+    QString unpacked = data.Path(QStringLiteral("unpacked.sqlite"));
+    QByteArray unpackedRecord;
 
     Setup() {
         kx::tools::TMoneyGenOptions options;
@@ -102,6 +162,11 @@ struct Setup {
                  "VALUES ('G001', 'G002', '测试公司')");
         }
         record = RecordBytes(data.File());
+        CopyFile(data.File(), packed);
+        LeavePagesInNoTable(data.File());
+        unpackedRecord = RecordBytes(data.File());
+        CopyFile(data.File(), unpacked);
+        PutBooks(false);
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         environment.insert("XDG_CONFIG_HOME", data.ConfigFolder());
         environment.insert("XDG_DATA_HOME", data.Path("share"));
@@ -113,12 +178,16 @@ struct Setup {
         environment.insert("KX_REPORT_LOGON_SHOWN", "1");
     }
 
-    // The record as the repair left it, or none.
-    void PutRecord(bool there) const {
+    // The books packed, or as the repair left them before its pack.
+    void PutBooks(bool beforePack) const { CopyFile(beforePack ? unpacked : packed, data.File()); }
+
+    // The record as the repair left it for the books in place, or none.
+    void PutRecord(bool there, bool beforePack = false) const {
         const QString path = kx::RepairRecordFile(data.File());
         QFile::remove(path);
         QFile file(path);
-        if (there && (!file.open(QIODevice::WriteOnly) || file.write(record) != record.size()))
+        const QByteArray& bytes = beforePack ? unpackedRecord : record;
+        if (there && (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()))
             throw std::runtime_error("the record cannot be put back");
     }
 };
@@ -153,6 +222,7 @@ double SecondsToWindow(const QByteArray& shownLine) {
 kx::bench::Turns startTurns(kx::bench::Clock::Wall);
 
 void BM_StartWithRepairRecord(benchmark::State& state) {
+    setup->PutBooks(false);
     kx::bench::RunTimedTurns(
         state, startTurns,
         [] {
@@ -168,12 +238,12 @@ void BM_StartWithRepairRecord(benchmark::State& state) {
 BENCHMARK(BM_StartWithRepairRecord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
 // Every row of the table and each value as it is stored.
-void ReadRows(kx::db::TDatabase& books) {
+void ReadRows(sqlite3* db) {
     sqlite3_stmt* rows = nullptr;
-    CheckSqlite(sqlite3_prepare_v2(books.Handle(),
+    CheckSqlite(sqlite3_prepare_v2(db,
                                    "SELECT rowid, * FROM KX_INTO_OUT_MONEY_TABLE ORDER BY rowid",
                                    -1, &rows, nullptr),
-                books.Handle());
+                db);
     qint64 seen = 0;
     while (sqlite3_step(rows) == SQLITE_ROW) {
         for (int column = 0; column < sqlite3_column_count(rows); ++column) {
@@ -196,14 +266,49 @@ void ReadRows(kx::db::TDatabase& books) {
     benchmark::DoNotOptimize(seen);
 }
 
+// What the start owes books a repair left before its pack, done by the
+// sqlite3 library alone on a copy of them: the rows read once, then the
+// VACUUM (with the collation the indexes are made by).
+double SecondsOfShellWork() {
+    const QString copy = setup->data.Path(QStringLiteral("shell.sqlite"));
+    CopyFile(setup->unpacked, copy);
+    QElapsedTimer clock;
+    clock.start();
+    sqlite3* db = nullptr;
+    CheckSqlite(sqlite3_open(QFile::encodeName(copy).constData(), &db), db);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(db, sqlite3_close);
+    kx::db::RegisterCollations(db);
+    ReadRows(db);
+    Exec(db, "VACUUM");
+    const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    QFile::remove(copy);
+    return seconds;
+}
+
+kx::bench::Turns beforePackTurns(kx::bench::Clock::Wall);
+
+void BM_StartWithRepairRecordBeforePack(benchmark::State& state) {
+    kx::bench::RunTimedTurns(state, beforePackTurns, SecondsOfShellWork, [] {
+        setup->PutBooks(true);
+        setup->PutRecord(true, true);
+        return SecondsToWindow("repair report shown");
+    });
+    setup->PutRecord(false);
+    setup->PutBooks(false);
+}
+BENCHMARK(BM_StartWithRepairRecordBeforePack)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
 kx::bench::Turns digestTurns(kx::bench::Clock::Wall);
 kx::bench::Turns digestCpuTurns(kx::bench::Clock::Process);
 
 void DigestAgainstRead(benchmark::State& state, kx::bench::Turns& turns) {
     const std::unique_ptr<kx::db::TDatabase> books = OpenBooks();
-    ReadRows(*books);
+    ReadRows(books->Handle());
     kx::bench::RunTurns(
-        state, turns, [&] { ReadRows(*books); },
+        state, turns, [&] { ReadRows(books->Handle()); },
         [&] { benchmark::DoNotOptimize(kx::db::TableDigest(*books, kRecordsTable)); });
 }
 
@@ -217,6 +322,92 @@ void BM_DigestAgainstReadCpu(benchmark::State& state) {
 }
 BENCHMARK(BM_DigestAgainstReadCpu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 
+// The books with the account-and-date index of the earlier shape, kept
+// aside so that each upgrade starts from them.
+QString EarlierShapeBooks() {
+    const QString kept = setup->data.Path(QStringLiteral("earlier.sqlite"));
+    if (!QFile::exists(kept)) {
+        setup->PutBooks(false);
+        {
+            const std::unique_ptr<kx::db::TDatabase> books = OpenBooks();
+            Exec(books->Handle(), "DROP INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE; "
+                                  "CREATE INDEX KX_INTO_OUT_MONEY_TABLE_ACCOUNT_DATE ON "
+                                  "KX_INTO_OUT_MONEY_TABLE (MONEY_ACCOUNT_ID, MONEY_DATE)");
+        }
+        CopyFile(setup->data.File(), kept);
+    }
+    return kept;
+}
+
+// The start's index upgrade of the earlier-shape books, "停止" pressed
+// after pressAfterMs when given; the seconds from the press to the busy
+// window closed, or the whole upgrade's seconds without a press. None when
+// the upgrade was over before the press.
+std::optional<double> UpgradeSeconds(std::optional<int> pressAfterMs) {
+    CopyFile(EarlierShapeBooks(), setup->data.File());
+    const std::unique_ptr<kx::db::TDatabase> books = OpenBooks();
+    QElapsedTimer clock;
+    std::optional<qint64> pressed;
+    std::optional<qint64> closed;
+    QTimer press;
+    press.setSingleShot(true);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* busy = qobject_cast<kx::TThreadForm*>(window);
+            if (!busy || !busy->isVisible())
+                continue;
+            QObject::connect(busy, &QObject::destroyed, [&] { closed = clock.nsecsElapsed(); });
+            pressed = clock.nsecsElapsed();
+            busy->StopButton()->click();
+        }
+    });
+    clock.start();
+    if (pressAfterMs)
+        press.start(*pressAfterMs);
+    kx::BringBooksIndexesToSchema(*books);
+    const qint64 ended = clock.nsecsElapsed();
+    if (!pressAfterMs)
+        return static_cast<double>(ended) * 1e-9;
+    // A press that came as the upgrade committed stops nothing.
+    if (!pressed || !closed ||
+        kx::db::TSchemaIndexes(kx::kBuiltInSchema).ChangesFor(*books).Empty())
+        return std::nullopt;
+    if (!SameBytes(setup->data.File(), EarlierShapeBooks()))
+        throw std::runtime_error("the stopped upgrade changed the books");
+    return static_cast<double>(*closed - *pressed) * 1e-9;
+}
+
+std::optional<double> upgradeStopSeconds;
+
+void BM_UpgradeStop(benchmark::State& state) {
+    constexpr int kPressesPerPoint = 3;
+    for (auto _ : state) {
+        // The first upgrade reads the books from the disk, the next from
+        // memory, as the stopped ones do.
+        const double whole = std::min(*UpgradeSeconds(std::nullopt), *UpgradeSeconds(std::nullopt));
+        double worst = 0;
+        for (const double point : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+            std::vector<double> stops;
+            for (int press = 0; press < kPressesPerPoint; ++press) {
+                if (const std::optional<double> seconds =
+                        UpgradeSeconds(static_cast<int>(whole * point * 1000)))
+                    stops.push_back(*seconds);
+            }
+            if (stops.empty())
+                continue;
+            std::sort(stops.begin(), stops.end());
+            const double median = stops[stops.size() / 2];
+            worst = std::max(worst, median);
+            std::printf("upgrade stopped at %.0f %% of its %.1f s: %.0f ms to the window closed\n",
+                        point * 100, whole, median * 1000);
+        }
+        state.SetIterationTime(worst);
+        upgradeStopSeconds = worst;
+    }
+    setup->PutBooks(false);
+}
+BENCHMARK(BM_UpgradeStop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 void PrintMilliseconds(const char* what, std::optional<double> seconds) {
     if (seconds)
         std::printf("%s %.0f ms\n", what, *seconds * 1000);
@@ -225,7 +416,10 @@ void PrintMilliseconds(const char* what, std::optional<double> seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The upgrade's busy window is a widget.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     Setup context;
     setup = &context;
     kx::bench::RunBenchmarks(argc, argv);
@@ -233,10 +427,17 @@ int main(int argc, char** argv) {
                       startTurns.SubjectSeconds());
     PrintMilliseconds("kxcashier: launch to the log-on window without the record",
                       startTurns.AnchorSeconds());
+    PrintMilliseconds("kxcashier: launch to the report window of a repair killed before its pack",
+                      beforePackTurns.SubjectSeconds());
+    PrintMilliseconds("sqlite3 library: the same rows read once and the VACUUM",
+                      beforePackTurns.AnchorSeconds());
     PrintMilliseconds("records table's digest", digestTurns.SubjectSeconds());
     PrintMilliseconds("reading the same rows", digestTurns.AnchorSeconds());
     kx::bench::PrintRatio("startup_with_repair_record/startup", startTurns.Ratio());
+    kx::bench::PrintRatio("startup_with_repair_record_before_pack/shell_same_work",
+                          beforePackTurns.Ratio());
     kx::bench::PrintRatio("table_digest/read_rows", digestTurns.Ratio());
     kx::bench::PrintRatio("table_digest_cpu/read_rows", digestCpuTurns.Ratio());
+    kx::bench::PrintRatio("upgrade_stop_seconds", upgradeStopSeconds);
     return 0;
 }

@@ -82,9 +82,14 @@ bool ExecFirstWindow(QDialog& window) {
 
 // When the books cannot be changed, every save would fail with a bare engine
 // message, so the log-on says why first. The probe syncs a write to the
-// disk: it runs while the splash shows, not after it.
+// disk: it runs while the splash shows, not after it, and beside the GUI
+// thread, since right after a long write, such as the pack a repair
+// owed, the sync waits seconds for the disk.
 QString BooksWriteFault() {
-    return AppDataFolder.isEmpty() ? QString() : DataFolderWriteFault(AppDataFolder);
+    if (AppDataFolder.isEmpty())
+        return {};
+    return RunAside([folder = AppDataFolder] { return DataFolderWriteFault(folder); },
+                    [] { QCoreApplication::processEvents(); });
 }
 
 // The main window and the first window over the books; none when the

@@ -244,8 +244,12 @@ TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database) {
 }
 
 void SettlePending(TRepairRecord& record, const QString& databaseFile) {
-    if (PendingCommitted(record, databaseFile, db::FileChangeCounter(databaseFile).value_or(0)))
+    if (PendingCommitted(record, databaseFile, db::FileChangeCounter(databaseFile).value_or(0))) {
         record.Committed.append(*record.Pending);
+        // The digest its commit gave it ties it as the committed tables are.
+        if (!record.PendingDigest.isEmpty())
+            record.Books.Digests.insert(record.Pending->Name, record.PendingDigest);
+    }
     record.Pending.reset();
 }
 

@@ -65,6 +65,9 @@ int StopSet(void* stop) {
     return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
 }
 
+// The size of each sorted run an index's making writes.
+constexpr int kSortRunKiB = 2 * 1024;
+
 // Often enough to stop within moments, seldom enough to cost nothing.
 constexpr int kStepsBetweenStopLooks = 10000;
 
@@ -143,6 +146,13 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
     RunSql(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
     RunSql(raw, QStringLiteral("PRAGMA synchronous=FULL"));
     SizeForFile(raw, QFileInfo(path).size());
+    // No page reaches the file before the commit: a stop then rolls back
+    // in memory, writing no page back, however far the index has got. The
+    // new index's pages wait in memory meanwhile, beyond the cache's size.
+    RunSql(raw, QStringLiteral("PRAGMA cache_spill=OFF"));
+    // The index's sort writes its runs at the cache's size, each in one
+    // step that no stop breaks into: a small cache keeps each step short.
+    RunSql(raw, QStringLiteral("PRAGMA cache_size=-%1").arg(kSortRunKiB));
     sqlite3_busy_handler(raw, WaitForLockUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
     sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopSet,
                              const_cast<std::atomic<bool>*>(&stop));

@@ -56,7 +56,8 @@ private:
 // set from any thread, is seen before each statement and within one. A
 // stop, an exception step raises, or any failure rolls the transaction
 // back (the file stays as it was, byte for byte) and reaches the caller,
-// a stop as EAbort.
+// a stop as EAbort. Nothing is written to the file before the commit, so
+// the rollback has no page to write back.
 void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
                        const std::atomic<bool>& stop, const std::function<void()>& step);
 

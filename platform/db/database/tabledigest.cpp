@@ -8,11 +8,10 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <bit>
-#include <future>
+#include <cstring>
 #include <memory>
-#include <utility>
-#include <vector>
 
 namespace kx::db {
 namespace {
@@ -20,91 +19,103 @@ namespace {
 // The way a digest is taken, named in its first byte: numbers as their
 // eight bytes, texts and blobs after their length (seven bits a byte, low
 // first), each after its type, into BLAKE2b in two lanes of alternate
-// stretches: no number turned into text, and a hash that keeps up with the
-// reading of the rows.
+// stretches of rows: no number turned into text. The lanes are kept so
+// that the digests records already hold still compare.
 constexpr char kValuesAsStored = 2;
 
-// Rows are gathered into a stretch of about this many bytes, which is
-// hashed beside the reading of the next one.
+// A lane takes rows until it has had this many bytes, then the other one.
 constexpr qsizetype kStretchBytes = 1 << 20;
-// Two hashes keep up with the reading of the rows.
 constexpr int kLanes = 2;
 
-template <typename Number> void AppendLittleEndian(QByteArray& bytes, Number value) {
-    const Number stored = qToLittleEndian(value);
-    bytes.append(reinterpret_cast<const char*>(&stored), sizeof stored);
-}
+// Values no longer than this go into the hash with their type and length
+// in one piece; longer ones are hashed where SQLite holds them.
+constexpr int kGatheredValueBytes = 64;
 
-void AppendLength(QByteArray& bytes, quint32 length) {
-    for (; length >= 0x80; length >>= 7)
-        bytes.append(char((length & 0x7f) | 0x80));
-    bytes.append(char(length));
-}
-
-void AppendAsStored(QByteArray& bytes, sqlite3_stmt* row, int column) {
-    const int type = sqlite3_column_type(row, column);
-    bytes.append(char(type));
-    switch (type) {
-    case SQLITE_INTEGER:
-        AppendLittleEndian(bytes, qint64(sqlite3_column_int64(row, column)));
-        return;
-    case SQLITE_FLOAT:
-        AppendLittleEndian(bytes, std::bit_cast<quint64>(sqlite3_column_double(row, column)));
-        return;
-    case SQLITE_NULL:
-        return;
-    default: {
-        const auto* value = static_cast<const char*>(sqlite3_column_blob(row, column));
-        const int length = sqlite3_column_bytes(row, column);
-        AppendLength(bytes, quint32(length));
-        bytes.append(value, length);
-    }
-    }
-}
-
-// The hash fed stretch by stretch, each on a thread of its own while the
-// next is read. The stretches go to the lanes in turn, each lane hashing
-// its own in order, and the digest is the hash of the lanes' hashes.
-class TStretchHash {
+// The hash fed value by value straight from the statement's row: the only
+// bytes copied are a value's type and length, and short values with them,
+// gathered into a small block so that each call to the hash takes many.
+class TRowHash {
 public:
-    TStretchHash() {
-        for (int lane = 0; lane < kLanes; ++lane)
-            lanes_.push_back(std::make_unique<TLane>());
+    void AddValue(sqlite3_stmt* row, int column) {
+        if (gathered_ > kBlockBytes - kMostGatheredPerValue)
+            Flush();
+        const int type = sqlite3_column_type(row, column);
+        Gather(char(type));
+        switch (type) {
+        case SQLITE_INTEGER:
+            GatherLittleEndian(qint64(sqlite3_column_int64(row, column)));
+            return;
+        case SQLITE_FLOAT:
+            GatherLittleEndian(std::bit_cast<quint64>(sqlite3_column_double(row, column)));
+            return;
+        case SQLITE_NULL:
+            return;
+        default: {
+            const auto* value = static_cast<const char*>(sqlite3_column_blob(row, column));
+            const int length = sqlite3_column_bytes(row, column);
+            GatherLength(quint32(length));
+            if (length <= kGatheredValueBytes) {
+                Gather(value, length);
+                return;
+            }
+            Flush();
+            lanes_[lane_].addData(QByteArrayView(value, length));
+            stretch_ += length;
+        }
+        }
     }
-    ~TStretchHash() { Wait(); }
 
-    void Add(QByteArray stretch) {
-        TLane& lane = *lanes_[next_++ % lanes_.size()];
-        lane.Wait();
-        lane.hashing = std::async(std::launch::async, [&lane, stretch = std::move(stretch)] {
-            lane.hash.addData(stretch);
-        });
+    // Rows go to a lane until it has had a stretch's bytes.
+    void EndRow() {
+        if (stretch_ + gathered_ < kStretchBytes)
+            return;
+        Flush();
+        lane_ = (lane_ + 1) % kLanes;
+        stretch_ = 0;
     }
+
     QByteArray Result() {
-        Wait();
+        Flush();
         QCryptographicHash whole(kAlgorithm);
-        for (const std::unique_ptr<TLane>& lane : lanes_)
-            whole.addData(lane->hash.result());
+        for (const QCryptographicHash& lane : lanes_)
+            whole.addData(lane.resultView());
         return whole.result();
     }
 
 private:
     static constexpr QCryptographicHash::Algorithm kAlgorithm = QCryptographicHash::Blake2b_256;
-    struct TLane {
-        void Wait() {
-            if (hashing.valid())
-                hashing.get();
-        }
-        QCryptographicHash hash{kAlgorithm};
-        std::future<void> hashing;
-    };
-    void Wait() {
-        for (const std::unique_ptr<TLane>& lane : lanes_)
-            lane->Wait();
+    static constexpr int kBlockBytes = 4096;
+    // A value's type, its length in up to five bytes and its gathered bytes.
+    static constexpr int kMostGatheredPerValue = 1 + 5 + kGatheredValueBytes;
+
+    void Gather(char byte) { block_[gathered_++] = byte; }
+    // An empty value may have no bytes at all.
+    void Gather(const char* bytes, int length) {
+        if (length > 0)
+            std::memcpy(block_.data() + gathered_, bytes, std::size_t(length));
+        gathered_ += length;
+    }
+    template <typename Number> void GatherLittleEndian(Number value) {
+        const Number stored = qToLittleEndian(value);
+        Gather(reinterpret_cast<const char*>(&stored), int(sizeof stored));
+    }
+    void GatherLength(quint32 length) {
+        for (; length >= 0x80; length >>= 7)
+            Gather(char((length & 0x7f) | 0x80));
+        Gather(char(length));
+    }
+    void Flush() {
+        lanes_[lane_].addData(QByteArrayView(block_.data(), gathered_));
+        stretch_ += gathered_;
+        gathered_ = 0;
     }
 
-    std::vector<std::unique_ptr<TLane>> lanes_;
-    std::size_t next_ = 0;
+    std::array<QCryptographicHash, kLanes> lanes_{QCryptographicHash(kAlgorithm),
+                                                  QCryptographicHash(kAlgorithm)};
+    int lane_ = 0;
+    qsizetype stretch_ = 0;
+    std::array<char, kBlockBytes> block_;
+    int gathered_ = 0;
 };
 
 } // namespace
@@ -120,20 +131,14 @@ QByteArray TableDigest(TDatabase& database, const QString& tableName) {
         return {};
     }
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement(raw, sqlite3_finalize);
-    TStretchHash hash;
+    TRowHash hash;
     const int columns = sqlite3_column_count(raw);
-    QByteArray stretch;
-    stretch.reserve(kStretchBytes + kStretchBytes / 4);
     int rc = sqlite3_step(raw);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(raw)) {
         for (int column = 0; column < columns; ++column)
-            AppendAsStored(stretch, raw, column);
-        if (stretch.size() >= kStretchBytes) {
-            hash.Add(std::exchange(stretch, QByteArray()));
-            stretch.reserve(kStretchBytes + kStretchBytes / 4);
-        }
+            hash.AddValue(raw, column);
+        hash.EndRow();
     }
-    hash.Add(std::move(stretch));
     if (rc != SQLITE_DONE)
         return {};
     return kValuesAsStored + hash.Result();

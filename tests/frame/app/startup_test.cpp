@@ -49,7 +49,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMutex>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -58,6 +60,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 #include <signal.h>
@@ -392,7 +395,14 @@ protected:
 
     // 数据修复 of books with a records leaf spoilt, killed once the records
     // table was committed, before the pack.
-    void KillDataRepairBeforeItsPack() {
+    void KillDataRepairBeforeItsPack() { KillDataRepair(TKilled::AfterRecordsTable); }
+
+    // Where a killed 数据修复 ended: once the records table was done; just
+    // after its commit, before its record told it as committed; or as the
+    // pack began, every table done.
+    enum class TKilled { AfterRecordsTable, AfterRecordsCommit, AtThePack };
+
+    void KillDataRepair(TKilled killed) {
         const QString file = folder_.DatabaseFile();
         ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
         {
@@ -411,9 +421,17 @@ protected:
                 qputenv("TMPDIR", QFile::encodeName(QFileInfo(folder_.Path()).absolutePath()));
                 TDataRepair repair(books);
                 repair.OnTableDone = [&](int index) {
-                    if (index == records)
+                    if (index == records && killed == TKilled::AfterRecordsTable)
                         _exit(kKilled);
                 };
+                const auto rebuild = repair.Steps.Rebuild;
+                repair.Steps.Rebuild = [&](const QString& table) {
+                    const db::TSalvagedRows rows = rebuild(table);
+                    if (killed == TKilled::AfterRecordsCommit && table == "KX_INTO_OUT_MONEY_TABLE")
+                        _exit(kKilled);
+                    return rows;
+                };
+                repair.Steps.Pack = [] { _exit(kKilled); };
                 repair.RepairTables();
                 _exit(0);
             }
@@ -851,6 +869,69 @@ TEST_F(DamagedStartupTest, ARepairKilledBeforeItsPackIsFinishedAtTheNextStart) {
         EXPECT_EQ(QDir(folder).entryList({"RUReravezDataBase损坏*", "*（未采用*"}, QDir::Files),
                   QStringList())
             << "no rebuild of the whole file, no record set aside";
+    }
+}
+
+// How often each table's digest is read, on any connection opened while
+// it counts.
+class DigestReads {
+public:
+    DigestReads() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&Watch)); }
+    ~DigestReads() {
+        sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&Watch));
+        const QMutexLocker lock(&mutex_);
+        counts_.clear();
+    }
+    static QHash<QString, int> Counts() {
+        const QMutexLocker lock(&mutex_);
+        return counts_;
+    }
+
+private:
+    static int Watch(sqlite3* db, char**, const sqlite3_api_routines*) {
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &Traced, nullptr);
+        return SQLITE_OK;
+    }
+    static int Traced(unsigned, void*, void*, void* sql) {
+        static const QRegularExpression digest(
+            R"re(^SELECT rowid, \* FROM "(\w+)" ORDER BY rowid$)re");
+        const QRegularExpressionMatch statement =
+            digest.match(QString::fromUtf8(static_cast<const char*>(sql)));
+        if (statement.hasMatch()) {
+            const QMutexLocker lock(&mutex_);
+            ++counts_[statement.captured(1)];
+        }
+        return 0;
+    }
+    static inline QMutex mutex_;
+    static inline QHash<QString, int> counts_;
+};
+
+// The start that finishes a killed repair reads each table's digest once:
+// the digests that tell that the record fits the books tie it to them again
+// once the pack, which moves no row, is done.
+TEST_F(DamagedStartupTest, FinishingAKilledRepairReadsEachTablesDigestOnce) {
+    const struct {
+        const char* name;
+        TKilled killed;
+    } cases[] = {
+        {"at the pack", TKilled::AtThePack},
+        {"right after the records table's commit", TKilled::AfterRecordsCommit},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        test::ResetProgramState();
+        test::WriteFileBytes(folder_.DatabaseFile(), sound_);
+        ASSERT_NO_FATAL_FAILURE(KillDataRepair(each.killed));
+        const DigestReads reads;
+        LogonScript script(Attempts{{"ADMIN", "secret"}});
+        const TRunningProgram program = Start();
+        ASSERT_TRUE(program.MainForm);
+        EXPECT_FALSE(Dropped(script.reportLines).isEmpty());
+        const QHash<QString, int> counts = reads.Counts();
+        EXPECT_EQ(counts.value("KX_INTO_OUT_MONEY_TABLE"), 1);
+        for (auto table = counts.cbegin(); table != counts.cend(); ++table)
+            EXPECT_EQ(table.value(), 1) << table.key().toStdString();
     }
 }
 

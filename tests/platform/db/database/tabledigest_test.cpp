@@ -106,6 +106,18 @@ TEST_F(TableDigestTest, ALargeTableIsDigestedWhole) {
     }
 }
 
+// Repair records written earlier keep their digests: a table's digest is
+// still the very value they hold, over values of every type, short and
+// long, and rows of several stretches.
+TEST_F(TableDigestTest, ADigestIsTheValueRecordsAlreadyHold) {
+    Sql({"CREATE TABLE Kept (I INTEGER, R REAL, T TEXT, B BLOB)",
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) "
+         "INSERT INTO Kept SELECT i, i * 0.25, printf('%d甲%.*c', i, i % 130, 'y'), "
+         "CASE WHEN i % 7 = 0 THEN NULL ELSE zeroblob(i % 700) END FROM n"});
+    EXPECT_EQ(TableDigest(*database_, "Kept").toHex().toStdString(),
+              "023b4c6f81e30188b9a99e36a16ad030a191cb58dc58916a236636ad76f6bdec46");
+}
+
 // A table that is not there has no digest, which no kept digest equals.
 TEST_F(TableDigestTest, AMissingTableHasNoDigest) {
     EXPECT_EQ(TableDigest(*database_, "Missing"), QByteArray());
