@@ -33,7 +33,6 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
-#include "tests/support/otherreader.h"
 #include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
 #include "tests/support/writeprotect.h"
@@ -504,8 +503,8 @@ TEST_F(DamagedStartupTest, TheRepairAtStartIsRefusedWhileAnotherProgramReadsTheB
     const QByteArray damaged = QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
                                                           QByteArray(4096 - 8, '\xff'));
     test::WriteFileBytes(folder_.DatabaseFile(), damaged);
-    const test::OtherReader reader(folder_.DatabaseFile());
-    ASSERT_TRUE(reader.Reading());
+    test::OtherWriter reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
     EXPECT_FALSE(program.MainForm);

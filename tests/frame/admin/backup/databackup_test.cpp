@@ -22,7 +22,6 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/folderbytes.h"
 #include "tests/support/modal.h"
-#include "tests/support/otherreader.h"
 #include "tests/support/otherwriter.h"
 
 #include <QAbstractButton>
@@ -282,8 +281,8 @@ TEST_F(DataBackupTest, BackupAndRestoreAreRefusedWhileAnotherProgramReadsTheBook
     ASSERT_TRUE(backup_.BackupData());
     Restoring(Archive());
     const FolderBytes before = ReadFolder(AppDataFolder);
-    const test::OtherReader reader(data_.Folder.DatabaseFile());
-    ASSERT_TRUE(reader.Reading());
+    test::OtherWriter reader(data_.Folder.DatabaseFile());
+    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
     const struct {
         const char* failed;
         std::function<bool()> run;

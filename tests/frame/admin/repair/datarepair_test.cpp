@@ -23,7 +23,6 @@
 #include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
-#include "tests/support/otherreader.h"
 #include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
 
@@ -1825,8 +1824,8 @@ TEST_F(DataRebuildFormTest, CancellingThePickerDoesNothingFurther) {
 
 TEST_F(DataRebuildFormTest, ARepairIsRefusedWhileAnotherProgramReadsTheBooks) {
     const QByteArray before = test::FileBytes(folder_.DatabaseFile());
-    const test::OtherReader reader(folder_.DatabaseFile());
-    ASSERT_TRUE(reader.Reading());
+    test::OtherWriter reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
     form_.Button_ok->click();
     EXPECT_EQ(messages_.texts,
               QStringList{BooksInUseText(folder_.DatabaseFile()).replace("\r\n", "\n")});
