@@ -243,6 +243,21 @@ QString TableOfOrigin(const db::TSalvagedTable& table, const QString& databaseFi
     return holding.first();
 }
 
+// Adds to into the rows of from it does not have yet.
+void AddRowsNotTold(db::TSalvagedRows& into, const db::TSalvagedRows& from) {
+    for (const db::TLostRow& row : from.Named) {
+        if (std::none_of(into.Named.cbegin(), into.Named.cend(),
+                         [&](const db::TLostRow& told) { return told.RowId == row.RowId; }))
+            into.Named.append(row);
+    }
+    for (const db::TUnreadableRows& stretch : from.Lost) {
+        if (std::none_of(into.Lost.cbegin(), into.Lost.cend(), [&](const auto& told) {
+                return told.After == stretch.After && told.Before == stretch.Before;
+            }))
+            into.Lost.append(stretch);
+    }
+}
+
 // The record's tables under the tables their rows came from, each once: a
 // table named twice tells each of its rows once.
 QList<db::TSalvagedTable> TablesByOrigin(const TRepairRecord& record, const QString& databaseFile) {
@@ -254,23 +269,10 @@ QList<db::TSalvagedTable> TablesByOrigin(const TRepairRecord& record, const QStr
         table.Name = TableOfOrigin(table, databaseFile);
         const auto same = std::find_if(byOrigin.begin(), byOrigin.end(),
                                        [&](const auto& other) { return other.Name == table.Name; });
-        if (same == byOrigin.end()) {
+        if (same == byOrigin.end())
             byOrigin.append(table);
-            continue;
-        }
-        for (const db::TLostRow& row : std::as_const(table.Rows.Named)) {
-            if (std::none_of(same->Rows.Named.cbegin(), same->Rows.Named.cend(),
-                             [&](const db::TLostRow& other) { return other.RowId == row.RowId; }))
-                same->Rows.Named.append(row);
-        }
-        for (const db::TUnreadableRows& stretch : std::as_const(table.Rows.Lost)) {
-            if (std::none_of(same->Rows.Lost.cbegin(), same->Rows.Lost.cend(),
-                             [&](const db::TUnreadableRows& other) {
-                                 return other.After == stretch.After &&
-                                        other.Before == stretch.Before;
-                             }))
-                same->Rows.Lost.append(stretch);
-        }
+        else
+            AddRowsNotTold(same->Rows, table.Rows);
     }
     return byOrigin;
 }
