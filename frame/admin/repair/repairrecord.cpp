@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
+#include <algorithm>
 #include <utility>
 
 namespace kx {
@@ -201,6 +203,80 @@ QString RecordedCopyFolder(const QString& databaseFile) {
     return magic == kMagic && in.status() == QDataStream::Ok ? copyFolder : QString();
 }
 
+// The tables of the books at databaseFile that have every one of columns;
+// none when they do not read.
+QStringList TablesWithColumns(const QString& databaseFile, const QSet<QString>& columns) {
+    QStringList quoted;
+    for (const QString& column : columns)
+        quoted << db::SqlQuotedText(column);
+    QStringList tables;
+    try {
+        for (const QVariantList& row : db::FileRows(
+                 databaseFile,
+                 QStringLiteral("SELECT m.name FROM sqlite_master m WHERE m.type = 'table' AND "
+                                "(SELECT count(*) FROM pragma_table_info(m.name) c WHERE c.name "
+                                "COLLATE NOCASE IN (%1)) = %2")
+                     .arg(quoted.join(u','))
+                     .arg(columns.size())))
+            tables << row.value(0).toString();
+    } catch (const db::EDBEngineError&) {
+        // Books whose tables do not read tell no table: the record's name stands.
+    }
+    return tables;
+}
+
+// The table the rows of a record's table came from: the one of the books
+// with every column whose values the record kept of them, where the table
+// it names lacks one and only one table has them all. A record whose
+// table was renamed still names its rows as the user knows them.
+QString TableOfOrigin(const db::TSalvagedTable& table, const QString& databaseFile) {
+    QSet<QString> columns;
+    for (const db::TLostRow& row : table.Rows.Named) {
+        for (auto value = row.Values.cbegin(); value != row.Values.cend(); ++value)
+            columns.insert(value.key());
+    }
+    if (columns.isEmpty())
+        return table.Name;
+    const QStringList holding = TablesWithColumns(databaseFile, columns);
+    if (holding.size() != 1 || holding.contains(table.Name, Qt::CaseInsensitive))
+        return table.Name;
+    return holding.first();
+}
+
+// Adds to into the rows of from it does not have yet.
+void AddRowsNotTold(db::TSalvagedRows& into, const db::TSalvagedRows& from) {
+    for (const db::TLostRow& row : from.Named) {
+        if (std::none_of(into.Named.cbegin(), into.Named.cend(),
+                         [&](const db::TLostRow& told) { return told.RowId == row.RowId; }))
+            into.Named.append(row);
+    }
+    for (const db::TUnreadableRows& stretch : from.Lost) {
+        if (std::none_of(into.Lost.cbegin(), into.Lost.cend(), [&](const auto& told) {
+                return told.After == stretch.After && told.Before == stretch.Before;
+            }))
+            into.Lost.append(stretch);
+    }
+}
+
+// The record's tables under the tables their rows came from, each once: a
+// table named twice tells each of its rows once.
+QList<db::TSalvagedTable> TablesByOrigin(const TRepairRecord& record, const QString& databaseFile) {
+    QList<db::TSalvagedTable> tables = record.Committed;
+    if (record.Pending)
+        tables.append(*record.Pending);
+    QList<db::TSalvagedTable> byOrigin;
+    for (db::TSalvagedTable table : std::as_const(tables)) {
+        table.Name = TableOfOrigin(table, databaseFile);
+        const auto same = std::find_if(byOrigin.begin(), byOrigin.end(),
+                                       [&](const auto& other) { return other.Name == table.Name; });
+        if (same == byOrigin.end())
+            byOrigin.append(table);
+        else
+            AddRowsNotTold(same->Rows, table.Rows);
+    }
+    return byOrigin;
+}
+
 } // namespace
 
 void TieToBooks(TRepairRecord& record, db::TDatabase& database,
@@ -260,12 +336,9 @@ QString RebuildKeptFileBeside(const TRepairRecord& record, const QString& databa
 }
 
 QStringList LostRowsNotHeld(const TRepairRecord& record, const QString& databaseFile) {
-    QList<db::TSalvagedTable> tables = record.Committed;
-    if (record.Pending)
-        tables.append(*record.Pending);
     QStringList lines;
     std::optional<TLossNames> names;
-    for (const db::TSalvagedTable& table : std::as_const(tables)) {
+    for (const db::TSalvagedTable& table : TablesByOrigin(record, databaseFile)) {
         const db::TSalvagedRows lacking = db::RowsNotHeld(databaseFile, table.Name, table.Rows);
         if (lacking.Named.isEmpty() && lacking.Lost.isEmpty())
             continue;

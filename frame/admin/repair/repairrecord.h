@@ -96,7 +96,9 @@ void SettlePending(TRepairRecord& record, const QString& databaseFile);
 QString RebuildKeptFileBeside(const TRepairRecord& record, const QString& databaseFile);
 
 // The rows the record tells as lost that the books at databaseFile do not
-// hold, table by table under a line that says so, each part closed.
+// hold, table by table under a line that says so, each part closed. Rows
+// whose values the record kept are told under the table they came from,
+// though the record names another.
 QStringList LostRowsNotHeld(const TRepairRecord& record, const QString& databaseFile);
 
 // The record's file in the data folder of the database file.

@@ -1019,13 +1019,16 @@ TEST_F(LossNamingRepairTest, RowsTheBooksHoldAreNeverListedAsOfNoTable) {
 
 // A record of these books naming a table it did not commit, in place of
 // the one it did or beside it, touches nothing: the rows the program ships
-// are not put back in it, and the record is set aside.
+// are not put back in it, and the record is set aside, still naming each
+// record lost once, by its 记录编号.
 TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
     Exec(
         {"DELETE FROM SYS_PROGRAM_TABLE WHERE rowid = (SELECT max(rowid) FROM SYS_PROGRAM_TABLE)"});
     Database().SetConnected(false);
     const QString file = folder_.DatabaseFile();
     const Killed killed = KilledAfterTheRecordsCommit();
+    const QStringList lost = LostRecords();
+    ASSERT_FALSE(lost.isEmpty());
     const std::optional<TRepairRecord> record = ReadRepairRecord(file);
     ASSERT_TRUE(record);
     ASSERT_EQ(record->Committed.size(), 1);
@@ -1054,6 +1057,9 @@ TEST_F(LossNamingRepairTest, ARecordNamingATableItDidNotCommitTouchesNothing) {
         ASSERT_FALSE(report.isEmpty());
         EXPECT_TRUE(report.first().startsWith(kOtherBooksRecord))
             << report.join('\n').toStdString();
+        for (const QString& row : lost)
+            EXPECT_EQ(report.count(row), 1) << row.toStdString() << "\n"
+                                            << report.join('\n').toStdString();
         EXPECT_EQ(RowsOfEveryTable(), rows) << "no row changed";
         EXPECT_EQ(RecordsSetAside().size(), 1);
     }
@@ -1200,13 +1206,16 @@ TEST_F(LossNamingRepairTest, ARecordIsBelievedOnlyForTheBooksItWasWrittenFor) {
         ASSERT_FALSE(report.isEmpty());
         EXPECT_EQ(report.first().startsWith(kOtherBooksRecord), !c.believed) << text.toStdString();
         EXPECT_TRUE(report.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
-        // Renamed, the rows are told by their record numbers, as rows of a
-        // table the program cannot name them in.
+        // Whatever table the record names, a row whose values it kept is
+        // told by its 记录编号 under the book it came from.
         static const QRegularExpression byNumber("^记录号 \\d+$");
-        const bool renamed = record.Pending && record.Pending->Name != c.record.Pending->Name;
-        if (renamed)
-            EXPECT_EQ(report.filter(byNumber).size(), lost.size()) << text.toStdString();
-        for (const QString& row : renamed ? QStringList() : lost)
+        EXPECT_TRUE(report.filter(byNumber).isEmpty()) << text.toStdString();
+        EXPECT_EQ(report.filter(QRegularExpression("^程序列表中")), QStringList())
+            << text.toStdString();
+        if (!c.believed)
+            EXPECT_EQ(report.filter(QRegularExpression("^资金借贷记录中以下记录")).size(), 1)
+                << text.toStdString();
+        for (const QString& row : lost)
             EXPECT_EQ(report.count(row), 1) << row.toStdString() << "\n" << text.toStdString();
         Database().SetConnected(false);
         if (c.believed) {
