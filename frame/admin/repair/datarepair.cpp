@@ -257,7 +257,17 @@ QStringList TDataRepair::UnshownReport() {
         return db::PagesOutsideTables(file, countNotWanted);
     });
     const auto dropCount = qScopeGuard([&countNotWanted] { countNotWanted = true; });
+    // The ledgers' check the report owes reads the whole records table as
+    // well, so it too runs beside the digests: the pack moves no row, and
+    // the rows the program ships are in none of the tables it reads. Begun
+    // once the connection has rolled back what a kill left half committed,
+    // and over before anything writes the books.
+    db::ChangeCounter(database_);
+    std::future<std::optional<QList<TLedgerDisagreement>>> ledgers =
+        std::async(std::launch::async,
+                   [recorded = *record, file] { return RecordedLedgerCheck(recorded, file); });
     const TRecordFit fit = RecordFit(*record, database_);
+    ledgers.wait();
     // What the record names as lost is still told where these books lack it.
     // The pages its repair left in no table are no damage: the pack it owed
     // gives them back, which changes no record.
@@ -278,7 +288,8 @@ QStringList TDataRepair::UnshownReport() {
     QStringList unfinished;
     if (fit == TRecordFit::Books && record->Report.isEmpty())
         unfinished = FinishRecordedRepair(*record, packOwed.get());
-    const QStringList lines = RecordedRepairReport(*record, file) + unfinished;
+    const QStringList lines =
+        RecordedRepairReport(*record, file, [&ledgers] { return ledgers.get(); }) + unfinished;
     if (lines.isEmpty()) {
         RemoveRepairRecord(file);
         return lines;

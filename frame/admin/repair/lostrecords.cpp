@@ -305,7 +305,16 @@ QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool comp
     return lines;
 }
 
-QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QString& file) {
+std::optional<QList<TLedgerDisagreement>> LedgerCheck(const QList<db::TSalvagedTable>& tables,
+                                                      const QString& file) {
+    if (!Missing(tables, kRecordsTable) && !Missing(tables, kDayLedgerTable) &&
+        !Missing(tables, kMonthLedgerTable))
+        return std::nullopt;
+    return LedgerDisagreements(file, LostAccountDays(tables));
+}
+
+QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QString& file,
+                             const TLedgerCheckAnswer& ledgers) {
     const bool companyRowKept =
         db::FileRows(file, QStringLiteral("SELECT 1 FROM SYS_COMPANY_TABLE WHERE "
                                           "COMPANY_ID = 'G001'"))
@@ -317,9 +326,9 @@ QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QStr
                          QStringLiteral("有 %1 条软件自带的记录没有读出，已按软件自带的内容补回")
                              .arg(table.FirstRowsBack);
     }
-    if (Missing(tables, kRecordsTable) || Missing(tables, kDayLedgerTable) ||
-        Missing(tables, kMonthLedgerTable))
-        lines << LedgerDisagreementLines(LedgerDisagreements(file, LostAccountDays(tables)));
+    if (const std::optional<QList<TLedgerDisagreement>> disagreements =
+            ledgers ? ledgers() : LedgerCheck(tables, file))
+        lines << LedgerDisagreementLines(*disagreements);
     if (!lines.isEmpty())
         lines << kReportPartEnd;
     return lines;

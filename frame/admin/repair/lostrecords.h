@@ -5,9 +5,14 @@
 // lay; and what the user must check where settings or the company's row
 // were lost.
 
+#include "core/ledgeragreement.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace kx {
 
@@ -73,11 +78,21 @@ bool RowsMissing(const db::TSalvagedRows& rows);
 // companyRowKept tells whether the books still hold the company's row.
 QStringList SettingsLostLines(const QList<db::TSalvagedTable>& tables, bool companyRowKept);
 
+// The ledgers at file that no longer agree with the records kept, where
+// the tables given lost records or ledger rows; none when they lost
+// neither. Raises SQLite's error.
+std::optional<QList<TLedgerDisagreement>> LedgerCheck(const QList<db::TSalvagedTable>& tables,
+                                                      const QString& file);
+
+// The answer of a LedgerCheck taken beforehand.
+using TLedgerCheckAnswer = std::function<std::optional<QList<TLedgerDisagreement>>()>;
+
 // What the user must check in the repaired books at file after a repair
 // whose tables are those given: settings and the company's row that were
 // lost, rows the program ships that came back, and ledgers that no longer
-// agree with the records kept; none when nothing is to be checked. Raises
-// SQLite's error.
-QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QString& file);
+// agree with the records kept (as ledgers answers, when given); none when
+// nothing is to be checked. Raises SQLite's error.
+QStringList RepairCheckLines(const QList<db::TSalvagedTable>& tables, const QString& file,
+                             const TLedgerCheckAnswer& ledgers = {});
 
 } // namespace kx

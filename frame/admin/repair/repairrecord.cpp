@@ -176,6 +176,17 @@ bool RebuildTookPlace(const TRepairRecord& record, const QString& databaseFile) 
     return KeptFileApart(record, databaseFile) && KeptFileIsTheBooks(record, databaseFile);
 }
 
+// The committed tables that lost rows: a table committed whole is written
+// down only for the pack it owes.
+QList<db::TSalvagedTable> TablesWithLosses(const TRepairRecord& record,
+                                           const QString& databaseFile) {
+    TRepairRecord settled = record;
+    SettlePending(settled, databaseFile);
+    settled.Committed.removeIf(
+        [](const db::TSalvagedTable& table) { return !RowsMissing(table.Rows); });
+    return settled.Committed;
+}
+
 // The name a record set aside takes: its own, with the time, and a number
 // when that is taken.
 QString AsideRecordName(const QString& databaseFile) {
@@ -413,7 +424,8 @@ QString RepairCopyLine(const QString& copyFolder) {
     return QStringLiteral("修复前的数据库文件原样保存在修复前所做的备份中：") + copyFolder;
 }
 
-QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile) {
+QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile,
+                                 const TLedgerCheckAnswer& ledgers) {
     const QString unshown =
         (record.ByStart ? QStringLiteral("上次启动时数据修复") : QStringLiteral("上次数据修复")) +
         QStringLiteral("的报告没有显示，软件就已退出。报告如下：");
@@ -424,11 +436,7 @@ QStringList RecordedRepairReport(const TRepairRecord& record, const QString& dat
                    : QStringList{unshown} << record.Report;
     if (RebuildTookPlace(record, databaseFile))
         return QStringList{unshown} << record.RebuildReport;
-    TRepairRecord settled = record;
-    SettlePending(settled, databaseFile);
-    // A table committed whole is written down only for the pack it owes.
-    QList<db::TSalvagedTable> tables = settled.Committed;
-    tables.removeIf([](const db::TSalvagedTable& table) { return !RowsMissing(table.Rows); });
+    const QList<db::TSalvagedTable> tables = TablesWithLosses(record, databaseFile);
     if (tables.isEmpty())
         return {};
     QStringList lines{QStringLiteral("上次数据修复没有做完，软件就已退出。已修复的数据中，"
@@ -437,7 +445,7 @@ QStringList RecordedRepairReport(const TRepairRecord& record, const QString& dat
     for (const db::TSalvagedTable& table : tables)
         lines << LostTableLines(table, names);
     try {
-        lines << RepairCheckLines(tables, databaseFile);
+        lines << RepairCheckLines(tables, databaseFile, ledgers);
     } catch (const db::EDBEngineError& error) {
         lines << QStringLiteral("台账与记录是否一致没有能检查：") + db::CauseText(error)
               << kReportPartEnd;
@@ -445,6 +453,13 @@ QStringList RecordedRepairReport(const TRepairRecord& record, const QString& dat
     if (!record.CopyFolder.isEmpty())
         lines << RepairCopyLine(record.CopyFolder) << kReportPartEnd;
     return lines;
+}
+
+std::optional<QList<TLedgerDisagreement>> RecordedLedgerCheck(const TRepairRecord& record,
+                                                              const QString& databaseFile) {
+    if (!record.Report.isEmpty() || RebuildTookPlace(record, databaseFile))
+        return std::nullopt;
+    return LedgerCheck(TablesWithLosses(record, databaseFile), databaseFile);
 }
 
 } // namespace kx

@@ -131,7 +131,15 @@ void RemoveRepairRecord(const QString& databaseFile);
 // whole file's rebuild once it took the books' place, else the rows the
 // committed tables lost, the ledgers they leave wrong and where the copy
 // made before the repair is. Empty when nothing was lost.
-QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile);
+// ledgers answers the ledgers' check, when given.
+QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile,
+                                 const TLedgerCheckAnswer& ledgers = {});
+
+// The ledgers' check RecordedRepairReport owes the books at databaseFile,
+// taken apart so that it may run beside other reads; none when the report
+// owes none. Raises SQLite's error.
+std::optional<QList<TLedgerDisagreement>> RecordedLedgerCheck(const TRepairRecord& record,
+                                                              const QString& databaseFile);
 
 // The line that names the copy made before the repair, for the report.
 QString RepairCopyLine(const QString& copyFolder);

@@ -1507,7 +1507,8 @@ TEST_F(LossNamingRepairTest, ShippedRowsAKilledRepairDidNotPutBackComeBackAtTheN
 
 // 数据修复 killed once the damaged records table was committed: before its
 // pack, the next start packs the books; after it, the books have no page
-// the pack would give back, and the start leaves them as they are.
+// the pack would give back, and the start leaves them as they are. Either
+// way the report names the ledgers the lost records leave wrong.
 TEST_F(LossNamingRepairTest, TheNextStartPacksOnlyWhatThePackDidNotReach) {
     const QString file = folder_.DatabaseFile();
     ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
@@ -1538,7 +1539,10 @@ TEST_F(LossNamingRepairTest, TheNextStartPacksOnlyWhatThePackDidNotReach) {
             pack();
         };
         const QStringList report = start.UnshownReport();
-        EXPECT_FALSE(report.isEmpty());
+        const QString text = report.join('\n');
+        EXPECT_TRUE(text.contains("以下资金账号的台账与保留下来的已审核记录不一致"))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("没有能")) << "the ledgers' check left the pack its lock";
         EXPECT_EQ(packs, killedAfterPack ? 0 : 1);
         Database().SetConnected(false);
         if (killedAfterPack)
