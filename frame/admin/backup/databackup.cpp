@@ -161,6 +161,30 @@ QString DefaultRestoreFile() {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), folder);
 }
 
+// Keeps the archive's error from being told until it is known whether the
+// folder is to blame for it; the archive's own handler returns with Release
+// or when the hold goes.
+class TArchiveErrorHold {
+public:
+    explicit TArchiveErrorHold(TKXBackupFile& archive) : archive_(archive), told_(archive.OnError) {
+        archive.OnError = [this](QObject*, int code, const QString& text) {
+            Code = code;
+            Text = text;
+        };
+    }
+    ~TArchiveErrorHold() { Release(); }
+    TArchiveErrorHold(const TArchiveErrorHold&) = delete;
+    TArchiveErrorHold& operator=(const TArchiveErrorHold&) = delete;
+    void Release() { archive_.OnError = told_; }
+
+    int Code = 0;
+    QString Text;
+
+private:
+    TKXBackupFile& archive_;
+    const TKXBackupFile::TErrorEvent told_;
+};
+
 } // namespace
 
 TDataBackup::TDataBackup(db::TDatabase* database, TKXThread* thread, QObject* owner)
@@ -376,20 +400,11 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
         target.dir().filePath(QStringLiteral(".") + target.fileName() + QStringLiteral(".part"));
     RemovePartialArchives(target.absolutePath());
     folderFailure_.clear();
-    // The archive's error waits until it is known whether the folder is to
-    // blame for it.
-    int errorCode = 0;
-    QString errorText;
-    const TKXBackupFile::TErrorEvent onError = KXBackupFile->OnError;
-    KXBackupFile->OnError = [&](QObject*, int code, const QString& text) {
-        errorCode = code;
-        errorText = text;
-    };
-    const auto restoreOnError = qScopeGuard([&] { KXBackupFile->OnError = onError; });
+    TArchiveErrorHold archiveError(*KXBackupFile);
     if (!KXBackupFile->Backup(dataFolder, partial, true)) {
-        KXBackupFile->OnError = onError;
-        if (errorCode != 0)
-            TellArchiveFailure(target.absolutePath(), errorCode, errorText);
+        archiveError.Release();
+        if (archiveError.Code != 0)
+            TellArchiveFailure(target.absolutePath(), archiveError.Code, archiveError.Text);
         return false;
     }
     if (sound && !sound()) {
@@ -415,7 +430,7 @@ bool TDataBackup::WriteArchive(const QString& dataFolder, const QString& archive
     if (placed)
         return true;
     sys::RemoveFile(partial);
-    KXBackupFile->OnError = onError;
+    archiveError.Release();
     // The archive's words for a file it cannot write.
     constexpr int kCannotWriteArchive = 4;
     TellArchiveFailure(folder, kCannotWriteArchive, {});
@@ -513,17 +528,9 @@ bool TDataBackup::RestoreChosenArchive() {
             fault = BooksInUseFault(target);
         continueRun = fault.isEmpty() && !StopPressed();
     };
-    // The archive's error waits until it is known whether the data folder's
-    // full disk is to blame for it, which is then the one thing told.
-    int errorCode = 0;
-    QString errorText;
-    const TKXBackupFile::TErrorEvent onError = KXBackupFile->OnError;
-    KXBackupFile->OnError = [&](QObject*, int code, const QString& text) {
-        errorCode = code;
-        errorText = text;
-    };
-    const auto checkNoMore = qScopeGuard([this, onError] {
-        KXBackupFile->OnError = onError;
+    // The data folder's full disk, when it is to blame, is the one thing told.
+    TArchiveErrorHold archiveError(*KXBackupFile);
+    const auto checkNoMore = qScopeGuard([this] {
         KXBackupFile->OnCheckRestored = nullptr;
         KXBackupFile->OnRestoreFile = nullptr;
         // The check of a database kept in WAL mode leaves its journal and
@@ -542,16 +549,16 @@ bool TDataBackup::RestoreChosenArchive() {
         return false;
     }
     const bool notBackup = notOurs || (restored && !found);
-    if (errorCode != 0) {
+    if (archiveError.Code != 0) {
         // The staged files are gone by now: the disk is full for a file the
         // size of the books.
         const TDataFolderFault folder =
             DataFolderFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
-        KXBackupFile->OnError = onError;
+        archiveError.Release();
         if (folder.DiskFull && fault.isEmpty())
             fault = folder.Text;
         else
-            KXBackupFile->ReportError(errorCode, errorText);
+            KXBackupFile->ReportError(archiveError.Code, archiveError.Text);
     }
     if (notBackup || !restored) {
         KXThread->Stop();
