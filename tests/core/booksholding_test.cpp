@@ -2,6 +2,7 @@
 
 #include "core/filefunctions.h"
 #include "platform/db/database/database.h"
+#include "tests/support/otherprocess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,59 +25,6 @@
 
 namespace kx {
 namespace {
-
-// Another process on the same books: it does `start` and says whether it
-// went, then `then` when asked, and keeps whatever it holds until it ends
-// or is killed.
-class OtherProcess {
-public:
-    OtherProcess(const std::function<bool()>& start, const std::function<bool()>& then = {}) {
-        if (pipe(toOther_) != 0 || pipe(toTest_) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            Answer(start());
-            char word = 0;
-            while (read(toOther_[0], &word, 1) == 1)
-                Answer(then && then());
-            _exit(0);
-        }
-        started_ = Heard();
-    }
-    ~OtherProcess() { Kill(); }
-    OtherProcess(const OtherProcess&) = delete;
-    OtherProcess& operator=(const OtherProcess&) = delete;
-
-    bool Started() const { return started_; }
-    qint64 Pid() const { return pid_; }
-    bool Then() { return write(toOther_[1], "t", 1) == 1 && Heard(); }
-    // As kill -9 or a crash ends it.
-    void Kill() {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        for (const int end : {toOther_[0], toOther_[1], toTest_[0], toTest_[1]})
-            close(end);
-    }
-
-private:
-    void Answer(bool done) {
-        const char answer = done ? '1' : '0';
-        if (write(toTest_[1], &answer, 1) != 1)
-            _exit(1);
-    }
-    bool Heard() {
-        char answer = 0;
-        return read(toTest_[0], &answer, 1) == 1 && answer == '1';
-    }
-
-    int toOther_[2] = {-1, -1};
-    int toTest_[2] = {-1, -1};
-    pid_t pid_ = -1;
-    bool started_ = false;
-};
 
 class BooksHoldingTest : public testing::Test {
 protected:
@@ -138,7 +86,7 @@ TEST_F(BooksHoldingTest, WholeFileWorkIsRefusedWhileAnotherConnectionHoldsTheFil
         SCOPED_TRACE(c.name);
         ExecOnBooks("UPDATE T SET X = 'unchanged'");
         sqlite3* other = nullptr;
-        OtherProcess process(
+        test::OtherProcess process(
             [&] { return (other = Open()) && Exec(other, c.held); },
             [&] { return Exec(other, "COMMIT") || sqlite3_get_autocommit(other); });
         ASSERT_TRUE(process.Started());
@@ -195,7 +143,7 @@ TEST_F(BooksHoldingTest, BooksNotHeldAreNoPlaceForWholeFileWork) {
 // A second copy on the same books is told who holds them and since when;
 // a holder killed leaves a lock file the next start takes over.
 TEST_F(BooksHoldingTest, ASecondCopyIsToldWhoHoldsTheBooksUntilTheHolderIsKilled) {
-    OtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
+    test::OtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
     ASSERT_TRUE(first.Started());
     const QString told = HoldBooks(folder_.path());
     EXPECT_TRUE(told.startsWith("程序已经运行\r\n")) << told.toStdString();

@@ -33,6 +33,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/otherprocess.h"
 #include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
 #include "tests/support/writeprotect.h"
@@ -1212,46 +1213,6 @@ TEST_F(StartupTest, SecondInstanceIsToldAndTouchesNothing) {
     EXPECT_TRUE(program.exists("STRAY.DB"));
 }
 
-// A copy of the program with a home and runtime folder of its own (another
-// user's, another machine's) holding the books, as a start holds them
-// until killed.
-class OtherCopy {
-public:
-    explicit OtherCopy(const QString& dataFolder) {
-        int told[2];
-        if (pipe(told) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const char held = HoldBooks(dataFolder).isEmpty() ? '1' : '0';
-            [[maybe_unused]] const ssize_t written = write(told[1], &held, 1);
-            for (;;)
-                pause();
-        }
-        char held = 0;
-        holds_ = read(told[0], &held, 1) == 1 && held == '1';
-        close(told[0]);
-        close(told[1]);
-    }
-    ~OtherCopy() { Kill(); }
-    OtherCopy(const OtherCopy&) = delete;
-    OtherCopy& operator=(const OtherCopy&) = delete;
-
-    bool Holds() const { return holds_; }
-    pid_t Pid() const { return pid_; }
-    void Kill() {
-        if (pid_ <= 0)
-            return;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    bool holds_ = false;
-};
-
 TEST_F(StartupTest, BooksAnotherCopyHoldsAreNotOpenedUntilItIsKilled) {
     // A spent journal, which a start that opens the books removes.
     const QString journal = folder_.DatabaseFile() + "-journal";
@@ -1259,8 +1220,10 @@ TEST_F(StartupTest, BooksAnotherCopyHoldsAreNotOpenedUntilItIsKilled) {
     ASSERT_TRUE(spent.open(QIODevice::WriteOnly));
     spent.write("spent");
     spent.close();
-    OtherCopy first(folder_.Path());
-    ASSERT_TRUE(first.Holds());
+    // A copy with a home and runtime folder of its own (another user's,
+    // another machine's) holding the books, as a start holds them.
+    test::OtherProcess first([this] { return HoldBooks(folder_.Path()).isEmpty(); });
+    ASSERT_TRUE(first.Started());
     {
         LogonScript script(Attempts{{"ADMIN", "secret"}});
         const TRunningProgram second = Start();
