@@ -4,6 +4,8 @@
 #include "frame/controls/windowcontrols.h"
 #include "platform/ui/tag.h"
 
+#include <QObject>
+
 namespace kx {
 
 void SetFormImeName(QObject* form, const QString& imeName) {

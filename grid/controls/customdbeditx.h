@@ -21,6 +21,7 @@
 #include "platform/sys/exception.h"
 #include "platform/ui/maskedit.h"
 
+#include <QEvent>
 #include <QPointer>
 
 #include <memory>

@@ -7,6 +7,8 @@
 
 #include "grid/dbgrid/base/clipboardcommands.h"
 
+#include <QString>
+
 class QByteArray;
 class QMimeData;
 

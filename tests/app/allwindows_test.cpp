@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QMap>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>

@@ -13,6 +13,7 @@
 
 #include "platform/db/salvage/leafpagereader.h"
 
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QStringList>

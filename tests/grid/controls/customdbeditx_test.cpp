@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QStyle>
 #include <gtest/gtest.h>
 
 namespace kx {

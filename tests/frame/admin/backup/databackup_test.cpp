@@ -32,6 +32,7 @@
 #include <QFileDialog>
 #include <QMap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>

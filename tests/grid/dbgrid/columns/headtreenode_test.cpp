@@ -2,6 +2,7 @@
 
 #include "platform/sys/exception.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace kx {
