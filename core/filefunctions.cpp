@@ -151,9 +151,11 @@ TDataFolderFault DataFolderFault(const QString& folder, qint64 bytesNeeded) {
         return {DataDiskFullText(folder), true};
     if (error != 0)
         return {QStringLiteral("数据文件夹不能写入：") + folder};
-    QFile database(QDir(folder).filePath(QLatin1String(db::TDatabase::kFileName)));
-    if (!database.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
-        return {QStringLiteral("数据库文件不能写入：") + database.fileName()};
+    // Asked, not opened: closing a handle of the books would end the locks
+    // the program's connections hold on them.
+    const QString database = QDir(folder).filePath(QLatin1String(db::TDatabase::kFileName));
+    if (::access(QFile::encodeName(database).constData(), W_OK) != 0)
+        return {QStringLiteral("数据库文件不能写入：") + database};
     return {};
 }
 

@@ -2,22 +2,18 @@
 
 #include "frame/admin/repair/datarepair.h"
 #include "frame/admin/repair/lostrecords.h"
-#include "platform/db/database/heldfile.h"
 #include "platform/db/database/newdatabase.h"
+#include "platform/db/database/putinplace.h"
 #include "platform/db/database/tablemaintenance.h"
 #include "platform/db/salvage/databasesalvage.h"
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/sqlquote.h"
-#include "platform/sys/files.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QTemporaryFile>
-
-#include <filesystem>
-#include <system_error>
 
 namespace kx {
 namespace {
@@ -104,11 +100,6 @@ QStringList ReportLines(const db::TDatabaseSalvage& salvage, const TBooksSalvage
     return lines;
 }
 
-void Rename(const QString& from, const QString& to) {
-    if (!QFile::rename(from, to))
-        db::DatabaseError(QStringLiteral("Cannot rename %1 to %2").arg(from, to));
-}
-
 QString AsideName(const QString& kept) {
     const QFileInfo file(kept);
     return file.dir().filePath(file.completeBaseName() +
@@ -137,47 +128,9 @@ QString KeptFileName(const QString& databaseFile, const QDateTime& time, int cop
 
 void SwapInFreshBooks(const QString& databaseFile, const QString& kept, const QString& freshFile,
                       const std::function<void()>& between) {
-    const auto step = [&] {
-        if (between)
-            between();
-    };
-    // The journal of a program that has the books open is its live work.
-    if (db::HeldByAnotherConnection(databaseFile))
-        throw db::BusyError(databaseFile);
-    if (const QString error = sys::AddFileName(databaseFile, kept); !error.isEmpty())
-        db::DatabaseError(
-            QStringLiteral("Cannot keep %1 as %2: %3").arg(databaseFile, kept, error));
-    step();
-    // The journal's rolling back belongs to the damaged file, and would
-    // spoil the fresh one under the books' name.
-    const bool journal = QFileInfo::exists(databaseFile + kJournal);
-    const QString folder = QFileInfo(databaseFile).absolutePath();
-    try {
-        if (journal)
-            Rename(databaseFile + kJournal, kept + kJournal);
-        step();
-        // Whoever could open the books can open the fresh file.
-        sys::TakeModeOf(databaseFile, freshFile);
-        if (!sys::SyncToDisk(freshFile) || !sys::SyncToDisk(folder))
-            db::DatabaseError(QStringLiteral("Cannot write %1 to the disk").arg(folder));
-        step();
-        std::error_code error;
-        std::filesystem::rename(QFile::encodeName(freshFile).toStdString(),
-                                QFile::encodeName(databaseFile).toStdString(), error);
-        if (error)
-            db::DatabaseError(
-                QStringLiteral("Cannot rename %1 to %2: %3")
-                    .arg(freshFile, databaseFile, QString::fromLocal8Bit(error.message())));
-    } catch (...) {
-        if (journal && QFileInfo::exists(kept + kJournal))
-            QFile::rename(kept + kJournal, databaseFile + kJournal);
-        QFile::remove(kept);
-        throw;
-    }
-    step();
-    // The swap is done whether or not the folder's entries reach the disk
-    // now; the system writes them out in its own time.
-    sys::SyncToDisk(folder);
+    // The damaged file stays under the kept name, with its journal: rolled
+    // back, the journal belongs to it.
+    db::PutInBooksPlace(freshFile, databaseFile, kept, between);
 }
 
 TBooksSalvage SalvageBooks(const QString& databaseFile, const QString& schemaDir,

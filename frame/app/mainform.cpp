@@ -390,6 +390,7 @@ void TMainForm::FormCreate() {
     AppMainClientWidth = width();
     setWindowState(Qt::WindowMaximized);
     KXMain->DataBaseName = kDatabaseName;
+    KXMain->DataFolder = QDir::cleanPath(GetAliasPath(DM->MainDatabase->AliasName()));
     AppHelpFile = GetParentFolder(QApplication::applicationFilePath()) + AppHelpFile;
 
     // A second copy must not clean folders or open the database: the first
@@ -406,6 +407,13 @@ void TMainForm::FormCreate() {
     // the same books: their lock tells, before anything here is touched.
     if (const QString holder = HoldBooks(AppDataFolder); !holder.isEmpty()) {
         ShowPromptMessageTo(nullptr, holder);
+        ui::RequestTerminate();
+        return;
+    }
+    // Where no lock can be had, two copies cannot be kept apart: the user
+    // decides, and the whole-file work stays refused.
+    if (const QString question = UnlockableBooksText(AppDataFolder);
+        !question.isEmpty() && !ShowConfirmMessage(question)) {
         ui::RequestTerminate();
         return;
     }

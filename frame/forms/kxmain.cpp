@@ -1,5 +1,6 @@
 #include "frame/forms/kxmain.h"
 
+#include "core/booksholding.h"
 #include "core/messages.h"
 #include "frame/forms/userrights.h"
 #include "platform/sys/configstore.h"
@@ -77,7 +78,8 @@ void TKXMain::CheckSingleInstance(const QString& title) {
         instanceGuard_ = std::move(guard);
         return;
     case sys::SingleInstanceGuard::Status::AlreadyRunning:
-        ShowPromptMessageTo(nullptr, QStringLiteral("程序已经运行"));
+        ShowPromptMessageTo(nullptr, DataFolder.isEmpty() ? QStringLiteral("程序已经运行")
+                                                           : RunningCopyText(DataFolder));
         guard->RequestActivation();
         ui::RequestTerminate();
         return;

@@ -47,6 +47,9 @@ public:
     ~TKXMain() override;
 
     QString DataBaseName;
+    // The books' folder, named to a second copy of the same user with who
+    // holds the books; set before Start().
+    QString DataFolder;
     QMenuBar* MainMenu = nullptr;
     int MainMenuIndex = 0;
     // The settings value that holds the background picture's path.

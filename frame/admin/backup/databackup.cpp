@@ -185,6 +185,17 @@ private:
     const TKXBackupFile::TErrorEvent told_;
 };
 
+// The staged files are gone by now: the disk is full for a file the size
+// of the books, which is then the fault told; else the archive's own error.
+void TellArchiveError(TKXBackupFile& archive, TArchiveErrorHold& archiveError, QString& fault) {
+    const TDataFolderFault folder = DataFolderFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
+    archiveError.Release();
+    if (folder.DiskFull && fault.isEmpty())
+        fault = folder.Text;
+    else
+        archive.ReportError(archiveError.Code, archiveError.Text);
+}
+
 } // namespace
 
 TDataBackup::TDataBackup(db::TDatabase* database, TKXThread* thread, QObject* owner)
@@ -485,6 +496,41 @@ bool TDataBackup::CloseDatabaseFully() {
     return true;
 }
 
+// Every file of the archive is named while it is read, before any is
+// checked: a file that is no archive of ours, however well it reads,
+// replaces nothing. The database in the archive must prove itself before it
+// replaces the one that works.
+void TDataBackup::WatchRestoredFiles(TRestoreWatch& watch) {
+    KXBackupFile->OnRestoreFile = [&watch](QObject*, QString& fileName, qint32, bool& doRestore) {
+        watch.Found = watch.Found ||
+                      QFileInfo(fileName).fileName() == QLatin1String(db::TDatabase::kFileName);
+        doRestore = !IsSideFileOfDatabase(fileName);
+    };
+    KXBackupFile->OnCheckRestored = [this, &watch](QObject*, const QString& target,
+                                                   const QString& staged, bool& continueRun) {
+        watch.NotOurs = !watch.Found;
+        const QString name = QFileInfo(target).fileName();
+        if (watch.NotOurs || name != QLatin1String(db::TDatabase::kFileName)) {
+            continueRun = !watch.NotOurs;
+            return;
+        }
+        // The check reads the whole file: beside the GUI thread, with its
+        // own connection.
+        watch.Fault = RunAside(
+            [&staged, &name] {
+                return DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
+            },
+            ProcessMessages());
+        // Looked at again just before the books are replaced: a program
+        // that opened them meanwhile would go on with the old file, and
+        // books this copy no longer holds are no place for a file.
+        if (watch.Fault.isEmpty())
+            watch.Fault = WholeFileWorkRefusal(target);
+        continueRun = watch.Fault.isEmpty() && !StopPressed();
+    };
+    KXBackupFile->BooksFile = DatabaseFile();
+}
+
 bool TDataBackup::RestoreChosenArchive() {
     KXThread->SetCaption(QStringLiteral("正在恢复数据....."));
     const QString file = ChooseRestoreFile();
@@ -496,43 +542,14 @@ bool TDataBackup::RestoreChosenArchive() {
     KXThread->SetProgressMax1(100);
     KXThread->Start();
     stopped_ = false;
-    // Every file of the archive is named while it is read, before any is
-    // checked: a file that is no archive of ours, however well it reads,
-    // replaces nothing. The database in the archive must prove itself
-    // before it replaces the one that works.
-    bool found = false;
-    bool notOurs = false;
-    QString fault;
-    KXBackupFile->OnRestoreFile = [&found](QObject*, QString& fileName, qint32, bool& doRestore) {
-        found = found || QFileInfo(fileName).fileName() == QLatin1String(db::TDatabase::kFileName);
-        doRestore = !IsSideFileOfDatabase(fileName);
-    };
-    KXBackupFile->OnCheckRestored = [&](QObject*, const QString& target, const QString& staged,
-                                        bool& continueRun) {
-        notOurs = !found;
-        const QString name = QFileInfo(target).fileName();
-        if (notOurs || name != QLatin1String(db::TDatabase::kFileName)) {
-            continueRun = !notOurs;
-            return;
-        }
-        // The check reads the whole file: beside the GUI thread, with its
-        // own connection.
-        fault = RunAside(
-            [&staged, &name] {
-                return DatabaseFileFault(staged, QStringLiteral("备份文件中的") + name);
-            },
-            ProcessMessages());
-        // Looked at again just before the books are replaced: a program
-        // that opened them meanwhile would go on with the old file.
-        if (fault.isEmpty())
-            fault = BooksInUseFault(target);
-        continueRun = fault.isEmpty() && !StopPressed();
-    };
+    TRestoreWatch watch;
+    WatchRestoredFiles(watch);
     // The data folder's full disk, when it is to blame, is the one thing told.
     TArchiveErrorHold archiveError(*KXBackupFile);
     const auto checkNoMore = qScopeGuard([this] {
         KXBackupFile->OnCheckRestored = nullptr;
         KXBackupFile->OnRestoreFile = nullptr;
+        KXBackupFile->BooksFile.clear();
         // The check of a database kept in WAL mode leaves its journal and
         // index beside the staged file.
         TKXBackupFile::RemoveStagedFiles(AppDataFolder);
@@ -548,21 +565,12 @@ bool TDataBackup::RestoreChosenArchive() {
                           QStringLiteral(",所选文件不是数据备份文件"));
         return false;
     }
-    const bool notBackup = notOurs || (restored && !found);
-    if (archiveError.Code != 0) {
-        // The staged files are gone by now: the disk is full for a file the
-        // size of the books.
-        const TDataFolderFault folder =
-            DataFolderFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
-        archiveError.Release();
-        if (folder.DiskFull && fault.isEmpty())
-            fault = folder.Text;
-        else
-            KXBackupFile->ReportError(archiveError.Code, archiveError.Text);
-    }
+    const bool notBackup = watch.NotOurs || (restored && !watch.Found);
+    if (archiveError.Code != 0)
+        TellArchiveError(*KXBackupFile, archiveError, watch.Fault);
     if (notBackup || !restored) {
         KXThread->Stop();
-        ShowPromptMessage(UnrestoredText(notBackup, stopped_, fault));
+        ShowPromptMessage(UnrestoredText(notBackup, stopped_, watch.Fault));
         return false;
     }
     // What a repair recorded of the books replaced is told no more.

@@ -87,6 +87,13 @@ private:
     // Closes the database with no data set, transaction or journal left;
     // false when a journal stays beside the file.
     bool CloseDatabaseFully();
+    // What the restore learns of the archive's files as it reads them.
+    struct TRestoreWatch {
+        bool Found = false;
+        bool NotOurs = false;
+        QString Fault;
+    };
+    void WatchRestoredFiles(TRestoreWatch& watch);
     bool RestoreChosenArchive();
     // Offers the documents the backup copied beside the archive back into
     // the documents folder and copies them on Yes; the words for what came

@@ -2,6 +2,7 @@
 
 #include "core/booksholding.h"
 #include "core/runaside.h"
+#include "platform/db/database/putinplace.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/exception.h"
 #include "platform/sys/files.h"
@@ -624,10 +625,11 @@ private:
 
     void AddFile(const QFileInfo& info, QStringList& files) const {
         const QString path = info.absoluteFilePath();
-        // A restore's leftover is no data of the user's, nor is the books'
-        // lock, which a restore would put in the place of the one held.
+        // A restore's leftover is no data of the user's, nor is the side
+        // file that says who holds the books (nor one a killed holder left
+        // under its new name).
         if (path != archivePath_ && !TKXBackupFile::IsStagedName(info.fileName()) &&
-            info.fileName() != kBooksLockName && !files.contains(path))
+            !info.fileName().startsWith(kBooksLockName) && !files.contains(path))
             files.append(path);
     }
 
@@ -1062,15 +1064,39 @@ private:
                 !sys::SyncToDisk(QFileInfo(staged.target).absolutePath()))
                 throw WriteFailure(staged.target);
         }
+        // The books first: refused, they leave every file as it was.
         for (StagedFile& staged : staged_) {
+            if (IsBooks(staged))
+                PutInPlace(staged);
+        }
+        for (StagedFile& staged : staged_) {
+            if (!IsBooks(staged))
+                PutInPlace(staged);
+        }
+    }
+
+    bool IsBooks(const StagedFile& staged) const {
+        return !owner_.BooksFile.isEmpty() &&
+               QFileInfo(staged.target).absoluteFilePath() ==
+                   QFileInfo(owner_.BooksFile).absoluteFilePath();
+    }
+
+    void PutInPlace(StagedFile& staged) {
+        if (IsBooks(staged)) {
+            try {
+                db::PutInBooksPlace(staged.file->fileName(), staged.target);
+            } catch (const Exception&) {
+                throw WriteFailure(staged.target);
+            }
+        } else {
             std::error_code error;
             std::filesystem::rename(FileSystemPath(staged.file->fileName()),
                                     FileSystemPath(staged.target), error);
             if (error)
                 throw WriteFailure(staged.target);
-            staged.committed = true;
             sys::SyncToDisk(QFileInfo(staged.target).absolutePath());
         }
+        staged.committed = true;
     }
 
     TKXBackupFile& owner_;

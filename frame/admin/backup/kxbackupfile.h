@@ -67,6 +67,10 @@ public:
     bool SaveFileID = false;
     // Read or written instead of a file when the archive's name is ":STREAM".
     QIODevice* ArchiveStream = nullptr;
+    // The books file: restored, it takes its place first and only through
+    // the books' door, which holds it and refuses books the program does
+    // not hold.
+    QString BooksFile;
 
     TProgressEvent OnProgress;
     TNeedDiskEvent OnNeedDisk;

@@ -5,7 +5,8 @@
 #include "core/runaside.h"
 #include "frame/admin/backup/kxbackupfile.h"
 #include "platform/db/database/database.h"
-#include "platform/db/database/heldfile.h"
+#include "platform/db/database/bookshold.h"
+#include "platform/db/database/putinplace.h"
 #include "platform/db/database/session.h"
 #include "platform/db/database/table.h"
 #include "platform/db/database/tablemaintenance.h"
@@ -48,12 +49,9 @@ void Reindex(db::TTable& table) {
 }
 
 // The packed copy is open to whoever could open the old file: a data folder
-// shared by two users stays shared. It reached the disk on the packing's
-// thread.
+// shared by two users stays shared.
 void RenameOver(const QString& packed, const QString& file) {
-    if (!sys::TakeModeOf(file, packed) || std::rename(QFile::encodeName(packed).constData(),
-                                                      QFile::encodeName(file).constData()) != 0)
-        db::DatabaseError(QStringLiteral("Cannot put the packed copy in place of %1").arg(file));
+    db::PutInBooksPlace(packed, file);
 }
 
 // How far the copy of a large file has got: the backup reads the copy
@@ -391,6 +389,7 @@ void TKXPackTable::PutPackedInPlace(Overlap& overlap, quint32 counter) {
     RunAside(
         [&replaced, &overlap, renamed] {
             replaced.close();
+            db::TBooksHold::Run().CloseSpentHandles();
             if (renamed)
                 sys::SyncToDisk(QFileInfo(overlap.file).path());
         },

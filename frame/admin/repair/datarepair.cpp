@@ -7,6 +7,7 @@
 #include "platform/db/database/database.h"
 #include "platform/db/database/heldfile.h"
 #include "platform/db/database/newdatabase.h"
+#include "platform/db/database/putinplace.h"
 #include "platform/db/database/query.h"
 #include "platform/db/database/schemaindexes.h"
 #include "platform/db/database/tabledigest.h"
@@ -383,19 +384,16 @@ std::unique_ptr<QTemporaryFile> TDataRepair::CopyAside(QStringList& lines) {
 }
 
 bool TDataRepair::PutBack(QTemporaryFile& copy) {
-    const QString file = database_.FileName();
     database_.SetConnected(false);
-    sys::TakeModeOf(file, copy.fileName());
-    // A journal left beside the books belongs to the repaired file: rolled
-    // back into the copy, it would spoil it. Unless another program has
-    // opened the books since: the journal is then its own, and the books
-    // stay as they are.
-    if (db::HeldByAnotherConnection(file) || !sys::RemoveFile(file + QStringLiteral("-journal")) ||
-        ::rename(QFile::encodeName(copy.fileName()).constData(),
-                 QFile::encodeName(file).constData()) != 0)
+    // Refused (another program has opened the books since, and the journal
+    // beside them is its own) or failed, the books stay as they are, which
+    // the caller tells.
+    try {
+        db::PutInBooksPlace(copy.fileName(), database_.FileName());
+    } catch (const Exception&) {
         return false;
+    }
     copy.setAutoRemove(false);
-    sys::SyncToDisk(QFileInfo(file).absolutePath());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "frame/app/booksalvage.h"
 
 #include "core/datamodule.h"
+#include "platform/db/database/bookshold.h"
 #include "platform/db/database/newdatabase.h"
 #include "platform/db/sql/collation.h"
 #include "platform/sys/exception.h"
@@ -59,6 +60,8 @@ protected:
         sound_ = test::FileBytes(file_);
         damaged_ = QByteArray(sound_).replace(100, 300, QByteArray(300, '\xff'));
         test::WriteFileBytes(file_, damaged_);
+        // As the start holds them: a file takes their place only then.
+        db::TBooksHold::Run().Take(file_);
     }
     QStringList Files() const { return QDir(folder_.Path()).entryList(QDir::Files, QDir::Name); }
     QString Count(const QString& table) const {
@@ -143,6 +146,8 @@ TEST_F(BooksSalvageTest, TheBooksNameHoldsWholeBooksWhereverTheSwapStops) {
         test::WriteFileBytes(file_, sound_);
         QFile::remove(kept);
         test::WriteFileBytes(fresh, freshBooks);
+        // The stopped swap may have put another file under the books' name.
+        ASSERT_EQ(db::TBooksHold::Run().Take(file_), db::TBooksHold::TStatus::Held);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
@@ -198,8 +203,10 @@ TEST_F(BooksSalvageTest, AStoppedOrFailedRepairLeavesTheFolderAsItWas) {
         const QTemporaryDir other;
         const QString copy = other.filePath(QStringLiteral("books.sqlite"));
         test::WriteFileBytes(copy, damaged_);
+        db::TBooksHold::Run().Take(copy);
         SalvageBooks(copy, kBuiltInSchema, kSalvageTime, [&] { ++total; });
     }
+    db::TBooksHold::Run().Take(file_);
     ASSERT_GT(total, 40);
     const QStringList before = Files();
     for (const int stop : {1, total / 4, total / 2, total * 3 / 4, total}) {
@@ -275,6 +282,7 @@ protected:
         file_ = folder_.DatabaseFile();
         sound_ = folder_.Path() + "/sound.sqlite";
         QFile::copy(file_, sound_);
+        db::TBooksHold::Run().Take(file_);
     }
 
     QString Count(const QString& table) const {

@@ -1198,9 +1198,12 @@ TEST_F(StartupTest, SplashStaysItsTimeAndIsGoneBeforeTheLogOn) {
     EXPECT_FALSE(script.splashWithLogon);
 }
 
+// A second copy of the same user is told, as one of another user is, the
+// folder and who holds the books.
 TEST_F(StartupTest, SecondInstanceIsToldAndTouchesNothing) {
     sys::SingleInstanceGuard first("岚衡出纳记账管理系统");
     ASSERT_EQ(first.Acquire(), sys::SingleInstanceGuard::Status::First);
+    ASSERT_EQ(HoldBooks(folder_.Path()), "");
     const QDir program(QDir(folder_.Path()).absoluteFilePath(".."));
     QFile stray(program.filePath("STRAY.DB"));
     ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
@@ -1208,7 +1211,11 @@ TEST_F(StartupTest, SecondInstanceIsToldAndTouchesNothing) {
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram second = Start();
     EXPECT_FALSE(second.MainForm);
-    EXPECT_EQ(messages_.Texts(), QStringList{"程序已经运行"});
+    ASSERT_EQ(messages_.Texts().size(), 1);
+    const QString told = messages_.Texts().at(0);
+    EXPECT_TRUE(told.startsWith("程序已经运行\n数据库文件夹：" + folder_.Path() + "\n正在被用户 "))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("（进程 %1，从 ").arg(getpid()))) << told.toStdString();
     EXPECT_FALSE(script.logonShown);
     EXPECT_TRUE(program.exists("STRAY.DB"));
 }
