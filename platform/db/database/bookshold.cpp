@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace kx::db {
 namespace {
@@ -70,19 +71,6 @@ bool LockedElsewhere(int fd) {
     return ::fcntl(fd, F_OFD_GETLK, &range) != 0 || range.l_type != F_UNLCK;
 }
 
-// A plain file of the books, opened to be written where this user may,
-// else to be read. -1 when there is none.
-int OpenBooks(const QString& books, bool& forReading) {
-    const QByteArray path = PathOf(books);
-    forReading = false;
-    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-        forReading = true;
-        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    }
-    return fd;
-}
-
 bool IsPlainFile(int fd) {
     struct stat status {};
     return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
@@ -113,6 +101,58 @@ bool OpenByConnection(int fd, const std::vector<int>& own) {
     }
     ::closedir(list);
     return open;
+}
+
+// Every handle a hold has open in this process, and those let go but not
+// yet closed. A handle is closed only once no other handle of the process
+// has its file open: the system ends every lock of the engine's connections
+// on a file when any handle of that file is closed.
+struct THandles {
+    std::mutex Mutex;
+    std::vector<int> Open;
+    std::vector<int> Spent;
+};
+
+THandles& Handles() {
+    static THandles* const handles = new THandles;
+    return *handles;
+}
+
+// Opened by a hold: no connection's.
+int Owned(int fd) {
+    if (fd >= 0) {
+        THandles& handles = Handles();
+        const std::lock_guard lock(handles.Mutex);
+        handles.Open.push_back(fd);
+    }
+    return fd;
+}
+
+void Spend(int fd) {
+    THandles& handles = Handles();
+    const std::lock_guard lock(handles.Mutex);
+    if (fd >= 0)
+        handles.Spent.push_back(fd);
+    std::erase_if(handles.Spent, [&handles](int spent) {
+        if (OpenByConnection(spent, handles.Open))
+            return false;
+        std::erase(handles.Open, spent);
+        ::close(spent);
+        return true;
+    });
+}
+
+// A plain file of the books, opened to be written where this user may,
+// else to be read. -1 when there is none.
+int OpenBooks(const QString& books, bool& forReading) {
+    const QByteArray path = PathOf(books);
+    forReading = false;
+    int fd = Owned(::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        forReading = true;
+        fd = Owned(::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    }
+    return fd;
 }
 
 QString HolderUserName() {
@@ -208,7 +248,7 @@ TBooksHold::TStatus TBooksHold::Take(const QString& books) {
     const bool holding = status_ == TStatus::Held || status_ == TStatus::HeldForReading;
     if (holding && ::fstat(fd_, &held) == 0 && StatOf(books, named) && SameFile(held, named))
         return status_;
-    Retire(fd_);
+    Spend(fd_);
     fd_ = -1;
     books_ = books;
     holder_ = {};
@@ -216,13 +256,13 @@ TBooksHold::TStatus TBooksHold::Take(const QString& books) {
     bool forReading = false;
     const int fd = OpenBooks(books, forReading);
     if (fd < 0 || !IsPlainFile(fd)) {
-        Retire(fd);
+        Spend(fd);
         return status_ = TStatus::NoBooks;
     }
     const bool locked = Lock(fd, forReading ? F_RDLCK : F_WRLCK);
     const int error = locked ? EAGAIN : errno;
     if (!locked || (forReading && LockedElsewhere(fd))) {
-        Retire(fd);
+        Spend(fd);
         if (error != EAGAIN && error != EACCES) {
             error_ = QString::fromLocal8Bit(std::strerror(error));
             return status_ = TStatus::Unavailable;
@@ -238,8 +278,8 @@ TBooksHold::TStatus TBooksHold::Take(const QString& books) {
 
 void TBooksHold::Release() {
     std::lock_guard lock(mutex_);
-    Retire(fd_);
-    Retire(newFd_);
+    Spend(fd_);
+    Spend(newFd_);
     fd_ = newFd_ = -1;
     status_ = TStatus::NoBooks;
     books_.clear();
@@ -265,47 +305,31 @@ bool TBooksHold::HoldsForWholeFileWork(const QString& books) {
 
 bool TBooksHold::HoldNewFile(const QString& newFile) {
     std::lock_guard lock(mutex_);
-    Retire(newFd_);
-    newFd_ = ::open(PathOf(newFile).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
+    Spend(newFd_);
+    newFd_ = Owned(::open(PathOf(newFile).constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
     if (newFd_ >= 0 && IsPlainFile(newFd_) && Lock(newFd_, F_WRLCK))
         return true;
     error_ = QString::fromLocal8Bit(std::strerror(errno));
-    Retire(newFd_);
+    Spend(newFd_);
     newFd_ = -1;
     return false;
 }
 
 void TBooksHold::NewFileInPlace() {
     std::lock_guard lock(mutex_);
-    Retire(fd_);
+    Spend(fd_);
     fd_ = newFd_;
     newFd_ = -1;
 }
 
 void TBooksHold::DropNewFile() {
     std::lock_guard lock(mutex_);
-    Retire(newFd_);
+    Spend(newFd_);
     newFd_ = -1;
 }
 
 void TBooksHold::CloseSpentHandles() {
-    std::lock_guard lock(mutex_);
-    Retire(-1);
-}
-
-// Called with the mutex held.
-void TBooksHold::Retire(int fd) {
-    if (fd >= 0)
-        spent_.push_back(fd);
-    std::vector<int> own = spent_;
-    own.push_back(fd_);
-    own.push_back(newFd_);
-    std::erase_if(spent_, [&own](int spent) {
-        if (OpenByConnection(spent, own))
-            return false;
-        ::close(spent);
-        return true;
-    });
+    Spend(-1);
 }
 
 // Only told to others: the hold holds without it, and a folder that takes

@@ -19,7 +19,6 @@
 #include <QString>
 
 #include <mutex>
-#include <vector>
 
 #include <sys/types.h>
 
@@ -95,7 +94,6 @@ public:
     void CloseSpentHandles();
 
 private:
-    void Retire(int fd);
     void WriteHolderFile() const;
 
     mutable std::mutex mutex_;
@@ -104,7 +102,6 @@ private:
     bool forReading_ = false;
     TStatus status_ = TStatus::NoBooks;
     int newFd_ = -1;
-    std::vector<int> spent_;
     TBooksHolder holder_;
     QString error_;
 };

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(BooksHoldTest, AnotherProcessIsToldWhoHoldsTheBooksUntilTheHolderIsKilled) {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    test::OtherProcess other([this] { return TBooksHold().Take(Books()) == TStatus::Held; });
+    test::OtherProcess other([this] { return TBooksHold::Run().Take(Books()) == TStatus::Held; });
     ASSERT_TRUE(other.Started());
 
     TBooksHold second;
