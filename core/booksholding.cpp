@@ -80,7 +80,8 @@ QString HoldBooks(const QString& dataFolder) {
 
 QString UnlockableBooksText(const QString& dataFolder) {
     const THold& hold = THold::Run();
-    if (hold.Status() != THold::TStatus::Unavailable || !SamePath(hold.Books(), BooksIn(dataFolder)))
+    if (hold.Status() != THold::TStatus::Unavailable ||
+        !SamePath(hold.Books(), BooksIn(dataFolder)))
         return {};
     return QStringLiteral("数据库文件夹：") + QDir::toNativeSeparators(dataFolder) +
            QStringLiteral("\r\n这个文件夹所在的文件系统不能锁定数据库文件（") + hold.ErrorText() +

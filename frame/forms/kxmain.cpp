@@ -79,7 +79,7 @@ void TKXMain::CheckSingleInstance(const QString& title) {
         return;
     case sys::SingleInstanceGuard::Status::AlreadyRunning:
         ShowPromptMessageTo(nullptr, DataFolder.isEmpty() ? QStringLiteral("程序已经运行")
-                                                           : RunningCopyText(DataFolder));
+                                                          : RunningCopyText(DataFolder));
         guard->RequestActivation();
         ui::RequestTerminate();
         return;

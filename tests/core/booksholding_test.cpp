@@ -7,8 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,10 +24,10 @@
 
 #include <grp.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -246,8 +246,8 @@ TEST_F(BooksHoldingTest, NothingAtTheLockNameLetsASecondCopyInOrIsWritten) {
         {"a pipe",
          [](const QString& lock) { return mkfifo(QFile::encodeName(lock).constData(), 0666) == 0; },
          false},
-        {"the lock file deleted while held", [](const QString& lock) { return QFile::remove(lock); },
-         true},
+        {"the lock file deleted while held",
+         [](const QString& lock) { return QFile::remove(lock); }, true},
         {"another file renamed over it while held", replace, true},
     };
     for (const Case& c : cases) {

@@ -188,7 +188,8 @@ private:
 // The staged files are gone by now: the disk is full for a file the size
 // of the books, which is then the fault told; else the archive's own error.
 void TellArchiveError(TKXBackupFile& archive, TArchiveErrorHold& archiveError, QString& fault) {
-    const TDataFolderFault folder = DataFolderFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
+    const TDataFolderFault folder =
+        DataFolderFault(AppDataFolder, QFileInfo(DatabaseFile()).size());
     archiveError.Release();
     if (folder.DiskFull && fault.isEmpty())
         fault = folder.Text;

@@ -1076,9 +1076,8 @@ private:
     }
 
     bool IsBooks(const StagedFile& staged) const {
-        return !owner_.BooksFile.isEmpty() &&
-               QFileInfo(staged.target).absoluteFilePath() ==
-                   QFileInfo(owner_.BooksFile).absoluteFilePath();
+        return !owner_.BooksFile.isEmpty() && QFileInfo(staged.target).absoluteFilePath() ==
+                                                  QFileInfo(owner_.BooksFile).absoluteFilePath();
     }
 
     void PutInPlace(StagedFile& staged) {

@@ -181,8 +181,8 @@ bool IsUserName(const QString& name) {
 bool IsMachineName(const QString& name) {
     return !name.isEmpty() && name.size() <= kMostMachineChars &&
            std::all_of(name.begin(), name.end(), [](QChar c) {
-               return c.unicode() < 128 && (c.isLetterOrNumber() || c == u'.' || c == u'-' ||
-                                            c == u'_');
+               return c.unicode() < 128 &&
+                      (c.isLetterOrNumber() || c == u'.' || c == u'-' || c == u'_');
            });
 }
 
@@ -341,8 +341,8 @@ void TBooksHold::WriteHolderFile() const {
         return;
     for (int attempt = 0; attempt < 16; ++attempt) {
         const QByteArray made =
-            PathOf(target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8,
-                                                      16, QLatin1Char('0')));
+            PathOf(target + QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                      QLatin1Char('0')));
         const int fd =
             ::open(made.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0) {
@@ -370,7 +370,8 @@ TBooksHolder ReadBooksHolder(const QString& books) {
         return {};
     struct stat status {};
     QByteArray text;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMostHolderBytes) {
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        status.st_size <= kMostHolderBytes) {
         text.resize(kMostHolderBytes);
         const ssize_t read = ::read(fd, text.data(), text.size());
         text.truncate(read > 0 ? read : 0);

@@ -1215,7 +1215,8 @@ TEST_F(StartupTest, SecondInstanceIsToldAndTouchesNothing) {
     const QString told = messages_.Texts().at(0);
     EXPECT_TRUE(told.startsWith("程序已经运行\n数据库文件夹：" + folder_.Path() + "\n正在被用户 "))
         << told.toStdString();
-    EXPECT_TRUE(told.contains(QStringLiteral("（进程 %1，从 ").arg(getpid()))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("（进程 %1，从 ").arg(getpid())))
+        << told.toStdString();
     EXPECT_FALSE(script.logonShown);
     EXPECT_TRUE(program.exists("STRAY.DB"));
 }

@@ -403,6 +403,8 @@ TEST_F(SalvagedRepairTest, EveryRecordOnAPageThatReadsComesBack) {
         Database().SetConnected(false);
         ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+        // Another file under the books' name: the start holds it.
+        HoldBooks(folder_.Path());
         const int page = PageOf(damage.kind, damage.index);
         ASSERT_GT(page, 1);
         // The records a leaf holds, or the one whose note spills over.
@@ -562,6 +564,8 @@ TEST_F(FreeListRepairTest, ADamagedFreeListIsMendedByRebuildingTheWholeFile) {
             ASSERT_TRUE(QFile::remove(QDir(folder_.Path()).filePath(name)));
         ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+        // Another file under the books' name: the start holds it.
+        HoldBooks(folder_.Path());
         ASSERT_TRUE(
             test::OverwritePage(folder_.DatabaseFile(), damage.page, damage.from, damage.bytes));
         ASSERT_EQ(::chmod(QFile::encodeName(folder_.DatabaseFile()).constData(), kShared), 0);
@@ -819,6 +823,8 @@ protected:
         RemoveUnfinishedRebuilds(folder_.DatabaseFile());
         ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+        // Another file under the books' name: the start holds it.
+        HoldBooks(folder_.Path());
     }
     // Has the killed repair rebuild only the tables named; the others, sound,
     // pass as read whole. A sound table's rebuild writes nothing of the
@@ -1303,6 +1309,8 @@ TEST_F(LossNamingRepairTest, EveryLossIsNamedAsTheStartUpRepairNamesIt) {
         Database().SetConnected(false);
         ASSERT_TRUE(QFile::remove(folder_.DatabaseFile()));
         ASSERT_TRUE(QFile::copy(copy, folder_.DatabaseFile()));
+        // Another file under the books' name: the start holds it.
+        HoldBooks(folder_.Path());
         c.damage(folder_.DatabaseFile());
 
         const TRepairResult result = TDataRepair(Database()).RepairTables();

@@ -157,7 +157,8 @@ TEST_F(BooksHoldTest, TheHolderIsReadOnlyAsFarAsItCanBeBelieved) {
          "user=cashier\nmachine=far\nprocess=-7\nsince=\n",
          {"cashier", "far", 0, {}}},
         {"a machine name longer than a machine's",
-         "user=cashier\nmachine=" + QByteArray(3000, 'm') + "\nprocess=12\nsince=2026-12-01T08:30:00\n",
+         "user=cashier\nmachine=" + QByteArray(3000, 'm') +
+             "\nprocess=12\nsince=2026-12-01T08:30:00\n",
          {"cashier", {}, 12, since}},
         {"text that is no name",
          "user=a b\\n\nmachine=<b>x</b>\nprocess=12abc\nsince=3026-01-01T00:00:00\n",
@@ -165,9 +166,7 @@ TEST_F(BooksHoldTest, TheHolderIsReadOnlyAsFarAsItCanBeBelieved) {
         {"a holder of this machine that has ended",
          "user=cashier\nmachine=" + machine + "\nprocess=4194000\nsince=2026-12-01T08:30:00\n",
          {}},
-        {"more than a holder writes",
-         "user=cashier\nmachine=far\n" + QByteArray(5000, '#'),
-         {}},
+        {"more than a holder writes", "user=cashier\nmachine=far\n" + QByteArray(5000, '#'), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,8 +184,9 @@ TEST_F(BooksHoldTest, TheHolderIsReadOnlyAsFarAsItCanBeBelieved) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("user=cashier\n");
     file.close();
-    ASSERT_EQ(symlink(QFile::encodeName(real).constData(), QFile::encodeName(HolderFile()).constData()),
-              0);
+    ASSERT_EQ(
+        symlink(QFile::encodeName(real).constData(), QFile::encodeName(HolderFile()).constData()),
+        0);
     EXPECT_EQ(ReadBooksHolder(Books()).User, "");
     QFile::remove(HolderFile());
     ASSERT_EQ(mkfifo(QFile::encodeName(HolderFile()).constData(), 0600), 0);
