@@ -1076,8 +1076,10 @@ private:
     }
 
     bool IsBooks(const StagedFile& staged) const {
-        return !owner_.BooksFile.isEmpty() && QFileInfo(staged.target).absoluteFilePath() ==
-                                                  QFileInfo(owner_.BooksFile).absoluteFilePath();
+        const auto path = [](const QString& file) {
+            return QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+        };
+        return !owner_.BooksFile.isEmpty() && path(staged.target) == path(owner_.BooksFile);
     }
 
     void PutInPlace(StagedFile& staged) {

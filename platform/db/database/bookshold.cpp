@@ -128,7 +128,10 @@ int Owned(int fd) {
     return fd;
 }
 
+// The hold ends at once; the handle itself goes once no connection needs it.
 void Spend(int fd) {
+    if (fd >= 0)
+        Lock(fd, F_UNLCK);
     THandles& handles = Handles();
     const std::lock_guard lock(handles.Mutex);
     if (fd >= 0)

@@ -115,26 +115,30 @@ TEST_F(BooksHoldTest, TheEnginesLocksAreFreeWhileTheBooksAreHeld) {
 // Letting go of books the program's connection reads keeps that
 // connection's lock: another program still cannot commit beneath the read.
 TEST_F(BooksHoldTest, LettingGoEndsNoLockOfTheProgramsConnections) {
+    // The program, in a process of its own: a process forked with an open
+    // connection would share its engine's idea of the file's locks.
+    sqlite3* reader = nullptr;
+    sqlite3_stmt* read = nullptr;
+    test::OtherProcess program([&] {
+        TBooksHold& hold = TBooksHold::Run();
+        reader = Open(Books());
+        return hold.Take(Books()) == TStatus::Held && Exec(reader, "BEGIN") &&
+               sqlite3_prepare_v2(reader, "SELECT count(*) FROM T", -1, &read, nullptr) ==
+                   SQLITE_OK &&
+               sqlite3_step(read) == SQLITE_ROW && hold.Take(OtherBooks()) == TStatus::Held;
+    });
+    ASSERT_TRUE(program.Started());
+    EXPECT_FALSE(Exec(Books(), "BEGIN; INSERT INTO T VALUES (2); COMMIT"))
+        << "committed beneath the program's read";
+    program.Kill();
+    // The books themselves are free at once, though their handle stays.
     TBooksHold hold;
     ASSERT_EQ(hold.Take(Books()), TStatus::Held);
-    sqlite3* reader = Open(Books());
-    sqlite3_stmt* read = nullptr;
-    ASSERT_TRUE(Exec(reader, "BEGIN"));
-    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM T", -1, &read, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    sqlite3* db = Open(Books());
+    ASSERT_TRUE(Exec(db, "SELECT count(*) FROM T"));
     EXPECT_EQ(hold.Take(OtherBooks()), TStatus::Held);
-    test::OtherProcess writer([this] {
-        sqlite3* db = Open(Books());
-        return Exec(db, "BEGIN; INSERT INTO T VALUES (2); COMMIT");
-    });
-    EXPECT_FALSE(writer.Started()) << "committed beneath the program's read";
-    writer.Kill();
-    sqlite3_finalize(read);
-    Exec(reader, "COMMIT");
-    sqlite3_close(reader);
-    // No connection has the books open now: their handle is closed.
-    hold.CloseSpentHandles();
     EXPECT_EQ(TBooksHold().Take(Books()), TStatus::Held);
+    sqlite3_close(db);
 }
 
 // The side file is read, never trusted: only a value in a holder's own
