@@ -57,6 +57,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -502,6 +503,12 @@ void BM_LedgersInTurns(benchmark::State& state) {
         LedgerTurn(TLedgerView::Month, kMonths, monthLedgerTurns, monthLedgerCpuTurns, month);
         state.SetIterationTime(day + month);
     }
+    // The medians in milliseconds, to see where a ratio's time goes.
+    const auto ms = [](std::optional<double> seconds) { return seconds.value_or(0) * 1000; };
+    state.counters["day_statement_ms"] = ms(dayLedgerTurns.AnchorSeconds());
+    state.counters["day_open_ms"] = ms(dayLedgerTurns.SubjectSeconds());
+    state.counters["month_statement_ms"] = ms(monthLedgerTurns.AnchorSeconds());
+    state.counters["month_open_ms"] = ms(monthLedgerTurns.SubjectSeconds());
 }
 BENCHMARK(BM_LedgersInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 

@@ -144,7 +144,8 @@ TEST_F(ConnectionTest, EachUseWaitsForAnotherProgramsLockAsItsUseAllows) {
         const auto waited = TStatementClock::now() - before;
         holder.join();
         sqlite3_close(other);
-        EXPECT_EQ(read != QStringLiteral("error %1").arg(SQLITE_BUSY), use.WaitsForALock) << read.toStdString();
+        EXPECT_EQ(read != QStringLiteral("error %1").arg(SQLITE_BUSY), use.WaitsForALock)
+            << read.toStdString();
         if (!use.WaitsForALock)
             EXPECT_LT(waited, kHeld);
         EXPECT_EQ(gaveWayAsked, use.Program || use.Use == TUse::Probe);
@@ -154,13 +155,14 @@ TEST_F(ConnectionTest, EachUseWaitsForAnotherProgramsLockAsItsUseAllows) {
 TEST_F(ConnectionTest, AStopEndsTheStatementAndTheWaitForALock) {
     std::atomic<bool> stop = false;
     const TConnection db = OpenConnection(TUse::WholeFileRead, File(), &stop);
-    const char* const kEndless =
-        "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N) SELECT count(*) FROM N";
+    // Far longer than the stop takes to come, but ending when it is missed.
+    const char* const kLong = "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N "
+                              "WHERE I < 100000000) SELECT count(*) FROM N";
     std::thread stopper([&stop] {
         std::this_thread::sleep_for(50ms);
         stop = true;
     });
-    EXPECT_EQ(First(db.get(), kEndless), QStringLiteral("error %1").arg(SQLITE_INTERRUPT));
+    EXPECT_EQ(First(db.get(), kLong), QStringLiteral("error %1").arg(SQLITE_INTERRUPT));
     stopper.join();
 
     sqlite3* other = nullptr;
