@@ -263,7 +263,7 @@ int ShellRows(const QString& file, const char* sql) {
 
 // The statistics' GROUP BY with TOTAL() stepped on this thread through the
 // connection the statistics' long read takes: the program's reader
-// connection, made for the read with the file mapped and closed after it.
+// connection, kept beside the program's with the file mapped.
 // Every value of every row is read. Answers the rows.
 int TotalGroupByRows(kx::db::TDatabase& database) {
     const std::shared_ptr<sqlite3> reader = database.ReaderConnection();

@@ -99,10 +99,10 @@ void TDatabase::Connect() {
     const QString path = FileName();
     if (!QFileInfo(path).isFile())
         throw EngineError(kErrCannotOpen, QStringLiteral("Cannot open %1").arg(path));
-    TConnection db = OpenConnection(TConnectionUse::Program, path);
     // A file opened anew is judged afresh: it may have been repaired or
     // replaced meanwhile.
     ForgetDamageFound(path);
+    TConnection db = OpenConnection(TConnectionUse::Program, path);
     db_ = db.get();
     try {
         if (!mappedReads_)
