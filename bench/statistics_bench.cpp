@@ -17,34 +17,39 @@
 //                    long read takes: what summing to the cent, the busy
 //                    window and the list cost over the engine's own binary
 //                    sum.
-//   dayledger/open   the day ledger of one account with ten years of day
-//                    rows opened as the ledger window opens it: its statement
-//                    in the program's query with the ledger's field rules,
-//                    every row read, the footers summed as money, the list grid laid
-//                    out and its first picture drawn at 1280 x 1024; the
-//                    same SELECT printed as the shell prints it.
+//   dayledger/open   the ledger window's day ledger of one account with ten
+//                    years of day rows, opened as the user opens it: a click
+//                    on "资金账号日台账" in the window, shown at 1280 x 1024,
+//                    until its events are handled (the rows read, the
+//                    footers summed as money, the grid laid out and drawn);
+//                    the window's own statement stepped through on a plain
+//                    connection, every value of every row read.
+//   monthledger/open the same of the month ledger ("资金账号月台账") and its
+//                    statement, ten years of month rows.
 // Beside each, the same turns by the process's processor time
-// (statistics/root_cpu, dayledger/open_cpu): the work alone, without the
-// waits. The data are written with plain SQL inserts in one transaction.
+// (statistics/root_cpu, dayledger/open_cpu, monthledger/open_cpu): the work
+// alone, without the waits. The data are written with plain SQL inserts in
+// one transaction.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "cashbook/ledgers/intooutmoneyaccountform.h"
+#include "cashbook/ledgers/ledgerviews.h"
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
-#include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/busy/longreadwait.h"
+#include "frame/dialogs/finders/findwindow.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/database.h"
-#include "platform/db/datasets/datasource.h"
-#include "platform/db/datasets/field.h"
 #include "platform/db/sql/collation.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QFile>
-#include <QImage>
+#include <QRadioButton>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -52,6 +57,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -72,11 +78,9 @@ constexpr const char* kTotalGroupBy =
     "SELECT substr(MONEY_TYPE_ID,1,3) AS SUBJECT_KEY,TOTAL(MONEY_INTO_NUMBER) AS "
     "MONEY_INTO_NUMBER,TOTAL(MONEY_OUT_NUMBER) AS MONEY_OUT_NUMBER FROM KX_INTO_OUT_MONEY_TABLE "
     "GROUP BY substr(MONEY_TYPE_ID,1,3)";
-// The ledger window's day list on account 001, in its order.
-constexpr const char* kDayLedger =
-    "SELECT DISTINCT B.ORDER_ID,B.MONEY_ACCOUNT_NAME,A.* FROM KX_MONEY_DAY_TABLE "
-    "A,KX_MONEY_ACCOUNT_TABLE B WHERE A.MONEY_ACCOUNT_ID = B.MONEY_ACCOUNT_ID AND "
-    "(A.MONEY_ACCOUNT_ID = '001') ORDER BY A.MONEY_DAY_DATE,B.ORDER_ID";
+constexpr int kDays = 3653; // ten years from 1999, three of them leap years
+constexpr int kMonths = 12 * kLedgerYears;
+const QString kLedgerAccount = QStringLiteral("001");
 
 void Exec(sqlite3* db, const char* sql) {
     CheckSqlite(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), db);
@@ -98,6 +102,40 @@ QString Code(int top, int child) {
     const QString topCode = QStringLiteral("%1").arg(top, 3, 10, QLatin1Char('0'));
     return child == 0 ? topCode
                       : topCode + QStringLiteral("%1").arg(child, 3, 10, QLatin1Char('0'));
+}
+
+// Each account's month rows, one for every month of the day rows.
+void FillMonths(sqlite3* db) {
+    sqlite3_stmt* monthRow = Prepare(
+        db, QStringLiteral("INSERT INTO KX_MONEY_MONTH_TABLE(MONEY_MONTH,MONEY_ACCOUNT_ID,STATUS,"
+                           "MONEY_START_DATE,MONEY_END_DATE,PRIOR_MONTH_MONEY,INTO_MONTH_MONEY,"
+                           "OUT_MONTH_MONEY,TODAY_MONTH_MONEY,CREATE_NAME,CREATE_DATE) "
+                           "VALUES(?,?,'已审核',?,?,?,?,?,?,'王会计',?)"));
+    const QDate first(1999, 1, 1);
+    for (int a = 1; a <= kAccounts; ++a) {
+        const QByteArray accountId = QByteArray::number(a).rightJustified(3, '0');
+        double balance = 0;
+        for (int m = 0; m < kMonths; ++m) {
+            const QDate start = first.addMonths(m);
+            const QByteArray month = kx::cashbook::LedgerMonthText(start).toUtf8();
+            const QByteArray from = start.toString(Qt::ISODate).toLatin1();
+            const QByteArray to = start.addMonths(1).addDays(-1).toString(Qt::ISODate).toLatin1();
+            const double in = 1000 + m * 3.25;
+            const double out = 500 + a * 1.5;
+            sqlite3_bind_text(monthRow, 1, month.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(monthRow, 2, accountId.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(monthRow, 3, from.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(monthRow, 4, to.constData(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(monthRow, 5, balance);
+            sqlite3_bind_double(monthRow, 6, in);
+            sqlite3_bind_double(monthRow, 7, out);
+            balance = std::round((balance + in - out) * 100) / 100;
+            sqlite3_bind_double(monthRow, 8, balance);
+            sqlite3_bind_text(monthRow, 9, to.constData(), -1, SQLITE_TRANSIENT);
+            Step(db, monthRow);
+        }
+    }
+    sqlite3_finalize(monthRow);
 }
 
 void FillData(const QString& file) {
@@ -174,6 +212,7 @@ void FillData(const QString& file) {
         }
     }
     sqlite3_finalize(dayRow);
+    FillMonths(db);
     Exec(db, "COMMIT");
     sqlite3_close(db);
 }
@@ -224,7 +263,7 @@ int ShellRows(const QString& file, const char* sql) {
 
 // The statistics' GROUP BY with TOTAL() stepped on this thread through the
 // connection the statistics' long read takes: the program's reader
-// connection, made for the read with the file mapped and closed after it.
+// connection, kept beside the program's with the file mapped.
 // Every value of every row is read. Answers the rows.
 int TotalGroupByRows(kx::db::TDatabase& database) {
     const std::shared_ptr<sqlite3> reader = database.ReaderConnection();
@@ -245,67 +284,97 @@ int TotalGroupByRows(kx::db::TDatabase& database) {
     return rows;
 }
 
-kx::TFieldsData Rule(const char* field, const char* caption, const char* type, bool money) {
-    kx::TFieldsData rule;
-    rule.FieldName = QString::fromLatin1(field);
-    rule.DisplayLabel = QString::fromUtf8(caption);
-    rule.TypeCode = QString::fromLatin1(type);
-    rule.Visible = true;
-    // Amounts, as the ledger window marks them: the footers add them as money.
-    rule.Money = money;
-    if (money) {
-        rule.MoneyCell = true;
-        rule.DigitCount = 12;
-        rule.DisplayWidth = 21;
-        rule.FooterValue = QStringLiteral("@Sum");
-    }
-    return rule;
+// The ledger window's own statement of a view on one account, in its order.
+QString LedgerStatement(kx::cashbook::TLedgerView view) {
+    using namespace kx::cashbook;
+    return LedgerListSql(view, {}, LedgerAccountFilter(true, kLedgerAccount)).Text +
+           LedgerNames(view).OrderBy;
 }
 
-// The day list as the ledger window holds it: its query, rules and grid.
-struct DayLedger {
-    kx::TKXQuery query;
-    kx::db::TDataSource source;
-    kx::TKXNDBGrid grid;
-    QImage picture{1280, 1024, QImage::Format_ARGB32_Premultiplied};
+// The plainest way to a ledger's rows: its statement prepared and stepped
+// through on a connection with nothing but the collation its columns
+// compare by, every value of every row read. Answers the rows.
+class PlainLedger {
+public:
+    explicit PlainLedger(const QString& file) {
+        CheckSqlite(sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READONLY,
+                                    nullptr),
+                    db_);
+        kx::db::RegisterCollations(db_);
+    }
+    ~PlainLedger() { sqlite3_close(db_); }
+    PlainLedger(const PlainLedger&) = delete;
+    PlainLedger& operator=(const PlainLedger&) = delete;
 
-    DayLedger() {
-        query.SetDatabaseName(kx::kDatabaseName);
-        query.SetTableName(QStringLiteral("KX_MONEY_DAY_TABLE"));
-        query.SetFieldsData(
-            {Rule("STATUS", "状态", "C", false), Rule("MONEY_DAY_DATE", "借贷日期", "D", false),
-             Rule("MONEY_ACCOUNT_NAME", "资金账号", "C", false),
-             Rule("PRIOR_DAY_MONEY", "上日余额", "N", true),
-             Rule("INTO_DAY_MONEY", "本日借方", "N", true),
-             Rule("OUT_DAY_MONEY", "本日贷方", "N", true),
-             Rule("TODAY_DAY_MONEY", "本日余额", "N", true), Rule("NOTE", "备注", "C", false),
-             Rule("CREATE_NAME", "建档人员", "C", false),
-             Rule("CREATE_DATE", "建档日期", "D", false)});
-        grid.SetFieldsData(query.FieldsData());
-        grid.SetFooterRowCount(1);
-        grid.SumList()->SetActive(true);
-        grid.ShowEmptyRows = true;
-        grid.resize(1280, 1024);
-        source.SetDataSet(&query);
-        grid.SetDataSource(&source);
-        query.SetDBNGride(&grid);
+    int Rows(const QByteArray& sql) {
+        sqlite3_stmt* statement = nullptr;
+        CheckSqlite(sqlite3_prepare_v2(db_, sql.constData(), -1, &statement, nullptr), db_);
+        const int columns = sqlite3_column_count(statement);
+        int rows = 0;
+        double values = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int column = 0; column < columns; ++column) {
+                if (sqlite3_column_type(statement, column) == SQLITE_TEXT)
+                    values += sqlite3_column_bytes(statement, column);
+                else
+                    values += sqlite3_column_double(statement, column);
+            }
+            ++rows;
+        }
+        sqlite3_finalize(statement);
+        benchmark::DoNotOptimize(values);
+        return rows;
     }
 
-    int Open() {
-        query.CloseQuery();
-        query.SQL().SetText(QString::fromLatin1(kDayLedger));
-        query.OpenQuery();
-        grid.render(&picture);
-        benchmark::DoNotOptimize(picture.constBits());
-        return query.RecordCount();
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// The ledger window as the user has it: shown at 1280 x 1024 with every row
+// found, account 001 chosen in the tree.
+class LedgerWindow {
+public:
+    LedgerWindow() {
+        kx::AppMainClientWidth = 1290;
+        kx::AppMainClientHeight = 1059;
+        window_ = kx::TKXFormEvents::Create<kx::cashbook::TIntoOutMoneyAccountForm>(nullptr);
+        // The first find asks for the rows: every one.
+        QTimer::singleShot(0, [] {
+            if (auto* find = qobject_cast<kx::TFindWindow*>(QApplication::activeModalWidget()))
+                find->AllDataButton->click();
+        });
+        window_->show();
+        QApplication::processEvents();
+        kx::TTreeNode* root = window_->KXTreeView->topLevelItem(0);
+        root->setExpanded(true);
+        for (int i = 0; i < root->childCount(); ++i)
+            if (window_->KXTreeView->GetNodeID(root->child(i)) == kLedgerAccount)
+                window_->KXTreeView->setCurrentItem(root->child(i));
+        QApplication::processEvents();
     }
+    ~LedgerWindow() { delete window_; }
+    LedgerWindow(const LedgerWindow&) = delete;
+    LedgerWindow& operator=(const LedgerWindow&) = delete;
+
+    // The user's click on the view's button, up to the window drawn.
+    // Answers the rows listed.
+    int Open(kx::cashbook::TLedgerView view) {
+        const bool day = view == kx::cashbook::TLedgerView::Day;
+        (day ? window_->RadioButton3 : window_->RadioButton4)->click();
+        QApplication::processEvents();
+        return (day ? window_->Query : window_->QyMonth)->RecordCount();
+    }
+
+private:
+    kx::cashbook::TIntoOutMoneyAccountForm* window_ = nullptr;
 };
 
 struct Setup {
     kx::bench::TBenchDataFolder data;
     std::unique_ptr<kx::db::TDatabase> database;
     kx::cashbook::TMoneyIntoOutQueryForm* window = nullptr;
-    std::unique_ptr<DayLedger> dayLedger;
+    std::unique_ptr<PlainLedger> plainLedger;
+    std::unique_ptr<LedgerWindow> ledgerWindow;
 
     Setup() {
         FillData(data.File());
@@ -319,19 +388,25 @@ struct Setup {
         window = kx::TKXFormEvents::Create<kx::cashbook::TMoneyIntoOutQueryForm>(nullptr);
         // Every record, as "全部数据" at the root gives them.
         window->FindCondition = {};
-        dayLedger = std::make_unique<DayLedger>();
         // As the main window does at start.
         kx::InstallLongReadWait();
+        plainLedger = std::make_unique<PlainLedger>(data.File());
+        ledgerWindow = std::make_unique<LedgerWindow>();
     }
-    ~Setup() { delete window; }
+    ~Setup() {
+        ledgerWindow.reset();
+        delete window;
+    }
 };
 
 Setup* setup = nullptr;
 kx::bench::Turns statisticsTurns(kx::bench::Clock::Wall);
 kx::bench::Turns dayLedgerTurns(kx::bench::Clock::Wall);
+kx::bench::Turns monthLedgerTurns(kx::bench::Clock::Wall);
 kx::bench::Turns totalGroupByTurns(kx::bench::Clock::Wall);
 kx::bench::Turns statisticsCpuTurns(kx::bench::Clock::Process);
 kx::bench::Turns dayLedgerCpuTurns(kx::bench::Clock::Process);
+kx::bench::Turns monthLedgerCpuTurns(kx::bench::Clock::Process);
 
 // The seconds work takes by the wall clock; its processor seconds go to
 // processorSeconds.
@@ -393,20 +468,49 @@ BENCHMARK(BM_StatisticsAgainstTotal)
     ->UseManualTime()
     ->Iterations(41);
 
-void BM_DayLedgerInTurns(benchmark::State& state) {
-    constexpr int kDays = 3653; // ten years from 1999, three of them leap years
-    RunTurnsOnBothClocks(
-        state, dayLedgerTurns, dayLedgerCpuTurns,
-        [] {
-            if (ShellRows(setup->data.File(), kDayLedger) != kDays)
-                throw std::runtime_error("the anchor did not print every day");
+// One ledger's opening, then its anchor, each by both clocks.
+void LedgerTurn(kx::cashbook::TLedgerView view, int rows, kx::bench::Turns& wall,
+                kx::bench::Turns& processor, double& seconds) {
+    const QByteArray sql = LedgerStatement(view).toUtf8();
+    double anchorProcessor = 0;
+    double subjectProcessor = 0;
+    const double anchor = TimeOnBothClocks(
+        wall, processor,
+        [&] {
+            if (setup->plainLedger->Rows(sql) != rows)
+                throw std::runtime_error("the anchor did not read every ledger row");
         },
-        [] {
-            if (setup->dayLedger->Open() != kDays)
-                throw std::runtime_error("the day ledger did not open every day");
-        });
+        anchorProcessor);
+    seconds = TimeOnBothClocks(
+        wall, processor,
+        [&] {
+            if (setup->ledgerWindow->Open(view) != rows)
+                throw std::runtime_error("the ledger window did not list every row");
+        },
+        subjectProcessor);
+    wall.Record(anchor, seconds);
+    processor.Record(anchorProcessor, subjectProcessor);
 }
-BENCHMARK(BM_DayLedgerInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+
+// The day and the month ledger in turns, each click switching the window's
+// view, as a user goes from one to the other.
+void BM_LedgersInTurns(benchmark::State& state) {
+    using kx::cashbook::TLedgerView;
+    for (auto _ : state) {
+        double day = 0;
+        double month = 0;
+        LedgerTurn(TLedgerView::Day, kDays, dayLedgerTurns, dayLedgerCpuTurns, day);
+        LedgerTurn(TLedgerView::Month, kMonths, monthLedgerTurns, monthLedgerCpuTurns, month);
+        state.SetIterationTime(day + month);
+    }
+    // The medians in milliseconds, to see where a ratio's time goes.
+    const auto ms = [](std::optional<double> seconds) { return seconds.value_or(0) * 1000; };
+    state.counters["day_statement_ms"] = ms(dayLedgerTurns.AnchorSeconds());
+    state.counters["day_open_ms"] = ms(dayLedgerTurns.SubjectSeconds());
+    state.counters["month_statement_ms"] = ms(monthLedgerTurns.AnchorSeconds());
+    state.counters["month_open_ms"] = ms(monthLedgerTurns.SubjectSeconds());
+}
+BENCHMARK(BM_LedgersInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
 
 } // namespace
 
@@ -424,8 +528,10 @@ int main(int argc, char** argv) {
     kx::bench::PrintRatio("statistics/root", statisticsTurns.Ratio());
     kx::bench::PrintRatio("statistics/total_group_by", totalGroupByTurns.Ratio());
     kx::bench::PrintRatio("dayledger/open", dayLedgerTurns.Ratio());
+    kx::bench::PrintRatio("monthledger/open", monthLedgerTurns.Ratio());
     kx::bench::PrintRatio("statistics/root_cpu", statisticsCpuTurns.Ratio());
     kx::bench::PrintRatio("dayledger/open_cpu", dayLedgerCpuTurns.Ratio());
+    kx::bench::PrintRatio("monthledger/open_cpu", monthLedgerCpuTurns.Ratio());
     kx::EndGridUnit();
     return 0;
 }

@@ -8,6 +8,7 @@
 namespace kx {
 namespace {
 
+std::atomic<std::chrono::milliseconds::rep> readAfter{0};
 std::mutex checkLock;
 test::TLongReadCheck check;
 // Each read has a thread of its own, so a thread's count is its read's.
@@ -23,6 +24,14 @@ test::TLongReadCheck CurrentCheck() {
 void test::SetLongReadCheck(TLongReadCheck given) {
     const std::lock_guard lock(checkLock);
     check = std::move(given);
+}
+
+void test::SetLongReadAfter(std::chrono::milliseconds after) {
+    readAfter = after.count();
+}
+
+std::chrono::milliseconds db::LongReadAfter() {
+    return std::chrono::milliseconds(readAfter.load());
 }
 
 void db::LongReadCheckpoint(const std::atomic<bool>& stop) {

@@ -9,8 +9,8 @@
 // nothing answers fails the running case, naming the window (see
 // modalwatchdog.h).
 
-#include "platform/db/database/longread.h"
 #include "platform/sys/clock.h"
+#include "tests/support/longreadcheck.h"
 #include "tests/support/modalwatchdog.h"
 
 #include <QApplication>
@@ -124,7 +124,8 @@ int main(int argc, char** argv) {
         qputenv("KX_SCHEMA_DIR", KX_SOURCE_SCHEMA_DIR);
     if (qEnvironmentVariableIsEmpty("KX_FIXTURE_DIR"))
         qputenv("KX_FIXTURE_DIR", KX_SOURCE_FIXTURE_DIR);
-    kx::db::SetLongReadAfter(std::chrono::hours(1));
+    // Reads stay in place unless a test moves them.
+    kx::test::SetLongReadAfter(std::chrono::hours(1));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFoldersPerTest);
     ::testing::UnitTest::GetInstance()->listeners().Append(new TCrashNamer);

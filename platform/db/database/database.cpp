@@ -4,30 +4,21 @@
 #include "platform/db/database/session.h"
 #include "platform/db/datasets/params.h"
 #include "platform/db/datasets/variants.h"
-#include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QSet>
 
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 namespace kx::db {
 namespace {
 
-constexpr qint64 kMiB = 1024 * 1024;
 constexpr qsizetype kMaxKept = 256;
 
 QVariant ColumnValue(sqlite3_stmt* statement, int column) {
@@ -48,38 +39,6 @@ QVariant ColumnValue(sqlite3_stmt* statement, int column) {
     }
 }
 
-std::atomic<TStatementClock::rep>& LockWaitTicks() {
-    static std::atomic<TStatementClock::rep> ticks{0};
-    return ticks;
-}
-
-struct TGivingWay {
-    QMutex Lock;
-    QSet<sqlite3*> Connections;
-};
-
-TGivingWay& GivingWay() {
-    static TGivingWay givingWay;
-    return givingWay;
-}
-
-constexpr auto kLockWaitStep = std::chrono::milliseconds(5);
-
-// Waits as a busy timeout of five seconds does, or for as many steps as
-// mostSteps points to, and says that it waits.
-int WaitForLock(void* mostSteps, int count) noexcept {
-    constexpr int kMostSteps = 1000;
-    AskReadersToGiveWay();
-    if (count >= (mostSteps ? *static_cast<const int*>(mostSteps) : kMostSteps))
-        return 0;
-    std::this_thread::sleep_for(kLockWaitStep);
-    return 1;
-}
-
-// Long enough for a check of this process to let go of its lock, short
-// enough not to hold up the GUI thread.
-constexpr int kBriefWaitSteps = 20;
-
 // Leaves a kept statement reset on every path, so that no read stays open
 // behind it and its next run starts afresh.
 struct TResetAfter {
@@ -87,53 +46,7 @@ struct TResetAfter {
     ~TResetAfter() { sqlite3_reset(statement); }
 };
 
-// Reads go straight to the file's pages through a mapping of the whole file
-// and room to grow, instead of copying each page into the page cache.
-void MapForFile(sqlite3* db, qint64 fileBytes) {
-    const qint64 mapped = std::clamp(2 * fileBytes, 64 * kMiB, 2048 * kMiB - 1);
-    const QByteArray pragma = QStringLiteral("PRAGMA mmap_size=%1").arg(mapped).toLatin1();
-    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
-}
-
 } // namespace
-
-// With the file mapped the cache only keeps the pages a save changes.
-// SQLite also sizes its sort runs by it, and larger runs sort slower (a
-// GROUP BY over a large book took half as long again with a cache of 64 MB).
-void SizeForFile(sqlite3* db, qint64 fileBytes) {
-    constexpr qint64 kCacheKiB = 8 * 1024;
-    MapForFile(db, fileBytes);
-    const QByteArray pragma = QStringLiteral("PRAGMA cache_size=-%1").arg(kCacheKiB).toLatin1();
-    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
-}
-
-void AskReadersToGiveWay() {
-    LockWaitTicks() = TStatementClock::now().time_since_epoch().count();
-    TGivingWay& way = GivingWay();
-    const QMutexLocker lock(&way.Lock);
-    for (sqlite3* reader : std::as_const(way.Connections))
-        sqlite3_interrupt(reader);
-}
-
-TStatementClock::time_point LastLockWait() {
-    return TStatementClock::time_point(TStatementClock::duration(LockWaitTicks().load()));
-}
-
-void WaitBrieflyForLocks(sqlite3* db) {
-    sqlite3_busy_handler(db, WaitForLock, const_cast<int*>(&kBriefWaitSteps));
-}
-
-void GiveWayToLockWaits(sqlite3* db) {
-    TGivingWay& way = GivingWay();
-    const QMutexLocker lock(&way.Lock);
-    way.Connections.insert(db);
-}
-
-void StopGivingWay(sqlite3* db) {
-    TGivingWay& way = GivingWay();
-    const QMutexLocker lock(&way.Lock);
-    way.Connections.remove(db);
-}
 
 TDatabase::TDatabase(QObject* owner) : QObject(owner) {
     TSession::Default().AddDatabase(this);
@@ -186,46 +99,31 @@ void TDatabase::Connect() {
     const QString path = FileName();
     if (!QFileInfo(path).isFile())
         throw EngineError(kErrCannotOpen, QStringLiteral("Cannot open %1").arg(path));
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const EDBEngineError error = SqliteError(db, rc, path);
-        sqlite3_close(db);
-        throw error;
-    }
-    db_ = db;
     // A file opened anew is judged afresh: it may have been repaired or
     // replaced meanwhile.
     ForgetDamageFound(path);
+    TConnection db = OpenConnection(TConnectionUse::Program, path);
+    db_ = db.get();
     try {
-        RegisterCollations(db_);
-        RegisterMoneyFunctions(db_);
-        AttachProgressHook(db_);
-        sqlite3_busy_handler(db_, WaitForLock, nullptr);
-        Exec("PRAGMA journal_mode=DELETE");
-        Exec("PRAGMA synchronous=FULL");
-        SizeForFile(db_, QFileInfo(path).size());
         if (!mappedReads_)
             Exec("PRAGMA mmap_size=0");
-        Exec("PRAGMA case_sensitive_like=ON");
-        Exec("PRAGMA foreign_keys=ON");
         if (exclusive_)
             Exec("PRAGMA locking_mode=EXCLUSIVE");
         Exec("SELECT count(*) FROM sqlite_master");
     } catch (...) {
-        sqlite3_close(db_);
         db_ = nullptr;
         throw;
     }
+    db.release();
 }
 
 void TDatabase::Disconnect() {
     if (!db_)
         return;
-    // A read still running closes its connection when it ends.
-    if (const std::shared_ptr<sqlite3> reader = reader_.lock())
-        sqlite3_interrupt(reader.get());
+    // A read still running closes the reader when it ends.
+    if (const std::shared_ptr<sqlite3> lent = lent_.lock())
+        sqlite3_interrupt(lent.get());
+    lent_.reset();
     reader_.reset();
     for (TQuery* query : queries_)
         query->ConnectionClosing();
@@ -302,30 +200,23 @@ sqlite3* TDatabase::Handle() {
 std::shared_ptr<sqlite3> TDatabase::ReaderConnection() {
     // A transaction that has only read holds the file's shared lock: no
     // connection commits until it ends, so another reads the same.
-    if (!db_ || exclusive_ ||
+    if (!db_ || exclusive_ || !lent_.expired() ||
         (InTransaction() && sqlite3_txn_state(db_, "main") != SQLITE_TXN_READ))
         return nullptr;
-    if (std::shared_ptr<sqlite3> reading = reader_.lock())
-        return reading;
-    const QString path = FileName();
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    std::shared_ptr<sqlite3> reader(db, sqlite3_close_v2);
-    if (rc != SQLITE_OK)
-        return nullptr;
-    RegisterCollations(db);
-    RegisterMoneyFunctions(db);
-    sqlite3_busy_timeout(db, 5000);
-    // The reader saves nothing, and the long reads' GROUP BY and ORDER BY
-    // sort a quarter faster in runs of SQLite's default cache than in runs
-    // of the connection's.
-    MapForFile(db, QFileInfo(path).size());
-    // Compares as the connection does.
-    if (sqlite3_exec(db, "PRAGMA case_sensitive_like=ON", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return nullptr;
-    reader_ = reader;
-    return reader;
+    if (!reader_) {
+        try {
+            reader_ = OpenConnection(TConnectionUse::Reader, FileName());
+        } catch (const EDBEngineError&) {
+            // The read is made on the program's connection instead.
+            return nullptr;
+        }
+    }
+    // The loan keeps the reader open until the read ends, even when the
+    // books close meanwhile; what the read filled the cache with is let go.
+    std::shared_ptr<sqlite3> lent(
+        reader_.get(), [reader = reader_](sqlite3* db) { sqlite3_db_release_memory(db); });
+    lent_ = lent;
+    return lent;
 }
 
 sqlite3_stmt* TDatabase::KeptStatement(const QString& sql, const QVariantList& values) {

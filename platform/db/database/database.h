@@ -3,6 +3,7 @@
 // data folder that its alias names. It connects when asked or when a query
 // first needs it, and knows the queries bound to it.
 
+#include "platform/db/database/connection.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqltranslate.h"
 
@@ -21,26 +22,6 @@ namespace kx::db {
 
 class TDataSet;
 class TQuery;
-
-// Sizes a connection's page cache and memory-mapped reads for a database
-// file of that many bytes.
-void SizeForFile(sqlite3* db, qint64 fileBytes);
-
-// When a database's connection of this process last waited for a lock
-// that another connection held, as a save waits for readers to end: a check
-// reading beside the GUI thread gives way to it.
-TStatementClock::time_point LastLockWait();
-// Whenever a connection waits for a lock so, the statement under way on db
-// stops as interrupted, until db is taken off again (before it closes).
-void GiveWayToLockWaits(sqlite3* db);
-void StopGivingWay(sqlite3* db);
-// Has db wait for a lock as the program's own connections do, so that a
-// check reading beside gives way, but only for a moment: another
-// program's lock is not waited for.
-void WaitBrieflyForLocks(sqlite3* db);
-// Has the statements on those connections stop now, as a wait for a lock
-// does.
-void AskReadersToGiveWay();
 
 class TDatabase : public QObject {
     Q_OBJECT
@@ -101,14 +82,14 @@ public:
     void SetMappedReads(bool mapped);
 
     // A read-only connection to the same file, for reading a long result on
-    // another thread while this one stays free; made when asked for and
-    // shared by the reads under way, it closes as the last of them ends:
-    // between reads its schema and page cache, filled by the read, are
-    // memory the program need not hold. A read still using it when the
-    // connection closes is interrupted.
-    // Null where it would not read what the connection reads: inside a
-    // transaction that has written or not read yet, with the file held
-    // exclusively, or unconnected.
+    // another thread while this one stays free. Made when first asked for and
+    // kept while the database stays connected, so that a read finds it ready
+    // with the file mapped; it closes with the connection (a read still
+    // using it then is interrupted, and it closes as that read ends).
+    // Lent to one read at a time: null while a read holds it, and where it
+    // would not read what the connection reads: inside a transaction that
+    // has written or not read yet, with the file held exclusively, or
+    // unconnected.
     std::shared_ptr<sqlite3> ReaderConnection();
 
     // Statements in SQLite's own dialect with "?" places for the values,
@@ -147,7 +128,9 @@ private:
     bool handleShared_ = false;
     bool mappedReads_ = true;
     sqlite3* db_ = nullptr;
-    std::weak_ptr<sqlite3> reader_;
+    std::shared_ptr<sqlite3> reader_;
+    // The reader while a read holds it.
+    std::weak_ptr<sqlite3> lent_;
     QList<TQuery*> queries_;
     // Finalized before the connection closes.
     QHash<QString, sqlite3_stmt*> kept_;

@@ -1,27 +1,16 @@
 #include "platform/db/database/filerows.h"
 
-#include "platform/db/sql/collation.h"
+#include "platform/db/database/connection.h"
 #include "platform/db/sql/dberrors.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/sqlitecalls.h"
 
-#include <QFile>
-
 #include <sqlite3.h>
-
-#include <memory>
 
 namespace kx::db {
 
 QList<QVariantList> FileRows(const QString& path, const QString& sql) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    if (rc != SQLITE_OK)
-        throw SqliteError(raw, rc, path);
-    RegisterCollations(raw);
-    RegisterMoneyFunctions(raw);
+    const TConnection db = OpenConnection(TConnectionUse::WholeFileRead, path);
+    sqlite3* raw = db.get();
     Statement statement = PrepareSql(raw, sql);
     QList<QVariantList> rows;
     int step = SQLITE_OK;

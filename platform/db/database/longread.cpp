@@ -19,7 +19,6 @@ struct TWaitState {
     TLongReadWait Wait;
     std::thread::id Thread;
     bool Reading = false;
-    std::chrono::milliseconds After = kDefaultLongReadAfter;
 };
 
 TWaitState& State() {
@@ -79,12 +78,8 @@ void ReadLong(const std::function<void()>& work, const std::function<void()>& ca
 // Weak, so that a test's own definition takes its place.
 [[gnu::weak]] void LongReadCheckpoint(const std::atomic<bool>& /*stop*/) {}
 
-std::chrono::milliseconds LongReadAfter() {
-    return State().After;
-}
-
-void SetLongReadAfter(std::chrono::milliseconds after) {
-    State().After = after;
+[[gnu::weak]] std::chrono::milliseconds LongReadAfter() {
+    return kDefaultLongReadAfter;
 }
 
 } // namespace kx::db

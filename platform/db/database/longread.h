@@ -61,8 +61,8 @@ void ReadLong(const std::function<void()>& work, const std::function<void()>& ca
 void LongReadCheckpoint(const std::atomic<bool>& stop);
 
 // How long a result is read where it was asked for before its reading moves
-// to a thread of its own.
+// to a thread of its own. Like the checkpoint, a point where a test links a
+// time of its own, so that a read moves where the test decides.
 std::chrono::milliseconds LongReadAfter();
-void SetLongReadAfter(std::chrono::milliseconds after);
 
 } // namespace kx::db

@@ -1,14 +1,12 @@
 #include "platform/db/database/newdatabase.h"
 
-#include "platform/db/sql/collation.h"
-#include "platform/db/sql/moneyfunctions.h"
+#include "platform/db/database/connection.h"
+#include "platform/db/sql/dberrors.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <sqlite3.h>
-
-#include <memory>
 
 namespace kx::db {
 namespace {
@@ -41,14 +39,14 @@ QString RunSchemaFiles(sqlite3* db, const QString& schemaDir) {
 }
 
 QString CreateDatabaseFromSchema(const QString& schemaDir, const QString& path) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open(QFile::encodeName(path).constData(), &raw);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    if (rc != SQLITE_OK)
-        return QStringLiteral("cannot create %1").arg(path);
-    RegisterCollations(raw);
-    RegisterMoneyFunctions(raw);
-    QString error = ExecSchemaSql(raw, "PRAGMA journal_mode=DELETE; BEGIN;");
+    TConnection db;
+    try {
+        db = OpenConnection(TConnectionUse::NewFile, path);
+    } catch (const EDBEngineError& error) {
+        return QStringLiteral("cannot create %1: %2").arg(path, CauseText(error));
+    }
+    sqlite3* raw = db.get();
+    QString error = ExecSchemaSql(raw, "BEGIN;");
     if (error.isEmpty())
         error = RunSchemaFiles(raw, schemaDir);
     return error.isEmpty() ? ExecSchemaSql(raw, "COMMIT;") : error;

@@ -1,29 +1,20 @@
 #include "platform/db/database/schemaindexes.h"
 
+#include "platform/db/database/connection.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/newdatabase.h"
-#include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/savepoint.h"
 #include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/exception.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <memory>
-#include <thread>
-
 namespace kx::db {
 namespace {
-
-using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
 // The rows of a query whose every column is text.
 QList<QStringList> TextRows(sqlite3* db, const QString& sql) {
@@ -61,36 +52,14 @@ bool SameShape(const QString& a, const QString& b) {
     return a.simplified() == b.simplified();
 }
 
-int StopSet(void* stop) {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
 // The size of each sorted run an index's making writes.
 constexpr int kSortRunKiB = 2 * 1024;
-
-// Often enough to stop within moments, seldom enough to cost nothing.
-constexpr int kStepsBetweenStopLooks = 10000;
-
-// Waits for another connection's lock as a busy timeout of five seconds
-// does, unless asked to stop.
-int WaitForLockUnlessStopped(void* stop, int count) {
-    constexpr int kMostWaits = 1000;
-    if (StopSet(stop) || count >= kMostWaits)
-        return 0;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return 1;
-}
 
 } // namespace
 
 TSchemaIndexes::TSchemaIndexes(const QString& schemaDir) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open(":memory:", &raw);
-    const Connection db(raw, sqlite3_close);
-    if (rc != SQLITE_OK)
-        throw SqliteError(raw, rc, QStringLiteral(":memory:"));
-    RegisterCollations(raw);
-    RegisterMoneyFunctions(raw);
+    const TConnection db = OpenConnection(TConnectionUse::Memory, {});
+    sqlite3* raw = db.get();
     if (const QString error = RunSchemaFiles(raw, schemaDir); !error.isEmpty())
         DatabaseError(error);
     for (const QString& table : UpperTableNames(raw))
@@ -133,19 +102,8 @@ TIndexChanges TSchemaIndexes::ChangesFor(TDatabase& database) const {
 
 void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
                        const std::atomic<bool>& stop, const std::function<void()>& step) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const Connection db(raw, sqlite3_close);
-    if (rc != SQLITE_OK)
-        throw SqliteError(raw, rc, path);
-    // The indexes compare by the program's collations, and the file is
-    // written as the program's own connection writes it.
-    RegisterCollations(raw);
-    RegisterMoneyFunctions(raw);
-    RunSql(raw, QStringLiteral("PRAGMA journal_mode=DELETE"));
-    RunSql(raw, QStringLiteral("PRAGMA synchronous=FULL"));
-    SizeForFile(raw, QFileInfo(path).size());
+    const TConnection db = OpenConnection(TConnectionUse::WholeFileWrite, path, &stop);
+    sqlite3* raw = db.get();
     // No page reaches the file before the commit: a stop then rolls back
     // in memory, writing no page back, however far the index has got. The
     // new index's pages wait in memory meanwhile, beyond the cache's size.
@@ -153,9 +111,6 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
     // The index's sort writes its runs at the cache's size, each in one
     // step that no stop breaks into: a small cache keeps each step short.
     RunSql(raw, QStringLiteral("PRAGMA cache_size=-%1").arg(kSortRunKiB));
-    sqlite3_busy_handler(raw, WaitForLockUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
-    sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopSet,
-                             const_cast<std::atomic<bool>*>(&stop));
     const auto next = [&stop, &step] {
         if (stop)
             throw EAbort();

@@ -1,9 +1,8 @@
 #include "platform/db/database/tablemaintenance.h"
 
+#include "platform/db/database/connection.h"
 #include "platform/db/database/database.h"
-#include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/files.h"
@@ -149,13 +148,6 @@ void Vacuum(sqlite3* db, const char* sql) {
     throw SqliteError(db, rc, QString::fromUtf8(sql));
 }
 
-int StopWhenAsked(void* stop) {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
-}
-
-// Seldom enough to cost nothing, often enough to stop within moments.
-constexpr int kRebuildStepsBetweenStopChecks = 10000;
-
 sqlite3_file* OpenFileOf(sqlite3* db) {
     sqlite3_file* file = nullptr;
     int rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
@@ -198,37 +190,25 @@ bool PagesOutsideTables(const QString& path, const std::atomic<bool>& stop) {
         "pragma_freelist_count()) - (SELECT count(*) FROM dbstat) - (SELECT page_count >= "
         "1073741824 / page_size + 1 FROM pragma_page_count(), pragma_page_size()), "
         "(SELECT auto_vacuum FROM pragma_auto_vacuum())";
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
+    TConnection connection;
+    try {
+        connection = OpenConnection(TConnectionUse::WholeFileRead, path, &stop);
+    } catch (const EDBEngineError&) {
+        // Uncounted pages are taken to be there.
+        return true;
+    }
     sqlite3_stmt* counts = nullptr;
-    if (rc != SQLITE_OK || sqlite3_prepare_v2(raw, kCounts, -1, &counts, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(connection.get(), kCounts, -1, &counts, nullptr) != SQLITE_OK)
         return true;
     const StatementGuard statement(counts, sqlite3_finalize);
-    sqlite3_busy_timeout(raw, 5000);
-    sqlite3_progress_handler(raw, kRebuildStepsBetweenStopChecks, StopWhenAsked,
-                             const_cast<std::atomic<bool>*>(&stop));
     return sqlite3_step(counts) != SQLITE_ROW || sqlite3_column_int64(counts, 0) != 0 ||
            sqlite3_column_int64(counts, 1) != 0;
 }
 
 quint32 PackDatabaseInto(const QString& path, const QString& target,
                          const std::atomic<bool>& stop) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
-    if (rc != SQLITE_OK)
-        throw SqliteError(raw, rc, path);
-    // The same collations and waits as the program's own connection; no
-    // memory map, whose pages of a whole large file would all count as the
-    // program's memory while it packs.
-    RegisterCollations(raw);
-    RegisterMoneyFunctions(raw);
-    sqlite3_busy_timeout(raw, 5000);
-    sqlite3_progress_handler(raw, kRebuildStepsBetweenStopChecks, StopWhenAsked,
-                             const_cast<std::atomic<bool>*>(&stop));
+    const TConnection connection = OpenConnection(TConnectionUse::WholeFileRead, path, &stop);
+    sqlite3* raw = connection.get();
     const quint32 counter = ChangeCounter(raw, path);
     const QByteArray sql = (QStringLiteral("VACUUM INTO ") + SqlQuotedText(target)).toUtf8();
     Vacuum(raw, sql.constData());
@@ -240,16 +220,20 @@ quint32 ChangeCounter(TDatabase& database) {
 }
 
 void RemoveSpentJournal(TDatabase& database) {
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(database.FileName()).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
-    // Without a busy handler the lock is had at once or not at all: while
-    // any other connection holds a lock of the file it may be writing the
-    // journal, which is then its own. Taking the lock rolls back a journal
-    // that still may roll back, so one left under it is never read again.
-    if (rc != SQLITE_OK ||
-        sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    TConnection db;
+    try {
+        db = OpenConnection(TConnectionUse::Probe, database.FileName());
+    } catch (const EDBEngineError&) {
+        // A file that cannot be opened has no journal SQLite would read.
+        return;
+    }
+    sqlite3* raw = db.get();
+    // Whatever the journal holds is looked at only under the file's
+    // exclusive lock: while any other connection holds a lock of the file
+    // it may be writing the journal, which is then its own. Taking the lock
+    // rolls back a journal that still may roll back, so one left under it
+    // is never read again.
+    if (sqlite3_exec(raw, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return;
     const auto unlock =
         qScopeGuard([raw] { sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr); });
@@ -285,15 +269,9 @@ using TCopyPart = std::function<void(sqlite3* db, sqlite3_file* file, qint64 don
 // of a connection of its own.
 QDateTime CopyCommittedParts(const QString& path, qint64 partSize, const std::atomic<bool>& stop,
                              const TCommittedFileBegan& began, const TCopyPart& copyPart) {
-    sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(raw, sqlite3_close_v2);
-    if (opened != SQLITE_OK)
-        throw SqliteError(raw, opened, path);
-    // A commit under way is waited for as the program's own connection
-    // waits.
-    sqlite3_busy_timeout(raw, 5000);
+    // A commit under way is waited for.
+    const TConnection connection = OpenConnection(TConnectionUse::WholeFileRead, path);
+    sqlite3* raw = connection.get();
     Exec(raw, QStringLiteral("BEGIN"));
     // The first read takes the shared lock that the transaction keeps until
     // the connection closes.
@@ -395,28 +373,18 @@ TFileCheck CheckFile(const QString& path, const QStringList& tables,
                      const std::function<void(sqlite3*)>& unwatch) {
     if (!QFileInfo(path).isFile())
         return {TFileFault::Missing, {}};
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    // The program's tables compare text by its own collation. The quick
-    // check reads every page once: through the memory map it costs a
-    // fraction of the full check, which also reads each index against its
-    // table.
-    if (rc == SQLITE_OK) {
-        RegisterCollations(db);
-        RegisterMoneyFunctions(db);
-        SizeForFile(db, QFileInfo(path).size());
-        // A save being committed is waited for, as the program's own
-        // connections wait.
-        sqlite3_busy_timeout(db, 5000);
-        watch(db);
+    // The quick check reads every page once: through the reader's memory
+    // map it costs a fraction of the full check, which also reads each
+    // index against its table.
+    TConnection db;
+    try {
+        db = OpenConnection(TConnectionUse::Reader, path);
+    } catch (const EDBEngineError& error) {
+        return {TFileFault::CannotOpen, CauseText(error)};
     }
-    const TFileCheck check =
-        rc == SQLITE_OK ? Checked(db, tables)
-                        : TFileCheck{TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errstr(rc))};
-    if (rc == SQLITE_OK)
-        unwatch(db);
-    sqlite3_close(db);
+    watch(db.get());
+    const TFileCheck check = Checked(db.get(), tables);
+    unwatch(db.get());
     return check;
 }
 
@@ -495,22 +463,15 @@ QStringList FileFindings(TDatabase& database) {
 }
 
 TFileCheck CheckDatabaseImage(const QByteArray& image, const QStringList& tables) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const TConnection db = OpenConnection(TConnectionUse::Memory, {});
     // Read-only: the engine reads the caller's bytes and never writes them.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_deserialize(
-            db, "main", reinterpret_cast<unsigned char*>(const_cast<char*>(image.constData())),
-            image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
-    if (rc == SQLITE_OK) {
-        RegisterCollations(db);
-        RegisterMoneyFunctions(db);
-        AttachProgressHook(db);
-    }
-    const TFileCheck check =
-        rc == SQLITE_OK ? Checked(db, tables)
-                        : TFileCheck{TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errstr(rc))};
-    sqlite3_close(db);
+    const int rc = sqlite3_deserialize(
+        db.get(), "main", reinterpret_cast<unsigned char*>(const_cast<char*>(image.constData())),
+        image.size(), image.size(), SQLITE_DESERIALIZE_READONLY);
+    if (rc != SQLITE_OK)
+        return {TFileFault::CannotOpen, QString::fromUtf8(sqlite3_errstr(rc))};
+    AttachProgressHook(db.get());
+    const TFileCheck check = Checked(db.get(), tables);
     RethrowProgressHookFailure();
     return check;
 }

@@ -1,9 +1,8 @@
 #include "platform/db/salvage/databasesalvage.h"
 
+#include "platform/db/database/connection.h"
 #include "platform/db/salvage/rowfeed.h"
-#include "platform/db/sql/collation.h"
 #include "platform/db/sql/dberrors.h"
-#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/sqlitecalls.h"
 #include "platform/db/sql/sqlquote.h"
 
@@ -18,8 +17,6 @@
 
 namespace kx::db {
 namespace {
-
-using Connection = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;
 
 QStringList ColumnNames(sqlite3* db, const QString& table) {
     Statement statement =
@@ -238,14 +235,8 @@ TDatabaseSalvage SalvageDatabase(const QString& damaged, const QString& target,
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EngineError(kErrCannotOpen,
                           QStringLiteral("Cannot read %1: %2").arg(damaged, file.errorString()));
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const Connection db(raw, sqlite3_close);
-    if (rc != SQLITE_OK)
-        throw SqliteError(raw, rc, target);
-    RegisterCollations(raw);
-    RegisterMoneyFunctions(raw);
+    const TConnection db = OpenConnection(TConnectionUse::WholeFileWrite, target);
+    sqlite3* raw = db.get();
     QList<TSalvageTable> tables = SalvageTablesOf(raw);
     std::sort(tables.begin(), tables.end(),
               [](const TSalvageTable& a, const TSalvageTable& b) { return a.Name < b.Name; });
@@ -289,14 +280,14 @@ TSalvagedRows RowsNotHeld(const QString& path, const QString& table, const TSalv
     TSalvagedRows lacking;
     lacking.Named = rows.Named;
     lacking.Lost = rows.Lost;
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
-                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    const Connection db(raw, sqlite3_close);
-    if (rc != SQLITE_OK)
+    TConnection db;
+    try {
+        db = OpenConnection(TConnectionUse::WholeFileRead, path);
+    } catch (const EDBEngineError&) {
+        // Nothing is known to be held: every row is named.
         return lacking;
-    RegisterCollations(raw);
-    RegisterMoneyFunctions(raw);
+    }
+    sqlite3* raw = db.get();
     std::map<QStringList, Statement> statements;
     lacking.Named.removeIf(
         [&](const TLostRow& row) { return HoldsNamedRow(raw, table, row, statements); });

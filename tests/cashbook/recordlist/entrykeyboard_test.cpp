@@ -25,6 +25,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/inputmethodquery.h"
+#include "tests/support/longreadcheck.h"
 #include "tests/support/modal.h"
 #include "tests/support/numberentry.h"
 #include "tests/support/tabchain.h"
@@ -224,7 +225,7 @@ protected:
         ASSERT_NE(subject, nullptr);
         list->KXTreeView->setCurrentItem(list->KXTreeView->topLevelItem(0));
         list->KXTreeView->setFocus();
-        db::SetLongReadAfter(std::chrono::milliseconds(0));
+        test::SetLongReadAfter(std::chrono::milliseconds(0));
         for (const auto& [key, text] : keys) {
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
                 QCoreApplication::postEvent(list->KXTreeView,
@@ -637,7 +638,7 @@ TEST_F(EntryKeyboardTest, SavedRecordShowsItsAccountsName) {
 TEST_F(EntryKeyboardTest, KeysTypedBehindAKeptF5NeverReachTheEntryWindow) {
     TMoneyIntoOutForm* list = OpenList();
     ASSERT_NE(list, nullptr);
-    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    const auto restore = qScopeGuard([] { test::SetLongReadAfter(std::chrono::hours(1)); });
     ReadAnewTyping(list, {{Qt::Key_F5, ""}, {Qt::Key_7, "7"}, {Qt::Key_7, "7"}});
     EXPECT_TRUE(list->isVisible());
 
@@ -676,7 +677,7 @@ TEST_F(EntryKeyboardTest, KeysTypedBehindAKeptF5NeverReachTheEntryWindow) {
 TEST_F(EntryKeyboardTest, KeysTypedBehindAKeptF6NeverVerifyTheRecordItOpens) {
     TMoneyIntoOutForm* list = OpenList();
     ASSERT_NE(list, nullptr);
-    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    const auto restore = qScopeGuard([] { test::SetLongReadAfter(std::chrono::hours(1)); });
     ReadAnewTyping(list, {{Qt::Key_F6, ""}, {Qt::Key_F3, ""}, {Qt::Key_Return, "\r"}});
 
     QString waiting;
@@ -713,7 +714,7 @@ TEST_F(EntryKeyboardTest, KeysTypedWhileTheListIsReadNeverAnswerTheQuestionF7Ask
     ASSERT_NE(list, nullptr);
     const ui::MessageSink recorder = ui::SetMessageSink({});
     const auto restore = qScopeGuard([&] {
-        db::SetLongReadAfter(std::chrono::hours(1));
+        test::SetLongReadAfter(std::chrono::hours(1));
         ui::SetMessageSink(recorder);
     });
     QString asked;

@@ -338,8 +338,8 @@ TEST_F(MoneyIntoOutFormTest, AListReadAtLengthShowsEveryRecordWithItsTotals) {
          "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) SELECT "
          "printf('L%04d', I), printf('B%04d', I), '001001', '001', '2008-10-01', 1.25, 0.5, "
          "'未审核' FROM N");
-    db::SetLongReadAfter(std::chrono::milliseconds(0));
-    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    test::SetLongReadAfter(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([] { test::SetLongReadAfter(std::chrono::hours(1)); });
     TMoneyIntoOutForm* window = Open();
     ASSERT_NE(window, nullptr);
     window->Query->DisableControls();
@@ -400,7 +400,7 @@ TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
                         "printf('B%06d', I), '001001', '001', printf('2009-%02d-%02d', 1 + I % "
                         "12, 1 + I % 28), 1.25, 0.5, '未审核' FROM N")
              .arg(kRecords));
-    db::SetLongReadAfter(std::chrono::milliseconds(0));
+    test::SetLongReadAfter(std::chrono::milliseconds(0));
     std::atomic<bool> held = false;
     test::SetLongReadCheck([&held](const std::atomic<bool>& stop, int checkpoint) {
         if (checkpoint != kHeldAt || held)
@@ -411,7 +411,7 @@ TEST_F(MoneyIntoOutFormTest, StopInTheBusyWindowKeepsTheRowsReadAndSaysSo) {
     });
     const auto restore = qScopeGuard([] {
         test::SetLongReadCheck({});
-        db::SetLongReadAfter(std::chrono::hours(1));
+        test::SetLongReadAfter(std::chrono::hours(1));
     });
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, [&stopper, &held] {

@@ -465,7 +465,7 @@ TEST_F(KXQueryTest, AReadingStoppedByTheUserEndsTheOpeningSilently) {
     Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID) WITH "
          "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 500) SELECT I, "
          "I, '001' FROM N");
-    db::SetLongReadAfter(std::chrono::milliseconds(0));
+    test::SetLongReadAfter(std::chrono::milliseconds(0));
     db::SetLongReadWait([](db::TLongRead& read) {
         read.Cancel();
         while (!read.Finished())
@@ -478,7 +478,7 @@ TEST_F(KXQueryTest, AReadingStoppedByTheUserEndsTheOpeningSilently) {
     const auto restore = qScopeGuard([] {
         test::SetLongReadCheck({});
         db::SetLongReadWait({});
-        db::SetLongReadAfter(std::chrono::hours(1));
+        test::SetLongReadAfter(std::chrono::hours(1));
     });
     TKXQuery* query = MoneyQuery();
     EXPECT_THROW(query->OpenQuery(), EAbort);

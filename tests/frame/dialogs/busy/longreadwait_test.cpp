@@ -12,6 +12,7 @@
 #include "platform/sys/exception.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/busywindows.h"
+#include "tests/support/longreadcheck.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -40,14 +41,14 @@ class LongReadWaitTest : public ::testing::Test {
 protected:
     LongReadWaitTest() {
         InstallLongReadWait();
-        db::SetLongReadAfter(0ms);
+        test::SetLongReadAfter(0ms);
         query_.SetDatabaseName(kDatabaseName);
         query_.SetParamCheck(false);
         query_.SQL().SetText(kLongList);
     }
     ~LongReadWaitTest() override {
         db::SetLongReadWait({});
-        db::SetLongReadAfter(1h);
+        test::SetLongReadAfter(1h);
     }
 
     // Runs look every few milliseconds while the program handles events,

@@ -9,6 +9,7 @@
 #include "platform/db/sql/progresshook.h"
 #include "platform/sys/exception.h"
 #include "tests/platform/db/dbfixture.h"
+#include "tests/support/longreadcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,14 +57,14 @@ protected:
     }
     ~LongReadTest() override {
         SetLongReadWait({});
-        SetLongReadAfter(1h);
+        kx::test::SetLongReadAfter(1h);
         SetProgressHook({});
     }
 
     // Long reads move at once and wait here, doing what the test says while
     // they run.
     void WaitHere(std::function<void(TLongRead&)> during = {}) {
-        SetLongReadAfter(0ms);
+        kx::test::SetLongReadAfter(0ms);
         SetLongReadWait([this, during](TLongRead& read) {
             ++waits_;
             if (during)
@@ -128,12 +129,12 @@ int OpenHandlesOf(const QString& file) {
     return count;
 }
 
-// The reader connection serves the read under way and ends with it, so
-// that its cache does not stay in the program between reads.
-TEST_F(LongReadTest, TheReaderConnectionClosesWhenItsReadEnds) {
+// The reader is made for the first read and kept beside the connection
+// for the next, with its file mapped, until the connection closes.
+TEST_F(LongReadTest, TheReaderIsKeptBesideTheConnectionUntilItCloses) {
     const QString file = database_->FileName();
-    const int between = OpenHandlesOf(file);
-    ASSERT_GE(between, 1);
+    const int alone = OpenHandlesOf(file);
+    ASSERT_GE(alone, 1);
     int during = 0;
     WaitHere([&](TLongRead&) { during = OpenHandlesOf(file); });
     for (int read = 1; read <= 2; ++read) {
@@ -142,10 +143,42 @@ TEST_F(LongReadTest, TheReaderConnectionClosesWhenItsReadEnds) {
         query->Open();
         EXPECT_EQ(waits_, read);
         EXPECT_EQ(query->RecordCount(), kRecords);
-        EXPECT_EQ(during, between + 1);
-        EXPECT_EQ(OpenHandlesOf(file), between);
+        EXPECT_EQ(during, alone + 1);
+        EXPECT_EQ(OpenHandlesOf(file), alone + 1);
         delete query;
     }
+    database_->Close();
+    EXPECT_EQ(OpenHandlesOf(file), 0);
+    database_->Open();
+    EXPECT_EQ(OpenHandlesOf(file), alone);
+    NewQuery(kAllRecords)->Open();
+    EXPECT_EQ(waits_, 3);
+    EXPECT_EQ(OpenHandlesOf(file), alone + 1);
+}
+
+// One read at a time holds the reader; one that still holds it when the
+// connection closes keeps it until it ends.
+TEST_F(LongReadTest, TheReaderServesOneReadAtATime) {
+    std::shared_ptr<sqlite3> first = database_->ReaderConnection();
+    ASSERT_TRUE(first);
+    sqlite3* const reader = first.get();
+    EXPECT_FALSE(database_->ReaderConnection());
+    first.reset();
+    std::shared_ptr<sqlite3> again = database_->ReaderConnection();
+    EXPECT_EQ(again.get(), reader);
+
+    const QString file = database_->FileName();
+    database_->Close();
+    EXPECT_EQ(OpenHandlesOf(file), 1);
+    sqlite3_stmt* count = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(reader, "SELECT count(*) FROM KX_INTO_OUT_MONEY_TABLE", -1, &count,
+                                 nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(count, 0), kRecords);
+    sqlite3_finalize(count);
+    again.reset();
+    EXPECT_EQ(OpenHandlesOf(file), 0);
 }
 
 TEST_F(LongReadTest, ParametersReachTheStatementReadElsewhere) {
@@ -163,7 +196,7 @@ TEST_F(LongReadTest, ALongFirstStepIsStoppedAndReadElsewhere) {
     const QList<QStringList> inPlace = RowsReadInPlace(kLongSort);
     WaitHere();
     // Time enough to start, too little for the sort.
-    SetLongReadAfter(1ms);
+    kx::test::SetLongReadAfter(1ms);
     TQuery* query = NewQuery(kLongSort, false);
     query->Open();
     EXPECT_EQ(waits_, 1);
@@ -255,7 +288,7 @@ TEST_F(LongReadTest, ATransactionThatHasOnlyReadReadsElsewhereTheSameState) {
 TEST_F(LongReadTest, AStatementKnownToBeLongIsReadElsewhereFromTheStart) {
     const QList<QStringList> inPlace = RowsReadInPlace(kLongSort);
     WaitHere();
-    SetLongReadAfter(1h);
+    kx::test::SetLongReadAfter(1h);
     TQuery* query = NewQuery(kLongSort, false);
     query->SetKnownLong(true);
     query->Open();
@@ -297,7 +330,7 @@ TEST_F(LongReadTest, AListOpenedWhileAReadIsWaitedForIsReadInPlace) {
 TEST_F(LongReadTest, ACancelledReadRaisesAbortAndLeavesTheListClosed) {
     WaitHere([](TLongRead& read) { read.Cancel(); });
     TQuery* query = NewQuery(kLongSort, false);
-    SetLongReadAfter(1ms);
+    kx::test::SetLongReadAfter(1ms);
     EXPECT_THROW(query->Open(), EAbort);
     EXPECT_FALSE(query->Active());
     EXPECT_EQ(query->RecordCount(), 0);
@@ -364,7 +397,7 @@ TEST_F(LongReadTest, TheProgressHookRunsOnTheAskingThreadOnly) {
             ++elsewhere;
     });
     WaitHere();
-    SetLongReadAfter(1ms);
+    kx::test::SetLongReadAfter(1ms);
     NewQuery(kLongSort, false)->Open();
     EXPECT_EQ(waits_, 1);
     EXPECT_EQ(elsewhere, 0);
