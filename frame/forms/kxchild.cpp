@@ -23,6 +23,7 @@
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/ui/application.h"
+#include "platform/ui/deletionhold.h"
 #include "platform/ui/invalidoperation.h"
 #include "platform/ui/keypreview.h"
 #include "platform/ui/tag.h"
@@ -161,6 +162,8 @@ void TKXChild::Attach(TFormHandlers formHandlers) {
 // ---- Keys -------------------------------------------------------------------
 
 bool TKXChild::PreviewKey(QKeyEvent* event) {
+    // A key may start work that handles events, among them a close.
+    const ui::TDeletionHold hold(form_);
     try {
         int key = ui::KeyCode(event);
         const QWidget* focusBefore = QApplication::focusWidget();
@@ -307,6 +310,8 @@ void TKXChild::PostToMainWindow(QEvent::Type type) {
 }
 
 qint64 TKXChild::ShowInPlace(int mode) {
+    // The first show runs the form's first work, which may handle events.
+    const ui::TDeletionHold hold(form_);
     try {
         ShowFormInPlace(mode);
         return ui::WindowHandle(form_);
@@ -347,7 +352,7 @@ void TKXChild::PlacementFailed() {
     }
     ui::HandleCurrentException();
     form_->hide();
-    form_->deleteLater();
+    ui::DeleteLaterWhenFree(form_);
 }
 
 void TKXChild::WindowStateChanged(Qt::WindowStates oldState) {

@@ -5,6 +5,7 @@
 #include "frame/forms/kxchild.h"
 #include "platform/ui/application.h"
 #include "platform/ui/closedwindow.h"
+#include "platform/ui/deletionhold.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -26,8 +27,11 @@ int TKXFormEvents::ShowModal() {
 void TKXFormEvents::SetOnClick(QAbstractButton* button, TClickHandler handler) {
     if (!clickHandlers_.contains(button))
         connect(button, &QAbstractButton::clicked, this, ui::Guard([this, button] {
-                    if (const TClickHandler handler = clickHandlers_.value(button))
+                    if (const TClickHandler handler = clickHandlers_.value(button)) {
+                        // The button's work may handle events, among them a close.
+                        const ui::TDeletionHold hold(this);
                         handler(button);
+                    }
                 }));
     clickHandlers_.insert(button, std::move(handler));
 }
@@ -69,7 +73,7 @@ void TKXFormEvents::closeEvent(QCloseEvent* event) {
             return;
         event->accept();
         if (action == TCloseAction::caFree)
-            deleteLater();
+            ui::DeleteLaterWhenFree(this);
     } catch (...) {
         ui::HandleCurrentException();
     }
