@@ -1,5 +1,6 @@
 #include "frame/forms/kxchild.h"
 
+#include "core/deletionhold.h"
 #include "core/messages.h"
 #include "frame/controls/dataaware/dbmemo.h"
 #include "frame/controls/dataaware/kxdbcombobox.h"
@@ -23,7 +24,6 @@
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/ui/application.h"
-#include "platform/ui/deletionhold.h"
 #include "platform/ui/invalidoperation.h"
 #include "platform/ui/keypreview.h"
 #include "platform/ui/tag.h"
@@ -163,7 +163,7 @@ void TKXChild::Attach(TFormHandlers formHandlers) {
 
 bool TKXChild::PreviewKey(QKeyEvent* event) {
     // A key may start work that handles events, among them a close.
-    const ui::TDeletionHold hold(form_);
+    const TDeletionHold hold(form_);
     try {
         int key = ui::KeyCode(event);
         const QWidget* focusBefore = QApplication::focusWidget();
@@ -311,7 +311,7 @@ void TKXChild::PostToMainWindow(QEvent::Type type) {
 
 qint64 TKXChild::ShowInPlace(int mode) {
     // The first show runs the form's first work, which may handle events.
-    const ui::TDeletionHold hold(form_);
+    const TDeletionHold hold(form_);
     try {
         ShowFormInPlace(mode);
         return ui::WindowHandle(form_);
@@ -352,7 +352,7 @@ void TKXChild::PlacementFailed() {
     }
     ui::HandleCurrentException();
     form_->hide();
-    ui::DeleteLaterWhenFree(form_);
+    DeleteLaterWhenFree(form_);
 }
 
 void TKXChild::WindowStateChanged(Qt::WindowStates oldState) {

@@ -2,10 +2,10 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/deletionhold.h"
 #include "frame/forms/kxchild.h"
 #include "platform/ui/application.h"
 #include "platform/ui/closedwindow.h"
-#include "platform/ui/deletionhold.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
@@ -29,7 +29,7 @@ void TKXFormEvents::SetOnClick(QAbstractButton* button, TClickHandler handler) {
         connect(button, &QAbstractButton::clicked, this, ui::Guard([this, button] {
                     if (const TClickHandler handler = clickHandlers_.value(button)) {
                         // The button's work may handle events, among them a close.
-                        const ui::TDeletionHold hold(this);
+                        const TDeletionHold hold(this);
                         handler(button);
                     }
                 }));
@@ -73,7 +73,7 @@ void TKXFormEvents::closeEvent(QCloseEvent* event) {
             return;
         event->accept();
         if (action == TCloseAction::caFree)
-            ui::DeleteLaterWhenFree(this);
+            DeleteLaterWhenFree(this);
     } catch (...) {
         ui::HandleCurrentException();
     }

@@ -10,8 +10,8 @@
 // the keyboard as it comes, until one of them opens a window; Esc presses
 // "停止".
 
+#include "core/deletionhold.h"
 #include "frame/dialogs/busy/threadform.h"
-#include "platform/ui/deletionhold.h"
 
 #include <QObject>
 #include <QPointer>
@@ -101,7 +101,7 @@ private:
     bool stopRequested_ = false;
     std::unique_ptr<TThreadForm> window_;
     // The owner's deletion waits while the window is up.
-    std::optional<ui::TDeletionHold> ownerHold_;
+    std::optional<TDeletionHold> ownerHold_;
     // The statements keep this window's picture moving.
     bool moving_ = false;
     // Keys typed while the window is up, for the window behind it, and

@@ -1,9 +1,9 @@
-#include "platform/ui/deletionhold.h"
+#include "core/deletionhold.h"
 
 #include <QObject>
 #include <QVariant>
 
-namespace kx::ui {
+namespace kx {
 namespace {
 
 // Kept on the object itself, so that holds taken by different callers and
@@ -46,4 +46,4 @@ bool DeletionHeld(const QObject* object) {
     return object && Holds(*object) > 0;
 }
 
-} // namespace kx::ui
+} // namespace kx

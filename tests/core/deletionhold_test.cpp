@@ -2,7 +2,7 @@
 // the nested event loop that would run it leaves the object alone until the
 // last hold on it ends.
 
-#include "platform/ui/deletionhold.h"
+#include "core/deletionhold.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace kx::ui {
+namespace kx {
 namespace {
 
 // Asks for the deletion from an event handled inside a nested event loop,
@@ -68,4 +68,4 @@ TEST(DeletionHold, AHoldAloneDeletesNothing) {
 }
 
 } // namespace
-} // namespace kx::ui
+} // namespace kx

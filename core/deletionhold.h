@@ -9,7 +9,7 @@
 
 class QObject;
 
-namespace kx::ui {
+namespace kx {
 
 class TDeletionHold {
 public:
@@ -30,4 +30,4 @@ void DeleteLaterWhenFree(QObject* object);
 // A hold is on the object.
 bool DeletionHeld(const QObject* object);
 
-} // namespace kx::ui
+} // namespace kx
