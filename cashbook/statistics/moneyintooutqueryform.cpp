@@ -20,6 +20,7 @@
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/fieldtypes.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/sys/exception.h"
 #include "platform/sys/freedmemory.h"
 #include "tablereport/chooser/printchoosercall.h"
 
@@ -208,6 +209,9 @@ void TMoneyIntoOutQueryForm::ComputeSubjectSums() {
         sums = SumSubjects(
             SubjectId, FindCondition,
             [this](int position, int count) {
+                // Closed while the records were read: the sums are no one's.
+                if (!isVisible())
+                    Abort();
                 if (position == 0) {
                     KXThread->SetProgressMax1(count);
                     KXThread->SetProgressBar1(true);

@@ -591,12 +591,15 @@ void TMainForm::OpenWindow(const WindowCommand& command, QAction* source,
     if (!window)
         return;
     window->SetNotTopShow(true);
+    // Read before the first show, whose work handles events: nothing here is
+    // used across it but what that show returns.
+    const QString caption = source->text();
     const qint64 id = window->ShowInPlace(AppChildTop);
     // A window whose placement failed has already reported its close; listing
     // it would leave an entry that nothing removes.
     if (id == 0)
         return;
-    KXMain->RegisterChild(command.formName, id, source->text(), std::move(handler));
+    KXMain->RegisterChild(command.formName, id, caption, std::move(handler));
 }
 
 void TMainForm::N6Click() {

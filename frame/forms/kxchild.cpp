@@ -1,5 +1,6 @@
 #include "frame/forms/kxchild.h"
 
+#include "core/deletionhold.h"
 #include "core/messages.h"
 #include "frame/controls/dataaware/dbmemo.h"
 #include "frame/controls/dataaware/kxdbcombobox.h"
@@ -161,6 +162,8 @@ void TKXChild::Attach(TFormHandlers formHandlers) {
 // ---- Keys -------------------------------------------------------------------
 
 bool TKXChild::PreviewKey(QKeyEvent* event) {
+    // A key may start work that handles events, among them a close.
+    const TDeletionHold hold(form_);
     try {
         int key = ui::KeyCode(event);
         const QWidget* focusBefore = QApplication::focusWidget();
@@ -307,6 +310,8 @@ void TKXChild::PostToMainWindow(QEvent::Type type) {
 }
 
 qint64 TKXChild::ShowInPlace(int mode) {
+    // The first show runs the form's first work, which may handle events.
+    const TDeletionHold hold(form_);
     try {
         ShowFormInPlace(mode);
         return ui::WindowHandle(form_);
@@ -347,7 +352,7 @@ void TKXChild::PlacementFailed() {
     }
     ui::HandleCurrentException();
     form_->hide();
-    form_->deleteLater();
+    DeleteLaterWhenFree(form_);
 }
 
 void TKXChild::WindowStateChanged(Qt::WindowStates oldState) {

@@ -2,6 +2,7 @@
 
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "core/deletionhold.h"
 #include "frame/forms/kxchild.h"
 #include "platform/ui/application.h"
 #include "platform/ui/closedwindow.h"
@@ -26,8 +27,11 @@ int TKXFormEvents::ShowModal() {
 void TKXFormEvents::SetOnClick(QAbstractButton* button, TClickHandler handler) {
     if (!clickHandlers_.contains(button))
         connect(button, &QAbstractButton::clicked, this, ui::Guard([this, button] {
-                    if (const TClickHandler handler = clickHandlers_.value(button))
+                    if (const TClickHandler handler = clickHandlers_.value(button)) {
+                        // The button's work may handle events, among them a close.
+                        const TDeletionHold hold(this);
                         handler(button);
+                    }
                 }));
     clickHandlers_.insert(button, std::move(handler));
 }
@@ -69,7 +73,7 @@ void TKXFormEvents::closeEvent(QCloseEvent* event) {
             return;
         event->accept();
         if (action == TCloseAction::caFree)
-            deleteLater();
+            DeleteLaterWhenFree(this);
     } catch (...) {
         ui::HandleCurrentException();
     }

@@ -33,9 +33,11 @@ bool TWindowRegistry::HasFactory(const QString& formName) {
 TWorkingWindow* TWindowRegistry::Create(const QString& formName, QWidget* owner) {
     if (!HasFactory(formName))
         return nullptr;
-    Entry& entry = Entries()[formName];
-    TWorkingWindow* window = entry.factory(owner);
-    entry.last = window ? window->Form() : nullptr;
+    // Copied: making the window may handle events, and with them a change
+    // of the registry.
+    const Factory factory = Entries().value(formName).factory;
+    TWorkingWindow* window = factory(owner);
+    Entries()[formName].last = window ? window->Form() : nullptr;
     return window;
 }
 

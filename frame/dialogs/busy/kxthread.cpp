@@ -1,6 +1,7 @@
 #include "frame/dialogs/busy/kxthread.h"
 
 #include "frame/dialogs/busy/keyrelay.h"
+#include "platform/db/sql/progresshook.h"
 #include "platform/ui/screencursor.h"
 
 #include <QApplication>
@@ -10,7 +11,9 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace kx {
 namespace {
@@ -21,6 +24,45 @@ constexpr qint64 kMostWaitForScreenMs = 500;
 void ResetBar(QProgressBar* bar, int maximum) {
     bar->setRange(0, maximum);
     bar->setValue(0);
+}
+
+// The busy windows whose pictures the statements keep moving. Work started
+// inside another work's wait may end after it, or its window may go first
+// with the form that owns it: one hook serves every open window, and the
+// hook it replaced comes back once the last of them has closed.
+struct TMovingWindows {
+    std::vector<QPointer<TThreadForm>> Windows;
+    std::optional<db::ProgressHook> Replaced;
+};
+
+TMovingWindows& MovingWindows() {
+    static TMovingWindows moving;
+    return moving;
+}
+
+void KeepWindowsMoving() {
+    // Copied: a window painted may be the last thing a closing form owned.
+    const std::vector<QPointer<TThreadForm>> windows = MovingWindows().Windows;
+    for (const QPointer<TThreadForm>& window : windows) {
+        if (window)
+            window->KeepMoving();
+    }
+}
+
+void StartMoving(TThreadForm* window) {
+    TMovingWindows& moving = MovingWindows();
+    if (!moving.Replaced)
+        moving.Replaced = db::SetProgressHook(&KeepWindowsMoving);
+    moving.Windows.emplace_back(window);
+}
+
+void StopMoving(const TThreadForm* window) {
+    TMovingWindows& moving = MovingWindows();
+    std::erase_if(moving.Windows, [window](const QPointer<TThreadForm>& open) {
+        return !open || open.get() == window;
+    });
+    if (moving.Windows.empty() && moving.Replaced)
+        db::SetProgressHook(*std::exchange(moving.Replaced, std::nullopt));
 }
 
 } // namespace
@@ -98,9 +140,14 @@ void TKXThread::SetProgress2(int value) {
     stopRequested_ = window_->StopPressed();
 }
 
+// Start handles events: work inside them may start this again, which
+// shares the window coming up, or stop it, which leaves the work to go on
+// without one. The owner is held until Stop: work inside the events may
+// close it, but not free it under the work.
 void TKXThread::Start() {
-    if (Active)
+    if (Active || window_)
         return;
+    ownerHold_.emplace(parent());
     window_ = std::make_unique<TThreadForm>();
     // Work that handles events while the window is up must not meet a
     // click into another window: the busy window keeps the user out.
@@ -118,16 +165,15 @@ void TKXThread::Start() {
         TKeyRelay::Instance().Hold();
     keysHeld_ = true;
     qApp->installEventFilter(this);
-    // Events are handled only to paint: a key or click typed meanwhile
-    // waits for the work's end instead of starting more work inside it.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!HandleEventsToPaint())
+        return;
     window_->SetKind(kind_);
     window_->repaint();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // A window that cannot be shown leaves the work to go on without it, as
     // the busy window is only a courtesy.
     try {
-        ShowWindow();
+        if (!HandleEventsToPaint() || !ShowWindow())
+            return;
     } catch (...) {
         Active = false;
         ui::SetScreenCursor(Qt::ArrowCursor);
@@ -137,30 +183,42 @@ void TKXThread::Start() {
     ui::SetScreenCursor(Qt::WaitCursor);
 }
 
-void TKXThread::ShowWindow() {
+// Events are handled only to paint: a key or click typed meanwhile waits
+// for the work's end instead of starting more work inside it. False when
+// the window was stopped meanwhile.
+bool TKXThread::HandleEventsToPaint() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return window_ != nullptr;
+}
+
+bool TKXThread::ShowWindow() {
+    if (!HandleEventsToPaint())
+        return false;
     window_->show();
     window_->raise();
     // A window manager maps a new window some moments after it is shown; the
     // work does not wait for it, and work that handles events meanwhile
     // paints the window once it is there.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    replacedHook_ = db::SetProgressHook([window = window_.get()] { window->KeepMoving(); });
+    if (!HandleEventsToPaint())
+        return false;
+    StartMoving(window_.get());
+    moving_ = true;
+    return true;
 }
 
 void TKXThread::WaitUntilOnScreen() {
-    if (!window_)
-        return;
     QElapsedTimer waited;
     waited.start();
-    while (!window_->windowHandle()->isExposed() && waited.elapsed() < kMostWaitForScreenMs)
+    while (window_ && !window_->windowHandle()->isExposed() &&
+           waited.elapsed() < kMostWaitForScreenMs)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (window_)
+        HandleEventsToPaint();
 }
 
 void TKXThread::ReleaseProgressHook() {
-    if (replacedHook_)
-        db::SetProgressHook(*std::exchange(replacedHook_, std::nullopt));
+    if (std::exchange(moving_, false))
+        StopMoving(window_.get());
 }
 
 void TKXThread::Stop() {
@@ -170,6 +228,8 @@ void TKXThread::Stop() {
     Active = false;
     ui::SetScreenCursor(Qt::ArrowCursor);
     HandOnKeptKeys();
+    // Last: a close asked for meanwhile frees the owner from here on.
+    ownerHold_.reset();
 }
 
 // A key that reaches a widget while the busy window is up is kept, but for

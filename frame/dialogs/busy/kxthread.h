@@ -10,8 +10,8 @@
 // the keyboard as it comes, until one of them opens a window; Esc presses
 // "停止".
 
+#include "core/deletionhold.h"
 #include "frame/dialogs/busy/threadform.h"
-#include "platform/db/sql/progresshook.h"
 
 #include <QObject>
 #include <QPointer>
@@ -60,6 +60,7 @@ public:
     void SetProgress1(int value);
     void SetProgress2(int value);
 
+    // A Start while the window is up, or coming up, shares it; Stop closes it.
     void Start();
     void Stop();
 
@@ -84,7 +85,8 @@ protected:
 private:
     bool BarShown(int number);
     void SetBar(int number, bool shown, bool& flag);
-    void ShowWindow();
+    bool HandleEventsToPaint();
+    bool ShowWindow();
     void ReleaseProgressHook();
     void HandOnKeptKeys();
 
@@ -98,8 +100,10 @@ private:
     int progressMax2_ = 0;
     bool stopRequested_ = false;
     std::unique_ptr<TThreadForm> window_;
-    // The statements' hook that this window replaced while it is open.
-    std::optional<db::ProgressHook> replacedHook_;
+    // The owner's deletion waits while the window is up.
+    std::optional<TDeletionHold> ownerHold_;
+    // The statements keep this window's picture moving.
+    bool moving_ = false;
     // Keys typed while the window is up, for the window behind it, and
     // what had the keyboard there when the window came up.
     std::vector<std::unique_ptr<QKeyEvent>> keptKeys_;

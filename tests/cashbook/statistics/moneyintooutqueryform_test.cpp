@@ -17,11 +17,16 @@
 #include "frame/forms/windowregistry.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/dbgrid/columns/columnx.h"
+#include "platform/db/database/longread.h"
+#include "platform/db/database/query.h"
 #include "platform/db/sql/dberrors.h"
+#include "platform/db/sql/progresshook.h"
 #include "tests/cashbook/cashbookrecords.h"
+#include "tests/frame/busywindows.h"
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/clippedtexts.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/longreadcheck.h"
 #include "tests/support/modal.h"
 #include "tests/support/printchooserprobe.h"
 #include "tests/support/tabchain.h"
@@ -39,8 +44,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace kx::cashbook {
 namespace {
@@ -421,6 +429,128 @@ TEST_F(MoneyIntoOutQueryFormTest, DrillDownPrintBindsTheResultRowAndItsRecords) 
     EXPECT_EQ(seen.ExcelFields[0].Caption, seen.PrintFieldsMD[0].Caption);
     EXPECT_TRUE(seen.ExcelFooters.isEmpty());
     test::CloseAndFree(window);
+}
+
+// Runs an action on the GUI thread inside the wait of each long read: the
+// read holds at its first look for a stop until the action has run there,
+// so the action lands in the wait whatever the machine's speed.
+class ActionInsideTheWait {
+public:
+    ActionInsideTheWait() {
+        test::SetLongReadCheck([this](const std::atomic<bool>& stop, int checkpoint) {
+            if (checkpoint != 1 || !pending_.exchange(false))
+                return;
+            QMetaObject::invokeMethod(
+                qApp, [this] { Run(); }, Qt::QueuedConnection);
+            while (!ran_ && !stop)
+                std::this_thread::yield();
+        });
+    }
+    ~ActionInsideTheWait() { test::SetLongReadCheck({}); }
+
+    // The action for the next long read; the ones it starts read where asked.
+    void Next(std::function<void()> action) {
+        action_ = std::move(action);
+        ran_ = false;
+        pending_ = true;
+    }
+    bool Ran() const { return ran_; }
+
+private:
+    void Run() {
+        if (action_)
+            std::exchange(action_, nullptr)();
+        ran_ = true;
+    }
+
+    std::function<void()> action_;
+    std::atomic<bool> pending_ = false;
+    std::atomic<bool> ran_ = false;
+};
+
+// The sums are read beside the GUI thread while the program handles its
+// events, and what comes meanwhile may close the window being summed or
+// open another. Opened from its command many times in a row, each time
+// with something else done inside the wait, the window never has its
+// busy window or bars used once they are gone: a window closed meanwhile
+// goes once its work has stopped, and the others show their sums.
+TEST_F(MoneyIntoOutQueryFormTest, WindowsClosedOrOpenedWhileTheSumsAreReadLeaveTheProgramWhole) {
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 3000) SELECT "
+         "printf('L%06d', I), printf('B%06d', I), '002', '001', '2009-01-01', 1, 0, '未审核' "
+         "FROM N");
+    main_ = std::make_unique<TMainForm>();
+    db::SetLongReadAfter(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    ActionInsideTheWait inside;
+    const auto openWindows = [] {
+        QList<TMoneyIntoOutQueryForm*> open;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* form = qobject_cast<TMoneyIntoOutQueryForm*>(window))
+                open.append(form);
+        }
+        return open;
+    };
+    const auto summed = [openWindows] {
+        return openWindows().isEmpty() ? nullptr : openWindows().constLast();
+    };
+    const auto openFromTheMenu = [this] {
+        OnNextModal(FindAllData);
+        main_->MenuItem("N102")->trigger();
+    };
+    // Something done by the program, not typed: no busy window keeps it out.
+    const auto closeSummed = [summed] {
+        if (TMoneyIntoOutQueryForm* window = summed())
+            window->button_close->click();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        int windowsLeft;
+    } rounds[] = {
+        {"nothing meanwhile", [] {}, 1},
+        {"the window closed", closeSummed, 0},
+        {"another window opened", openFromTheMenu, 2},
+        {"the window closed, another opened", [&] { closeSummed(), openFromTheMenu(); }, 1},
+        {"another opened, then the first closed",
+         [&] {
+             TMoneyIntoOutQueryForm* first = summed();
+             openFromTheMenu();
+             if (first)
+                 first->button_close->click();
+         },
+         1},
+        {"the window closed", closeSummed, 0},
+    };
+    for (int turn = 0; turn < 2; ++turn) {
+        for (const auto& round : rounds) {
+            SCOPED_TRACE(round.name);
+            inside.Next(round.action);
+            openFromTheMenu();
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(inside.Ran());
+            EXPECT_TRUE(test::ShownBusyWindows().isEmpty());
+            const QList<TMoneyIntoOutQueryForm*> open = openWindows();
+            EXPECT_EQ(open.size(), round.windowsLeft);
+            for (TMoneyIntoOutQueryForm* window : open) {
+                EXPECT_TRUE(window->isVisible());
+                EXPECT_EQ(Results(window).size(), 2);
+                test::CloseAndFree(window);
+            }
+            EXPECT_TRUE(openWindows().isEmpty());
+        }
+    }
+    // A statement long enough to call the statements' hook: none is left
+    // that paints a busy window gone.
+    db::TQuery count;
+    count.SetDatabaseName(kDatabaseName);
+    count.SQL().SetText("WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I "
+                        "< 200000) SELECT COUNT(*) FROM N");
+    count.Open();
+    EXPECT_EQ(count.Fields()[0]->AsString(), "200000");
+    EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join('|').toStdString();
 }
 
 } // namespace

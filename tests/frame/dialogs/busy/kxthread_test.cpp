@@ -1,6 +1,7 @@
 #include "frame/dialogs/busy/kxthread.h"
 
 #include "core/sqlfunctions.h"
+#include "platform/db/sql/progresshook.h"
 #include "tests/core/programfixture.h"
 
 #include <QAbstractButton>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace kx {
@@ -458,6 +461,62 @@ TEST(TKXThread, PictureMovesWhileADatabaseStatementHoldsTheThread) {
                                     "FROM N WHERE I < 100000) SELECT COUNT(*) FROM N");
     EXPECT_GT(otherHookCalls, 0);
     db::SetProgressHook({});
+}
+
+// Start handles events before its window is up: work done inside them may
+// start the same component again or stop it. Either leaves one window or
+// none, and the outer Start goes on with what is left instead of a window
+// gone.
+TEST(TKXThread, StartOrStopInsideStartLeavesOneWindowOrNone) {
+    const struct {
+        const char* name;
+        bool stopInside;
+        bool shownAfter;
+    } cases[] = {{"started again", false, true}, {"started again and stopped", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TKXThread thread;
+        TThreadForm* inner = nullptr;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                thread.Start();
+                inner = thread.Window();
+                if (c.stopInside)
+                    thread.Stop();
+            },
+            Qt::QueuedConnection);
+        thread.Start();
+        EXPECT_EQ(thread.Window() != nullptr, c.shownAfter);
+        EXPECT_EQ(thread.Active, c.shownAfter);
+        if (c.shownAfter) {
+            EXPECT_EQ(thread.Window(), inner);
+            EXPECT_TRUE(thread.Window()->isVisible());
+        }
+        thread.Stop();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// Work started inside another's wait may outlive it, or its component may
+// go first with the window that owns it: whatever the order the windows
+// close in, the statements never paint a window gone, and get their own
+// hook back once the last has closed.
+TEST(TKXThread, StatementsGetTheirHookBackWhateverOrderTheWindowsCloseIn) {
+    int otherHookCalls = 0;
+    db::SetProgressHook([&] { ++otherHookCalls; });
+    const auto restore = qScopeGuard([] { db::SetProgressHook({}); });
+    auto first = std::make_unique<TKXThread>();
+    TKXThread second;
+    first->Start();
+    second.Start();
+    db::CallProgressHook();
+    first.reset();
+    db::CallProgressHook();
+    EXPECT_EQ(otherHookCalls, 0);
+    second.Stop();
+    db::CallProgressHook();
+    EXPECT_EQ(otherHookCalls, 1);
 }
 
 } // namespace
