@@ -122,21 +122,29 @@ double AnonymousBytes() {
     return kib * 1024;
 }
 
-std::optional<double> MeasureInFreshProcess(const char* program, const std::string& arguments) {
+std::vector<double> MeasureFiguresInFreshProcess(const char* program,
+                                                 const std::string& arguments) {
     const std::string command = std::string("'") + program + "' " + arguments;
     FILE* child = popen(command.c_str(), "r");
     if (!child)
-        return std::nullopt;
+        return {};
     char line[256];
-    std::optional<double> figure;
+    std::vector<double> figures;
     while (std::fgets(line, sizeof line, child)) {
         double value = 0;
         if (std::sscanf(line, "%lf", &value) == 1)
-            figure = value;
+            figures.push_back(value);
     }
     if (pclose(child) != 0)
+        return {};
+    return figures;
+}
+
+std::optional<double> MeasureInFreshProcess(const char* program, const std::string& arguments) {
+    const std::vector<double> figures = MeasureFiguresInFreshProcess(program, arguments);
+    if (figures.empty())
         return std::nullopt;
-    return figure;
+    return figures.back();
 }
 
 } // namespace kx::bench

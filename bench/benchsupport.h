@@ -74,4 +74,8 @@ double AnonymousBytes();
 // Nullopt when the run fails.
 std::optional<double> MeasureInFreshProcess(const char* program, const std::string& arguments);
 
+// As MeasureInFreshProcess, for a run that prints several figures, each on
+// a line of its own; none when the run fails.
+std::vector<double> MeasureFiguresInFreshProcess(const char* program, const std::string& arguments);
+
 } // namespace kx::bench

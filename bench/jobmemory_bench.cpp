@@ -25,7 +25,19 @@
 //                                              closed, ten times;
 //   statistics_memory_from_start/ten_runs     the statistics window made
 //                                              over 1,000,000 records and
-//                                              its sums run ten times.
+//                                              its sums run ten times;
+//   rounds_memory_from_start/thirty_four_rounds
+//                                              a working day from the main
+//                                              window: 34 rounds of the
+//                                              records list opened from its
+//                                              menu listing all, printed to
+//                                              a preview through the
+//                                              chooser, the preview, the
+//                                              chooser and the list closed;
+//   rounds_memory_last_ten/ten_rounds_before  the memory after the last of
+//                                              those rounds over that ten
+//                                              rounds before: 1 when the
+//                                              rounds leave nothing behind.
 // The process starts as the program does, up to its main window shown over
 // the open books, where the user opens the list; the memory after is taken
 // once the list or the statistics window is closed again.
@@ -40,8 +52,11 @@
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "frame/app/aboutform.h"
+#include "frame/app/enrolrows.h"
 #include "frame/app/mainform.h"
+#include "frame/dialogs/finders/findwindow.h"
 #include "frame/forms/kxformevents.h"
+#include "frame/forms/kxmain.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/query.h"
 #include "platform/print/printer.h"
@@ -49,6 +64,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/closedwindow.h"
 #include "platform/ui/messagedialog.h"
+#include "tablereport/chooser/selectprinttableform.h"
 #include "tablereport/export/datasettoexcel.h"
 #include "tablereport/lists/listreportlayout.h"
 #include "tablereport/model/qttextmeasurer.h"
@@ -63,7 +79,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -75,12 +94,17 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kListRecords = 44998;
 constexpr int kStatisticsRecords = 1000000;
 constexpr int kJobs = 10;
+// A working day's list, print, preview and close, and the rounds at its end
+// over which the memory must stay level.
+constexpr int kRounds = 34;
+constexpr int kLastRounds = 10;
 
 QStringList ListFields() {
     return {QStringLiteral("MONEY_ID"), QStringLiteral("MONEY_DATE"),
@@ -234,6 +258,43 @@ void TenStatisticsRuns() {
     delete window;
 }
 
+// Once a modal window of type T is the active one, runs the action on it.
+template <typename T> void OnNextModal(std::function<void(T&)> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        auto* shown = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (!shown || !shown->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(*shown);
+    });
+    timer->start();
+}
+
+// One round as the user makes it from the main window: the records list
+// opened from its menu, listing all, printed to a preview through the
+// chooser, the preview, the chooser and the list closed again.
+void ListPrintPreviewClose(kx::TMainForm& mainForm) {
+    OnNextModal<kx::TFindWindow>([](kx::TFindWindow& find) { find.AllDataButton->click(); });
+    mainForm.MenuItem(QStringLiteral("N13"))->trigger();
+    QCoreApplication::processEvents();
+    auto* list = kx::FindWorkingWindow(QStringLiteral("MoneyIntoOutForm"));
+    if (!list)
+        throw std::runtime_error("the records list did not open");
+    OnNextModal<kx::TSelectPrintTableForm>([](kx::TSelectPrintTableForm& chooser) {
+        OnNextModal<kx::TPreviewForm>(
+            [](kx::TPreviewForm& preview) { preview.CloseAction->trigger(); });
+        chooser.Button_Pre->click();
+        chooser.Button_Close->click();
+    });
+    list->findChild<QToolButton*>(QStringLiteral("button_print"))->click();
+    list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
 // The program as the user meets it before opening a list: set up as it
 // starts, its data module, its main window shown over the open books. The
 // splash and the log-on window have come and gone; the backup that the first
@@ -265,6 +326,44 @@ struct ProgramStarted {
     }
 };
 
+// The user who set the books up, with every right, and the shipped list
+// template in the catalogue, as the first start leaves them.
+void EnrolFirstUser() {
+    kx::TEnrolEntries entries;
+    entries.CompanyName = QStringLiteral("岚衡");
+    entries.UserId = QStringLiteral("01");
+    entries.UserName = kx::AppUserName;
+    const QString failure =
+        kx::WriteEnrolRows(kx::kDatabaseName, entries, QStringLiteral("2007-01-01"), kx::AppToday);
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+    kx::AppUserId = entries.UserId;
+    kx::AppSystemUser = true;
+    kx::bench::ExecSql(QStringLiteral(
+        "INSERT INTO SYS_PRINT_NAME_TABLE (PRINT_INDEX, PRINT_NAME, PRINT_TYPE, PRINT_ID) "
+        "VALUES ('MoneyIntoOutForm', '资金借贷记录报表', 'M', '200700000007')"));
+}
+
+// The rounds from the main window; prints the memory after the last round
+// over that before the first, then over that ten rounds before.
+int MeasureRounds(kx::TMainForm& mainForm) {
+    EnrolFirstUser();
+    QCoreApplication::processEvents();
+    Tell("before");
+    const double before = kx::bench::AnonymousBytes();
+    std::vector<double> after;
+    for (int round = 1; round <= kRounds; ++round) {
+        ListPrintPreviewClose(mainForm);
+        after.push_back(kx::bench::AnonymousBytes());
+        const struct mallinfo2 heap = mallinfo2();
+        std::fprintf(stderr, "  round %d: %.3f MB (heap in use %.3f)\n", round, after.back() / 1e6,
+                     heap.uordblks / 1e6);
+    }
+    std::printf("%.4f\n%.4f\n", after.back() / before,
+                after.back() / after[std::size_t(kRounds - kLastRounds - 1)]);
+    return 0;
+}
+
 // The fresh process: the program's state as it starts, the private memory
 // before the first job's list opens, the jobs, the memory after; prints the
 // ratio for the parent.
@@ -280,6 +379,8 @@ int MeasureJob(const std::string& job, const QString& dataFolder, const QString&
     kx::AppFinancialFormat = true;
     kx::sys::SetAliasPath(kx::kAliasName, dataFolder);
     const ProgramStarted program(outFolder);
+    if (job == "rounds")
+        return MeasureRounds(*program.mainForm);
     Tell("before");
     const double before = kx::bench::AnonymousBytes();
     {
@@ -339,6 +440,8 @@ std::optional<double> exportRatio;
 std::optional<double> previewRatio;
 std::optional<double> bandPreviewRatio;
 std::optional<double> statisticsRatio;
+std::optional<double> roundsRatio;
+std::optional<double> lastRoundsRatio;
 
 void Measure(benchmark::State& state, const char* job, const kx::bench::TBenchDataFolder& data,
              std::optional<double>& ratio) {
@@ -380,6 +483,24 @@ void BM_StatisticsMemoryFromStart(benchmark::State& state) {
 }
 BENCHMARK(BM_StatisticsMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+void BM_RoundsMemoryFromStart(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string arguments = std::string("--job rounds '") +
+                                      setup->list.Folder().toStdString() + "' '" +
+                                      setup->list.Path(QStringLiteral("out")).toStdString() + "'";
+        const std::vector<double> figures =
+            kx::bench::MeasureFiguresInFreshProcess(program, arguments);
+        if (figures.size() != 2) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        roundsRatio = figures[0];
+        lastRoundsRatio = figures[1];
+        state.counters["ratio"] = figures[0];
+    }
+}
+BENCHMARK(BM_RoundsMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -404,5 +525,7 @@ int main(int argc, char** argv) {
     kx::bench::PrintRatio("preview_memory_from_start/ten_previews", previewRatio);
     kx::bench::PrintRatio("bandpreview_memory_from_start/ten_previews", bandPreviewRatio);
     kx::bench::PrintRatio("statistics_memory_from_start/ten_runs", statisticsRatio);
+    kx::bench::PrintRatio("rounds_memory_from_start/thirty_four_rounds", roundsRatio);
+    kx::bench::PrintRatio("rounds_memory_last_ten/ten_rounds_before", lastRoundsRatio);
     return 0;
 }
