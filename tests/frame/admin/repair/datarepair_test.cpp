@@ -1573,6 +1573,9 @@ TEST_F(LossNamingRepairTest, ARepairAnotherProgramStopsNamesItsLossAndTheNextSta
         // Started before the repair opens the books: a process forked with
         // a connection open would share its locks.
         test::OtherWriter other(file);
+        // Once it has read and let go, its own start is over: a lock it took
+        // then would stop the repair before it began.
+        ASSERT_TRUE(other.Hold(THold::Read) && other.Take(test::OtherWriter::Commit));
         TDataRepair repair(Database());
         repair.CopyFolder = CopyFolder();
         repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
