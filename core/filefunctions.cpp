@@ -181,6 +181,11 @@ QString BooksInUseText(const QString& file) {
            QStringLiteral("\r\n请关闭那个程序，然后再试一次。");
 }
 
+QString WithBooksInUse(const QString& failure) {
+    return failure + QStringLiteral("\r\n") +
+           BooksInUseText(DM ? DM->MainDatabase->FileName() : QString());
+}
+
 QString BooksBeingWrittenText(const QString& file) {
     return QStringLiteral("另一个程序正在写数据库文件：") + file +
            QStringLiteral("\r\n请等它写完或把它关闭，然后再试一次。");

@@ -74,6 +74,9 @@ QString BooksInUseText(const QString& file);
 // BooksInUseText's words when another connection, of this process or
 // another, holds the database file now; empty when none does.
 QString BooksInUseFault(const QString& file);
+// failure, followed on a line of its own by BooksInUseText for the data
+// module's books: the words for work that another program's lock stopped.
+QString WithBooksInUse(const QString& failure);
 // The words for books another program is writing, which keeps them locked
 // even for reading.
 QString BooksBeingWrittenText(const QString& file);

@@ -11,6 +11,7 @@
 #include "core/sqlfunctions.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/session.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/sys/dateformat.h"
 
 #include <QVariantList>
@@ -279,6 +280,20 @@ TPostingResult PostInOpenTransaction(const TPosting& p, const TStampRecord& stam
     return result;
 }
 
+// Starts the posting's transaction; false, with the failure in result,
+// when another program holds the books.
+bool StartedAlone(db::TDatabase& database, TPostingResult& result) {
+    try {
+        database.StartExclusiveTransaction();
+        return true;
+    } catch (const db::EDBEngineError& error) {
+        if (!db::IsBusy(error))
+            throw;
+    }
+    result.Failure = WithBooksInUse(kMonthError);
+    return false;
+}
+
 } // namespace
 
 TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accountId,
@@ -286,22 +301,25 @@ TPostingResult PostMoneyToLedgers(const QString& dateText, const QString& accoun
                                   bool post, const TStampRecord& stampRecord) {
     db::TDatabase* database = db::TSession::Default().OpenDatabase(kDatabaseName);
     const bool ownTransaction = !database->InTransaction();
-    if (ownTransaction)
-        database->StartTransaction();
     TPostingResult result;
+    // Held alone from the start, the books take the whole posting or none of
+    // it: a commit that waited for another program's read would fail after
+    // the record's stamp was shown.
+    if (ownTransaction && !StartedAlone(*database, result))
+        return result;
     try {
         TVerifiedSumsMemory memory(*database);
         // The closing day is read inside the transaction, so that its read
         // takes no lock of the file of its own.
         result = PostInOpenTransaction(PostingOf(dateText, accountId, accountName, into, out, post),
                                        stampRecord, memory);
+        if (ownTransaction)
+            result.Done ? database->Commit() : database->Rollback();
     } catch (...) {
         if (ownTransaction)
             database->Rollback();
         throw;
     }
-    if (ownTransaction)
-        result.Done ? database->Commit() : database->Rollback();
     return result;
 }
 

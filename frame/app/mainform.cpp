@@ -26,6 +26,7 @@
 #include "frame/forms/windowregistry.h"
 #include "platform/db/database/session.h"
 #include "platform/db/database/tablemaintenance.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/desktopopen.h"
 #include "platform/sys/rounding.h"
@@ -620,7 +621,18 @@ void TMainForm::N6Click() {
 }
 
 void TMainForm::N3Click() {
-    if (KXMain->CheckBrowseRight(kSystemGroup, QStringLiteral("数据备份"), AppUserId))
+    bool mayBackUp = false;
+    try {
+        mayBackUp = KXMain->CheckBrowseRight(kSystemGroup, QStringLiteral("数据备份"), AppUserId);
+    } catch (const db::EDBEngineError& error) {
+        // Another program writing the books keeps even the rights from
+        // being read.
+        if (!db::IsBusy(error))
+            throw;
+        ShowPromptMessage(WithBooksInUse(QStringLiteral("数据备份失败")));
+        return;
+    }
+    if (mayBackUp)
         BackupData();
     else
         ShowPromptMessageTo(nullptr, RefusalText(QStringLiteral("数据备份")));

@@ -170,19 +170,49 @@ TRepairResult TDataRepair::RepairTables() {
         result.Lines << inUse << kReportPartEnd;
         return result;
     }
+    StartRecord();
+    const std::unique_ptr<QTemporaryFile> original = CopyAside(result.Lines);
+    if (!original)
+        return result;
+    RepairEachTable(result);
+    if (!result.StoppedBy && !diskFull_ && !booksInUse_)
+        RepairFile(result.Lines);
+    // What the tables committed before stays, and is told; nothing of the
+    // other program's is touched.
+    if (booksInUse_)
+        result.Lines << QStringLiteral("数据库修复已停止：") + BooksInUseText(database_.FileName())
+                     << kReportPartEnd;
+    if (diskFull_) {
+        // Put back, the books have lost nothing and owe nothing; else what
+        // they lost is told with the full disk, and stays written down.
+        if (PutBack(*original)) {
+            lost_.clear();
+            record_ = TRepairRecord{};
+            ReportShown();
+        }
+        result.Lines = DiskFullLines();
+        return result;
+    }
+    result.Lines << CopyLines();
+    RecordReport(result.Lines);
+    return result;
+}
+
+void TDataRepair::StartRecord() {
     lost_.clear();
     tableFailed_ = false;
     diskFull_ = false;
     booksInUse_ = false;
+    packed_ = false;
     record_ = TRepairRecord{};
     record_.CopyFolder = CopyFolder;
     record_.Known = Known;
     TieToBooks(record_, database_);
     recorded_ = false;
+}
+
+void TDataRepair::RepairEachTable(TRepairResult& result) {
     const QStringList tables = Tables();
-    const std::unique_ptr<QTemporaryFile> original = CopyAside(result.Lines);
-    if (!original)
-        return result;
     for (int index = 0; index < tables.size(); ++index) {
         const QString& table = tables[index];
         // Damage is what the rebuild is for; only a check that cannot run at
@@ -202,45 +232,45 @@ TRepairResult TDataRepair::RepairTables() {
         if (OnTableDone)
             OnTableDone(index);
         if (result.StoppedBy || diskFull_ || booksInUse_)
-            break;
+            return;
     }
-    if (!result.StoppedBy && !diskFull_ && !booksInUse_)
-        RepairFile(result.Lines);
-    // What the tables committed before stays, and is told; nothing of the
-    // other program's is touched.
-    if (booksInUse_)
-        result.Lines << QStringLiteral("数据库修复已停止：") + BooksInUseText(database_.FileName())
-                     << kReportPartEnd;
-    if (diskFull_) {
-        // Put back, the books have lost nothing; else what they lost is
-        // told with the full disk, and stays written down.
-        if (PutBack(*original)) {
-            lost_.clear();
-            ReportShown();
-        }
-        result.Lines = DiskFullLines();
-        return result;
-    }
-    result.Lines << CopyLines();
-    if (!result.Lines.isEmpty()) {
-        record_.Report = result.Lines;
-        // Should the report not be written down, what was written before it
-        // still tells the rows lost: the report is shown at once anyway.
-        try {
+}
+
+void TDataRepair::RecordReport(QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    record_.Report = lines;
+    // Should the report not be written down, what was written before it
+    // still tells the rows lost: the report is shown at once anyway.
+    try {
+        // Stopped by another program, the books are as the last table's
+        // commit left them, which the record tells already; and they may
+        // not read now.
+        if (!booksInUse_)
             TieToBooks(record_, database_);
-            recorded_ |= WriteRepairRecord(database_.FileName(), record_).isEmpty();
-        } catch (const Exception& error) {
-            result.Lines << QStringLiteral("数据修复的报告没有能记下：") + ReasonOf(error)
-                         << kReportPartEnd;
-        }
+        recorded_ |= WriteRepairRecord(database_.FileName(), record_).isEmpty();
+    } catch (const Exception& error) {
+        lines << QStringLiteral("数据修复的报告没有能记下：") + ReasonOf(error) << kReportPartEnd;
     }
-    return result;
 }
 
 void TDataRepair::ReportShown() {
-    if (recorded_)
-        RemoveRepairRecord(database_.FileName());
+    if (!recorded_)
+        return;
     recorded_ = false;
+    const QString file = database_.FileName();
+    // Stopped before its pack, the repair left the old pages of the tables
+    // it committed in no table, which the books' check takes for damage:
+    // the record stays, telling nothing more, until the next start packs
+    // them. Should it not be written, the one before it still owes the
+    // pack, though it tells the report again.
+    if (!packed_ && (!record_.Committed.isEmpty() || record_.Pending)) {
+        record_.Report.clear();
+        record_.ReportShown = true;
+        WriteRepairRecord(file, record_);
+        return;
+    }
+    RemoveRepairRecord(file);
 }
 
 QStringList TDataRepair::UnshownReport() {
@@ -269,16 +299,18 @@ QStringList TDataRepair::UnshownReport() {
                    [recorded = *record, file] { return RecordedLedgerCheck(recorded, file); });
     const TRecordFit fit = RecordFit(*record, database_);
     ledgers.wait();
-    // What the record names as lost is still told where these books lack it.
     // The pages its repair left in no table are no damage: the pack it owed
     // gives them back, which changes no record.
-    if (fit == TRecordFit::Other)
+    const bool repairOwesPack = !record->Committed.isEmpty() || record->Pending;
+    // What the record names as lost is still told where these books lack
+    // it, unless its report was shown.
+    if (fit == TRecordFit::Other && !record->ReportShown)
         return SetRepairRecordAside(file,
                                     QStringLiteral("数据文件夹中的数据修复报告不是为现在的数据库"
                                                    "文件写的（数据库文件已被换过或改过），"
                                                    "没有采用，数据库没有改变。"),
                                     LostRowsNotHeld(*record, file)) +
-               PackOwed(packOwed.get() && (!record->Committed.isEmpty() || record->Pending));
+               PackOwed(packOwed.get() && repairOwesPack);
     // Killed once the books had their kept name as well, but before the
     // rebuilt file took their place: the books are as the table-by-table
     // pass left them, and the kept name, which holds them too, goes.
@@ -286,9 +318,10 @@ QStringList TDataRepair::UnshownReport() {
     if (fit == TRecordFit::Books && !record->RebuildReport.isEmpty() &&
         sys::SameFileContents(file, kept))
         QFile::remove(kept);
-    QStringList unfinished;
-    if (fit == TRecordFit::Books && record->Report.isEmpty())
-        unfinished = FinishRecordedRepair(*record, packOwed.get());
+    // A repair stopped before its pack made its report all the same.
+    const QStringList unfinished = fit == TRecordFit::Books && record->Report.isEmpty()
+                                       ? FinishRecordedRepair(*record, packOwed.get())
+                                       : PackOwed(packOwed.get() && repairOwesPack);
     const QStringList lines =
         RecordedRepairReport(*record, file, [&ledgers] { return ledgers.get(); }) + unfinished;
     if (lines.isEmpty()) {
@@ -302,6 +335,7 @@ QStringList TDataRepair::UnshownReport() {
     // the finishing changed: only these are read again.
     if (record->Report.isEmpty()) {
         record->Report = lines;
+        record->ReportShown = false;
         TieToBooks(*record, database_,
                    fit == TRecordFit::Books ? record->Books.Digests : QHash<QString, QByteArray>());
         WriteRepairRecord(file, *record);
@@ -427,9 +461,15 @@ void TDataRepair::TieCommitted(const db::TSalvagedTable& table) {
     const bool asCommitted = table.FirstRowsBack == 0 && record_.Pending &&
                              record_.Pending->Name == table.Name &&
                              !record_.PendingDigest.isEmpty();
-    record_.Books.Digests.insert(table.Name, asCommitted ? record_.PendingDigest
-                                                         : db::TableDigest(database_, table.Name));
-    record_.Books.Counter = db::ChangeCounter(database_);
+    const QByteArray digest =
+        asCommitted ? record_.PendingDigest : db::TableDigest(database_, table.Name);
+    // Read before the record changes: books that do not read leave it
+    // telling the table as about to be committed, which the next start
+    // settles by the table's root page.
+    const quint32 counter = db::ChangeCounter(database_);
+    record_.Committed.append(table);
+    record_.Books.Digests.insert(table.Name, digest);
+    record_.Books.Counter = counter;
     record_.Pending.reset();
     record_.PendingDigest.clear();
 }
@@ -446,6 +486,7 @@ QStringList TDataRepair::PackedFileFindings() {
     QStringList findings;
     try {
         Steps.Pack();
+        packed_ = true;
     } catch (const Exception& error) {
         if (MetBooksInUse(error))
             return {};
@@ -575,23 +616,24 @@ void TDataRepair::RepairTable(const QString& table, QStringList& lines) {
     const bool lost = committed && RowsMissing(rebuilt.Rows);
     if (lost) {
         lost_.append(rebuilt);
-        record_.Committed.append(rebuilt);
         try {
             TieCommitted(rebuilt);
             WriteRecord();
         } catch (const Exception& error) {
-            if (!diskFull_)
+            if (!diskFull_ && !MetBooksInUse(error))
                 reasons << ReasonOf(error);
         }
     }
-    if (diskFull_ || booksInUse_) {
+    // The disk's message tells every table's loss at once.
+    if (diskFull_) {
         tableFailed_ = true;
         return;
     }
-    if (!reasons.isEmpty()) {
+    tableFailed_ |= booksInUse_ || !reasons.isEmpty();
+    if (!reasons.isEmpty())
         lines << table + QStringLiteral(" 数据文件修复失败！") << reasons << kReportPartEnd;
-        tableFailed_ = true;
-    }
+    // Committed, the loss is told even where another program stopped the
+    // repair just after: the books keep it.
     if (lost)
         lines << LostTableLines(rebuilt, LossNames(database_.FileName(), Known));
 }

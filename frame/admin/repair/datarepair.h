@@ -119,14 +119,17 @@ public:
     // No line is added only when the file passes its check and nothing was
     // lost. A disk that fills is told in one message, in place of the
     // failures it caused, and the books are put back as they were before
-    // the first table was touched. What the tables lose is written down
-    // beside the books before each is committed, and then the report, so
-    // that the next start can tell them should the program end before the
-    // report is shown (ReportShown). Refused with engine error 10243 while
+    // the first table was touched. Another program that takes the books
+    // stops the repair where it meets it, with one line saying so after
+    // the rows the tables committed before lost. What the tables lose is
+    // written down beside the books before each is committed, and then the
+    // report, so that the next start can tell them should the program end
+    // before the report is shown (ReportShown). Refused with engine error 10243 while
     // a data set of the database is open.
     TRepairResult RepairTables();
     // The report of RepairTables has been shown: the next start has nothing
-    // to tell of it.
+    // to tell of it, and only packs the books where the repair stopped
+    // before it could.
     void ReportShown();
 
     // What a repair that the program did not live through to its report
@@ -136,11 +139,20 @@ public:
     // done (Steps.Pack). The record stays until the caller has shown the
     // lines (RemoveRepairRecord). A record that does not fit these books
     // (RecordFit), or cannot be read, changes nothing: it is set aside and
-    // the one line says so. Empty when there is nothing to tell.
+    // the one line says so. A record whose report was shown tells nothing:
+    // the pack its repair owed is made, and it goes. Empty when there is
+    // nothing to tell.
     QStringList UnshownReport();
 
 private:
+    // Sets this run's state and record out afresh, tied to the books.
+    void StartRecord();
+    // Each table in turn, until one stops the run.
+    void RepairEachTable(TRepairResult& result);
     void RepairTable(const QString& table, QStringList& lines);
+    // The report written down as the record's, until it is shown; a line
+    // is added when it cannot be.
+    void RecordReport(QStringList& lines);
     // The books copied beside themselves, synced to the disk; none, with
     // the lines that say why, when they could not be.
     std::unique_ptr<QTemporaryFile> CopyAside(QStringList& lines);
@@ -200,6 +212,8 @@ private:
     bool diskFull_ = false;
     // Another program held the books: the repair stopped where it met that.
     bool booksInUse_ = false;
+    // The file has been packed since the tables were committed.
+    bool packed_ = false;
     std::unique_ptr<QTemporaryDir> shipped_;
 };
 

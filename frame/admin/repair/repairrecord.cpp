@@ -23,9 +23,11 @@ namespace kx {
 namespace {
 
 // The record's first bytes and its layout's version: a file of another
-// layout is not read as this one.
+// layout is not read as this one. The layout before this one lacks only
+// the mark of a report shown, and is read still.
 constexpr quint32 kMagic = 0x4B585252;
-constexpr quint32 kVersion = 3;
+constexpr quint32 kVersion = 4;
+constexpr quint32 kVersionWithoutShown = 3;
 
 void Put(QDataStream& out, const std::optional<qint64>& bound) {
     out << bool(bound) << bound.value_or(0);
@@ -105,14 +107,14 @@ void Put(QDataStream& out, const TRepairRecord& record) {
     if (record.Pending)
         Put(out, *record.Pending);
     out << record.RebuildKeptFile << record.RebuildReport << record.Report << record.Books.Counter
-        << record.Books.Digests << record.PendingDigest << record.ByStart;
+        << record.Books.Digests << record.PendingDigest << record.ByStart << record.ReportShown;
 }
 
 std::optional<TRepairRecord> Take(QDataStream& in) {
     quint32 magic = 0;
     quint32 version = 0;
     in >> magic >> version;
-    if (magic != kMagic || version != kVersion)
+    if (magic != kMagic || (version != kVersion && version != kVersionWithoutShown))
         return std::nullopt;
     TRepairRecord record;
     in >> record.CopyFolder >> record.Known.Accounts >> record.Known.Companies >>
@@ -125,6 +127,8 @@ std::optional<TRepairRecord> Take(QDataStream& in) {
         Take(in, record.Pending.emplace());
     in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report >> record.Books.Counter >>
         record.Books.Digests >> record.PendingDigest >> record.ByStart;
+    if (version == kVersion)
+        in >> record.ReportShown;
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return record;
@@ -426,6 +430,8 @@ QString RepairCopyLine(const QString& copyFolder) {
 
 QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile,
                                  const TLedgerCheckAnswer& ledgers) {
+    if (record.ReportShown)
+        return {};
     const QString unshown =
         (record.ByStart ? QStringLiteral("上次启动时数据修复") : QStringLiteral("上次数据修复")) +
         QStringLiteral("的报告没有显示，软件就已退出。报告如下：");
@@ -457,7 +463,7 @@ QStringList RecordedRepairReport(const TRepairRecord& record, const QString& dat
 
 std::optional<QList<TLedgerDisagreement>> RecordedLedgerCheck(const TRepairRecord& record,
                                                               const QString& databaseFile) {
-    if (!record.Report.isEmpty() || RebuildTookPlace(record, databaseFile))
+    if (record.ReportShown || !record.Report.isEmpty() || RebuildTookPlace(record, databaseFile))
         return std::nullopt;
     return LedgerCheck(TablesWithLosses(record, databaseFile), databaseFile);
 }

@@ -56,6 +56,9 @@ struct TRepairRecord {
     // The repair's whole report, once it is made; empty before.
     QStringList Report;
     TBooksTie Books;
+    // The report has been shown: the record stays only for the pack the
+    // repair, stopped before it, still owes the books, and tells nothing.
+    bool ReportShown = false;
 };
 
 // The same for books too damaged to open, at databaseFile, closed: no
@@ -130,7 +133,8 @@ void RemoveRepairRecord(const QString& databaseFile);
 // as they are now: the report itself when it was made, or that of the
 // whole file's rebuild once it took the books' place, else the rows the
 // committed tables lost, the ledgers they leave wrong and where the copy
-// made before the repair is. Empty when nothing was lost.
+// made before the repair is. Empty when nothing was lost, or the report
+// has been shown.
 // ledgers answers the ledgers' check, when given.
 QStringList RecordedRepairReport(const TRepairRecord& record, const QString& databaseFile,
                                  const TLedgerCheckAnswer& ledgers = {});

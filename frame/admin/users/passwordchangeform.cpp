@@ -8,6 +8,7 @@
 #include "frame/admin/users/passwordchange.h"
 #include "frame/controls/input/kxedit.h"
 #include "platform/db/database/query.h"
+#include "platform/db/sql/dberrors.h"
 #include "platform/ui/keypreview.h"
 #include "platform/ui/passwordecho.h"
 
@@ -93,12 +94,22 @@ void TPasswordChangeForm::FormKeyDown(int& key, ui::TShiftState shift) {
 }
 
 void TPasswordChangeForm::SureButtonClick() {
-    const TPasswordRefusal refusal = CheckPasswordChange(
-        OldPasswordEdit->text(), NewPasswordEdit->text(), ConfirmPasswordEdit->text(),
-        [](const QString& oldPassword) {
-            return !OpenSqlQuery(kDatabaseName, PasswordCheckSql(AppUserId, oldPassword))
-                        ->IsEmpty();
-        });
+    TPasswordRefusal refusal;
+    try {
+        refusal = CheckPasswordChange(
+            OldPasswordEdit->text(), NewPasswordEdit->text(), ConfirmPasswordEdit->text(),
+            [](const QString& oldPassword) {
+                return !OpenSqlQuery(kDatabaseName, PasswordCheckSql(AppUserId, oldPassword))
+                            ->IsEmpty();
+            });
+    } catch (const db::EDBEngineError& error) {
+        // Another program writing the books keeps even the old password
+        // from being read.
+        if (!db::IsBusy(error))
+            throw;
+        ShowPromptMessage(WithBooksInUse(QStringLiteral("口令改变过程发生错误")));
+        return;
+    }
     if (!refusal.Message.isEmpty()) {
         ShowPromptMessage(refusal.Message);
         switch (refusal.Focus) {

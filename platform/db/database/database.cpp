@@ -167,6 +167,13 @@ void TDatabase::StartReadTransaction() {
     Exec("BEGIN");
 }
 
+void TDatabase::StartExclusiveTransaction() {
+    if (InTransaction())
+        DatabaseError(QStringLiteral("A transaction is already active"));
+    Handle();
+    Exec("BEGIN EXCLUSIVE");
+}
+
 void TDatabase::Commit() {
     if (InTransaction())
         Exec("COMMIT");

@@ -67,6 +67,10 @@ public:
     // commits until it ends, so its reads agree with one another; it keeps
     // no writer from starting meanwhile. Commit or Rollback ends it.
     void StartReadTransaction();
+    // A transaction that holds the file alone from its start: its commit
+    // never waits for another connection's read, so a lock held elsewhere
+    // fails it at its start, before any of its work.
+    void StartExclusiveTransaction();
     void Commit();
     void Rollback();
     bool InTransaction() const;

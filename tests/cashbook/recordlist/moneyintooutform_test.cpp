@@ -9,6 +9,8 @@
 #include "cashbook/registerwindows.h"
 #include "cashbook/slots/setintooutmoneyfieldform.h"
 #include "core/appstate.h"
+#include "core/datamodule.h"
+#include "core/filefunctions.h"
 #include "core/options.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/mainform.h"
@@ -37,6 +39,7 @@
 #include "tests/support/filesizelimit.h"
 #include "tests/support/longreadcheck.h"
 #include "tests/support/modal.h"
+#include "tests/support/otherwriter.h"
 #include "tests/support/printchooserprobe.h"
 #include "tests/support/tabchain.h"
 
@@ -574,6 +577,27 @@ TEST_F(MoneyIntoOutFormTest, FailedPostingLeavesRecordAndLedgersAsTheyWere) {
         Exec("DROP TRIGGER IF EXISTS fail");
         Exec("DELETE FROM KX_MONEY_MONTH_TABLE");
     }
+}
+
+// 审核 while another program reads the books: one message says which work
+// failed and why, in the user's words; neither the ledgers nor the record
+// change, and the list shows the record as the books keep it.
+TEST_F(MoneyIntoOutFormTest, VerifyWhileAnotherProgramReadsChangesNothingAndSaysWhy) {
+    TMoneyIntoOutForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Locate(window, "A1"));
+    const QString before = Ledgers();
+    const QString file = DM->MainDatabase->FileName();
+    test::OtherWriter reader(file);
+    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
+    Check(window, "已审核");
+    EXPECT_EQ(messages_.Texts(), QStringList{"修改资金进出台帐数据库时发生错误\n" +
+                                             BooksInUseText(file).replace("\r\n", "\n")});
+    EXPECT_EQ(window->Query->FieldByName("STATUS")->AsString(), "未审核");
+    reader.Kill();
+    EXPECT_EQ(Record("R1", "STATUS||' '||VERIFY_NAME"), "未审核 李四");
+    EXPECT_EQ(Ledgers(), before);
+    test::CloseAndFree(window);
 }
 
 TEST_F(MoneyIntoOutFormTest, DuplicateRecordNumberIsRefusedUnlessModeThreeAllowsIt) {

@@ -1559,6 +1559,71 @@ TEST_F(LossNamingRepairTest, TheNextStartPacksOnlyWhatThePackDidNotReach) {
     }
 }
 
+// 数据修复 of a damaged records leaf, met by another program that takes the
+// books just after the records table's rebuild commits and then commits or
+// ends as a crash ends it. The stop names every record lost once, with the
+// copy made before the repair; the record stays once the report is shown,
+// and the next start makes the pack the repair owed, naming nothing again.
+TEST_F(LossNamingRepairTest, ARepairAnotherProgramStopsNamesItsLossAndTheNextStartPacks) {
+    const QString file = folder_.DatabaseFile();
+    ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
+    const QByteArray damaged = BytesIfAny(file);
+    using THold = test::OtherWriter::THold;
+    const struct {
+        THold hold;
+        bool commits;
+    } cases[] = {{THold::Write, true}, {THold::Read, true}, {THold::Spilt, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(test::OtherWriter::Name(c.hold));
+        Database().SetConnected(false);
+        RemoveRepairRecord(file);
+        test::WriteFileBytes(file, damaged);
+        // Started before the repair opens the books: a process forked with
+        // a connection open would share its locks.
+        test::OtherWriter other(file);
+        // Once it has read and let go, its own start is over: a lock it took
+        // then would stop the repair before it began.
+        ASSERT_TRUE(other.Hold(THold::Read) && other.Take(test::OtherWriter::Commit));
+        TDataRepair repair(Database());
+        repair.CopyFolder = CopyFolder();
+        repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
+            const db::TSalvagedRows rows = rebuild(table);
+            if (table == "KX_INTO_OUT_MONEY_TABLE")
+                EXPECT_TRUE(other.Hold(c.hold));
+            return rows;
+        };
+        const TRepairResult result = repair.RepairTables();
+        repair.ReportShown();
+        if (c.commits)
+            EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        other.Kill();
+        const QString text = result.Lines.join('\n');
+        EXPECT_FALSE(result.StoppedBy);
+        EXPECT_TRUE(result.Lines.contains("数据库修复已停止：" + BooksInUseText(file)))
+            << text.toStdString();
+        EXPECT_TRUE(result.Lines.contains(RepairCopyLine(CopyFolder()))) << text.toStdString();
+        EXPECT_TRUE(RepairRecordFound(file)) << "kept until the pack is made";
+        EXPECT_NE(Integrity(), "ok") << "the repair stopped before its pack";
+        const QStringList lost = LostRecords();
+        ASSERT_FALSE(lost.isEmpty());
+        for (const QString& row : lost)
+            EXPECT_EQ(result.Lines.count(row), 1) << row.toStdString() << "\n"
+                                                  << text.toStdString();
+
+        TDataRepair start(Database());
+        int packs = 0;
+        start.Steps.Pack = [&, pack = start.Steps.Pack] {
+            ++packs;
+            pack();
+        };
+        EXPECT_EQ(start.UnshownReport(), QStringList()) << "the loss was named at the stop";
+        EXPECT_EQ(packs, 1);
+        EXPECT_FALSE(RepairRecordFound(file));
+        EXPECT_EQ(Integrity(), "ok");
+        EXPECT_EQ(LostRecords(), lost);
+    }
+}
+
 // The start believes the record by the records table's digest, and writes
 // the record anew, as the report, with that digest as it stands.
 TEST_F(LossNamingRepairTest, TheRecordWrittenAnewKeepsTheDigestThatTiesItToTheBooks) {

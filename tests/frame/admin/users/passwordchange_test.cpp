@@ -6,6 +6,7 @@
 #include "frame/admin/users/passwordchangeform.h"
 
 #include "core/appstate.h"
+#include "core/filefunctions.h"
 #include "core/sqlfunctions.h"
 #include "frame/app/logonform.h"
 #include "frame/app/mainform.h"
@@ -15,6 +16,7 @@
 #include "frame/forms/windowregistry.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/windowpicture.h"
+#include "tests/support/otherwriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,6 +211,29 @@ TEST_F(PasswordChangeFormTest, AQuoteInTheOldPasswordIsTextAndAWrongOneChangesNo
     EXPECT_FALSE(window->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window) << "the closed window frees itself";
+}
+
+// Another program's write spilt into the books keeps them from being read
+// at all: 用户口令修改 and 数据备份 each say in one message which work failed
+// and why, in the user's words, and the password stays.
+TEST_F(PasswordChangeFormTest, WorkAnotherProgramsWriteStopsSaysWhichAndWhy) {
+    const QString file = data_.Folder.DatabaseFile();
+    QPointer<TPasswordChangeForm> window = Open();
+    ASSERT_NE(window, nullptr);
+    test::OtherWriter::FillBooks(file);
+    test::OtherWriter other(file);
+    ASSERT_TRUE(other.Hold(test::OtherWriter::THold::Spilt));
+    window->OldPasswordEdit->setText("918");
+    window->NewPasswordEdit->setText("x");
+    window->ConfirmPasswordEdit->setText("x");
+    window->SureButton->click();
+    main_->MenuItem("N3")->trigger();
+    const QString inUse = BooksInUseText(file).replace("\r\n", "\n");
+    EXPECT_EQ(messages_.Texts(),
+              QStringList({"口令改变过程发生错误\n" + inUse, "数据备份失败\n" + inUse}));
+    other.Kill();
+    EXPECT_EQ(Password("U01"), "918");
+    window->close();
 }
 
 TEST_F(PasswordChangeFormTest, ALongPasswordIsRefusedAloudAndEveryAcceptedOneLogsOn) {
