@@ -12,6 +12,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -62,13 +63,14 @@ bool SameShape(const QString& a, const QString& b) {
 }
 
 int StopSet(void* stop) {
-    return static_cast<const std::atomic<bool>*>(stop)->load() ? 1 : 0;
+    return static_cast<const TIndexChangesStop*>(stop)->Asked() ? 1 : 0;
 }
 
 // The size of each sorted run an index's making writes.
 constexpr int kSortRunKiB = 2 * 1024;
 
-// Often enough to stop within moments, seldom enough to cost nothing.
+// A stop asked between two statements interrupts neither: the next one
+// sees it here. Seldom enough to cost nothing.
 constexpr int kStepsBetweenStopLooks = 10000;
 
 // Waits for another connection's lock as a busy timeout of five seconds
@@ -131,8 +133,20 @@ TIndexChanges TSchemaIndexes::ChangesFor(TDatabase& database) const {
     return changes;
 }
 
-void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
-                       const std::atomic<bool>& stop, const std::function<void()>& step) {
+void TIndexChangesStop::Ask() {
+    asked_ = true;
+    const std::lock_guard<std::mutex> running(lock_);
+    if (running_)
+        sqlite3_interrupt(running_);
+}
+
+void TIndexChangesStop::Running(sqlite3* connection) {
+    const std::lock_guard<std::mutex> running(lock_);
+    running_ = connection;
+}
+
+void ApplyIndexChanges(const QString& path, const TIndexChanges& changes, TIndexChangesStop& stop,
+                       const std::function<void()>& step) {
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -153,11 +167,14 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
     // The index's sort writes its runs at the cache's size, each in one
     // step that no stop breaks into: a small cache keeps each step short.
     RunSql(raw, QStringLiteral("PRAGMA cache_size=-%1").arg(kSortRunKiB));
-    sqlite3_busy_handler(raw, WaitForLockUnlessStopped, const_cast<std::atomic<bool>*>(&stop));
-    sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopSet,
-                             const_cast<std::atomic<bool>*>(&stop));
+    sqlite3_busy_handler(raw, WaitForLockUnlessStopped, &stop);
+    sqlite3_progress_handler(raw, kStepsBetweenStopLooks, StopSet, &stop);
+    // A stop breaks into the statement under way, which then fails as
+    // interrupted; no stop reaches the connection once it is closing.
+    stop.Running(raw);
+    const auto notRunning = qScopeGuard([&stop] { stop.Running(nullptr); });
     const auto next = [&stop, &step] {
-        if (stop)
+        if (stop.Asked())
             throw EAbort();
         if (step)
             step();
@@ -172,12 +189,12 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
             next();
             RunSql(raw, sql);
         }
-        if (stop)
+        if (stop.Asked())
             throw EAbort();
         change.Release();
     } catch (const EDBEngineError&) {
         // Stopped within a statement, which then failed as interrupted.
-        if (stop)
+        if (stop.Asked())
             throw EAbort();
         throw;
     }
