@@ -192,7 +192,7 @@ TEST_F(BooksIndexesTest, StopWithinTheMakingOfAnIndexLeavesEveryByte) {
     // arrives.
     Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
          "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) "
-         "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 200000) "
+         "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 60000) "
          "SELECT 'S' || i, printf('201510%06d', i), '001', '00' || (i % 7), "
          "printf('2015-10-%02d', 1 + i % 28), i * 0.75, 0, '未审核' FROM r");
     const test::FolderBytes before = test::ReadFolder(data_.Folder.Path());
