@@ -1,16 +1,26 @@
 // A start after a 数据修复 that ended before its report was shown, over
 // books of 1,000,000 generated in/out records with a system user. The
 // record it left names a row the records table lost and carries the
-// table's digest, as the repair writes it once the table is committed.
+// table's digest, tied to the books in place, as the repair writes it once
+// the table is committed.
 //   startup_with_repair_record/startup
 //                         the kxcashier process from its launch to the
-//                         report window of the repair, the books without
-//                         a page in no table (the repair's pack was done),
+//                         report window of the repair, by the processor
+//                         time of all its threads, the books without a page
+//                         in no table (the repair's pack was done, which
+//                         the record says with the ledgers' check, as the
+//                         repair writes it again then),
 //                         against its launch to the log-on window on the
 //                         same books without the record, the two launched
-//                         in turns on the offscreen platform (both with the
+//                         in turns on the offscreen platform;
+//   startup_with_repair_record_wall/startup_wall
+//                         the same by the wall clock (both with the
 //                         splash's 3000 ms, which work done meanwhile
 //                         hides);
+//   longest_gap repair_record_start
+//                         the same start's work for the record done in
+//                         this process: the longest time the busy window's
+//                         picture stood still;
 //   startup_with_repair_record_before_pack/shell_same_work
 //                         the same launch to the report window with the
 //                         repair killed before its pack: the old records
@@ -28,14 +38,22 @@
 //                         earlier shape: seconds from "停止" pressed in the
 //                         start's index upgrade to its busy window closed,
 //                         the press at points spread over the upgrade, the
-//                         largest of the points' medians. Each stop must
-//                         leave the file as it was, byte for byte.
+//                         largest of the points' medians, with four busy
+//                         processes on the cores this one may use. Each
+//                         stop must leave the file as it was, byte for
+//                         byte;
+//   upgrade_stop/sqlite_interrupt  the same against the upgrade's
+//                         statements run by the sqlite3 library alone and
+//                         stopped by its own sqlite3_interrupt at the same
+//                         points, to the transaction rolled back.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/eventgaps.h"
 #include "core/datamodule.h"
 #include "frame/admin/repair/repairrecord.h"
 #include "frame/app/booksindexes.h"
+#include "frame/app/startup.h"
 #include "frame/dialogs/busy/threadform.h"
 #include "platform/db/database/database.h"
 #include "platform/db/database/schemaindexes.h"
@@ -49,16 +67,24 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -83,8 +109,10 @@ std::unique_ptr<kx::db::TDatabase> OpenBooks() {
 }
 
 // The repair's record as it is written once the records table is
-// committed with a row lost.
-QByteArray RecordBytes(const QString& file) {
+// committed with a row lost, tied to the books in place; packed: as it is
+// written again once the pack is made, with the ledgers' check the report
+// owes, taken before the pack.
+QByteArray RecordBytes(const QString& file, bool packed) {
     kx::db::TSalvagedTable records{kRecordsTable, {}, 0};
     kx::db::TLostRow lost{7, {}};
     lost.Values.insert(
@@ -95,6 +123,11 @@ QByteArray RecordBytes(const QString& file) {
     record.CopyFolder = QStringLiteral("/backups/copy");
     record.Committed = {records};
     kx::TieToBooks(record, *OpenBooks());
+    if (packed) {
+        record.Books.Packed = true;
+        record.Books.LedgersChecked = true;
+        record.Books.Ledgers = kx::RecordedLedgerCheck(record, file);
+    }
     const QString error = kx::WriteRepairRecord(file, record);
     if (!error.isEmpty())
         throw std::runtime_error(error.toStdString());
@@ -141,11 +174,9 @@ void LeavePagesInNoTable(const QString& file) {
 struct Setup {
     kx::bench::TBenchDataFolder data;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    QByteArray record;
     // The books as the repair's pack left them, and as it found them.
     QString packed = data.Path(QStringLiteral("packed.sqlite"));
     QString unpacked = data.Path(QStringLiteral("unpacked.sqlite"));
-    QByteArray unpackedRecord;
 
     Setup() {
         kx::tools::TMoneyGenOptions options;
@@ -161,10 +192,8 @@ struct Setup {
                  "INSERT OR IGNORE INTO SYS_COMPANY_TABLE (COMPANY_ID, PRIOR_ID, COMPANY_NAME) "
                  "VALUES ('G001', 'G002', '测试公司')");
         }
-        record = RecordBytes(data.File());
         CopyFile(data.File(), packed);
         LeavePagesInNoTable(data.File());
-        unpackedRecord = RecordBytes(data.File());
         CopyFile(data.File(), unpacked);
         PutBooks(false);
         environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -181,22 +210,46 @@ struct Setup {
     // The books packed, or as the repair left them before its pack.
     void PutBooks(bool beforePack) const { CopyFile(beforePack ? unpacked : packed, data.File()); }
 
-    // The record as the repair left it for the books in place, or none.
+    // The record as the repair left it for the books in place, after its
+    // pack or before it, or none.
     void PutRecord(bool there, bool beforePack = false) const {
         const QString path = kx::RepairRecordFile(data.File());
         QFile::remove(path);
+        if (!there)
+            return;
+        const QByteArray bytes = RecordBytes(data.File(), !beforePack);
         QFile file(path);
-        const QByteArray& bytes = beforePack ? unpackedRecord : record;
-        if (there && (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()))
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             throw std::runtime_error("the record cannot be put back");
     }
 };
 
 Setup* setup = nullptr;
 
-// Seconds from the launch of kxcashier to the line saying the window
+// Processor seconds the process has had so far, all its threads counted,
+// those ended too.
+double ProcessorSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read the process's times");
+    const QByteArray line = stat.readAll();
+    // After the name: the state, then user and system time as the 12th and
+    // 13th fields.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr int kUserTime = 11;
+    constexpr int kSystemTime = 12;
+    return double(fields.value(kUserTime).toLongLong() + fields.value(kSystemTime).toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+struct TLaunch {
+    double Wall = 0;
+    double Processor = 0;
+};
+
+// The time from the launch of kxcashier to the line saying the window
 // shows; the process is ended then.
-double SecondsToWindow(const QByteArray& shownLine) {
+TLaunch SecondsToWindow(const QByteArray& shownLine) {
     QProcess process;
     process.setProcessEnvironment(setup->environment);
     QElapsedTimer clock;
@@ -213,25 +266,31 @@ double SecondsToWindow(const QByteArray& shownLine) {
         while (process.canReadLine() && line != shownLine)
             line = process.readLine().trimmed();
     }
-    const double seconds = static_cast<double>(clock.nsecsElapsed()) * 1e-9;
+    const TLaunch launch{static_cast<double>(clock.nsecsElapsed()) * 1e-9,
+                         ProcessorSeconds(process.processId())};
     process.kill();
     process.waitForFinished();
-    return seconds;
+    return launch;
 }
 
-kx::bench::Turns startTurns(kx::bench::Clock::Wall);
+kx::bench::Turns startTurns(kx::bench::Clock::Process);
+kx::bench::Turns startWallTurns(kx::bench::Clock::Wall);
 
 void BM_StartWithRepairRecord(benchmark::State& state) {
     setup->PutBooks(false);
+    TLaunch plain;
     kx::bench::RunTimedTurns(
         state, startTurns,
-        [] {
+        [&plain] {
             setup->PutRecord(false);
-            return SecondsToWindow("log-on window shown");
+            plain = SecondsToWindow("log-on window shown");
+            return plain.Processor;
         },
-        [] {
+        [&plain] {
             setup->PutRecord(true);
-            return SecondsToWindow("repair report shown");
+            const TLaunch withRecord = SecondsToWindow("repair report shown");
+            startWallTurns.Record(plain.Wall, withRecord.Wall);
+            return withRecord.Processor;
         });
     setup->PutRecord(false);
 }
@@ -291,7 +350,7 @@ void BM_StartWithRepairRecordBeforePack(benchmark::State& state) {
     kx::bench::RunTimedTurns(state, beforePackTurns, SecondsOfShellWork, [] {
         setup->PutBooks(true);
         setup->PutRecord(true, true);
-        return SecondsToWindow("repair report shown");
+        return SecondsToWindow("repair report shown").Wall;
     });
     setup->PutRecord(false);
     setup->PutBooks(false);
@@ -300,6 +359,29 @@ BENCHMARK(BM_StartWithRepairRecordBeforePack)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+kx::bench::TEventGaps recordStartGaps;
+
+// The start's work for the record, in this process, watched for still
+// moments of the busy window's picture.
+void BM_RepairRecordStill(benchmark::State& state) {
+    setup->PutBooks(false);
+    for (auto _ : state) {
+        setup->PutRecord(true);
+        const std::unique_ptr<kx::db::TDatabase> books = OpenBooks();
+        bool unpackedOnFullDisk = false;
+        QElapsedTimer clock;
+        clock.start();
+        recordStartGaps.Start();
+        const QStringList report = kx::UnshownRepairReport(*books, unpackedOnFullDisk);
+        recordStartGaps.Stop();
+        state.SetIterationTime(static_cast<double>(clock.nsecsElapsed()) * 1e-9);
+        if (report.isEmpty())
+            throw std::runtime_error("the record was not told");
+    }
+    setup->PutRecord(false);
+}
+BENCHMARK(BM_RepairRecordStill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 kx::bench::Turns digestTurns(kx::bench::Clock::Wall);
 kx::bench::Turns digestCpuTurns(kx::bench::Clock::Process);
@@ -379,30 +461,115 @@ std::optional<double> UpgradeSeconds(std::optional<int> pressAfterMs) {
 
 std::optional<double> upgradeStopSeconds;
 
+// Processes that keep the cores this one may use busy while they live.
+class TBusyProcesses {
+public:
+    explicit TBusyProcesses(int count) {
+        for (int i = 0; i < count; ++i) {
+            const pid_t child = fork();
+            if (child == 0) {
+                for (volatile unsigned spin = 0;; spin = spin + 1) {
+                }
+            }
+            if (child > 0)
+                children_.push_back(child);
+        }
+    }
+    ~TBusyProcesses() {
+        for (const pid_t child : children_) {
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+        }
+    }
+    TBusyProcesses(const TBusyProcesses&) = delete;
+    TBusyProcesses& operator=(const TBusyProcesses&) = delete;
+
+private:
+    std::vector<pid_t> children_;
+};
+
+// The upgrade's statements run by the sqlite3 library alone, in one
+// transaction on a connection of its own, sqlite3_interrupt called from
+// another thread after pressAfterMs: the seconds from the call to the
+// transaction rolled back and the connection closed. None when the
+// statements were over before the call.
+std::optional<double> InterruptSeconds(const kx::db::TIndexChanges& changes, int pressAfterMs) {
+    CopyFile(EarlierShapeBooks(), setup->data.File());
+    sqlite3* db = nullptr;
+    CheckSqlite(sqlite3_open(QFile::encodeName(setup->data.File()).constData(), &db), db);
+    kx::db::RegisterCollations(db);
+    QElapsedTimer clock;
+    std::atomic<qint64> called = -1;
+    clock.start();
+    std::thread caller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(pressAfterMs));
+        called = clock.nsecsElapsed();
+        sqlite3_interrupt(db);
+    });
+    Exec(db, "BEGIN");
+    bool interrupted = false;
+    for (const QString& sql :
+         QStringList(changes.Drop).replaceInStrings(QRegularExpression("^"), "DROP INDEX ") +
+             changes.Create) {
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            interrupted = true;
+            break;
+        }
+    }
+    const qint64 over = clock.nsecsElapsed();
+    caller.join();
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    const qint64 closed = clock.nsecsElapsed();
+    if (!interrupted || over < called)
+        return std::nullopt;
+    if (!SameBytes(setup->data.File(), EarlierShapeBooks()))
+        throw std::runtime_error("the interrupted statements changed the books");
+    return static_cast<double>(closed - called) * 1e-9;
+}
+
+std::optional<double> interruptSeconds;
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_UpgradeStop(benchmark::State& state) {
     constexpr int kPressesPerPoint = 3;
     for (auto _ : state) {
+        const kx::db::TIndexChanges changes = [] {
+            CopyFile(EarlierShapeBooks(), setup->data.File());
+            return kx::db::TSchemaIndexes(kx::kBuiltInSchema).ChangesFor(*OpenBooks());
+        }();
         // The first upgrade reads the books from the disk, the next from
         // memory, as the stopped ones do.
         const double whole = std::min(*UpgradeSeconds(std::nullopt), *UpgradeSeconds(std::nullopt));
+        constexpr int kBusyProcesses = 4;
+        const TBusyProcesses busy(kBusyProcesses);
         double worst = 0;
+        double worstInterrupt = 0;
         for (const double point : {0.1, 0.3, 0.5, 0.7, 0.9}) {
             std::vector<double> stops;
+            std::vector<double> interrupts;
+            const int pressAfterMs = static_cast<int>(whole * point * 1000);
             for (int press = 0; press < kPressesPerPoint; ++press) {
-                if (const std::optional<double> seconds =
-                        UpgradeSeconds(static_cast<int>(whole * point * 1000)))
+                if (const std::optional<double> seconds = UpgradeSeconds(pressAfterMs))
                     stops.push_back(*seconds);
+                if (const std::optional<double> seconds = InterruptSeconds(changes, pressAfterMs))
+                    interrupts.push_back(*seconds);
             }
-            if (stops.empty())
+            if (stops.empty() || interrupts.empty())
                 continue;
-            std::sort(stops.begin(), stops.end());
-            const double median = stops[stops.size() / 2];
-            worst = std::max(worst, median);
-            std::printf("upgrade stopped at %.0f %% of its %.1f s: %.0f ms to the window closed\n",
-                        point * 100, whole, median * 1000);
+            worst = std::max(worst, Median(stops));
+            worstInterrupt = std::max(worstInterrupt, Median(interrupts));
+            std::printf("upgrade stopped at %.0f %% of its %.1f s: %.0f ms to the window closed, "
+                        "%.0f ms to the bare statement interrupted and rolled back\n",
+                        point * 100, whole, Median(stops) * 1000, Median(interrupts) * 1000);
         }
         state.SetIterationTime(worst);
         upgradeStopSeconds = worst;
+        interruptSeconds = worstInterrupt;
     }
     setup->PutBooks(false);
 }
@@ -423,21 +590,30 @@ int main(int argc, char** argv) {
     Setup context;
     setup = &context;
     kx::bench::RunBenchmarks(argc, argv);
-    PrintMilliseconds("kxcashier: launch to the repair's report window",
+    PrintMilliseconds("kxcashier: launch to the repair's report window, processor time",
                       startTurns.SubjectSeconds());
-    PrintMilliseconds("kxcashier: launch to the log-on window without the record",
+    PrintMilliseconds("kxcashier: launch to the log-on window without the record, processor time",
                       startTurns.AnchorSeconds());
+    PrintMilliseconds("kxcashier: launch to the repair's report window",
+                      startWallTurns.SubjectSeconds());
+    PrintMilliseconds("kxcashier: launch to the log-on window without the record",
+                      startWallTurns.AnchorSeconds());
     PrintMilliseconds("kxcashier: launch to the report window of a repair killed before its pack",
                       beforePackTurns.SubjectSeconds());
     PrintMilliseconds("sqlite3 library: the same rows read once and the VACUUM",
                       beforePackTurns.AnchorSeconds());
     PrintMilliseconds("records table's digest", digestTurns.SubjectSeconds());
     PrintMilliseconds("reading the same rows", digestTurns.AnchorSeconds());
+    kx::bench::PrintGaps("repair_record_start", recordStartGaps);
     kx::bench::PrintRatio("startup_with_repair_record/startup", startTurns.Ratio());
+    kx::bench::PrintRatio("startup_with_repair_record_wall/startup_wall", startWallTurns.Ratio());
     kx::bench::PrintRatio("startup_with_repair_record_before_pack/shell_same_work",
                           beforePackTurns.Ratio());
     kx::bench::PrintRatio("table_digest/read_rows", digestTurns.Ratio());
     kx::bench::PrintRatio("table_digest_cpu/read_rows", digestCpuTurns.Ratio());
     kx::bench::PrintRatio("upgrade_stop_seconds", upgradeStopSeconds);
+    if (upgradeStopSeconds && interruptSeconds && *interruptSeconds > 0)
+        kx::bench::PrintRatio("upgrade_stop/sqlite_interrupt",
+                              *upgradeStopSeconds / *interruptSeconds);
     return 0;
 }

@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
-#include <atomic>
-
 namespace kx {
 namespace {
 
@@ -41,9 +39,9 @@ void ApplyWhileBusy(const QString& file, const db::TIndexChanges& changes,
     busy.SetCaption(QStringLiteral("正在更新数据库索引......"));
     busy.Start();
     const auto stopBusy = qScopeGuard([&busy] { busy.Stop(); });
-    std::atomic<bool> stop = false;
+    db::TIndexChangesStop stop;
     if (TThreadForm* window = busy.Window())
-        QObject::connect(window, &TThreadForm::StopAsked, window, [&stop] { stop = true; });
+        QObject::connect(window, &TThreadForm::StopAsked, window, [&stop] { stop.Ask(); });
     RunAside([&] { db::ApplyIndexChanges(file, changes, stop, beforeEachStatement); },
              [] { QCoreApplication::processEvents(); });
 }

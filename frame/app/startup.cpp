@@ -144,8 +144,9 @@ void RecordRepairReport(const QString& file, const TBooksSalvage& books) {
         db::DatabaseError(QStringLiteral("Cannot write %1: %2").arg(RepairRecordFile(file), error));
 }
 
-// What a 数据修复 killed before its report left beside the books, finished
-// and told. The work (the books' digests, and the pack the repair may still
+} // namespace
+
+// The work (the books' digests, and the pack the repair may still
 // owe them) runs beside the GUI thread on the books' own connection, which
 // nothing else uses meanwhile, while the busy window moves. It has no stop:
 // going on to the log-on with the work half done, the books would keep
@@ -153,8 +154,8 @@ void RecordRepairReport(const QString& file, const TBooksSalvage& books) {
 // then offers would write its own record over the one naming the rows
 // lost; ending the program instead would only have the next start do the
 // same work again.
-// unpackedOnFullDisk: the pack it owed failed for want of room, which the
-// report says with the way on.
+// The full disk that stopped the pack is said by the report with the way
+// on.
 QStringList UnshownRepairReport(db::TDatabase& database, bool& unpackedOnFullDisk) {
     if (!RepairRecordFound(database.FileName()))
         return {};
@@ -176,6 +177,8 @@ QStringList UnshownRepairReport(db::TDatabase& database, bool& unpackedOnFullDis
     return RunAside([&repair] { return repair.UnshownReport(); },
                     [] { QCoreApplication::processEvents(); });
 }
+
+namespace {
 
 // The report of a 数据修复 that the program did not live through to it.
 void ShowUnshownRepairReport(const QStringList& lines) {

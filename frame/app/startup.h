@@ -10,6 +10,8 @@
 #include "frame/app/bookscheck.h"
 #include "frame/app/mainform.h"
 
+#include <QStringList>
+
 #include <memory>
 
 namespace kx {
@@ -23,6 +25,12 @@ struct TRunningProgram {
     // goes before the main window that its answer may use.
     std::unique_ptr<TBooksCheck> BooksCheck;
 };
+
+// What a 数据修复 killed before its report left beside the books of the
+// open database, finished under a busy window: the report's lines, none
+// when no record was left. unpackedOnFullDisk: the pack it owed failed for
+// want of room.
+QStringList UnshownRepairReport(db::TDatabase& database, bool& unpackedOnFullDisk);
 
 // splashMs is the splash's shortest time on screen (3000 in the program).
 TRunningProgram StartProgram(int splashMs = 3000);

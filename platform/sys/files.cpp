@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace kx::sys {
 namespace {
@@ -160,6 +162,33 @@ bool SameFileContents(const QString& one, const QString& other) {
     QFile b(other);
     return first.st_size == second.st_size && a.open(QIODevice::ReadOnly) &&
            b.open(QIODevice::ReadOnly) && SameFileBytes(a.handle(), b.handle(), first.st_size);
+}
+
+std::optional<TFileStanding> FileStanding(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    constexpr qint64 kNsPerSecond = 1000000000;
+    return TFileStanding{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                         qint64(status.st_mtim.tv_sec) * kNsPerSecond + status.st_mtim.tv_nsec,
+                         qint64(status.st_ctim.tv_sec) * kNsPerSecond + status.st_ctim.tv_nsec};
+}
+
+std::optional<TFileStanding> SettledFileStanding(const QString& path) {
+    // Longer than the tick of any kernel's clock for file times.
+    constexpr std::chrono::nanoseconds kTick = std::chrono::milliseconds(20);
+    const std::optional<TFileStanding> standing = FileStanding(path);
+    if (!standing)
+        return std::nullopt;
+    const std::chrono::nanoseconds sinceChange =
+        std::chrono::system_clock::now().time_since_epoch() -
+        std::chrono::nanoseconds(standing->ChangedNs);
+    if (sinceChange < std::chrono::nanoseconds::zero())
+        return std::nullopt;
+    if (sinceChange >= kTick)
+        return standing;
+    std::this_thread::sleep_for(kTick - sinceChange);
+    return FileStanding(path) == standing ? standing : std::nullopt;
 }
 
 bool SameFileBytes(int first, int second, qint64 size) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kx::sys {
 
 // Names (not paths) of the files directly in the folder, hidden ones
@@ -55,6 +57,29 @@ QString AddFileName(const QString& file, const QString& name);
 // The two names hold the same bytes: one file under both, or two files
 // alike. False when either cannot be read.
 bool SameFileContents(const QString& one, const QString& other);
+
+// Which file a path names and how it stands: its device and inode, its
+// size and the times of its last write and last change. A write, a change
+// of mode or another file put in its place gives another standing, and a
+// copy is another file; the change time cannot be set back by hand.
+struct TFileStanding {
+    quint64 Device = 0;
+    quint64 Inode = 0;
+    qint64 Size = 0;
+    qint64 WrittenNs = 0;
+    qint64 ChangedNs = 0;
+
+    bool operator==(const TFileStanding&) const = default;
+};
+
+// None when the path cannot be looked at.
+std::optional<TFileStanding> FileStanding(const QString& path);
+
+// The same, taken once a tick of the file system's coarse clock has passed
+// since the file's last change, so that any write after it shows in the
+// times: waits that long at most. None when the file changes meanwhile, or
+// its times lie ahead of the clock.
+std::optional<TFileStanding> SettledFileStanding(const QString& path);
 
 // The first size bytes of the two open files are alike; false when either
 // cannot be read that far.

@@ -281,22 +281,30 @@ QStringList TDataRepair::UnshownReport() {
     if (!record)
         return SetRepairRecordAside(
             file, QStringLiteral("上次数据修复的报告不能读出，其中记下的损坏记录没有能列出。"));
-    // Whether the books still owe the pack is counted beside the digests
-    // that tell whether the record fits them: each reads the whole file.
+    // Books that nothing has written since the record was tied to them hold
+    // what it says of them, and are not read for it again. Otherwise
+    // whether they still owe the pack is counted beside the digests that
+    // tell whether the record fits them: each reads the whole file.
+    const bool unchanged = StandsAsTied(*record, database_);
     std::atomic<bool> countNotWanted = false;
-    std::future<bool> packOwed = std::async(std::launch::async, [file, &countNotWanted] {
-        return db::PagesOutsideTables(file, countNotWanted);
-    });
+    std::future<bool> packOwed = unchanged && record->Books.Packed
+                                     ? std::async(std::launch::deferred, [] { return false; })
+                                     : std::async(std::launch::async, [file, &countNotWanted] {
+                                           return db::PagesOutsideTables(file, countNotWanted);
+                                       });
     const auto dropCount = qScopeGuard([&countNotWanted] { countNotWanted = true; });
     // The ledgers' check the report owes reads the whole records table as
     // well, so it too runs beside the digests: the pack moves no row, and
     // the rows the program ships are in none of the tables it reads. Begun
-    // once the connection has rolled back what a kill left half committed,
-    // and over before anything writes the books.
-    db::ChangeCounter(database_);
+    // once the connection has rolled back what a kill left half committed
+    // (StandsAsTied reads the counter through it), and over before anything
+    // writes the books.
     std::future<std::optional<QList<TLedgerDisagreement>>> ledgers =
-        std::async(std::launch::async,
-                   [recorded = *record, file] { return RecordedLedgerCheck(recorded, file); });
+        unchanged && record->Books.LedgersChecked
+            ? std::async(std::launch::deferred, [told = record->Books.Ledgers] { return told; })
+            : std::async(std::launch::async, [recorded = *record, file] {
+                  return RecordedLedgerCheck(recorded, file);
+              });
     const TRecordFit fit = RecordFit(*record, database_);
     ledgers.wait();
     // The pages its repair left in no table are no damage: the pack it owed
@@ -386,6 +394,34 @@ QStringList TDataRepair::PackOwed(bool owed) {
     }
 }
 
+void TDataRepair::RecordLedgers() {
+    std::optional<QList<TLedgerDisagreement>> ledgers;
+    try {
+        ledgers = LedgerCheck(lost_, database_.FileName());
+    } catch (const db::EDBEngineError&) {
+        // Left unknown: the report's own check meets the error again after
+        // the pack, and raises it there as it always has.
+        return;
+    }
+    // Each table's rebuild touches its own rows alone: the digests of those
+    // committed before still hold.
+    if (recorded_)
+        TieToBooks(record_, database_, record_.Books.Digests);
+    record_.Books.LedgersChecked = true;
+    record_.Books.Ledgers = ledgers;
+    // Not written, the record before still tells all: the next start only
+    // reads the books again for it.
+    if (recorded_)
+        WriteRepairRecord(database_.FileName(), record_);
+}
+
+void TDataRepair::RecordPacked() {
+    if (!recorded_)
+        return;
+    TieToPackedBooks(record_, database_);
+    WriteRepairRecord(database_.FileName(), record_);
+}
+
 QStringList TDataRepair::CopyLines() const {
     if (lost_.isEmpty() || CopyFolder.isEmpty())
         return {};
@@ -467,9 +503,11 @@ void TDataRepair::TieCommitted(const db::TSalvagedTable& table) {
     // telling the table as about to be committed, which the next start
     // settles by the table's root page.
     const quint32 counter = db::ChangeCounter(database_);
+    const sys::TFileStanding standing = sys::SettledFileStanding(database_.FileName());
     record_.Committed.append(table);
     record_.Books.Digests.insert(table.Name, digest);
     record_.Books.Counter = counter;
+    record_.Books.Standing = standing;
     record_.Pending.reset();
     record_.PendingDigest.clear();
 }
@@ -494,6 +532,8 @@ QStringList TDataRepair::PackedFileFindings() {
         if (!FilledTheDisk(error))
             findings << ReasonOf(error);
     }
+    if (packed_)
+        RecordPacked();
     try {
         return findings + Steps.CheckFile();
     } catch (const Exception& error) {
@@ -528,6 +568,7 @@ QStringList TDataRepair::DiskFullLines() {
 }
 
 void TDataRepair::RepairFile(QStringList& lines) {
+    RecordLedgers();
     const QStringList findings = PackedFileFindings();
     if (diskFull_ || booksInUse_)
         return;
@@ -535,7 +576,10 @@ void TDataRepair::RepairFile(QStringList& lines) {
     // gone from the packed file, but the table is not rebuilt.
     const bool damageStoppedATable = tableFailed_ && db::DamageFound(database_.FileName());
     if (findings.isEmpty() && !damageStoppedATable) {
-        lines << RepairCheckLines(lost_, database_.FileName());
+        lines << RepairCheckLines(lost_, database_.FileName(),
+                                  record_.Books.LedgersChecked
+                                      ? TLedgerCheckAnswer([this] { return record_.Books.Ledgers; })
+                                      : TLedgerCheckAnswer());
         return;
     }
     if (!Steps.RebuildFile) {

@@ -176,6 +176,13 @@ private:
     quint32 RootPage(const QString& table);
     // The line that names the copy made before the repair, where rows were
     // lost and there is one.
+    // The ledgers' check the report owes, taken once every table is
+    // committed: the pack moves no row, so it holds for the packed books
+    // too. A record left, should the program not live to the report, says
+    // it for the file as it stands, and so does it the pack once made
+    // (RecordPacked): the next start need not read the books for either.
+    void RecordLedgers();
+    void RecordPacked();
     QStringList CopyLines() const;
     // The lines for the whole file once the tables are done; they replace
     // the tables' lines when the whole file was rebuilt.

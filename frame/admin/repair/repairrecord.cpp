@@ -23,11 +23,12 @@ namespace kx {
 namespace {
 
 // The record's first bytes and its layout's version: a file of another
-// layout is not read as this one. The layout before this one lacks only
-// the mark of a report shown, and is read still.
+// layout is not read as this one. The layout before this one lacks the
+// mark of a report shown and the file's standing, and is read still: a
+// record a repair left is told after the program's update too.
 constexpr quint32 kMagic = 0x4B585252;
 constexpr quint32 kVersion = 4;
-constexpr quint32 kVersionWithoutShown = 3;
+constexpr quint32 kVersionBefore = 3;
 
 void Put(QDataStream& out, const std::optional<qint64>& bound) {
     out << bool(bound) << bound.value_or(0);
@@ -98,6 +99,49 @@ void Take(QDataStream& in, db::TSalvagedTable& table) {
     }
 }
 
+void Put(QDataStream& out, const sys::Money& money) {
+    out << money.Cents();
+}
+
+void Take(QDataStream& in, sys::Money& money) {
+    qint64 cents = 0;
+    in >> cents;
+    money = sys::Money::FromCents(cents);
+}
+
+void Put(QDataStream& out, const TBooksTie& tie) {
+    const sys::TFileStanding standing = tie.Standing.value_or(sys::TFileStanding{});
+    const QList<TLedgerDisagreement> ledgers = tie.Ledgers.value_or(QList<TLedgerDisagreement>());
+    out << tie.Standing.has_value() << standing.Device << standing.Inode << standing.Size
+        << standing.WrittenNs << standing.ChangedNs << tie.Packed << tie.LedgersChecked
+        << tie.Ledgers.has_value() << qint64(ledgers.size());
+    for (const TLedgerDisagreement& month : ledgers) {
+        out << month.AccountId << month.AccountName << month.Month << month.Days;
+        for (const sys::Money& money :
+             {month.MonthInto, month.MonthOut, month.DayInto, month.DayOut})
+            Put(out, money);
+    }
+}
+
+void Take(QDataStream& in, TBooksTie& tie) {
+    bool standing = false;
+    sys::TFileStanding stood;
+    bool hasLedgers = false;
+    in >> standing >> stood.Device >> stood.Inode >> stood.Size >> stood.WrittenNs >>
+        stood.ChangedNs >> tie.Packed >> tie.LedgersChecked >> hasLedgers;
+    if (standing)
+        tie.Standing = stood;
+    QList<TLedgerDisagreement> ledgers;
+    for (qint64 i = 0, months = Count(in); i < months; ++i) {
+        TLedgerDisagreement& month = ledgers.emplace_back();
+        in >> month.AccountId >> month.AccountName >> month.Month >> month.Days;
+        for (sys::Money* money : {&month.MonthInto, &month.MonthOut, &month.DayInto, &month.DayOut})
+            Take(in, *money);
+    }
+    if (hasLedgers)
+        tie.Ledgers = ledgers;
+}
+
 void Put(QDataStream& out, const TRepairRecord& record) {
     out << kMagic << kVersion << record.CopyFolder << record.Known.Accounts
         << record.Known.Companies << record.Known.Users << qint64(record.Committed.size());
@@ -108,13 +152,14 @@ void Put(QDataStream& out, const TRepairRecord& record) {
         Put(out, *record.Pending);
     out << record.RebuildKeptFile << record.RebuildReport << record.Report << record.Books.Counter
         << record.Books.Digests << record.PendingDigest << record.ByStart << record.ReportShown;
+    Put(out, record.Books);
 }
 
 std::optional<TRepairRecord> Take(QDataStream& in) {
     quint32 magic = 0;
     quint32 version = 0;
     in >> magic >> version;
-    if (magic != kMagic || (version != kVersion && version != kVersionWithoutShown))
+    if (magic != kMagic || (version != kVersion && version != kVersionBefore))
         return std::nullopt;
     TRepairRecord record;
     in >> record.CopyFolder >> record.Known.Accounts >> record.Known.Companies >>
@@ -127,8 +172,10 @@ std::optional<TRepairRecord> Take(QDataStream& in) {
         Take(in, record.Pending.emplace());
     in >> record.RebuildKeptFile >> record.RebuildReport >> record.Report >> record.Books.Counter >>
         record.Books.Digests >> record.PendingDigest >> record.ByStart;
-    if (version == kVersion)
+    if (version == kVersion) {
         in >> record.ReportShown;
+        Take(in, record.Books);
+    }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return std::nullopt;
     return record;
@@ -296,14 +343,39 @@ QList<db::TSalvagedTable> TablesByOrigin(const TRepairRecord& record, const QStr
 
 void TieToBooks(TRepairRecord& record, db::TDatabase& database,
                 const QHash<QString, QByteArray>& known) {
+    const bool unchanged = StandsAsTied(record, database);
+    const QHash<QString, QByteArray> before = std::exchange(record.Books.Digests, {});
     record.Books.Counter = db::ChangeCounter(database);
-    record.Books.Digests.clear();
     for (const db::TSalvagedTable& table : std::as_const(record.Committed)) {
         QByteArray digest = known.value(table.Name);
+        if (digest.isEmpty() && unchanged)
+            digest = before.value(table.Name);
         if (digest.isEmpty())
             digest = db::TableDigest(database, table.Name);
         record.Books.Digests.insert(table.Name, digest);
     }
+    // Taken once the counter has been read, which first rolls back what a
+    // kill left half committed.
+    record.Books.Standing = sys::SettledFileStanding(database.FileName());
+    if (!unchanged) {
+        record.Books.Packed = false;
+        record.Books.LedgersChecked = false;
+        record.Books.Ledgers.reset();
+    }
+}
+
+void TieToPackedBooks(TRepairRecord& record, db::TDatabase& database) {
+    const TBooksTie before = record.Books;
+    TieToBooks(record, database, before.Digests);
+    record.Books.Packed = true;
+    record.Books.LedgersChecked = before.LedgersChecked;
+    record.Books.Ledgers = before.Ledgers;
+}
+
+bool StandsAsTied(const TRepairRecord& record, db::TDatabase& database) {
+    if (!record.Books.Standing || db::ChangeCounter(database) != record.Books.Counter)
+        return false;
+    return sys::FileStanding(database.FileName()) == record.Books.Standing;
 }
 
 void TieToClosedBooks(TRepairRecord& record, const QString& databaseFile) {
@@ -320,9 +392,11 @@ TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database) {
         return KeptFileIsTheBooks(record, file) ? TRecordFit::RebuiltBooks : TRecordFit::Other;
     if (counter < record.Books.Counter)
         return TRecordFit::Other;
+    // Written by nothing since the tie, the tables hold what was digested.
+    const bool unchanged = StandsAsTied(record, database);
     for (const db::TSalvagedTable& table : record.Committed) {
         const QByteArray digest = record.Books.Digests.value(table.Name);
-        if (digest.isEmpty() || db::TableDigest(database, table.Name) != digest)
+        if (digest.isEmpty() || (!unchanged && db::TableDigest(database, table.Name) != digest))
             return TRecordFit::Other;
     }
     // A table whose root has moved since is the one the repair committed,

@@ -6,6 +6,7 @@
 
 #include "frame/admin/repair/lostrecords.h"
 #include "platform/db/salvage/databasesalvage.h"
+#include "platform/sys/files.h"
 
 #include <QHash>
 #include <QList>
@@ -28,6 +29,19 @@ class TDatabase;
 struct TBooksTie {
     quint32 Counter = 0;
     QHash<QString, QByteArray> Digests;
+    // The books' file as it stood when the tie was taken. While it stands
+    // so with the same counter, nothing has written it since: the digests,
+    // and what follows, hold without the books being read again. A copy, a
+    // move to another disk or any write since gives another standing, and
+    // the books are read as for a record tied by counter and digests alone.
+    std::optional<sys::TFileStanding> Standing;
+    // No page lay outside every table then: the repair's pack had made the
+    // file afresh.
+    bool Packed = false;
+    // The ledgers' check the record's report owes (RecordedLedgerCheck),
+    // when it was taken of the file as it stood.
+    bool LedgersChecked = false;
+    std::optional<QList<TLedgerDisagreement>> Ledgers;
 };
 
 struct TRepairRecord {
@@ -81,9 +95,21 @@ enum class TRecordFit {
 
 // Ties the record to the books of the open database as they are now. A
 // table's digest found in known is taken as it stands: the caller knows
-// it for the table's rows as they are now.
+// it for the table's rows as they are now. Books unchanged since the
+// record's last tie (StandsAsTied) keep what it held of them; otherwise
+// neither the pack nor the ledgers' check is known.
 void TieToBooks(TRepairRecord& record, db::TDatabase& database,
                 const QHash<QString, QByteArray>& known = {});
+
+// The same once the books' pack is done, which moves no row: the digests
+// and the ledgers' check stay as they were.
+void TieToPackedBooks(TRepairRecord& record, db::TDatabase& database);
+
+// Nothing has written the books of the open database since the record was
+// tied to them: their file stands as it did then, with the same counter
+// (read through the connection, which first rolls back what a kill left
+// half committed).
+bool StandsAsTied(const TRepairRecord& record, db::TDatabase& database);
 
 // How the record fits the books of the open database.
 TRecordFit RecordFit(const TRepairRecord& record, db::TDatabase& database);

@@ -9,6 +9,7 @@
 #include "platform/db/sql/sqlquote.h"
 #include "platform/sys/exception.h"
 
+#include <QScopeGuard>
 #include <QSet>
 
 #include <sqlite3.h>
@@ -100,9 +101,21 @@ TIndexChanges TSchemaIndexes::ChangesFor(TDatabase& database) const {
     return changes;
 }
 
-void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
-                       const std::atomic<bool>& stop, const std::function<void()>& step) {
-    const TConnection db = OpenConnection(TConnectionUse::WholeFileWrite, path, &stop);
+void TIndexChangesStop::Ask() {
+    asked_ = true;
+    const std::lock_guard<std::mutex> running(lock_);
+    if (running_)
+        sqlite3_interrupt(running_);
+}
+
+void TIndexChangesStop::Running(sqlite3* connection) {
+    const std::lock_guard<std::mutex> running(lock_);
+    running_ = connection;
+}
+
+void ApplyIndexChanges(const QString& path, const TIndexChanges& changes, TIndexChangesStop& stop,
+                       const std::function<void()>& step) {
+    const TConnection db = OpenConnection(TConnectionUse::WholeFileWrite, path, &stop.Flag());
     sqlite3* raw = db.get();
     // No page reaches the file before the commit: a stop then rolls back
     // in memory, writing no page back, however far the index has got. The
@@ -111,8 +124,12 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
     // The index's sort writes its runs at the cache's size, each in one
     // step that no stop breaks into: a small cache keeps each step short.
     RunSql(raw, QStringLiteral("PRAGMA cache_size=-%1").arg(kSortRunKiB));
+    // A stop breaks into the statement under way, which then fails as
+    // interrupted; no stop reaches the connection once it is closing.
+    stop.Running(raw);
+    const auto notRunning = qScopeGuard([&stop] { stop.Running(nullptr); });
     const auto next = [&stop, &step] {
-        if (stop)
+        if (stop.Asked())
             throw EAbort();
         if (step)
             step();
@@ -127,12 +144,12 @@ void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
             next();
             RunSql(raw, sql);
         }
-        if (stop)
+        if (stop.Asked())
             throw EAbort();
         change.Release();
     } catch (const EDBEngineError&) {
         // Stopped within a statement, which then failed as interrupted.
-        if (stop)
+        if (stop.Asked())
             throw EAbort();
         throw;
     }

@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
+
+struct sqlite3;
 
 namespace kx::db {
 
@@ -50,15 +53,33 @@ private:
     QHash<QString, QStringList> byTable_;
 };
 
+// A stop of ApplyIndexChanges, asked from any thread: the statement under
+// way is interrupted at once, and none begins after it.
+class TIndexChangesStop {
+public:
+    void Ask();
+    bool Asked() const { return asked_; }
+    // What the connection running the changes looks at between steps and
+    // while it waits for a lock.
+    const std::atomic<bool>& Flag() const { return asked_; }
+
+    // The connection a stop interrupts, while the changes run on it.
+    void Running(sqlite3* connection);
+
+private:
+    std::atomic<bool> asked_ = false;
+    std::mutex lock_;
+    sqlite3* running_ = nullptr;
+};
+
 // Drops and makes the indexes in one transaction, on a connection of its
 // own to the database file at path, so that it may run beside the GUI
-// thread. step runs before each statement on the calling thread; stop,
-// set from any thread, is seen before each statement and within one. A
-// stop, an exception step raises, or any failure rolls the transaction
-// back (the file stays as it was, byte for byte) and reaches the caller,
-// a stop as EAbort. Nothing is written to the file before the commit, so
-// the rollback has no page to write back.
-void ApplyIndexChanges(const QString& path, const TIndexChanges& changes,
-                       const std::atomic<bool>& stop, const std::function<void()>& step);
+// thread. step runs before each statement on the calling thread. A stop,
+// an exception step raises, or any failure rolls the transaction back (the
+// file stays as it was, byte for byte) and reaches the caller, a stop as
+// EAbort. Nothing is written to the file before the commit, so the
+// rollback has no page to write back.
+void ApplyIndexChanges(const QString& path, const TIndexChanges& changes, TIndexChangesStop& stop,
+                       const std::function<void()>& step);
 
 } // namespace kx::db

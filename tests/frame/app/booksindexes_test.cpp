@@ -24,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace kx {
 namespace {
 
@@ -179,6 +182,38 @@ TEST_F(BooksIndexesTest, StopLeavesEveryByteAndTheNextStartUpgrades) {
     EXPECT_EQ(statement, statements);
     EXPECT_EQ(AccountDateColumns(), kSchemaShape);
     EXPECT_EQ(Column("PRAGMA integrity_check"), QStringList{"ok"});
+}
+
+// "停止" pressed while the index is being made, the statement under way:
+// the data folder stays as it was, byte for byte, with no journal left,
+// and nothing is said.
+TEST_F(BooksIndexesTest, StopWithinTheMakingOfAnIndexLeavesEveryByte) {
+    // Enough records that the index is still being made when the press
+    // arrives.
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) "
+         "WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r WHERE i < 60000) "
+         "SELECT 'S' || i, printf('201510%06d', i), '001', '00' || (i % 7), "
+         "printf('2015-10-%02d', 1 + i % 28), i * 0.75, 0, '未审核' FROM r");
+    const test::FolderBytes before = test::ReadFolder(data_.Folder.Path());
+    std::thread press;
+    std::atomic<bool> pressed = false;
+    int statement = 0;
+    BringBooksIndexesToSchema(*DM->MainDatabase, [&] {
+        // The press comes while the worker goes on into the statement.
+        if (++statement == 2)
+            press = std::thread([&pressed] {
+                PressStopMeanwhile();
+                pressed = true;
+            });
+    });
+    while (!pressed)
+        QCoreApplication::processEvents();
+    press.join();
+    EXPECT_EQ(statement, 2);
+    EXPECT_TRUE(test::ReadFolder(data_.Folder.Path()) == before);
+    EXPECT_EQ(AccountDateColumns(), kEarlierShape);
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
 }
 
 // A data folder that takes no writes, as on a write-protected stick: the

@@ -907,16 +907,19 @@ private:
     static inline QHash<QString, int> counts_;
 };
 
-// The start that finishes a killed repair reads each table's digest once:
-// the digests that tell that the record fits the books tie it to them again
-// once the pack, which moves no row, is done.
+// The start that finishes a killed repair reads each table's digest once
+// at most: the digests that tell that the record fits the books tie it to
+// them again once the pack, which moves no row, is done. Killed at the
+// pack, the repair had tied its record to the books as they stand, which
+// nothing has written since: the start reads no digest.
 TEST_F(DamagedStartupTest, FinishingAKilledRepairReadsEachTablesDigestOnce) {
     const struct {
         const char* name;
         TKilled killed;
+        int reads;
     } cases[] = {
-        {"at the pack", TKilled::AtThePack},
-        {"right after the records table's commit", TKilled::AfterRecordsCommit},
+        {"at the pack", TKilled::AtThePack, 0},
+        {"right after the records table's commit", TKilled::AfterRecordsCommit, 1},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -929,9 +932,9 @@ TEST_F(DamagedStartupTest, FinishingAKilledRepairReadsEachTablesDigestOnce) {
         ASSERT_TRUE(program.MainForm);
         EXPECT_FALSE(Dropped(script.reportLines).isEmpty());
         const QHash<QString, int> counts = reads.Counts();
-        EXPECT_EQ(counts.value("KX_INTO_OUT_MONEY_TABLE"), 1);
+        EXPECT_EQ(counts.value("KX_INTO_OUT_MONEY_TABLE"), each.reads);
         for (auto table = counts.cbegin(); table != counts.cend(); ++table)
-            EXPECT_EQ(table.value(), 1) << table.key().toStdString();
+            EXPECT_EQ(table.value(), each.reads) << table.key().toStdString();
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +172,52 @@ TEST(Files, SameFileContentsIsOneFileOrTwoAlike) {
     EXPECT_FALSE(SameFileContents(file, lastByte));
     EXPECT_FALSE(SameFileContents(file, shorter));
     EXPECT_FALSE(SameFileContents(file, dir.filePath(QStringLiteral("missing"))));
+}
+
+// A standing taken as the file settles, then a change made at once: every
+// change shows, even one within the same tick of the file times' clock
+// as the file's last write; a read changes nothing.
+TEST(Files, EveryChangeAfterASettledStandingShowsAndAReadDoesNot) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("books.sqlite"));
+    const QByteArray bytes(64 * 1024, 'b');
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool shows;
+    } cases[] = {
+        {"read", [&] { EXPECT_EQ(ReadAll(file), bytes); }, false},
+        {"the same bytes written over it", [&] { Touch(file, bytes); }, true},
+        {"one byte changed in place",
+         [&] {
+             QFile books(file);
+             ASSERT_TRUE(books.open(QIODevice::ReadWrite));
+             books.seek(100);
+             books.write("c");
+         },
+         true},
+        {"its mode changed",
+         [&] { ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0); }, true},
+        {"a copy put in its place",
+         [&] {
+             const QString copy = dir.filePath(QStringLiteral("copy"));
+             ASSERT_EQ(CopyFileSynced(file, copy), QString());
+             ASSERT_EQ(
+                 ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()),
+                 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Touch(file, bytes);
+        const std::optional<TFileStanding> before = SettledFileStanding(file);
+        ASSERT_TRUE(before);
+        EXPECT_EQ(FileStanding(file), before);
+        c.change();
+        EXPECT_EQ(FileStanding(file) != before, c.shows);
+    }
+    EXPECT_EQ(FileStanding(dir.filePath(QStringLiteral("missing"))), std::nullopt);
 }
 
 TEST(Files, AppendFileBytesAppendsTheSliceAfterTheTargetsBytes) {

@@ -1443,6 +1443,10 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
         int afterTable = -1;
         bool afterPack = false;
         bool beforeReport = false;
+        bool beforePack = false;
+        // Once the pack is made and written down, the record left tells the
+        // start all it would read the books for.
+        bool afterFileCheck = false;
     };
     // The tables before the damaged one lose nothing, as do those after it:
     // their neighbours and the last stand for them.
@@ -1455,6 +1459,8 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
     }
     points.append({"after the pack", -1, true});
     points.append({"before the report", -1, false, true});
+    points.append({"after the ledgers' check, before the pack", -1, false, false, true});
+    points.append({"after the file's check", -1, false, false, false, true});
     for (const KillPoint& point : points) {
         SCOPED_TRACE(point.what.toStdString());
         PutBack(damaged);
@@ -1465,14 +1471,28 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
                     Kill();
             };
             repair.Steps.Pack = [&, pack = repair.Steps.Pack] {
+                if (point.beforePack)
+                    Kill();
                 pack();
                 if (point.afterPack)
                     Kill();
+            };
+            repair.Steps.CheckFile = [&, check = repair.Steps.CheckFile] {
+                if (point.afterFileCheck)
+                    Kill();
+                return check();
             };
             repair.RepairTables();
             if (point.beforeReport)
                 Kill();
         }));
+        if (point.afterFileCheck) {
+            const std::optional<TRepairRecord> left = ReadRepairRecord(file);
+            ASSERT_TRUE(left);
+            EXPECT_TRUE(left->Books.Packed && left->Books.LedgersChecked &&
+                        StandsAsTied(*left, Database()));
+            Database().SetConnected(false);
+        }
 
         if (point.afterTable >= 0 && point.afterTable < damagedTable) {
             EXPECT_EQ(NextStartReport(), QStringList());
@@ -1492,6 +1512,90 @@ TEST_F(LossNamingRepairTest, ARepairKilledAtAnyStepIsToldAtTheNextStart) {
         // The pack the repair did not live to make is made: no page is
         // left that the books' check would take for damage.
         EXPECT_EQ(Integrity(), "ok");
+    }
+}
+
+// A record tied to the books as they stand is taken at its word: the start
+// reads them neither for the digest it holds, nor for pages in no table
+// once it says the pack was made, nor for the ledgers' check it holds. Any
+// change of the books since (a write, the same bytes written again, a copy
+// put in their place) has them read for all three. Each claim made below
+// is false of the books, which shows whether it was read.
+TEST_F(LossNamingRepairTest, ARecordIsTakenAtItsWordOnlyWhileTheBooksStandAsItWasTied) {
+    const QString file = folder_.DatabaseFile();
+    const Killed killed = KilledAfterTheRecordsCommit();
+    const QStringList months = LostMonths(LostRecords());
+    ASSERT_FALSE(months.isEmpty());
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"unchanged", {}},
+        // Commits that leave every row as it was.
+        {"written",
+         [&] {
+             Exec({"CREATE TABLE KX_SCRATCH (A)", "DROP TABLE KX_SCRATCH"});
+         }},
+        {"the same bytes written again",
+         [&] {
+             Database().SetConnected(false);
+             test::WriteFileBytes(file, BytesIfAny(file));
+         }},
+        {"a copy put in their place",
+         [&] {
+             Database().SetConnected(false);
+             const QString copy = file + ".copy";
+             ASSERT_TRUE(QFile::copy(file, copy));
+             ASSERT_EQ(
+                 ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()),
+                 0);
+         }},
+    };
+    for (const bool digestClaimed : {true, false}) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(digestClaimed ? "digest: " : "pack and ledgers: ") +
+                         change.what);
+            const bool taken = !change.change;
+            Database().SetConnected(false);
+            test::WriteFileBytes(file, killed.Books);
+            test::WriteFileBytes(RepairRecordFile(file), killed.Record);
+            std::optional<TRepairRecord> record = ReadRepairRecord(file);
+            ASSERT_TRUE(record);
+            TieToBooks(*record, Database());
+            if (digestClaimed) {
+                record->Books.Digests["KX_INTO_OUT_MONEY_TABLE"] = "of other rows";
+            } else {
+                record->Books.Packed = true;
+                record->Books.LedgersChecked = true;
+                record->Books.Ledgers = QList<TLedgerDisagreement>();
+            }
+            Database().SetConnected(false);
+            ASSERT_EQ(WriteRepairRecord(file, *record), "");
+            if (change.change)
+                change.change();
+
+            TDataRepair start(Database());
+            int packs = 0;
+            start.Steps.Pack = [&, pack = start.Steps.Pack] {
+                ++packs;
+                pack();
+            };
+            const QStringList report = start.UnshownReport();
+            const QString text = report.join('\n');
+            ASSERT_FALSE(report.isEmpty());
+            if (digestClaimed) {
+                EXPECT_EQ(report.first().startsWith(kOtherBooksRecord), !taken)
+                    << text.toStdString();
+                EXPECT_EQ(packs, 1) << "the pages in no table were counted";
+            } else {
+                EXPECT_EQ(packs, taken ? 0 : 1);
+                for (const QString& month : months)
+                    EXPECT_EQ(report.contains(month), !taken) << text.toStdString();
+            }
+            Database().SetConnected(false);
+            RecordsSetAside();
+            RemoveRepairRecord(file);
+        }
     }
 }
 
