@@ -587,6 +587,11 @@ void TDBSumListProducer::RecalculateSums() {
         if (!externalRecalc_) {
             if (ScanNeeded())
                 ScanRecords();
+            // Totals that fit again are told of their next refusal.
+            bool refused = false;
+            for (int i = 0; i < sums_.Count(); ++i)
+                refused = refused || sums_.Items(i)->refused_;
+            refusalTold_ = refusalTold_ && refused;
             Fire(OnAfterRecalcAll);
         }
     } catch (...) {
@@ -829,7 +834,6 @@ void TDBSumListProducer::DataSetAfterScroll() {
 }
 
 void TDBSumListProducer::DataSetAfterClose() {
-    refusalTold_ = false;
     ResetSums();
     Fire(SumListChanged);
     changing_ = false;
