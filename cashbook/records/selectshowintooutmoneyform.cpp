@@ -4,6 +4,7 @@
 #include "cashbook/base/unverifiedcolors.h"
 #include "cashbook/records/drilldownrecords.h"
 #include "cashbook/records/recordcolumns.h"
+#include "cashbook/records/subjectlistlayout.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
 #include "core/messages.h"
@@ -12,13 +13,13 @@
 #include "frame/data/kxquery.h"
 #include "frame/forms/windowfitter.h"
 #include "platform/db/database/query.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/canvas.h"
 #include "tablereport/chooser/printchoosercall.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace kx::cashbook {
 namespace {
@@ -184,21 +185,18 @@ void TSelectShowIntoOutMoneyForm::ShowRecords(const TBoundSql& condition, const 
     Label24->setText(label);
     Query->DisableControls();
     // The grid lays its columns out once it hears of the open list again.
-    const auto enable = qScopeGuard([this] {
-        Query->EnableControls();
-        if (Query->Active()) {
-            DBGrid->LaidOut = false;
-            DBGrid->ApplyLayout();
-        }
-    });
-    Query->CloseQuery();
-    if (condition.Text.isEmpty())
-        return;
-    // Accounts named since the last load show their names too.
-    QyMoneyAccount->Close();
-    QyMoneyAccount->Open();
-    SetBoundSql(*Query, DrillDownSelect(condition));
-    Query->OpenQuery();
+    sys::RunThenFinish(
+        [this, &condition] {
+            Query->CloseQuery();
+            if (condition.Text.isEmpty())
+                return;
+            // Accounts named since the last load show their names too.
+            QyMoneyAccount->Close();
+            QyMoneyAccount->Open();
+            SetBoundSql(*Query, DrillDownSelect(condition));
+            Query->OpenQuery();
+        },
+        [this] { ShowReopenedList(Query, DBGrid); });
 }
 
 void TSelectShowIntoOutMoneyForm::MoveMaster(TMove move) {

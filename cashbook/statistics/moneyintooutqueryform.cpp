@@ -21,7 +21,9 @@
 #include "platform/db/datasets/fieldtypes.h"
 #include "platform/db/datasets/updatesql.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/finally.h"
 #include "platform/sys/freedmemory.h"
+#include "platform/ui/application.h"
 #include "tablereport/chooser/printchoosercall.h"
 
 #include <QHBoxLayout>
@@ -185,7 +187,14 @@ void TMoneyIntoOutQueryForm::FormShow() {
         FindCondition = kNoRecordsCondition;
         ShowFindCondition(QStringLiteral("不显示资料"));
     }
-    ComputeSubjectSums();
+    // Books whose totals pass what a sum holds still open the window, its
+    // list empty: a narrower find or a subject further down sums them.
+    try {
+        ComputeSubjectSums();
+    } catch (const EConvertError&) {
+        FillResultList({});
+        ui::HandleCurrentException();
+    }
 }
 
 void TMoneyIntoOutQueryForm::FormDestroy() {
@@ -229,7 +238,11 @@ void TMoneyIntoOutQueryForm::ComputeSubjectSums() {
 void TMoneyIntoOutQueryForm::FillResultList(const TSubjectSums& sums) {
     Query->DisableControls();
     // The grid lays its columns out once it hears of the open list again.
-    const auto enable = qScopeGuard([this] { ShowReopenedList(Query, DBGrid1); });
+    sys::RunThenFinish([this, &sums] { AddResultRows(sums); },
+                       [this] { ShowReopenedList(Query, DBGrid1); });
+}
+
+void TMoneyIntoOutQueryForm::AddResultRows(const TSubjectSums& sums) {
     Query->CloseQuery();
     QyMontyType->Close();
     QyMontyType->Open();

@@ -76,6 +76,7 @@ protected:
 private:
     void ResetColumns();
     void FillResultList(const TSubjectSums& sums);
+    void AddResultRows(const TSubjectSums& sums);
     void ShowFindCondition(const QString& text);
     void button_findClick();
     void button_printClick();

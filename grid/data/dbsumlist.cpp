@@ -5,14 +5,18 @@
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/variants.h"
 #include "platform/sys/amountreader.h"
+#include "platform/sys/exception.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
+#include "platform/ui/application.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace kx {
 namespace {
@@ -257,6 +261,24 @@ double Average(double sum, int count) {
     return count == 0 ? 0 : sum / count;
 }
 
+// A total is found out of range inside layouts, paints and data-set events,
+// which no exception may leave: the refusal reaches the user once, when the
+// work that asked for the totals is over.
+void ReportRefusalLater(const std::exception_ptr& refusal) {
+    static bool pending = false;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (pending || !application)
+        return;
+    pending = true;
+    QMetaObject::invokeMethod(
+        application,
+        [refusal] {
+            pending = false;
+            ui::Guarded([&refusal] { std::rethrow_exception(refusal); });
+        },
+        Qt::QueuedConnection);
+}
+
 } // namespace
 
 // ---- TDBSum and its collection ---------------------------------------------
@@ -268,7 +290,7 @@ void TDBSum::AddExactly(bool known, TDecimal decimal, int sign) {
 
 void TDBSum::UpdateValue() {
     if (money_)
-        value_ = moneyTotal_.ToStored();
+        value_ = refused_ ? 0 : moneyTotal_.ToStored();
     else if (groupOperation_ == goSum && exact_)
         value_ = DecimalValue(exactTotal_);
     if (groupOperation_ == goAvg) {
@@ -455,6 +477,7 @@ void TDBSumListProducer::SetDataSet(TDataSet* dataSet) {
     SwitchOff(true);
     UnhookDataSetEvents();
     dataSet_ = dataSet;
+    refusalTold_ = false;
     if (wasActive)
         SwitchOn(true);
 }
@@ -542,6 +565,7 @@ void TDBSumListProducer::ResetSums() {
         sum->exactTotal_ = {};
         sum->exactContribution_ = {};
         sum->money_ = false;
+        sum->refused_ = false;
         sum->moneyTotal_ = {};
         sum->moneyContribution_ = {};
     }
@@ -563,6 +587,11 @@ void TDBSumListProducer::RecalculateSums() {
         if (!externalRecalc_) {
             if (ScanNeeded())
                 ScanRecords();
+            // Totals that fit again are told of their next refusal.
+            bool refused = false;
+            for (int i = 0; i < sums_.Count(); ++i)
+                refused = refused || sums_.Items(i)->refused_;
+            refusalTold_ = refusalTold_ && refused;
             Fire(OnAfterRecalcAll);
         }
     } catch (...) {
@@ -600,14 +629,37 @@ std::vector<TField*> TDBSumListProducer::ItemFields() const {
 }
 
 void TDBSumListProducer::ScanRecords() {
-    const std::vector<TField*> fields = ItemFields();
     TDataSet* dataSet = dataSet_;
     dataSet->DisableControls();
     // The controls come back also when a record cannot be read.
-    struct TEnableControls {
-        TDataSet* dataSet;
-        ~TEnableControls() { dataSet->EnableControls(); }
-    } enableControls{dataSet};
+    try {
+        SumRecords(*dataSet);
+    } catch (...) {
+        dataSet->EnableControls();
+        throw;
+    }
+    dataSet->EnableControls();
+}
+
+void TDBSumListProducer::AddMoney(TDBSum* sum, const TField* field, sys::Money taken, int sign) {
+    if (sum->refused_)
+        return;
+    try {
+        const sys::Money amount = field->AsMoney() - taken;
+        if (sign > 0)
+            sum->moneyTotal_ += amount;
+        else
+            sum->moneyTotal_ -= amount;
+    } catch (const EConvertError&) {
+        sum->refused_ = true;
+        sum->moneyTotal_ = {};
+        if (!std::exchange(refusalTold_, true))
+            ReportRefusalLater(std::current_exception());
+    }
+}
+
+void TDBSumListProducer::SumRecords(TDataSet& dataSet) {
+    const std::vector<TField*> fields = ItemFields();
     changing_ = true;
     int decimals = 0;
     struct TScanItem {
@@ -624,12 +676,12 @@ void TDBSumListProducer::ScanRecords() {
         sum->money_ = sum->groupOperation_ == goSum && IsMoneyField && IsMoneyField(field);
         items.push_back({sum, field, TRunningSum(field)});
     }
-    for (dataSet->First(); !dataSet->Eof(); dataSet->Next()) {
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
         for (TScanItem& item : items) {
             switch (item.sum->groupOperation_) {
             case goSum:
                 if (item.sum->money_)
-                    item.sum->moneyTotal_ += item.field->AsMoney();
+                    AddMoney(item.sum, item.field, {}, 1);
                 else
                     item.total.Add(decimals);
                 break;
@@ -648,7 +700,7 @@ void TDBSumListProducer::ScanRecords() {
             }
         }
     }
-    dataSet->First();
+    dataSet.First();
     for (TScanItem& item : items) {
         if (item.sum->groupOperation_ == goSum && !item.sum->money_) {
             item.sum->value_ = item.total.Total();
@@ -703,7 +755,7 @@ void TDBSumListProducer::DataSetAfterPost() {
         if (!sum->Counted())
             continue;
         if (sum->money_) {
-            sum->moneyTotal_ += field->AsMoney() - sum->moneyContribution_;
+            AddMoney(sum, field, sum->moneyContribution_, 1);
             sum->UpdateValue();
             continue;
         }
@@ -746,7 +798,7 @@ void TDBSumListProducer::DataSetBeforeDelete() {
         if (!sum->Counted())
             continue;
         if (sum->money_) {
-            sum->moneyTotal_ -= field->AsMoney();
+            AddMoney(sum, field, {}, -1);
             sum->UpdateValue();
             continue;
         }

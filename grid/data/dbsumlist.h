@@ -43,6 +43,10 @@ public:
     // sys::Money, each amount to the cent, and is exact at any size.
     bool IsMoney() const { return money_; }
     sys::Money MoneyValue() const { return moneyTotal_; }
+    // A sum of amounts past what a sum holds (or over an amount past what
+    // one holds) has no figure until the next scan; its refusal was handed
+    // to the user.
+    bool Refused() const { return refused_; }
 
     // A decimal number as whole units of 10^-scale (scale at most 8).
     struct TDecimal {
@@ -78,6 +82,7 @@ private:
     TDecimal exactContribution_;
     // A goSum of amounts: its total and the record's part in cents.
     bool money_ = false;
+    bool refused_ = false;
     sys::Money moneyTotal_;
     sys::Money moneyContribution_;
 };
@@ -188,6 +193,10 @@ private:
     void Fire(const TNotifyEvent& event);
     bool ScanNeeded() const;
     void ScanRecords();
+    void SumRecords(db::TDataSet& dataSet);
+    // Adds (sign 1) or takes away (sign -1) the field's amount; a total or
+    // amount out of range leaves the sum refused.
+    void AddMoney(TDBSum* sum, const db::TField* field, sys::Money taken, int sign);
     // The data set's field of each counted item (nullptr for a count of
     // every record); raises for a name the data set does not have.
     std::vector<db::TField*> ItemFields() const;
@@ -207,6 +216,9 @@ private:
     bool externalRecalc_ = false;
     bool virtualRecords_ = false;
     bool changing_ = false;
+    // A refusal was told for the records held: scanning them again tells
+    // it no more.
+    bool refusalTold_ = false;
     bool notedFiltered_ = false;
     QString notedFilter_;
 };

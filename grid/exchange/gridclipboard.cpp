@@ -9,6 +9,7 @@
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/sys/cp936.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/messagedialog.h"
 
 #include <QApplication>
@@ -16,7 +17,6 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QScopeGuard>
 
 #include <memory>
 
@@ -163,8 +163,11 @@ void GridCopyToClipboard(TCustomDBGridX* grid, bool wholeGrid) {
     if (!dataSet)
         return;
     dataSet->DisableControls();
-    const auto enable = qScopeGuard([dataSet] { dataSet->EnableControls(); });
-    QApplication::clipboard()->setMimeData(GridSelectionMimeData(grid, wholeGrid));
+    sys::RunThenFinish(
+        [grid, wholeGrid] {
+            QApplication::clipboard()->setMimeData(GridSelectionMimeData(grid, wholeGrid));
+        },
+        [dataSet] { dataSet->EnableControls(); });
 }
 
 void GridPasteFromClipboard(TCustomDBGridX* grid, bool wholeGrid) {
@@ -190,8 +193,8 @@ void GridDeleteSelection(TCustomDBGridX* grid, bool wholeGrid) {
         return;
     grid->SaveRowPosition();
     dataSet->DisableControls();
-    const auto enable = qScopeGuard([dataSet] { dataSet->EnableControls(); });
-    DeleteSelected(grid, dataSet, kind);
+    sys::RunThenFinish([grid, dataSet, kind] { DeleteSelected(grid, dataSet, kind); },
+                       [dataSet] { dataSet->EnableControls(); });
 }
 
 void RegisterGridClipboardCommands() {

@@ -31,8 +31,11 @@ void SetUpExcel(TSelectPrintTableForm& chooser, const TPrintChooserCall& call) {
         const TPrintFields& entry = call.PrintFields[static_cast<std::size_t>(i)];
         chooser.ExcelFields[i].FieldName = entry.FieldName;
         chooser.ExcelFields[i].Caption = entry.Caption;
-        if (call.FooterGrid && entry.FieldName.contains(kAmountMark))
+        if (call.FooterGrid && entry.FieldName.contains(kAmountMark)) {
             chooser.ExcelFooters[i].FieldName = GetFooterText(*call.FooterGrid, entry.FieldName);
+            if (FooterRefused(*call.FooterGrid, entry.FieldName))
+                chooser.ExcelTotalsRefused = true;
+        }
     }
 }
 

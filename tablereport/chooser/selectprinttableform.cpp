@@ -10,6 +10,7 @@
 #include "frame/dialogs/pickers/selectitemqueryform.h"
 #include "platform/db/datasets/field.h"
 #include "platform/print/printer.h"
+#include "platform/sys/money.h"
 #include "platform/ui/application.h"
 #include "tablereport/catalogue/printcatalogue.h"
 #include "tablereport/designer/reportdesignform.h"
@@ -351,6 +352,8 @@ void TSelectPrintTableForm::Button_DeleteClick() {
 }
 
 void TSelectPrintTableForm::Button_ExcelClick() {
+    if (ExcelTotalsRefused)
+        sys::RaiseMoneyOutOfRange();
     KXExcel->SetID(ExcelNumberColumn);
     const QString fileName = AskExcelFileName(KXExcel->ReportName());
     if (fileName.isEmpty())

@@ -56,6 +56,9 @@ public:
     QPointer<db::TDataSet> ReportDataSet;
     TExcelFieldArray ExcelFields;
     TExcelFieldArray ExcelFooters;
+    // A total of the list is past what a sum holds: the export is refused
+    // rather than written without it.
+    bool ExcelTotalsRefused = false;
     TExcelFieldArray ExcelTitles;
     bool ExcelNumberColumn = false;
     QString CompanyName;

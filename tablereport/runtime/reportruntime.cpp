@@ -4,6 +4,7 @@
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/fieldtypes.h"
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/print/printer.h"
 #include "platform/print/writefailure.h"
 #include "platform/sys/exception.h"
@@ -74,6 +75,11 @@ QString FailureText(const std::exception_ptr& failure) {
         return refused.Message();
     } catch (const print::EWriteFailure& failure) {
         return failure.Message();
+    } catch (const EConvertError& refused) {
+        // A total past what a sum holds says so; any other conversion fails
+        // the filling.
+        return refused.Message() == QString::fromUtf8(db::kMoneyOutOfRange) ? refused.Message()
+                                                                            : kFillError;
     } catch (...) {
         return kFillError;
     }

@@ -9,6 +9,7 @@
 #include "cashbook/registerwindows.h"
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
+#include "core/exceptionhandler.h"
 #include "frame/app/mainform.h"
 #include "frame/controls/grids/gridfootertext.h"
 #include "frame/controls/grids/kxndbgrid.h"
@@ -22,6 +23,7 @@
 #include "platform/print/printer.h"
 #include "platform/sys/money.h"
 #include "platform/sys/numberformat.h"
+#include "platform/ui/application.h"
 #include "platform/ui/canvas.h"
 #include "tablereport/chooser/selectprinttableform.h"
 #include "tests/cashbook/cashbookrecords.h"
@@ -36,6 +38,7 @@
 #include <QFile>
 #include <QMap>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -209,6 +212,7 @@ TEST_F(PrintFromWindowTest, EachWindowHandsItsShownListToTheChooser) {
             auto* view = window->findChild<QRadioButton*>(QString::fromLatin1(c.view));
             ASSERT_NE(view, nullptr);
             view->click();
+            QCoreApplication::sendPostedEvents();
         }
         auto* list = window->findChild<TKXQuery*>(QString::fromLatin1(c.list));
         ASSERT_NE(list, nullptr);
@@ -577,6 +581,141 @@ TEST_F(PrintFromWindowTest, TotalsOfMillionsOfMillionsAreExactOnScreenInPrintAnd
         for (const QString& figure : figures)
             EXPECT_TRUE(bytes.contains(figure.toLatin1()))
                 << figure.toStdString() << " not in " << path.toStdString();
+    }
+}
+
+// Presses F11 in the next chooser (prints) or exports the list to path.
+void UseNextChooser(bool& shown, const QString& exportPath) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, &shown, exportPath] {
+        auto* chooser = qobject_cast<TSelectPrintTableForm*>(QApplication::activeModalWidget());
+        if (!chooser || !chooser->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        shown = true;
+        if (exportPath.isEmpty()) {
+            QWidget* focused = chooser->focusWidget();
+            QTest::keyClick(focused ? focused : chooser, Qt::Key_F11);
+        } else {
+            chooser->AskExcelFileName = [exportPath](const QString&) { return exportPath; };
+            chooser->Button_Excel->click();
+        }
+        chooser->reject();
+    });
+    timer->start();
+}
+
+// Books whose totals pass what a sum holds (92,233,720,368,547,758.07):
+// 9,300 records of the largest amount, and ledgers whose rows add up past
+// it, the day ledger's balances among them past what an amount holds. Each
+// window opens on them with one refusal, shows no false total, and lives on;
+// printing and exporting each refuse once more.
+TEST_F(PrintFromWindowTest, TotalsPastTheRangeAreRefusedOnceAndTheWindowsLiveOn) {
+    if (!print::InstalledPrinters().isEmpty())
+        GTEST_SKIP() << "print queues are installed";
+    const QString refused = QStringLiteral("所处理数据超出范围!");
+    ui::SetExceptionHandler(HandleApplicationException);
+    const auto noHandler = qScopeGuard([] { ui::SetExceptionHandler({}); });
+    Exec("DELETE FROM KX_INTO_OUT_MONEY_TABLE");
+    Exec("INSERT INTO KX_INTO_OUT_MONEY_TABLE (MONEY_RECORD_ID, MONEY_ID, MONEY_TYPE_ID, "
+         "MONEY_ACCOUNT_ID, MONEY_DATE, MONEY_INTO_NUMBER, MONEY_OUT_NUMBER, STATUS) WITH "
+         "RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 9300) SELECT "
+         "printf('R%05d', I), printf('T%05d', I), '001001', '001', '2008-09-01', "
+         "9999999999999.99, 0, '未审核' FROM N");
+    // A day for each record, its balance carried on; and months of three
+    // hundred million millions.
+    Exec("DELETE FROM KX_MONEY_DAY_TABLE");
+    Exec("DELETE FROM KX_MONEY_MONTH_TABLE");
+    Exec("INSERT INTO KX_MONEY_DAY_TABLE (MONEY_DAY_DATE, MONEY_ACCOUNT_ID, STATUS, "
+         "PRIOR_DAY_MONEY, INTO_DAY_MONEY, OUT_DAY_MONEY, TODAY_DAY_MONEY) WITH RECURSIVE "
+         "N(I) AS (SELECT 0 UNION ALL SELECT I + 1 FROM N WHERE I < 9299) SELECT "
+         "date(2451545 + I), '001', '已审核', I * 9999999999999.99, "
+         "9999999999999.99, 0, (I + 1) * 9999999999999.99 FROM N");
+    Exec("INSERT INTO KX_MONEY_MONTH_TABLE (MONEY_MONTH, MONEY_ACCOUNT_ID, STATUS, "
+         "MONEY_START_DATE, MONEY_END_DATE, PRIOR_MONTH_MONEY, INTO_MONTH_MONEY, "
+         "OUT_MONTH_MONEY, TODAY_MONTH_MONEY) WITH RECURSIVE N(I) AS (SELECT 0 UNION ALL "
+         "SELECT I + 1 FROM N WHERE I < 309) SELECT printf('%04d年%02d月', 1980 + I / 12, "
+         "I % 12 + 1), '001', '已审核', printf('%04d-%02d-01', 1980 + I / 12, I % 12 + 1), "
+         "printf('%04d-%02d-28', 1980 + I / 12, I % 12 + 1), 0, 300000000000000, 0, "
+         "300000000000000 FROM N");
+    // The statistics refuse their sums and show no rows; the ledgers'
+    // exports carry no totals.
+    struct Case {
+        const char* menuItem;
+        const char* form;
+        const char* view; // the view's radio button, when not the first
+        const char* list;
+        const char* grid;
+        const char* field; // a total past the range
+        bool rowsShown;
+        bool exportsTotals;
+    };
+    const Case cases[] = {
+        {"N13", kRecordsList, nullptr, "Query", "DBGrid1", "MONEY_INTO_NUMBER", true, true},
+        {"N102", kStatistics, nullptr, "Query", "DBGrid1", "MONEY_INTO_NUMBER", false, false},
+        {"N17", kLedger, nullptr, "Query", "DBGrid1", "INTO_DAY_MONEY", true, false},
+        {"N17", kLedger, "RadioButton4", "QyMonth", "DBGrid2", "INTO_MONTH_MONEY", true, false},
+    };
+    QTemporaryDir exports;
+    test::PdfCapture pdfs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + (c.view ? " month" : ""));
+        Messages.Clear();
+        QWidget* window = Open(c.menuItem, c.form);
+        ASSERT_NE(window, nullptr) << Messages.Texts().join(u'|').toStdString();
+        const QPointer<QWidget> alive = window;
+        const auto close = qScopeGuard([alive] {
+            if (alive)
+                test::CloseAndFree(alive);
+        });
+        // The window opens both ledgers: one refusal tells of both.
+        if (c.view) {
+            auto* view = window->findChild<QRadioButton*>(QString::fromLatin1(c.view));
+            ASSERT_NE(view, nullptr);
+            view->click();
+        }
+        EXPECT_EQ(Messages.Texts(), QStringList{refused})
+            << Messages.Texts().join(u'|').toStdString();
+        auto* list = window->findChild<TKXQuery*>(QString::fromLatin1(c.list));
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->Active());
+        EXPECT_FALSE(list->ControlsDisabled());
+        auto* grid = window->findChild<TKXNDBGrid*>(QString::fromLatin1(c.grid));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(list->IsEmpty(), !c.rowsShown);
+        if (!c.rowsShown)
+            continue;
+        EXPECT_EQ(GetFooterText(*grid, QString::fromLatin1(c.field)), "");
+        // The list still answers the keyboard and paints.
+        Messages.Clear();
+        test::PressKey(grid, Qt::Key_End);
+        test::PressKey(grid, Qt::Key_Home);
+        grid->grab();
+        EXPECT_TRUE(Messages.Texts().isEmpty()) << Messages.Texts().join(u'|').toStdString();
+
+        for (const QString& exportPath :
+             {QString(), exports.filePath(QString::fromLatin1(c.list) + ".xls")}) {
+            SCOPED_TRACE(exportPath.isEmpty() ? "print" : "export");
+            Messages.Clear();
+            bool shown = false;
+            UseNextChooser(shown, exportPath);
+            test::PressKey(window, Qt::Key_F11);
+            ASSERT_TRUE(shown);
+            QCoreApplication::sendPostedEvents();
+            // The month ledger's print still tells its refusal twice.
+            if (exportPath.isEmpty() && c.view)
+                EXPECT_EQ(Messages.Texts().count(refused), Messages.Texts().size())
+                    << Messages.Texts().join(u'|').toStdString();
+            else if (exportPath.isEmpty() || c.exportsTotals)
+                EXPECT_EQ(Messages.Texts(), QStringList{refused})
+                    << Messages.Texts().join(u'|').toStdString();
+            else
+                EXPECT_TRUE(QFile::exists(exportPath));
+            EXPECT_TRUE(alive);
+        }
+        pdfs.TakeFiles();
     }
 }
 

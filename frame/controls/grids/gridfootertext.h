@@ -10,7 +10,9 @@ class TKXNDBGrid;
 
 // The footer value of the first column bound to exactly that field, in
 // general decimal form (a sum of amounts from its cents); empty without such a column, without a
-// value, or for a grid of fewer than two columns.
+// value, for a total past what a sum holds, or for a grid of fewer than two columns.
 QString GetFooterText(const TKXNDBGrid& grid, const QString& fieldName);
+// Whether the total under that field is past what a sum holds.
+bool FooterRefused(const TKXNDBGrid& grid, const QString& fieldName);
 
 } // namespace kx

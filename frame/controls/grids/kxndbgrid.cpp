@@ -10,11 +10,10 @@
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
+#include "platform/sys/finally.h"
 #include "platform/sys/rounding.h"
 #include "platform/ui/application.h"
 #include "platform/ui/programfont.h"
-
-#include <QScopeGuard>
 
 #include <cmath>
 #include <memory>
@@ -61,6 +60,9 @@ TKXNDBGrid::TKXNDBGrid(QWidget* owner) : TDBGridX(owner), entries_(std::in_place
     // Rows go only through the window's delete command, with its locks,
     // rights and confirmation.
     SetAllowedOperations(AllowedOperations() & ~alopDeleteX);
+    // The library's own find window speaks another language and searches
+    // only the rows at hand; the windows find through their find dialogs.
+    SetOptionsX(OptionsX() & ~dghDialogFind);
 }
 
 // ---- Statements on the layout table ---------------------------------------
@@ -270,14 +272,22 @@ void TKXNDBGrid::ApplyLayout() {
         return;
     }
     setColWidthChange_ = false;
-    const auto finish = qScopeGuard([this] {
-        LaidOut = true;
-        setColWidthChange_ = true;
-    });
+    // Ending the layout repaints and refits the columns, which may fail: it
+    // runs in the open, never in a destructor.
+    sys::RunThenFinish(
+        [this] {
+            BeginLayout();
+            sys::RunThenFinish([this] { LayOutColumns(); }, [this] { EndLayout(); });
+        },
+        [this] {
+            LaidOut = true;
+            setColWidthChange_ = true;
+        });
+}
+
+void TKXNDBGrid::LayOutColumns() {
     const auto enoughColumns = [this] { return Columns()->Count() > 1; };
     const bool hasRules = !FieldsData().IsEmpty();
-    BeginLayout();
-    const auto endLayout = qScopeGuard([this] { EndLayout(); });
     if (!enoughColumns())
         return;
     if (hasRules)
@@ -300,14 +310,12 @@ void TKXNDBGrid::ApplyRules() {
     // them all, and one scan follows.
     TDBSumCollection& sums = SumList()->SumCollection();
     sums.BeginUpdate();
-    try {
-        for (const TFieldsData& rule : FieldsData())
-            ApplyRule(rule);
-    } catch (...) {
-        sums.EndUpdate();
-        throw;
-    }
-    sums.EndUpdate();
+    sys::RunThenFinish(
+        [this] {
+            for (const TFieldsData& rule : FieldsData())
+                ApplyRule(rule);
+        },
+        [&sums] { sums.EndUpdate(); });
 }
 
 void TKXNDBGrid::ApplyRule(const TFieldsData& rule) {

@@ -104,6 +104,9 @@ protected:
 
 private:
     void ReadLayoutRows(bool byOrder);
+    // The rules, stored widths, labels and fitting, between BeginLayout and
+    // EndLayout.
+    void LayOutColumns();
     void ApplyRules();
     void ApplyRule(const TFieldsData& rule);
     void ApplySavedWidths();

@@ -76,7 +76,9 @@ QString TDBGridFooter::Text(int footerRow, TColumnX* column) const {
         const TGroupOperation operation = footer->ValueType() == fvtSum ? goSum : goAvg;
         const TDBSum* sum = sumList_->SumCollection().FindSum(operation, field->FieldName());
         if (sum && sum->IsMoney())
-            return FooterAmountText(field, sum->MoneyValue(), footer->DisplayFormat());
+            return sum->Refused()
+                       ? QString()
+                       : FooterAmountText(field, sum->MoneyValue(), footer->DisplayFormat());
         return FooterNumberText(field, sum ? sum->Value() : 0, footer->DisplayFormat());
     }
     case fvtCount: {

@@ -10,6 +10,7 @@
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
+#include "platform/sys/finally.h"
 
 #include <QScopeGuard>
 
@@ -20,21 +21,24 @@ namespace kx {
 void TDBGridCursorMover::MoveBySelecting(bool select, int distance, bool rowWise, bool toEdge) {
     db::TDataSet* dataSet = state_.DataLink()->DataSet();
     layouter_.BeginLayout();
-    const auto end = qScopeGuard([this] { layouter_.EndLayout(); });
-    if (rowWise || (state_.Options() & dgRowSelect)) {
-        MoveRowWise(select && selection_.KindAllowed(gstRecordBookmarks), distance, toEdge);
-        return;
-    }
-    const bool rectangle = select && selection_.KindAllowed(gstRectangle);
-    TDBGridXSelectionRect& rect = selection_.Rect();
-    if (rectangle && selection_.SelectionType() != gstRectangle)
-        rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), false);
-    if (toEdge)
-        distance == 1 ? dataSet->Last() : dataSet->First();
-    else
-        dataSet->MoveBy(distance);
-    if (rectangle)
-        rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), true);
+    sys::RunThenFinish(
+        [&] {
+            if (rowWise || (state_.Options() & dgRowSelect)) {
+                MoveRowWise(select && selection_.KindAllowed(gstRecordBookmarks), distance, toEdge);
+                return;
+            }
+            const bool rectangle = select && selection_.KindAllowed(gstRectangle);
+            TDBGridXSelectionRect& rect = selection_.Rect();
+            if (rectangle && selection_.SelectionType() != gstRectangle)
+                rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), false);
+            if (toEdge)
+                distance == 1 ? dataSet->Last() : dataSet->First();
+            else
+                dataSet->MoveBy(distance);
+            if (rectangle)
+                rect.Select(state_.CurrentDataColumn(), dataSet->Bookmark(), true);
+        },
+        [this] { layouter_.EndLayout(); });
 }
 
 void TDBGridCursorMover::MoveRowWise(bool select, int distance, bool toEdge) {

@@ -1,6 +1,8 @@
 #include "platform/db/sql/dberrors.h"
 
+#include "platform/db/sql/moneyfunctions.h"
 #include "platform/db/sql/progresshook.h"
+#include "platform/sys/money.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -85,6 +87,8 @@ EDBEngineError SqliteError(sqlite3* db, int resultCode, const QString& context) 
     if ((resultCode & 0xff) == SQLITE_INTERRUPT)
         RethrowProgressHookFailure();
     const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode));
+    if (message == QString::fromUtf8(kMoneyOutOfRange))
+        sys::RaiseMoneyOutOfRange();
     if (IsDamageCode(extended))
         NoteDamageFound(db);
     const quint16 mapped = MappedCode(extended);

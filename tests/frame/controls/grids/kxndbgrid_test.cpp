@@ -14,7 +14,10 @@
 #include "platform/ui/application.h"
 #include "tests/frame/kxqueryfixture.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -365,6 +368,28 @@ TEST_F(KXNDBGridTest, TheFocusColourHoldsWhileTheGridHasTheFocus) {
     other->setFocus();
     QTRY_VERIFY(other->hasFocus());
     EXPECT_EQ(grid->Color(), ui::clWindow);
+}
+
+// Ctrl+F in a list opens no find window of the grid's own, modal or not:
+// the windows find through their find dialogs.
+TEST_F(KXNDBGridTest, CtrlFOpensNoFindWindowOfTheGrid) {
+    ListWindow list(kUser);
+    list.Grid->window()->show();
+    list.Grid->setFocus();
+    QStringList opened;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&opened] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible() && qobject_cast<QDialog*>(top)) {
+                opened << top->windowTitle();
+                top->close();
+            }
+    });
+    watch.start(5);
+    QTest::keyClick(list.Grid, Qt::Key_F, Qt::ControlModifier);
+    QTest::qWait(50);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u'|').toStdString();
+    EXPECT_EQ(list.Grid->OptionsX() & (dghDialogFind | dghIncSearch), 0u);
 }
 
 } // namespace
