@@ -503,7 +503,7 @@ void TDataRepair::TieCommitted(const db::TSalvagedTable& table) {
     // telling the table as about to be committed, which the next start
     // settles by the table's root page.
     const quint32 counter = db::ChangeCounter(database_);
-    const sys::TFileStanding standing = sys::SettledFileStanding(database_.FileName());
+    const auto standing = sys::SettledFileStanding(database_.FileName());
     record_.Committed.append(table);
     record_.Books.Digests.insert(table.Name, digest);
     record_.Books.Counter = counter;

@@ -481,8 +481,8 @@ TEST_F(MoneyIntoOutQueryFormTest, WindowsClosedOrOpenedWhileTheSumsAreReadLeaveT
          "printf('L%06d', I), printf('B%06d', I), '002', '001', '2009-01-01', 1, 0, '未审核' "
          "FROM N");
     main_ = std::make_unique<TMainForm>();
-    db::SetLongReadAfter(std::chrono::milliseconds(0));
-    const auto restore = qScopeGuard([] { db::SetLongReadAfter(std::chrono::hours(1)); });
+    test::SetLongReadAfter(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([] { test::SetLongReadAfter(std::chrono::hours(1)); });
     ActionInsideTheWait inside;
     const auto openWindows = [] {
         QList<TMoneyIntoOutQueryForm*> open;
