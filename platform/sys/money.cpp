@@ -1,7 +1,6 @@
 #include "platform/sys/money.h"
 
 #include "platform/sys/exception.h"
-#include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
 
 #include <cmath>
@@ -29,7 +28,8 @@ Money Money::FromStored(double value) {
     constexpr double kBeyond = 9e16;
     const double cents = RoundHalfAwayFromZero(value, 2) * 100;
     if (!(std::fabs(cents) < kBeyond))
-        throw EConvertError(QStringLiteral("'%1' is not a valid amount").arg(FloatToStr(value)));
+        throw EConvertError(
+            QStringLiteral("'%1' is not a valid amount").arg(QString::number(value, 'g', 15)));
     return Money(std::llround(cents));
 }
 
