@@ -62,31 +62,39 @@ TEST(OtherProcessTest, DISABLED_AWriterKilledAnswersNo) {
 // ---- The line to the other process ------------------------------------------
 
 // Each case runs alone in a child process of this executable, all at once,
-// with a wait for an answer of a second: it passes, and ends within 30 s,
-// where a line still held open by the test's own copy of the child's end
-// would wait for ever.
+// and passes within 15 s: a child that died is heard at once, long before
+// the wait for its answer runs out (the test's own copy of the child's end
+// of the line would keep it waiting that long); one that hangs is given up
+// on once the wait, a second here, runs out.
 TEST(OtherProcessTest, AnOtherProcessThatDiesOrHangsFailsItsStepWithinSeconds) {
-    const char* const cases[] = {"DISABLED_OneThatDiesBeforeItAnswersHasNotStarted",
-                                 "DISABLED_OneThatDiesInItsNextStepAnswersNo",
-                                 "DISABLED_OneThatNeverAnswersHasNotStarted",
-                                 "DISABLED_AWriterKilledAnswersNo"};
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    environment.insert(QString::fromLatin1(kMostAnswerWaitVariable), QStringLiteral("1000"));
+    const struct {
+        const char* name;
+        const char* answerWaitMs;
+    } cases[] = {{"DISABLED_OneThatDiesBeforeItAnswersHasNotStarted", nullptr},
+                 {"DISABLED_OneThatDiesInItsNextStepAnswersNo", nullptr},
+                 {"DISABLED_AWriterKilledAnswersNo", nullptr},
+                 {"DISABLED_OneThatNeverAnswersHasNotStarted", "1000"}};
     std::vector<std::unique_ptr<QProcess>> children;
-    for (const char* name : cases) {
+    for (const auto& c : cases) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+        environment.remove(QString::fromLatin1(kMostAnswerWaitVariable));
+        if (c.answerWaitMs)
+            environment.insert(QString::fromLatin1(kMostAnswerWaitVariable),
+                               QString::fromLatin1(c.answerWaitMs));
         auto& child = children.emplace_back(std::make_unique<QProcess>());
         child->setProcessEnvironment(environment);
         child->setProcessChannelMode(QProcess::MergedChannels);
         child->start(
             QCoreApplication::applicationFilePath(),
             {QStringLiteral("--gtest_also_run_disabled_tests"),
-             QStringLiteral("--gtest_filter=OtherProcessTest.") + QString::fromLatin1(name)});
+             QStringLiteral("--gtest_filter=OtherProcessTest.") + QString::fromLatin1(c.name)});
     }
-    const QDeadlineTimer limit(std::chrono::seconds(30));
+    static_assert(kMostAnswerWait > std::chrono::seconds(15));
+    const QDeadlineTimer limit(std::chrono::seconds(15));
     for (std::size_t i = 0; i < children.size(); ++i) {
-        SCOPED_TRACE(cases[i]);
+        SCOPED_TRACE(cases[i].name);
         QProcess& child = *children[i];
         const bool ended = child.waitForFinished(int(limit.remainingTime()));
         if (!ended)
