@@ -35,8 +35,12 @@ void CheckSqlite(int rc, sqlite3* db) {
         throw std::runtime_error(sqlite3_errmsg(db));
 }
 
+int MoneyRecords() {
+    return Sized(100000, 2000);
+}
+
 void FillMoneyRecords(const QString& file) {
-    const int records = Sized(100000, 2000);
+    const int records = MoneyRecords();
     // A day for each 140 records of the full data: the records span 24
     // months at any size.
     const int perDay = std::max(1, records / 714);

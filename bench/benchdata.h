@@ -34,6 +34,8 @@ void CheckSqlite(int rc, sqlite3* db);
 // with up to two decimals as typed amounts are stored, written straight
 // into the database file.
 void FillMoneyRecords(const QString& file);
+// How many records FillMoneyRecords writes.
+int MoneyRecords();
 
 // Runs one statement on the data folder's database through the program's
 // query.
