@@ -24,7 +24,11 @@
 
 namespace {
 
-constexpr qint64 kMegabyte = 1024 * 1024;
+// The unit of the source files' sizes: a megabyte, a sixteenth of one in the
+// smoke pass.
+const qint64 kUnit = kx::bench::Sized(1024 * 1024, 64 * 1024);
+// Pairs of source files, one text-like and one random each.
+const int kPairs = kx::bench::Sized(20, 3);
 
 // Both sides write files and the gzip side is another process: the clock on
 // the wall times them.
@@ -67,8 +71,8 @@ QByteArray RandomBytes(qint64 size, std::mt19937_64& random) {
 void WriteSourceFiles() {
     QDir().mkpath(WorkPath("src"));
     std::mt19937_64 random(20150307);
-    for (int pair = 0; pair < 20; ++pair) {
-        const qint64 size = (1 + 2 * (pair % 5)) * kMegabyte;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        const qint64 size = (1 + 2 * (pair % 5)) * kUnit;
         for (const bool text : {true, false}) {
             QFile file(WorkPath(QStringLiteral("src/%1%2").arg(text ? "t" : "r").arg(pair)));
             if (!file.open(QIODevice::WriteOnly))
@@ -129,8 +133,14 @@ void BM_RestoreAgainstGunzip(benchmark::State& state) {
     kx::bench::RunTurns(state, restoreTurns, Gunzip, Restore);
 }
 
-BENCHMARK(BM_BackupAgainstGzip)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RestoreAgainstGunzip)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupAgainstGzip)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RestoreAgainstGunzip)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(3))
+    ->Unit(benchmark::kMillisecond);
 
 void PrintTimes(const char* subject, const char* anchor, const kx::bench::Turns& turns) {
     if (turns.SubjectSeconds() && turns.AnchorSeconds())

@@ -30,9 +30,12 @@ private:
 // Raises with the connection's message when rc reports a failure.
 void CheckSqlite(int rc, sqlite3* db);
 
-// 100,000 in/out records over 24 months, amounts with up to two decimals
-// as typed amounts are stored, written straight into the database file.
+// 100,000 in/out records over 24 months (2,000 in the smoke pass), amounts
+// with up to two decimals as typed amounts are stored, written straight
+// into the database file.
 void FillMoneyRecords(const QString& file);
+// How many records FillMoneyRecords writes.
+int MoneyRecords();
 
 // Runs one statement on the data folder's database through the program's
 // query.

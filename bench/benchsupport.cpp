@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 
@@ -38,6 +39,29 @@ void ShowMedians(benchmark::State& state, const Turns& turns) {
 }
 
 } // namespace
+
+bool Smoke() {
+    // Read once: the benchmarks ask while they register, before main.
+    static const bool smoke = [] {
+        const char* given = std::getenv("KX_BENCH_SMOKE");
+        return given && *given && std::string(given) != "0";
+    }();
+    return smoke;
+}
+
+benchmark::IterationCount Iterations(benchmark::IterationCount n) {
+    return Smoke() ? 1 : n;
+}
+
+double MinTime(double seconds) {
+    // The library's least: it still runs one turn at the least.
+    constexpr double kOneTurn = 1e-9;
+    return Smoke() ? kOneTurn : seconds;
+}
+
+int Sized(int full, int smoke) {
+    return Smoke() ? smoke : full;
+}
 
 double Turns::Time(const std::function<void()>& work) const {
     const double start = Now(clock_);
@@ -93,6 +117,8 @@ void RunTimedTurns(benchmark::State& state, Turns& turns, const std::function<do
 
 void RunBenchmarks(int& argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (Smoke())
+        std::printf("smoke pass: one turn on the smallest data; no figure here means anything\n");
     // The table without colour codes: a colour's closing code would otherwise
     // stand at the start of the next line, in front of "ratio".
     benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);

@@ -3,6 +3,12 @@
 // on the same data, so that a change of load on the machine meets both
 // alike; a plain table without colour codes; and the "ratio <name> <value>"
 // lines, each at the start of its own line after the table.
+//
+// The test command runs every benchmark once in a smoke pass, with
+// KX_BENCH_SMOKE set: each on its smallest data and for one turn, to show
+// that it runs to its end and prints its ratios; no figure of that pass
+// means anything. A benchmark takes its turns through Iterations or
+// MinTime, and its sizes through Sized.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +18,16 @@
 #include <vector>
 
 namespace kx::bench {
+
+// True in the test command's smoke pass.
+bool Smoke();
+// The turns a benchmark takes: n, or one in the smoke pass.
+benchmark::IterationCount Iterations(benchmark::IterationCount n);
+// The least time a benchmark runs its turns for: seconds, or none beyond
+// its first turn in the smoke pass.
+double MinTime(double seconds);
+// A size of a benchmark's data: full, or smoke in the smoke pass.
+int Sized(int full, int smoke);
 
 // Thread: processor time of this thread, for work done here that waits for
 // nothing. Process: processor time of all this process's threads, for work

@@ -7,6 +7,7 @@
 //                       temporary tree (checked before timing).
 
 #include "bench/benchdata.h"
+#include "bench/benchsupport.h"
 #include "platform/db/sql/collation.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ namespace {
 
 using kx::bench::CheckSqlite;
 
-constexpr int kRows = 100000;
+const int kRows = kx::bench::Sized(100000, 2000);
 constexpr const char* kSubject = "SELECT MONEY_TEXT_FIELD1 FROM KX_INTO_OUT_MONEY_TABLE "
                                  "ORDER BY MONEY_TEXT_FIELD1 COLLATE CP936";
 constexpr const char* kAnchor = "SELECT MONEY_TEXT_FIELD1 FROM KX_INTO_OUT_MONEY_TABLE "
@@ -161,7 +162,7 @@ void BM_OrderByInTurns(benchmark::State& state) {
     state.counters["binary_ms"] = fastestAnchor * 1000;
     sqlite3_close(db);
 }
-BENCHMARK(BM_OrderByInTurns)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(BM_OrderByInTurns)->Unit(benchmark::kMillisecond)->Iterations(kx::bench::Iterations(12));
 
 } // namespace
 

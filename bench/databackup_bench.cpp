@@ -1,5 +1,6 @@
 // The backup and restore commands on a data folder of generated in/out
-// records (100,000, or as many as KX_BENCH_RECORDS says, e.g. 1000000):
+// records (100,000, or as many as KX_BENCH_RECORDS says, e.g. 1000000; 2,000
+// in the smoke pass), held as the program holds them from its start:
 // what the user waits for, against gzip over the same files, in turns:
 //   backup_command/gzip  between confirming "数据备份" and the message that
 //                        the backup is done, the command itself with its
@@ -25,6 +26,7 @@
 #include "bench/benchsupport.h"
 #include "bench/eventgaps.h"
 #include "core/appstate.h"
+#include "core/booksholding.h"
 #include "frame/admin/backup/databackup.h"
 #include "frame/admin/backup/kxbackupfile.h"
 #include "frame/admin/backup/kxpacktable.h"
@@ -61,11 +63,15 @@ struct Setup {
         kx::tools::TMoneyGenOptions options;
         options.Records = qEnvironmentVariableIntValue("KX_BENCH_RECORDS");
         if (options.Records <= 0)
-            options.Records = 100000;
+            options.Records = kx::bench::Sized(100000, 2000);
         const QString error = kx::tools::GenerateMoneyRecords(data.File(), options);
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
         std::printf("%d records\n", options.Records);
+        // The whole-file work of backup and restore runs only under the
+        // books' hold, which the program takes at its start.
+        if (const QString held = kx::HoldBooks(data.Folder()); !held.isEmpty())
+            throw std::runtime_error(held.toStdString());
         kx::AppDataFolder = data.Folder();
         kx::AppProgramFolder = data.Path(QStringLiteral("program"));
         kx::AppCompanyName = QStringLiteral("公司");
@@ -91,26 +97,31 @@ kx::bench::Turns backupTurns(kx::bench::Clock::Wall);
 kx::bench::Turns commandTurns(kx::bench::Clock::Wall);
 kx::bench::Turns restoreTurns(kx::bench::Clock::Wall);
 
-void Check(bool ok) {
-    if (!ok)
-        std::abort();
+void Check(bool ok, const char* what) {
+    if (ok)
+        return;
+    std::fprintf(stderr, "%s failed\n", what);
+    std::abort();
 }
 
 void Backup() {
-    Check(setup->backup.WriteArchive(setup->data.Folder() + u'/', setup->Archive()));
+    Check(setup->backup.WriteArchive(setup->data.Folder() + u'/', setup->Archive()), "the archive");
 }
 
 void Gzip() {
     const QString command = QStringLiteral("gzip -1 -c '%1'/* > '%2'")
                                 .arg(setup->data.Folder(), setup->Out() + "/all.gz");
-    Check(std::system(QFile::encodeName(command).constData()) == 0);
+    Check(std::system(QFile::encodeName(command).constData()) == 0, "gzip");
 }
 
 void BM_BackupAgainstGzip(benchmark::State& state) {
     kx::bench::RunTurns(state, backupTurns, Gzip, Backup);
 }
 
-BENCHMARK(BM_BackupAgainstGzip)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackupAgainstGzip)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(5))
+    ->Unit(benchmark::kMillisecond);
 
 // A figure of /proc/self/status, in bytes.
 qint64 StatusBytes(const char* name) {
@@ -147,7 +158,7 @@ kx::bench::TEventGaps restoreGaps;
 void BackupCommand() {
     const OwnPeakMemory peak;
     backupGaps.Start();
-    Check(setup->backup.BackupData());
+    Check(setup->backup.BackupData(), "数据备份");
     backupGaps.Stop();
     commandPeak = std::max(commandPeak, peak.Bytes());
 }
@@ -158,21 +169,21 @@ void BM_BackupCommandAgainstGzip(benchmark::State& state) {
 
 BENCHMARK(BM_BackupCommandAgainstGzip)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(kx::bench::Iterations(5))
     ->Unit(benchmark::kMillisecond);
 
 // The command as the user meets it: the file dialog gives the archive and
 // every question is answered yes.
 void Restore() {
     restoreGaps.Start();
-    Check(setup->backup.RestoreData());
+    Check(setup->backup.RestoreData(), "数据恢复");
     restoreGaps.Stop();
 }
 
 void Gunzip() {
     const QString command = QStringLiteral("gzip -d -c '%1' > '%2'")
                                 .arg(setup->Out() + "/all.gz", setup->Out() + "/all.out");
-    Check(std::system(QFile::encodeName(command).constData()) == 0);
+    Check(std::system(QFile::encodeName(command).constData()) == 0, "gzip -d");
 }
 
 void BM_RestoreCommandAgainstGunzip(benchmark::State& state) {
@@ -185,7 +196,7 @@ void BM_RestoreCommandAgainstGunzip(benchmark::State& state) {
 
 BENCHMARK(BM_RestoreCommandAgainstGunzip)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(kx::bench::Iterations(5))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

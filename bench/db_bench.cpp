@@ -37,7 +37,7 @@ namespace {
 
 using kx::bench::CheckSqlite;
 
-constexpr int kRows = 100000;
+const int kRows = kx::bench::Sized(100000, 2000);
 constexpr const char* kSelect = "SELECT * FROM KX_INTO_OUT_MONEY_TABLE";
 constexpr const char* kKeyRecord = "070305000042";
 
@@ -202,7 +202,10 @@ void BM_ReadInTurns(benchmark::State& state) {
         [&] { OpenAndRead(query); });
     sqlite3_close(db);
 }
-BENCHMARK(BM_ReadInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_ReadInTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(12));
 
 // Both sides are timed by the clock on the wall: each commit still syncs.
 void BM_PostInTurns(benchmark::State& state) {
@@ -238,7 +241,10 @@ void BM_PostInTurns(benchmark::State& state) {
     kx::bench::RunTurns(state, postTurns, update, editAndPost);
     sqlite3_close(db);
 }
-BENCHMARK(BM_PostInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(400);
+BENCHMARK(BM_PostInTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(400));
 
 // The data set's first opening, run in a fresh process: the bytes of
 // anonymous memory it takes, printed for the parent.

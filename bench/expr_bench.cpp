@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = kx::bench::Sized(100000, 2000);
 const char* const kExpression =
     "IF((Bench.AMOUNT*2+Bench.N-1>100) and (Bench.NAME<>'张三'), Bench.AMOUNT/4+1, "
     "Bench.N*3-7)";
@@ -84,7 +84,10 @@ void BM_ExpressionAgainstNative(benchmark::State& state) {
     };
     kx::bench::RunTurns(state, turns, native, expression);
 }
-BENCHMARK(BM_ExpressionAgainstNative)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_ExpressionAgainstNative)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(kx::bench::MinTime(2.0));
 
 } // namespace
 

@@ -93,7 +93,10 @@ void BM_GridAgainstTableView(benchmark::State& state) {
     kx::bench::RunTurns(
         state, turns, [&] { paint(table.viewport()); }, [&] { paint(grid.viewport()); });
 }
-BENCHMARK(BM_GridAgainstTableView)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_GridAgainstTableView)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(kx::bench::MinTime(2.0));
 
 } // namespace
 

@@ -108,7 +108,10 @@ void BM_OpenInTurns(benchmark::State& state) {
             query.CloseQuery();
         });
 }
-BENCHMARK(BM_OpenInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_OpenInTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(10));
 
 // The list grid's side of the footers, as the records window attaches it:
 // after each save the query has the footers' sums recalculated.
@@ -282,7 +285,10 @@ void BM_AddInTurns(benchmark::State& state) {
     state.counters["records"] = query.RecordCount();
     state.counters["sum"] = footers.SumList()->SumCollection().Items(0)->Value();
 }
-BENCHMARK(BM_AddInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_AddInTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(100));
 
 } // namespace
 

@@ -129,7 +129,7 @@ struct ListWindow {
 
     void Open() {
         query->OpenQuery();
-        if (query->RecordCount() != 100000)
+        if (query->RecordCount() != kx::bench::MoneyRecords())
             throw std::runtime_error("the list did not open every record");
     }
 };
@@ -278,12 +278,18 @@ void ScrollInTurns(benchmark::State& state, kx::bench::Turns& turns, Qt::Key key
 void BM_ScrollRowInTurns(benchmark::State& state) {
     ScrollInTurns(state, rowTurns, Qt::Key_Down);
 }
-BENCHMARK(BM_ScrollRowInTurns)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+BENCHMARK(BM_ScrollRowInTurns)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(500));
 
 void BM_ScrollPageInTurns(benchmark::State& state) {
     ScrollInTurns(state, pageTurns, Qt::Key_PageDown);
 }
-BENCHMARK(BM_ScrollPageInTurns)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(500);
+BENCHMARK(BM_ScrollPageInTurns)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(500));
 
 // ---- Memory ---------------------------------------------------------------
 

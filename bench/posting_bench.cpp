@@ -47,7 +47,7 @@ namespace {
 
 using kx::bench::CheckSqlite;
 
-constexpr int kRecords = 10000;
+const int kRecords = kx::bench::Sized(10000, 500);
 
 struct Record {
     QDate date;
@@ -344,7 +344,7 @@ void BM_VerifyAndPostInTurns(benchmark::State& state) {
 BENCHMARK(BM_VerifyAndPostInTurns)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(kRecords);
+    ->Iterations(kx::bench::Iterations(kRecords));
 
 } // namespace
 

@@ -50,7 +50,7 @@ namespace {
 
 using kx::bench::CheckSqlite;
 
-constexpr int kRecords = 1000000;
+const int kRecords = kx::bench::Sized(1000000, 2000);
 constexpr QSize kWindowSize(1280, 1024);
 // Long enough for any machine; a turn that takes longer has hung.
 constexpr qint64 kMostTurnMs = 10 * 60 * 1000;
@@ -237,7 +237,10 @@ void BM_OpenInTurns(benchmark::State& state) {
     kx::bench::RunTimedTurns(
         state, openTurns, [] { return openTurns.Time(ShellRows); }, OpenWindow);
 }
-BENCHMARK(BM_OpenInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_OpenInTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(5));
 
 } // namespace
 

@@ -53,7 +53,9 @@
 
 namespace {
 
-constexpr int kRows = 50000;
+const int kRows = kx::bench::Sized(50000, 500);
+// The pages of the report tool's layout.
+const int kToolPages = kx::bench::Sized(1000, 10);
 constexpr int kRowsPerPage = 50;
 constexpr long double kMargin = 100;
 constexpr long double kRowHeight = 51;
@@ -141,7 +143,7 @@ struct Setup {
         kx::bench::ExecSql(
             QStringLiteral("WITH RECURSIVE r(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM r "
                            "WHERE i < ") +
-            QString::number(45 * 1000) +
+            QString::number(45 * kToolPages) +
             QStringLiteral(
                 "), d(i, day) AS (SELECT i, date('2007-01-01', '+' || (i / 64) || ' days') "
                 "FROM r) INSERT INTO REPORT_TOOL_BENCH SELECT "
@@ -285,7 +287,7 @@ void BM_ToolLayoutAgainstBarePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolLayoutAgainstBarePdf)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(kx::bench::Iterations(5))
     ->Unit(benchmark::kMillisecond);
 
 // Runs a whole process to its end on the offscreen platform, with a
@@ -324,13 +326,16 @@ void BM_ToolProcessAgainstBareProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolProcessAgainstBareProcess)
     ->UseManualTime()
-    ->Iterations(5)
+    ->Iterations(kx::bench::Iterations(5))
     ->Unit(benchmark::kMillisecond);
 
 void BM_ReportAgainstBarePdf(benchmark::State& state) {
     kx::bench::RunTurns(state, pdfTurns, BareRun, ReportRun);
 }
-BENCHMARK(BM_ReportAgainstBarePdf)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReportAgainstBarePdf)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(5))
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PageTurnAgainstPainter(benchmark::State& state) {
     setup->report->PreparePages();
@@ -369,7 +374,7 @@ void BM_PageTurnAgainstPainter(benchmark::State& state) {
 }
 BENCHMARK(BM_PageTurnAgainstPainter)
     ->UseManualTime()
-    ->Iterations(200)
+    ->Iterations(kx::bench::Iterations(200))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

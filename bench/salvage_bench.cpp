@@ -339,14 +339,14 @@ BENCHMARK(BM_RepairAgainstEngineCopy)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(kx::bench::Iterations(3))
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_RepairAgainstStatementCopy)
     ->Arg(0)
     ->Arg(1)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(kx::bench::Iterations(3))
     ->Unit(benchmark::kMillisecond);
 
 // 数据修复 over the damaged books in the data folder the alias names: its
@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int large = qEnvironmentVariableIntValue("KX_BENCH_RECORDS");
     if (large <= 0)
-        large = 1000000;
+        large = kx::bench::Sized(1000000, 5000);
     books[0] = std::make_unique<Books>(large / 10);
     books[1] = std::make_unique<Books>(large);
     kx::bench::RunBenchmarks(argc, argv);

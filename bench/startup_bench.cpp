@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kRecords = 100000;
+const int kRecords = kx::bench::Sized(100000, 2000);
 constexpr double kSplashSeconds = 3.0;
 constexpr double kBudgetSeconds = 0.3;
 constexpr int kWindowTimeoutMs = 60000;
@@ -133,14 +133,20 @@ void BM_LaunchToWindow(benchmark::State& state) {
         state, turns, [] { return SecondsToWindow(KX_BARE_DIALOG_PATH, "dialog shown"); },
         [] { return SecondsToWindow(KX_CASHIER_PATH, "log-on window shown"); });
 }
-BENCHMARK(BM_LaunchToWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
+BENCHMARK(BM_LaunchToWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(11));
 
 void BM_WorkToWindow(benchmark::State& state) {
     kx::bench::RunTimedTurns(
         state, workTurns, [] { return SecondsToWindow(KX_BARE_DIALOG_PATH, "dialog shown"); },
         [] { return SecondsToWindow(KX_CASHIER_NOSPLASH_PATH, "log-on window shown"); });
 }
-BENCHMARK(BM_WorkToWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
+BENCHMARK(BM_WorkToWindow)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(21));
 
 } // namespace
 

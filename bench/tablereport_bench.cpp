@@ -53,10 +53,10 @@
 
 namespace {
 
-constexpr int kRows = 10000;
+const int kRows = kx::bench::Sized(10000, 200);
 constexpr int kResolution = 1200;
 // The records table the tool prints, 10,000 records: 527 pages of 19 rows.
-constexpr int kToolRecords = 10000;
+const int kToolRecords = kx::bench::Sized(10000, 200);
 const QString kToolTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
 QStringList Fields() {
     return {QStringLiteral("ID"), QStringLiteral("NAME"), QStringLiteral("MEMO"),
@@ -216,7 +216,7 @@ void BM_TableReportAgainstBarePdf(benchmark::State& state) {
 }
 BENCHMARK(BM_TableReportAgainstBarePdf)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(kx::bench::Iterations(3))
     ->Unit(benchmark::kMillisecond);
 
 // The processor time of this process's ended children, in seconds.
@@ -337,7 +337,7 @@ void BM_ToolProcessAgainstBareProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolProcessAgainstBareProcess)
     ->UseManualTime()
-    ->Iterations(7)
+    ->Iterations(kx::bench::Iterations(7))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

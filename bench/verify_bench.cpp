@@ -69,7 +69,7 @@ namespace {
 
 using kx::bench::CheckSqlite;
 
-constexpr int kRecords = 1000000;
+const int kRecords = kx::bench::Sized(1000000, 5000);
 // Two weeks of records: about 10,000 of the generated ones.
 const QString kTwoWeeks =
     QStringLiteral("MONEY_DATE >= '2006-03-01' AND MONEY_DATE < '2006-03-15'");
@@ -406,12 +406,12 @@ void RegisterAt(Place place) {
                                  BM_VerifyAsTheListGrows, place)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(40);
+        ->Iterations(kx::bench::Iterations(40));
     benchmark::RegisterBenchmark(("BM_VerifyAgainstRawUpdate" + where).c_str(),
                                  BM_VerifyAgainstRawUpdate, place)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(400);
+        ->Iterations(kx::bench::Iterations(400));
 }
 
 void PrintMilliseconds(const char* what, std::optional<double> seconds) {
@@ -431,7 +431,7 @@ int main(int argc, char** argv) {
                                  BM_VerifyInAMonthNotYetSummed)
         ->Unit(benchmark::kMillisecond)
         ->UseManualTime()
-        ->Iterations(40);
+        ->Iterations(kx::bench::Iterations(40));
     if (MemoryFolderIsThere())
         RegisterAt(kMemory);
     kx::bench::RunBenchmarks(argc, argv);

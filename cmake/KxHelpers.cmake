@@ -245,11 +245,17 @@ endfunction()
 # kx_bench(<name> SOURCES ... LIBS ...)
 # The Qt Widgets precompiled header serves every benchmark, also those that
 # need Qt Core only: it holds Qt Core's headers too. Each takes Qt Widgets'
-# include folders and definitions, as the header was made with them.
+# include folders and definitions, as the header was made with them. Each
+# is also a test, <name>.smoke: its smoke pass, which fails when it ends
+# badly or prints no ratio, or still runs after two minutes (it takes
+# seconds on its smallest data).
 function(kx_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${KX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} Qt6::Widgets benchmark::benchmark)
   target_precompile_headers(${name} REUSE_FROM kx_widgets_pch)
+  add_test(NAME ${name}.smoke
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/scripts/benchsmoke.sh $<TARGET_FILE:${name}>)
+  set_tests_properties(${name}.smoke PROPERTIES TIMEOUT 120 LABELS benchsmoke)
 endfunction()

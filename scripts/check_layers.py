@@ -13,7 +13,9 @@ including file's folder first, then the include roots that the CMake files
 give; <...> against the include roots only. An include that resolves to no
 file of the tree (a system or generated header) is not checked.
 
-It also fails when program files include each other in a circle, and when
+It also fails when program files include each other in a circle, or units
+do (a unit is a header and its source, by their one name: a.cpp including
+b.h while b.h includes a.h ties the two units together), and when
 a program folder holds more than MAX_FILES files (a heap a reader cannot
 find their way in; split it into rooms).
 
@@ -105,6 +107,36 @@ ROOMS = [
 # Includes that may run against the order, as (including file, included
 # file); one that no longer occurs is reported.
 KNOWN_EXCEPTIONS = set()
+
+# Units that include each other in a circle, each group as it stands: the
+# class families of one room that grew together. A new circle, or a known
+# one that gains or loses a unit, is reported.
+KNOWN_UNIT_CIRCLES = [
+    ["bandreport/editors/brenvironmenteditor", "bandreport/editors/brexpressionbuilder"],
+    ["bandreport/engine/bandrep", "bandreport/engine/brband", "bandreport/engine/brcontroller",
+     "bandreport/engine/brpreview", "bandreport/engine/brprintable", "bandreport/engine/brprinter",
+     "bandreport/engine/brprogressform", "bandreport/engine/brstandardpreview"],
+    ["bandreport/expressions/brevaggregates", "bandreport/expressions/brevaluator",
+     "bandreport/expressions/brevelement", "bandreport/expressions/brevembeddedfunction",
+     "bandreport/expressions/brevfunctions", "bandreport/expressions/brfifo",
+     "bandreport/expressions/brfunctionlibrary"],
+    ["grid/base/customgridx", "grid/base/gridaxis", "grid/base/gridlinecolorsx", "grid/base/inplaceedit"],
+    ["grid/dbgrid/columns/columndefvaluesx", "grid/dbgrid/columns/columnfilterx",
+     "grid/dbgrid/columns/columnfooterx", "grid/dbgrid/columns/columntitlex", "grid/dbgrid/columns/columnx"],
+    ["grid/dbgrid/datasetfeaturesx", "grid/dbgrid/dbgriddataservice", "grid/dbgrid/dbgridface",
+     "grid/dbgrid/dbgridparts"],
+    ["grid/dbgrid/layout/dbgridlayouter", "grid/dbgrid/layout/dbgridxscrollbar"],
+    ["grid/exchange/dbgridxexport", "grid/exchange/dbgridxexportasrtf", "grid/exchange/dbgridxexportasvcldbif"],
+    ["grid/exchange/dbgridximport", "grid/exchange/dbgridximportastext", "grid/exchange/dbgridximportasvcldbif"],
+    ["grid/lookup/dblookupgridcolumnx", "grid/lookup/dblookupgridx", "grid/lookup/gridcolumnextracellx"],
+    ["grid/paint/cellbuttonfaces", "grid/paint/cellbuttons"],
+    ["platform/db/database/database", "platform/db/database/query", "platform/db/database/session"],
+    ["platform/db/datasets/datalink", "platform/db/datasets/dataset", "platform/db/datasets/datasource",
+     "platform/db/datasets/field", "platform/db/datasets/fields", "platform/db/datasets/fieldtypes",
+     "platform/db/datasets/params", "platform/db/datasets/updatesql"],
+    ["tablereport/designer/marginkform", "tablereport/designer/reportdesignform"],
+    ["tablereport/model/reportcell", "tablereport/model/reportcontrol", "tablereport/model/reportline"],
+]
 
 # Folders whose rooms sit side by side though ROOMS lists them one above the
 # other (a line of ROOMS cannot hold a folder split into rooms of its own):
@@ -223,6 +255,7 @@ def check_file(root, roots, source, found_exceptions, includes):
     if room is None:
         return [f"{rel}: lies in no room of the layering"]
     problems = []
+    includes.setdefault(rel, [])
     for number, line in enumerate(source.read_text(encoding="utf-8").splitlines(), 1):
         match = INCLUDE.match(line)
         if not match:
@@ -260,6 +293,67 @@ def circles(includes):
     return []
 
 
+def strongly_tied(graph):
+    """The groups of nodes each reaching every other of its group, of two
+    or more (Tarjan's walk, without recursion)."""
+    order, low, stack, on_stack, groups = {}, {}, [], set(), []
+    for start in graph:
+        if start in order:
+            continue
+        walk = [(start, iter(sorted(graph.get(start, ()))))]
+        order[start] = low[start] = len(order)
+        stack.append(start)
+        on_stack.add(start)
+        while walk:
+            node, edges = walk[-1]
+            child = next(edges, None)
+            if child is not None:
+                if child not in order:
+                    order[child] = low[child] = len(order)
+                    stack.append(child)
+                    on_stack.add(child)
+                    walk.append((child, iter(sorted(graph.get(child, ())))))
+                elif child in on_stack:
+                    low[node] = min(low[node], order[child])
+                continue
+            walk.pop()
+            if walk:
+                low[walk[-1][0]] = min(low[walk[-1][0]], low[node])
+            if low[node] == order[node]:
+                group = set()
+                while True:
+                    member = stack.pop()
+                    on_stack.discard(member)
+                    group.add(member)
+                    if member == node:
+                        break
+                if len(group) > 1:
+                    groups.append(frozenset(group))
+    return groups
+
+
+def unit_circles(includes):
+    """Units, each a header and its source under one name, that include
+    each other in a circle though no file includes itself again: each
+    group that KNOWN_UNIT_CIRCLES does not hold as it stands, and each of
+    those no longer found."""
+    def unit(path):
+        return path.rsplit(".", 1)[0]
+
+    graph = {}
+    for source, targets in includes.items():
+        edges = graph.setdefault(unit(source), set())
+        edges.update(unit(target) for target in targets if unit(target) != unit(source))
+    found = set(strongly_tied(graph))
+    known = {frozenset(group) for group in KNOWN_UNIT_CIRCLES}
+    problems = [f"{' ; '.join(sorted(group))}: these units (a header and its source) include each other in a circle"
+                for group in sorted(found - known, key=sorted)]
+    problems += [f"{' ; '.join(sorted(group))}: no longer a circle as listed; update KNOWN_UNIT_CIRCLES"
+                 for group in sorted(known - found, key=sorted)
+                 if all(unit in graph for unit in group)]
+    return problems
+
+
 def crowded_folders(root):
     problems = []
     for folder in TOP_FOLDERS:
@@ -290,7 +384,9 @@ def main():
         for source in sorted((root / folder).rglob("*")):
             if source.suffix in (".h", ".cpp"):
                 problems += check_file(root, roots, source, found_exceptions, includes)
-    problems += circles(includes)
+    # A circle of files is one of units too: the units' is shown once the
+    # files' is broken.
+    problems += circles(includes) or unit_circles(includes)
     problems += crowded_folders(root)
     problems += stale_exceptions(root, found_exceptions)
     for problem in problems:

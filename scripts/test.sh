@@ -6,8 +6,10 @@
 # sanitizers, so that a machine with two cores finishes within minutes. The libraries are compiled in the
 # same unity batches as the run command's build, so the tests check the code
 # as the program is built and a name clash between batched files fails here.
-# The benchmarks are built by the bench command, optimised, where they run:
-# under the sanitizers their figures would mean nothing.
+# The benchmarks are built in the same build and each runs once among the
+# tests, in its smoke pass (its smallest data, one turn): it must run to its
+# end and print its ratios. Their figures are the bench command's, built
+# optimised: under the sanitizers they would mean nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -38,7 +40,7 @@ echo "== build with sanitizers"
 # with -O1 and the tests a sixth more.
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0" \
-  -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=OFF -DKX_UNITY_BUILD=ON
+  -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=ON -DKX_UNITY_BUILD=ON
 echo "== format check"
 if ! wait "$format_check"; then
   cat "$format_log"

@@ -94,7 +94,7 @@ TEST_F(BooksHoldingTest, WholeFileWorkIsRefusedWhileAnotherConnectionHoldsTheFil
         SCOPED_TRACE(c.name);
         ExecOnBooks("UPDATE T SET X = 'unchanged'");
         sqlite3* other = nullptr;
-        test::OtherProcess process(
+        test::TOtherProcess process(
             [&] { return (other = Open()) && Exec(other, c.held); },
             [&] { return Exec(other, "COMMIT") || sqlite3_get_autocommit(other); });
         ASSERT_TRUE(process.Started());
@@ -153,7 +153,7 @@ TEST_F(BooksHoldingTest, BooksNotHeldAreNoPlaceForWholeFileWork) {
 // A second copy on the same books is told who holds them and since when;
 // a holder killed leaves a lock file the next start takes over.
 TEST_F(BooksHoldingTest, ASecondCopyIsToldWhoHoldsTheBooksUntilTheHolderIsKilled) {
-    test::OtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
+    test::TOtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
     ASSERT_TRUE(first.Started());
     const QString told = HoldBooks(folder_.path());
     EXPECT_TRUE(told.startsWith("程序已经运行\r\n")) << told.toStdString();

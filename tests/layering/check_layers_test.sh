@@ -27,4 +27,31 @@ if ! grep -qx "staff/: holds 42 files, more than 40; split it into rooms" <<<"$c
   exit 1
 fi
 
+# Two units tied in a circle, each file free of one: a.cpp includes b.h,
+# which includes a.h; in a copy of the planted tree without its circle of
+# files, which would be named first.
+units=$(mktemp -d)
+trap 'rm -rf "$crowded" "$units"' EXIT
+cp -r "$root/tests/fixtures/layering/." "$units"
+rm "$units/core/circle_a.h" "$units/core/circle_b.h"
+: > "$units/core/pair_a.h"
+printf '#include "pair_a.h"\n#include "pair_b.h"\n' > "$units/core/pair_a.cpp"
+printf '#include "pair_a.h"\n' > "$units/core/pair_b.h"
+units_output=$(python3 "$check" "$units")
+if ! grep -qx "core/pair_a ; core/pair_b: these units (a header and its source) include each other in a circle" \
+  <<<"$units_output"; then
+  echo "units tree: two units including each other were not named"
+  exit 1
+fi
+# A known circle whose units no longer include each other is named, so
+# that the list keeps to the tree.
+mkdir -p "$units/grid/paint"
+: > "$units/grid/paint/cellbuttonfaces.h"
+: > "$units/grid/paint/cellbuttons.h"
+if ! grep -qx "grid/paint/cellbuttonfaces ; grid/paint/cellbuttons: no longer a circle as listed; update KNOWN_UNIT_CIRCLES" \
+  <<<"$(python3 "$check" "$units")"; then
+  echo "units tree: a known circle no longer found was not named"
+  exit 1
+fi
+
 python3 "$check" "$root" || { echo "the project's tree breaks the layering"; exit 1; }

@@ -1,7 +1,10 @@
 #pragma once
 // Another process on the same books: it does `start` and says whether it
 // went, then `then` when asked, and keeps whatever it holds until it ends
-// or is killed.
+// or is killed. A process that dies or hangs before it answers counts as
+// a step that did not go, within seconds.
+
+#include "tests/support/childline.h"
 
 #include <functional>
 
@@ -9,27 +12,21 @@
 
 namespace kx::test {
 
-class OtherProcess {
+class TOtherProcess {
 public:
-    explicit OtherProcess(const std::function<bool()>& start,
-                          const std::function<bool()>& then = {});
-    ~OtherProcess() { Kill(); }
-    OtherProcess(const OtherProcess&) = delete;
-    OtherProcess& operator=(const OtherProcess&) = delete;
+    explicit TOtherProcess(const std::function<bool()>& start,
+                           const std::function<bool()>& then = {});
 
     bool Started() const { return started_; }
-    pid_t Pid() const { return pid_; }
+    pid_t Pid() const { return line_.Pid(); }
     bool Then();
     // As kill -9 or a crash ends it.
-    void Kill();
+    void Kill() { line_.Kill(); }
 
 private:
-    void Answer(bool done);
     bool Heard();
 
-    int toOther_[2] = {-1, -1};
-    int toTest_[2] = {-1, -1};
-    pid_t pid_ = -1;
+    TChildLine line_;
     bool started_ = false;
 };
 

@@ -6,21 +6,12 @@
 
 #include <sqlite3.h>
 
-#include <signal.h>
-#include <stdexcept>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kx::test {
 
-OtherWriter::OtherWriter(const QString& file) {
-    if (pipe(toWriter_) != 0 || pipe(toTest_) != 0)
-        throw std::runtime_error("no pipe");
-    child_ = fork();
-    if (child_ == 0)
-        Serve(file);
-}
+TOtherWriter::TOtherWriter(const QString& file)
+    : line_([&file](TChildLine& line) { Serve(line, file); }) {}
 
 namespace {
 
@@ -57,7 +48,7 @@ mode_t FileMode(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-const char* OtherWriter::Name(THold hold) {
+const char* TOtherWriter::Name(THold hold) {
     switch (hold) {
     case THold::Write:
         return "an uncommitted write";
@@ -69,7 +60,7 @@ const char* OtherWriter::Name(THold hold) {
     return "";
 }
 
-bool OtherWriter::Hold(THold hold) {
+bool TOtherWriter::Hold(THold hold) {
     switch (hold) {
     case THold::Write:
         return Take(Begin);
@@ -81,7 +72,7 @@ bool OtherWriter::Hold(THold hold) {
     return false;
 }
 
-void OtherWriter::FillBooks(const QString& file) {
+void TOtherWriter::FillBooks(const QString& file) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     db::RegisterCollations(db);
@@ -94,12 +85,12 @@ void OtherWriter::FillBooks(const QString& file) {
     sqlite3_close(db);
 }
 
-int OtherWriter::Changed(const QString& file) {
+int TOtherWriter::Changed(const QString& file) {
     return Count(file, "SELECT count(*) FROM KX_INTO_OUT_MONEY_TABLE "
                        "WHERE MONEY_TEXT_NOTE = 'uncommitted'");
 }
 
-int OtherWriter::ChangedByCommit(const QString& file, THold hold) {
+int TOtherWriter::ChangedByCommit(const QString& file, THold hold) {
     switch (hold) {
     case THold::Write:
         return kChangedFirst;
@@ -111,22 +102,11 @@ int OtherWriter::ChangedByCommit(const QString& file, THold hold) {
     return -1;
 }
 
-bool OtherWriter::Take(TStep step) {
-    char done = 0;
-    return write(toWriter_[1], &step, 1) == 1 && read(toTest_[0], &done, 1) == 1 && done == '1';
+bool TOtherWriter::Take(TStep step) {
+    return line_.Send(step) && line_.Receive() == '1';
 }
 
-void OtherWriter::Kill() {
-    if (child_ <= 0)
-        return;
-    kill(child_, SIGKILL);
-    waitpid(child_, nullptr, 0);
-    child_ = -1;
-    for (const int end : {toWriter_[0], toWriter_[1], toTest_[0], toTest_[1]})
-        close(end);
-}
-
-void OtherWriter::Serve(const QString& file) {
+void TOtherWriter::Serve(TChildLine& line, const QString& file) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     db::RegisterCollations(db);
@@ -136,28 +116,25 @@ void OtherWriter::Serve(const QString& file) {
         return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     };
     run("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL; PRAGMA cache_size=10");
-    char step = 0;
-    while (read(toWriter_[0], &step, 1) == 1) {
+    while (const std::optional<char> step = line.Receive()) {
         bool done = false;
-        if (step == Begin) {
+        if (*step == Begin) {
             done = run("BEGIN") &&
                    run("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'uncommitted' "
                        "WHERE rowid <= 10");
-        } else if (step == Spill) {
+        } else if (*step == Spill) {
             done = run("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'uncommitted'");
             int spilt = 0, highest = 0;
             sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_SPILL, &spilt, &highest, 0);
             done = done && spilt > 0;
-        } else if (step == Read) {
+        } else if (*step == Read) {
             done = run("BEGIN") && run("SELECT count(*) FROM KX_INTO_OUT_MONEY_TABLE");
-        } else if (step == Commit) {
+        } else if (*step == Commit) {
             done = run("COMMIT");
         }
-        const char answer = done ? '1' : '0';
-        if (write(toTest_[1], &answer, 1) != 1)
+        if (!line.Send(done ? '1' : '0'))
             break;
     }
-    _exit(0);
 }
 
 } // namespace kx::test

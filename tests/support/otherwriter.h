@@ -2,7 +2,10 @@
 // Another program's connection to the books, in a process of its own (two
 // copies of the program with runtime folders of their own share a data
 // folder): at each word of the test it takes a step of one transaction and
-// answers whether the step went as meant.
+// answers whether the step went as meant. A writer that died or hangs
+// answers no, within seconds.
+
+#include "tests/support/childline.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,7 +21,7 @@ ino_t FileInode(const QString& path);
 // The file's permission bits, as chmod takes them.
 mode_t FileMode(const QString& path);
 
-class OtherWriter {
+class TOtherWriter {
 public:
     enum TStep : char {
         // Changes ten records: the journal holds their pages, not yet synced.
@@ -33,10 +36,9 @@ public:
     };
     static constexpr int kChangedFirst = 10;
 
-    explicit OtherWriter(const QString& file);
-    ~OtherWriter() { Kill(); }
-    OtherWriter(const OtherWriter&) = delete;
-    OtherWriter& operator=(const OtherWriter&) = delete;
+    explicit TOtherWriter(const QString& file);
+
+    pid_t Pid() const { return line_.Pid(); }
 
     // The ways it holds the books while the program works on them.
     enum class THold { Write, Read, Spilt };
@@ -54,14 +56,12 @@ public:
     // The records its commit leaves changed after the hold.
     static int ChangedByCommit(const QString& file, THold hold);
     // As a crash or a kill -9 stops it, in the middle of its transaction.
-    void Kill();
+    void Kill() { line_.Kill(); }
 
 private:
-    [[noreturn]] void Serve(const QString& file);
+    static void Serve(TChildLine& line, const QString& file);
 
-    pid_t child_ = -1;
-    int toWriter_[2] = {-1, -1};
-    int toTest_[2] = {-1, -1};
+    TChildLine line_;
 };
 
 } // namespace kx::test

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +100,24 @@ TEST_F(BooksSalvageTest, TwoRepairsInOneSecondKeepBothDamagedFiles) {
     EXPECT_EQ(test::FileBytes(second.KeptFile), again);
     EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
     EXPECT_EQ(FirstValue(file_, "PRAGMA integrity_check"), "ok");
+}
+
+// The fresh books are open to whoever could open the damaged ones, as where
+// two system users share the data folder; neither mode is one a new file
+// gets under the test's umask.
+TEST_F(BooksSalvageTest, TheFreshBooksKeepTheDamagedBooksMode) {
+    for (const mode_t shared : {mode_t(0664), mode_t(0640)}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << shared);
+        test::WriteFileBytes(file_, damaged_);
+        ASSERT_EQ(::chmod(QFile::encodeName(file_).constData(), shared), 0);
+        const TBooksSalvage books =
+            SalvageBooks(file_, kBuiltInSchema, kSalvageTime.addSecs(shared), {});
+        ASSERT_EQ(test::FileBytes(books.KeptFile), damaged_);
+        EXPECT_EQ(Count("KX_INTO_OUT_MONEY_TABLE"), "1000");
+        struct stat status {};
+        ASSERT_EQ(::stat(QFile::encodeName(file_).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, shared);
+    }
 }
 
 // Without a single row of the schema the roots are unknown: each tree goes

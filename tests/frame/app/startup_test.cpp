@@ -504,8 +504,8 @@ TEST_F(DamagedStartupTest, TheRepairAtStartIsRefusedWhileAnotherProgramReadsTheB
     const QByteArray damaged = QByteArray(sound_).replace((usersRoot - 1) * 4096 + 8, 4096 - 8,
                                                           QByteArray(4096 - 8, '\xff'));
     test::WriteFileBytes(folder_.DatabaseFile(), damaged);
-    test::OtherWriter reader(folder_.DatabaseFile());
-    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
+    test::TOtherWriter reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Hold(test::TOtherWriter::THold::Read));
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
     EXPECT_FALSE(program.MainForm);
@@ -688,7 +688,7 @@ TEST_F(StartupTest, WhatAKilledRepairLeftIsRemovedAtTheNextStart) {
     EXPECT_TRUE(folder.exists("RUReravezDataBase.sqlite.new-mine"));
 }
 
-using test::OtherWriter;
+using test::TOtherWriter;
 
 class OtherWriterStartupTest : public StartupTest {
 protected:
@@ -724,17 +724,17 @@ protected:
 // The start leaves the journal of a transaction that another connection
 // runs, which then commits as if the program had not started.
 TEST_F(OtherWriterStartupTest, AJournalAnotherConnectionWritesStaysAndItsCommitGoesThrough) {
-    OtherWriter writer(file_);
-    ASSERT_TRUE(writer.Take(OtherWriter::Begin));
+    TOtherWriter writer(file_);
+    ASSERT_TRUE(writer.Take(TOtherWriter::Begin));
     ASSERT_TRUE(JournalBeingWritten());
     LogonScript script(Attempts{{"ADMIN", "secret"}});
     const TRunningProgram program = Start();
     ASSERT_TRUE(program.MainForm);
     EXPECT_TRUE(QFileInfo::exists(journal_));
-    EXPECT_TRUE(writer.Take(OtherWriter::Commit));
+    EXPECT_TRUE(writer.Take(TOtherWriter::Commit));
     writer.Kill();
     EXPECT_FALSE(QFileInfo::exists(journal_));
-    EXPECT_EQ(Changed(), QString::number(OtherWriter::kChangedFirst));
+    EXPECT_EQ(Changed(), QString::number(TOtherWriter::kChangedFirst));
     EXPECT_EQ(Value("PRAGMA integrity_check"), "ok");
 }
 
@@ -742,9 +742,9 @@ TEST_F(OtherWriterStartupTest, AJournalAnotherConnectionWritesStaysAndItsCommitG
 // program waits for its lock a while, then says another program writes the
 // books and ends; that program's commit goes through.
 TEST_F(OtherWriterStartupTest, AStartWhileAnotherProgramWritesTheFileSaysSoAndEnds) {
-    OtherWriter writer(file_);
-    ASSERT_TRUE(writer.Take(OtherWriter::Begin));
-    ASSERT_TRUE(writer.Take(OtherWriter::Spill));
+    TOtherWriter writer(file_);
+    ASSERT_TRUE(writer.Take(TOtherWriter::Begin));
+    ASSERT_TRUE(writer.Take(TOtherWriter::Spill));
     {
         LogonScript script(Attempts{});
         const TRunningProgram program = Start();
@@ -755,7 +755,7 @@ TEST_F(OtherWriterStartupTest, AStartWhileAnotherProgramWritesTheFileSaysSoAndEn
                                              "\n请等它写完或把它关闭，然后再试一次。"});
     EXPECT_TRUE(ui::TerminateRequested());
     EXPECT_TRUE(QFileInfo::exists(journal_));
-    EXPECT_TRUE(writer.Take(OtherWriter::Commit));
+    EXPECT_TRUE(writer.Take(TOtherWriter::Commit));
     writer.Kill();
     EXPECT_EQ(Changed(), QString::number(kRecords));
     EXPECT_EQ(QDir(folder_.Path()).entryList({"*损坏*"}, QDir::Files), QStringList());
@@ -765,14 +765,14 @@ TEST_F(OtherWriterStartupTest, AStartWhileAnotherProgramWritesTheFileSaysSoAndEn
 // reach the file: the journal it kept rolls them back at the next opening.
 TEST_F(OtherWriterStartupTest, AWriterKilledAfterTheStartIsRolledBackByItsJournal) {
     const QByteArray before = test::FileBytes(file_);
-    OtherWriter writer(file_);
-    ASSERT_TRUE(writer.Take(OtherWriter::Begin));
+    TOtherWriter writer(file_);
+    ASSERT_TRUE(writer.Take(TOtherWriter::Begin));
     ASSERT_TRUE(JournalBeingWritten());
     {
         LogonScript script(Attempts{{"ADMIN", "secret"}});
         const TRunningProgram program = Start();
         ASSERT_TRUE(program.MainForm);
-        ASSERT_TRUE(writer.Take(OtherWriter::Spill));
+        ASSERT_TRUE(writer.Take(TOtherWriter::Spill));
         writer.Kill();
         ASSERT_FALSE(test::FileBytes(file_) == before) << "the changes reached the file";
     }
@@ -1233,7 +1233,7 @@ TEST_F(StartupTest, BooksAnotherCopyHoldsAreNotOpenedUntilItIsKilled) {
     spent.close();
     // A copy with a home and runtime folder of its own (another user's,
     // another machine's) holding the books, as a start holds them.
-    test::OtherProcess first([this] { return HoldBooks(folder_.Path()).isEmpty(); });
+    test::TOtherProcess first([this] { return HoldBooks(folder_.Path()).isEmpty(); });
     ASSERT_TRUE(first.Started());
     {
         LogonScript script(Attempts{{"ADMIN", "secret"}});

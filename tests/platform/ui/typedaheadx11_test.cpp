@@ -9,6 +9,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -73,12 +74,36 @@ void BusyUntil(const std::function<bool()>& done) {
 
 // Keeps the program busy from the moment the box shows until the window
 // manager has given it the keyboard, so that a key typed before it would
-// reach the box itself once read; then, once the box runs, she types Esc.
+// reach the box itself once read, and then until the display has been
+// quiet for quietMs, so that only what the box asks of the display brings
+// that key before the box runs; then, once the box runs, she types Esc.
 // Every button the box's keys press is noted: Esc after an Enter that got
 // through would still leave 否 as the answer.
+// The time since the display last sent the program anything it handled:
+// a key read while the program was busy waits inside Qt until the display
+// sends something more.
+class DisplayQuiet : public QAbstractNativeEventFilter {
+public:
+    DisplayQuiet() {
+        since_.start();
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~DisplayQuiet() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    qint64 Ms() const { return since_.elapsed(); }
+
+    bool nativeEventFilter(const QByteArray& type, void*, qintptr*) override {
+        if (type == "xcb_generic_event_t")
+            since_.restart();
+        return false;
+    }
+
+private:
+    QElapsedTimer since_;
+};
+
 class BusyAsTheBoxOpens : public QObject {
 public:
-    BusyAsTheBoxOpens() { qApp->installEventFilter(this); }
+    explicit BusyAsTheBoxOpens(int quietMs) : quietMs_(quietMs) { qApp->installEventFilter(this); }
     bool BoxHadTheKeyboard = false;
     bool EscTyped = false;
     QStringList Pressed;
@@ -94,6 +119,10 @@ protected:
                          [this](QAbstractButton* button) { Pressed << button->text(); });
         BusyUntil([box] { return QGuiApplication::focusWindow() == box->windowHandle(); });
         BoxHadTheKeyboard = QGuiApplication::focusWindow() == box->windowHandle();
+        if (quietMs_ > 0) {
+            const DisplayQuiet quiet;
+            BusyUntil([&] { return quiet.Ms() >= quietMs_; });
+        }
         // A timer, which the box's own loop runs, not the steps that show it.
         esc_.setSingleShot(true);
         QObject::connect(&esc_, &QTimer::timeout, [this] {
@@ -105,10 +134,13 @@ protected:
     }
 
 private:
+    int quietMs_;
     QTimer esc_;
 };
 
-TEST(TypedAhead, EnterTypedWhileBusyNeverAnswersTheBoxThatOpens) {
+// She presses Enter while the program is busy; a question box opens, and
+// the program stays busy for quietMs after the box has the keyboard.
+void EnterTypedWhileBusyNeverAnswersTheBox(int quietMs) {
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     QWidget behind;
     behind.setWindowTitle(QStringLiteral("列表"));
@@ -123,7 +155,7 @@ TEST(TypedAhead, EnterTypedWhileBusyNeverAnswersTheBoxThatOpens) {
     BusyUntil([&] { return watch.Seen; });
     ASSERT_TRUE(watch.Seen);
 
-    BusyAsTheBoxOpens opening;
+    BusyAsTheBoxOpens opening(quietMs);
     const bool yes =
         ShowMessageDialog(&behind, QStringLiteral("提示信息"), QStringLiteral("请确认是否删除 ?"),
                           MessageIcon::Question, MessageButtons::YesNo);
@@ -132,6 +164,17 @@ TEST(TypedAhead, EnterTypedWhileBusyNeverAnswersTheBoxThatOpens) {
     EXPECT_TRUE(opening.EscTyped);
     EXPECT_EQ(opening.Pressed.join(" ").toStdString(), "否(&N)");
     EXPECT_EQ(edit->text(), "");
+}
+
+TEST(TypedAhead, EnterTypedWhileBusyNeverAnswersTheBoxThatOpens) {
+    EnterTypedWhileBusyNeverAnswersTheBox(0);
+}
+
+// The window manager's own news of the box has all come by the time it
+// runs: the Enter still waits inside Qt, where only the box's round trip
+// to the display brings it out to be dropped.
+TEST(TypedAhead, EnterStillInsideQtWhenTheBoxRunsNeverAnswersIt) {
+    EnterTypedWhileBusyNeverAnswersTheBox(300);
 }
 
 } // namespace

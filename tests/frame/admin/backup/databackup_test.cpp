@@ -282,8 +282,8 @@ TEST_F(DataBackupTest, BackupAndRestoreAreRefusedWhileAnotherProgramReadsTheBook
     ASSERT_TRUE(backup_.BackupData());
     Restoring(Archive());
     const FolderBytes before = ReadFolder(AppDataFolder);
-    test::OtherWriter reader(data_.Folder.DatabaseFile());
-    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
+    test::TOtherWriter reader(data_.Folder.DatabaseFile());
+    ASSERT_TRUE(reader.Hold(test::TOtherWriter::THold::Read));
     const struct {
         const char* failed;
         std::function<bool()> run;
@@ -614,23 +614,26 @@ TEST_F(DataBackupTest, ARestoreTakesAwayTheRepairsRecordOfTheBooksItReplaces) {
 
 // Packing and restoring put a new file in the books' place: it is open to
 // whoever could open the books, as where two system users share the data
-// folder.
+// folder. Neither mode is one a new file gets under the test's umask.
 TEST_F(DataBackupTest, TheFilesAPackingOrARestorePutInPlaceKeepTheBooksMode) {
     const QString file = data_.Folder.DatabaseFile();
-    constexpr mode_t kShared = 0644;
-    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), kShared), 0);
-    test::ExecOnFile(file, "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid % 2 = 0");
-    const qint64 unpacked = QFileInfo(file).size();
-    ASSERT_TRUE(backup_.BackupData());
-    ASSERT_LT(QFileInfo(file).size(), unpacked) << "the packed copy took the file's place";
-    EXPECT_EQ(test::FileMode(file), kShared);
-
     AppSystemUser = true;
-    const ino_t packed = test::FileInode(file);
-    Restoring(Archive());
-    ASSERT_TRUE(backup_.RestoreData());
-    ASSERT_NE(test::FileInode(file), packed) << "the restored file took the books' place";
-    EXPECT_EQ(test::FileMode(file), kShared);
+    for (const mode_t shared : {mode_t(0664), mode_t(0640)}) {
+        SCOPED_TRACE(testing::Message() << "mode " << std::oct << shared);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), shared), 0);
+        test::ExecOnFile(file, "DELETE FROM KX_MONEY_TEXT_FIELD1_TABLE WHERE rowid IN (SELECT "
+                               "rowid FROM KX_MONEY_TEXT_FIELD1_TABLE LIMIT 1000)");
+        const qint64 unpacked = QFileInfo(file).size();
+        ASSERT_TRUE(backup_.BackupData());
+        ASSERT_LT(QFileInfo(file).size(), unpacked) << "the packed copy took the file's place";
+        EXPECT_EQ(test::FileMode(file), shared);
+
+        const ino_t packed = test::FileInode(file);
+        Restoring(Archive());
+        ASSERT_TRUE(backup_.RestoreData());
+        ASSERT_NE(test::FileInode(file), packed) << "the restored file took the books' place";
+        EXPECT_EQ(test::FileMode(file), shared);
+    }
 }
 
 // Another program's transaction on the books: neither a backup nor a
@@ -640,14 +643,14 @@ TEST_F(DataBackupTest, BooksAnotherProgramHoldsAreNeitherBackedUpNorRestored) {
     const QString file = data_.Folder.DatabaseFile();
     ASSERT_TRUE(backup_.BackupData());
     DM->MainDatabase->SetConnected(false);
-    test::OtherWriter::FillBooks(file);
+    test::TOtherWriter::FillBooks(file);
     const ino_t books = test::FileInode(file);
     AppSystemUser = true;
     Restoring(Archive());
     const QString inUse = BooksInUseText(file).replace("\r\n", "\n");
-    for (const auto hold : test::OtherWriter::kHolds) {
-        SCOPED_TRACE(test::OtherWriter::Name(hold));
-        test::OtherWriter other(file);
+    for (const auto hold : test::TOtherWriter::kHolds) {
+        SCOPED_TRACE(test::TOtherWriter::Name(hold));
+        test::TOtherWriter other(file);
         ASSERT_TRUE(other.Hold(hold));
         const QByteArray journal = test::JournalBytes(file);
         messages_.texts.clear();
@@ -656,10 +659,11 @@ TEST_F(DataBackupTest, BooksAnotherProgramHoldsAreNeitherBackedUpNorRestored) {
         EXPECT_EQ(messages_.texts,
                   QStringList({"数据备份失败\n" + inUse, "备份的数据库文件恢复失败\n" + inUse}));
         EXPECT_EQ(test::JournalBytes(file), journal);
-        EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        EXPECT_TRUE(other.Take(test::TOtherWriter::Commit));
         other.Kill();
         EXPECT_EQ(test::FileInode(file), books) << "no file took the books' place";
-        EXPECT_EQ(test::OtherWriter::Changed(file), test::OtherWriter::ChangedByCommit(file, hold));
+        EXPECT_EQ(test::TOtherWriter::Changed(file),
+                  test::TOtherWriter::ChangedByCommit(file, hold));
         EXPECT_EQ(FileState(file).left(3), "ok,");
         test::ExecOnFile(file, "UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'x' "
                                "WHERE MONEY_TEXT_NOTE = 'uncommitted'");

@@ -348,12 +348,12 @@ TEST_F(DeleteDataFormTest, BooksAnotherProgramHoldsLoseNothing) {
     Grant("是");
     const QString file = DM->MainDatabase->FileName();
     DM->MainDatabase->SetConnected(false);
-    test::OtherWriter::FillBooks(file);
+    test::TOtherWriter::FillBooks(file);
     ASSERT_NE(Open(), nullptr);
     messages_.answer = true;
-    for (const auto hold : test::OtherWriter::kHolds) {
-        SCOPED_TRACE(test::OtherWriter::Name(hold));
-        test::OtherWriter other(file);
+    for (const auto hold : test::TOtherWriter::kHolds) {
+        SCOPED_TRACE(test::TOtherWriter::Name(hold));
+        test::TOtherWriter other(file);
         ASSERT_TRUE(other.Hold(hold));
         const QByteArray journal = test::JournalBytes(file);
         messages_.Clear();
@@ -362,9 +362,10 @@ TEST_F(DeleteDataFormTest, BooksAnotherProgramHoldsLoseNothing) {
                   QStringList({"是否删除全部员工资料 ?",
                                "数据删除没有进行\n" + BooksInUseText(file).replace("\r\n", "\n")}));
         EXPECT_EQ(test::JournalBytes(file), journal);
-        EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        EXPECT_TRUE(other.Take(test::TOtherWriter::Commit));
         other.Kill();
-        EXPECT_EQ(test::OtherWriter::Changed(file), test::OtherWriter::ChangedByCommit(file, hold));
+        EXPECT_EQ(test::TOtherWriter::Changed(file),
+                  test::TOtherWriter::ChangedByCommit(file, hold));
         EXPECT_EQ(Value("SELECT COUNT(*) FROM KX_EMPLOYEE_TABLE"), "1");
         EXPECT_FALSE(window_->KXThread->Active);
         Exec("UPDATE KX_INTO_OUT_MONEY_TABLE SET MONEY_TEXT_NOTE = 'x' WHERE MONEY_TEXT_NOTE = "

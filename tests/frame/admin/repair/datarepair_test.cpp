@@ -495,11 +495,11 @@ TEST_F(SalvagedRepairTest, TornLeavesAndASpoiltCellLoseOnlyTheRecordsTheyHeld) {
 TEST_F(DamagedRepairTest, BooksAnotherProgramHoldsAreLeftToIt) {
     const QString file = folder_.DatabaseFile();
     Database().SetConnected(false);
-    test::OtherWriter::FillBooks(file);
+    test::TOtherWriter::FillBooks(file);
     const ino_t books = test::FileInode(file);
-    for (const auto hold : test::OtherWriter::kHolds) {
-        SCOPED_TRACE(test::OtherWriter::Name(hold));
-        test::OtherWriter other(file);
+    for (const auto hold : test::TOtherWriter::kHolds) {
+        SCOPED_TRACE(test::TOtherWriter::Name(hold));
+        test::TOtherWriter other(file);
         ASSERT_TRUE(other.Hold(hold));
         const QByteArray journal = test::JournalBytes(file);
         TDataRepair repair(Database());
@@ -509,10 +509,11 @@ TEST_F(DamagedRepairTest, BooksAnotherProgramHoldsAreLeftToIt) {
         EXPECT_EQ(result.Lines, QStringList({BooksInUseText(file), kDashes}));
         Database().SetConnected(false);
         EXPECT_EQ(test::JournalBytes(file), journal);
-        EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+        EXPECT_TRUE(other.Take(test::TOtherWriter::Commit));
         other.Kill();
         EXPECT_EQ(test::FileInode(file), books) << "no file took the books' place";
-        EXPECT_EQ(test::OtherWriter::Changed(file), test::OtherWriter::ChangedByCommit(file, hold));
+        EXPECT_EQ(test::TOtherWriter::Changed(file),
+                  test::TOtherWriter::ChangedByCommit(file, hold));
         EXPECT_EQ(QDir(folder_.Path()).entryList({"*损坏*", "*.new-*"}, QDir::Files),
                   QStringList());
         EXPECT_EQ(Integrity(), "ok");
@@ -2014,8 +2015,8 @@ TEST_F(DataRebuildFormTest, CancellingThePickerDoesNothingFurther) {
 
 TEST_F(DataRebuildFormTest, ARepairIsRefusedWhileAnotherProgramReadsTheBooks) {
     const QByteArray before = test::FileBytes(folder_.DatabaseFile());
-    test::OtherWriter reader(folder_.DatabaseFile());
-    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
+    test::TOtherWriter reader(folder_.DatabaseFile());
+    ASSERT_TRUE(reader.Hold(test::TOtherWriter::THold::Read));
     form_.Button_ok->click();
     EXPECT_EQ(messages_.texts,
               QStringList{BooksInUseText(folder_.DatabaseFile()).replace("\r\n", "\n")});

@@ -74,5 +74,26 @@ TEST(MoneyFunctions, ValuesAndTotals) {
         EXPECT_EQ(Answer(db.get(), c.sql), c.answer) << c.sql;
 }
 
+// Each row's half cent goes away from zero before the rows are added: a
+// half rounded down, or the REALs added first and their total rounded
+// once, gives another figure.
+TEST(MoneyFunctions, TheTotalRoundsEachRowsHalfCentAwayFromZero) {
+    const Connection db = Open();
+    sqlite3_exec(db.get(),
+                 "CREATE TABLE Halves(A REAL); INSERT INTO Halves VALUES (2.675), (0.005), "
+                 "(1.005), (0.125), (-0.005), (-2.675)",
+                 nullptr, nullptr, nullptr);
+    const struct {
+        const char* sql;
+        std::string answer;
+    } cases[] = {
+        {"SELECT KX_CENTS_SUM(A) FROM Halves WHERE A > 0", "INTEGER 383"},
+        {"SELECT KX_CENTS_SUM(A) FROM Halves WHERE A < 0", "INTEGER -269"},
+        {"SELECT KX_CENTS_SUM(A) FROM Halves", "INTEGER 114"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Answer(db.get(), c.sql), c.answer) << c.sql;
+}
+
 } // namespace
 } // namespace kx::db
