@@ -98,12 +98,12 @@
 
 namespace {
 
-constexpr int kListRecords = 44998;
-constexpr int kStatisticsRecords = 1000000;
-constexpr int kJobs = 10;
+const int kListRecords = kx::bench::Sized(44998, 200);
+const int kStatisticsRecords = kx::bench::Sized(1000000, 2000);
+const int kJobs = kx::bench::Sized(10, 1);
 // A working day's list, print, preview and close, and the rounds at its end
 // over which the memory must stay level.
-constexpr int kRounds = 34;
+const int kRounds = kx::bench::Sized(34, 12);
 constexpr int kLastRounds = 10;
 
 QStringList ListFields() {

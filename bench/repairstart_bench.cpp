@@ -91,7 +91,7 @@ namespace {
 
 using kx::bench::CheckSqlite;
 
-constexpr int kRecords = 1000000;
+const int kRecords = kx::bench::Sized(1000000, 2000);
 constexpr int kWindowTimeoutMs = 300000;
 const QString kRecordsTable = QStringLiteral("KX_INTO_OUT_MONEY_TABLE");
 
@@ -294,7 +294,10 @@ void BM_StartWithRepairRecord(benchmark::State& state) {
         });
     setup->PutRecord(false);
 }
-BENCHMARK(BM_StartWithRepairRecord)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_StartWithRepairRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(7));
 
 // Every row of the table and each value as it is stored.
 void ReadRows(sqlite3* db) {
@@ -358,7 +361,7 @@ void BM_StartWithRepairRecordBeforePack(benchmark::State& state) {
 BENCHMARK(BM_StartWithRepairRecordBeforePack)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(kx::bench::Iterations(5));
 
 kx::bench::TEventGaps recordStartGaps;
 
@@ -381,7 +384,10 @@ void BM_RepairRecordStill(benchmark::State& state) {
     }
     setup->PutRecord(false);
 }
-BENCHMARK(BM_RepairRecordStill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_RepairRecordStill)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(3));
 
 kx::bench::Turns digestTurns(kx::bench::Clock::Wall);
 kx::bench::Turns digestCpuTurns(kx::bench::Clock::Process);
@@ -397,12 +403,18 @@ void DigestAgainstRead(benchmark::State& state, kx::bench::Turns& turns) {
 void BM_DigestAgainstRead(benchmark::State& state) {
     DigestAgainstRead(state, digestTurns);
 }
-BENCHMARK(BM_DigestAgainstRead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_DigestAgainstRead)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(7));
 
 void BM_DigestAgainstReadCpu(benchmark::State& state) {
     DigestAgainstRead(state, digestCpuTurns);
 }
-BENCHMARK(BM_DigestAgainstReadCpu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK(BM_DigestAgainstReadCpu)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(7));
 
 // The books with the account-and-date index of the earlier shape, kept
 // aside so that each upgrade starts from them.
@@ -536,7 +548,7 @@ double Median(std::vector<double> values) {
 }
 
 void BM_UpgradeStop(benchmark::State& state) {
-    constexpr int kPressesPerPoint = 3;
+    const int kPressesPerPoint = kx::bench::Sized(3, 1);
     for (auto _ : state) {
         const kx::db::TIndexChanges changes = [] {
             CopyFile(EarlierShapeBooks(), setup->data.File());
@@ -573,7 +585,10 @@ void BM_UpgradeStop(benchmark::State& state) {
     }
     setup->PutBooks(false);
 }
-BENCHMARK(BM_UpgradeStop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_UpgradeStop)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(1));
 
 void PrintMilliseconds(const char* what, std::optional<double> seconds) {
     if (seconds)

@@ -48,6 +48,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -66,7 +67,7 @@ namespace {
 
 using kx::bench::CheckSqlite;
 
-constexpr int kRecords = 1000000;
+const int kRecords = kx::bench::Sized(1000000, 2000);
 constexpr int kTopSubjects = 6;
 constexpr int kChildren = 5;
 constexpr int kAccounts = 3;
@@ -448,7 +449,10 @@ void BM_StatisticsInTurns(benchmark::State& state) {
 }
 // On a shared machine one turn's times vary by half either way: the median
 // of this many turns holds still from run to run.
-BENCHMARK(BM_StatisticsInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(41);
+BENCHMARK(BM_StatisticsInTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(41));
 
 void BM_StatisticsAgainstTotal(benchmark::State& state) {
     kx::bench::RunTurns(
@@ -466,7 +470,7 @@ void BM_StatisticsAgainstTotal(benchmark::State& state) {
 BENCHMARK(BM_StatisticsAgainstTotal)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(41);
+    ->Iterations(kx::bench::Iterations(41));
 
 // One ledger's opening, then its anchor, each by both clocks.
 void LedgerTurn(kx::cashbook::TLedgerView view, int rows, kx::bench::Turns& wall,
@@ -510,7 +514,10 @@ void BM_LedgersInTurns(benchmark::State& state) {
     state.counters["month_statement_ms"] = ms(monthLedgerTurns.AnchorSeconds());
     state.counters["month_open_ms"] = ms(monthLedgerTurns.SubjectSeconds());
 }
-BENCHMARK(BM_LedgersInTurns)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(100);
+BENCHMARK(BM_LedgersInTurns)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kx::bench::Iterations(100));
 
 } // namespace
 

@@ -264,7 +264,7 @@ TEST_F(BooksHoldingTest, NothingAtTheLockNameLetsASecondCopyInOrIsWritten) {
         const FileState secretBefore = StateOf(secret);
         if (!c.whileHeld)
             ASSERT_TRUE(c.plant(lock));
-        test::OtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
+        test::TOtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
         ASSERT_TRUE(first.Started());
         if (c.whileHeld)
             ASSERT_TRUE(c.plant(lock));
@@ -288,7 +288,7 @@ TEST_F(BooksHoldingTest, NothingAtTheLockNameLetsASecondCopyInOrIsWritten) {
 // a forged process number, an empty time or a name longer than a machine's
 // is left out, not shown as if real.
 TEST_F(BooksHoldingTest, AForgedHolderIsNotShownAsIfReal) {
-    test::OtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
+    test::TOtherProcess first([this] { return HoldBooks(folder_.path()).isEmpty(); });
     ASSERT_TRUE(first.Started());
     QFile forged(folder_.filePath("forged"));
     ASSERT_TRUE(forged.open(QIODevice::WriteOnly));
@@ -319,8 +319,8 @@ protected:
     }
     // Another copy of the program started by user: whether it got the books
     // (held) or was told who has them (not held).
-    std::unique_ptr<test::OtherProcess> Copy(uid_t user, bool held) {
-        return std::make_unique<test::OtherProcess>([this, user, held] {
+    std::unique_ptr<test::TOtherProcess> Copy(uid_t user, bool held) {
+        return std::make_unique<test::TOtherProcess>([this, user, held] {
             if (!BecomeUser(user))
                 return false;
             const QString told = HoldBooks(folder_.path());
@@ -329,7 +329,7 @@ protected:
     }
     // Whether the copy of user may put a file in the books' place.
     bool MayDoWholeFileWork(uid_t user) {
-        test::OtherProcess copy([this, user] {
+        test::TOtherProcess copy([this, user] {
             return BecomeUser(user) && HoldBooks(folder_.path()).isEmpty() &&
                    WholeFileWorkRefusal(Books()).isEmpty();
         });

@@ -588,8 +588,8 @@ TEST_F(MoneyIntoOutFormTest, VerifyWhileAnotherProgramReadsChangesNothingAndSays
     ASSERT_TRUE(Locate(window, "A1"));
     const QString before = Ledgers();
     const QString file = DM->MainDatabase->FileName();
-    test::OtherWriter reader(file);
-    ASSERT_TRUE(reader.Hold(test::OtherWriter::THold::Read));
+    test::TOtherWriter reader(file);
+    ASSERT_TRUE(reader.Hold(test::TOtherWriter::THold::Read));
     Check(window, "已审核");
     EXPECT_EQ(messages_.Texts(), QStringList{"修改资金进出台帐数据库时发生错误\n" +
                                              BooksInUseText(file).replace("\r\n", "\n")});

@@ -1673,22 +1673,22 @@ TEST_F(LossNamingRepairTest, ARepairAnotherProgramStopsNamesItsLossAndTheNextSta
     const QString file = folder_.DatabaseFile();
     ASSERT_TRUE(test::DamageLeafPage(file, "KX_INTO_OUT_MONEY_TABLE"));
     const QByteArray damaged = BytesIfAny(file);
-    using THold = test::OtherWriter::THold;
+    using THold = test::TOtherWriter::THold;
     const struct {
         THold hold;
         bool commits;
     } cases[] = {{THold::Write, true}, {THold::Read, true}, {THold::Spilt, false}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(test::OtherWriter::Name(c.hold));
+        SCOPED_TRACE(test::TOtherWriter::Name(c.hold));
         Database().SetConnected(false);
         RemoveRepairRecord(file);
         test::WriteFileBytes(file, damaged);
         // Started before the repair opens the books: a process forked with
         // a connection open would share its locks.
-        test::OtherWriter other(file);
+        test::TOtherWriter other(file);
         // Once it has read and let go, its own start is over: a lock it took
         // then would stop the repair before it began.
-        ASSERT_TRUE(other.Hold(THold::Read) && other.Take(test::OtherWriter::Commit));
+        ASSERT_TRUE(other.Hold(THold::Read) && other.Take(test::TOtherWriter::Commit));
         TDataRepair repair(Database());
         repair.CopyFolder = CopyFolder();
         repair.Steps.Rebuild = [&, rebuild = repair.Steps.Rebuild](const QString& table) {
@@ -1700,7 +1700,7 @@ TEST_F(LossNamingRepairTest, ARepairAnotherProgramStopsNamesItsLossAndTheNextSta
         const TRepairResult result = repair.RepairTables();
         repair.ReportShown();
         if (c.commits)
-            EXPECT_TRUE(other.Take(test::OtherWriter::Commit));
+            EXPECT_TRUE(other.Take(test::TOtherWriter::Commit));
         other.Kill();
         const QString text = result.Lines.join('\n');
         EXPECT_FALSE(result.StoppedBy);

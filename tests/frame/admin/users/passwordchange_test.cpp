@@ -220,9 +220,9 @@ TEST_F(PasswordChangeFormTest, WorkAnotherProgramsWriteStopsSaysWhichAndWhy) {
     const QString file = data_.Folder.DatabaseFile();
     QPointer<TPasswordChangeForm> window = Open();
     ASSERT_NE(window, nullptr);
-    test::OtherWriter::FillBooks(file);
-    test::OtherWriter other(file);
-    ASSERT_TRUE(other.Hold(test::OtherWriter::THold::Spilt));
+    test::TOtherWriter::FillBooks(file);
+    test::TOtherWriter other(file);
+    ASSERT_TRUE(other.Hold(test::TOtherWriter::THold::Spilt));
     window->OldPasswordEdit->setText("918");
     window->NewPasswordEdit->setText("x");
     window->ConfirmPasswordEdit->setText("x");
