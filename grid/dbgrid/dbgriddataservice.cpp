@@ -8,8 +8,7 @@
 #include "grid/dbgrid/dbgridparts.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/datasource.h"
-
-#include <QScopeGuard>
+#include "platform/sys/finally.h"
 
 #include <memory>
 
@@ -103,24 +102,28 @@ bool FindTextInGridColumn(TCustomDBGridX* grid, const QString&, const QString& t
     };
 
     dataSet->DisableControls();
-    const auto enable = qScopeGuard([dataSet] { dataSet->EnableControls(); });
-    grid->SaveRowPosition();
-    const bool backward = direction == ltdUp;
-    bool more = true;
-    if (direction == ltdAll)
-        dataSet->First();
-    else
-        more = walk.Step(backward);
     bool found = false;
-    while (more && !dataSet->IsEmpty() && !found) {
-        found = matches();
-        if (!found)
-            more = walk.Step(backward);
-    }
-    if (found)
-        grid->MoveToColumn(walk.Column()->Index());
-    else
-        grid->RestoreRowPosition();
+    // The controls coming back show the totals again, which can be refused.
+    sys::RunThenFinish(
+        [&] {
+            grid->SaveRowPosition();
+            const bool backward = direction == ltdUp;
+            bool more = true;
+            if (direction == ltdAll)
+                dataSet->First();
+            else
+                more = walk.Step(backward);
+            while (more && !dataSet->IsEmpty() && !found) {
+                found = matches();
+                if (!found)
+                    more = walk.Step(backward);
+            }
+            if (found)
+                grid->MoveToColumn(walk.Column()->Index());
+            else
+                grid->RestoreRowPosition();
+        },
+        [dataSet] { dataSet->EnableControls(); });
     return found;
 }
 

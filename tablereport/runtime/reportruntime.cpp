@@ -8,6 +8,7 @@
 #include "platform/print/printer.h"
 #include "platform/print/writefailure.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/finally.h"
 #include "platform/sys/freedmemory.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
@@ -29,6 +30,9 @@
 #include <QPrintDialog>
 #include <QScopeGuard>
 #include <QWidget>
+
+#include <exception>
+#include <utility>
 
 namespace kx {
 namespace {
@@ -314,11 +318,22 @@ void TReportRunTime::ApplySetDataLine(const QString& line, bool disableControls)
 }
 
 void TReportRunTime::ReleaseBindings() {
-    for (const QPointer<db::TDataSet>& dataSet : disabled_)
-        if (dataSet)
-            dataSet->EnableControls();
-    disabled_.clear();
+    // Every list gets its controls back even when one of them fails to show
+    // its data again; the first failure goes on.
+    const std::vector<QPointer<db::TDataSet>> disabled = std::exchange(disabled_, {});
     bindings_.clear();
+    std::exception_ptr failure;
+    for (const QPointer<db::TDataSet>& dataSet : disabled) {
+        try {
+            if (dataSet)
+                dataSet->EnableControls();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TReportRunTime::BindDataSet(const QString& name, db::TDataSet* dataSet) {
@@ -762,13 +777,19 @@ void TReportRunTime::Print(int dialog) {
     if (printing_)
         return;
     printing_ = true;
-    const auto done = qScopeGuard([this] {
-        printing_ = false;
-        if (preview_)
-            return;
-        ReleaseBindings();
-        DropPages();
-    });
+    // Giving the lists their controls back shows their totals again, which
+    // can be refused.
+    sys::RunThenFinish([this, dialog] { PrintOrTell(dialog); },
+                       [this] {
+                           printing_ = false;
+                           if (preview_)
+                               return;
+                           DropPages();
+                           ReleaseBindings();
+                       });
+}
+
+void TReportRunTime::PrintOrTell(int dialog) {
     try {
         BindSetData();
         BuildPages(false);
@@ -795,7 +816,11 @@ void TReportRunTime::Print(int dialog) {
 void TReportRunTime::PrintPreview(bool previewLook) {
     PageStreams.clear();
     BindSetData();
-    const auto release = qScopeGuard([this] { ReleaseBindings(); });
+    sys::RunThenFinish([this, previewLook] { ShowPreview(previewLook); },
+                       [this] { ReleaseBindings(); });
+}
+
+void TReportRunTime::ShowPreview(bool previewLook) {
     if (!PrinterInstalled()) {
         WarnNoPrinter();
         return;

@@ -150,6 +150,9 @@ private:
     void ReadPage(const QByteArray& bytes);
     void PrintPage(QPainter& painter, const QRect& area);
     void PrintPages(int from, int to);
+    // The print and the preview proper; what fails is told to the user.
+    void PrintOrTell(int dialog);
+    void ShowPreview(bool previewLook);
 
     TTextMeasurer* measurer_;
     QString reportFile_;

@@ -670,14 +670,19 @@ TEST_F(PrintFromWindowTest, TotalsPastTheRangeAreRefusedOnceAndTheWindowsLiveOn)
             if (alive)
                 test::CloseAndFree(alive);
         });
-        // The window opens both ledgers: one refusal tells of both.
+        EXPECT_EQ(Messages.Texts(), QStringList{refused})
+            << Messages.Texts().join(u'|').toStdString();
+        // The other view's list is refused once when it is shown, not later
+        // along with whatever the user does next.
         if (c.view) {
             auto* view = window->findChild<QRadioButton*>(QString::fromLatin1(c.view));
             ASSERT_NE(view, nullptr);
+            Messages.Clear();
             view->click();
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(Messages.Texts(), QStringList{refused})
+                << Messages.Texts().join(u'|').toStdString();
         }
-        EXPECT_EQ(Messages.Texts(), QStringList{refused})
-            << Messages.Texts().join(u'|').toStdString();
         auto* list = window->findChild<TKXQuery*>(QString::fromLatin1(c.list));
         ASSERT_NE(list, nullptr);
         EXPECT_TRUE(list->Active());
@@ -704,11 +709,7 @@ TEST_F(PrintFromWindowTest, TotalsPastTheRangeAreRefusedOnceAndTheWindowsLiveOn)
             test::PressKey(window, Qt::Key_F11);
             ASSERT_TRUE(shown);
             QCoreApplication::sendPostedEvents();
-            // The month ledger's print still tells its refusal twice.
-            if (exportPath.isEmpty() && c.view)
-                EXPECT_EQ(Messages.Texts().count(refused), Messages.Texts().size())
-                    << Messages.Texts().join(u'|').toStdString();
-            else if (exportPath.isEmpty() || c.exportsTotals)
+            if (exportPath.isEmpty() || c.exportsTotals)
                 EXPECT_EQ(Messages.Texts(), QStringList{refused})
                     << Messages.Texts().join(u'|').toStdString();
             else

@@ -11,10 +11,10 @@
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
 #include "grid/dropdowns/extrarowx.h"
 #include "grid/dropdowns/mrulistx.h"
+#include "platform/sys/finally.h"
 
 #include <QFontMetrics>
 #include <QLocale>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -568,70 +568,74 @@ void TColumnX::SyncFooterSums() {
 void TColumnX::Assign(const TColumnX& source) {
     if (collection_)
         collection_->BeginUpdate();
-    const auto endUpdate = qScopeGuard([this] {
-        if (collection_)
-            collection_->EndUpdate();
-    });
-    ResetToDefaults();
-    SetFieldName(source.FieldName());
-    if (source.IsAssigned(cvColor))
-        SetColor(source.Color());
-    if (source.IsAssigned(cvWidth))
-        SetWidth(source.Width());
-    if (source.IsAssigned(cvFont))
-        SetFont(source.Font());
-    if (source.IsAssigned(cvImeMode))
-        SetImeMode(source.ImeMode());
-    if (source.IsAssigned(cvImeName))
-        SetImeName(source.ImeName());
-    if (source.IsAssigned(cvAlignment))
-        SetAssignedValue(cvAlignment, own_.Alignment, source.Alignment());
-    if (source.IsAssigned(cvReadOnly))
-        SetAssignedValue(cvReadOnly, own_.ReadOnly, source.ReadOnly());
-    if (source.IsAssigned(cvLookupDisplayFields))
-        SetLookupDisplayFields(source.LookupDisplayFields());
-    if (source.IsAssigned(cvCheckboxes))
-        SetCheckboxes(source.Checkboxes());
-    SetEndEllipsis(source.EndEllipsis());
-    SetAutoDropDown(source.AutoDropDown());
-    SetAlwaysShowEditButton(source.AlwaysShowEditButton());
-    own_.WordWrap = source.WordWrap();
-    SetAssigned(cvWordWrap);
-    SetToolTips(source.ToolTips());
-    SetDblClickNextVal(source.DblClickNextVal());
-    SetDropDownSizing(source.DropDownSizing());
-    SetDropDownShowTitles(source.DropDownShowTitles());
-    SetLayout(source.Layout());
-    title_->Assign(*source.title_);
-    dropDownRows_ = source.dropDownRows_;
-    buttonStyle_ = source.buttonStyle_;
-    pickList_ = source.pickList_;
-    popupMenu_ = source.popupMenu_;
-    BaseWidth = source.BaseWidth;
-    autoFitColWidth_ = source.autoFitColWidth_;
-    dropDownWidth_ = source.dropDownWidth_;
-    footer_->Assign(*source.footer_);
-    keyList_ = source.keyList_;
-    increment_ = source.increment_;
-    footers_->Assign(*source.footers_);
-    Tag = source.Tag;
-    visible_ = source.visible_;
-    imageList_ = source.imageList_;
-    notInKeyListIndex_ = source.notInKeyListIndex_;
-    minWidth_ = source.minWidth_;
-    maxWidth_ = source.maxWidth_;
-    OnGetCellParams = source.OnGetCellParams;
-    OnNotInList = source.OnNotInList;
-    OnUpdateData = source.OnUpdateData;
-    OnEditButtonClick = source.OnEditButtonClick;
-    OnEditButtonDown = source.OnEditButtonDown;
-    editButtons_->Assign(*source.editButtons_);
-    dropDownBox_->Assign(*source.dropDownBox_);
-    mruList_->Assign(*source.mruList_);
-    displayFormat_ = source.displayFormat_;
-    editMask_ = source.editMask_;
-    showImageAndText_ = source.showImageAndText_;
-    hideDuplicates_ = source.hideDuplicates_;
+    // Ending the update lays the grid out again, which can fail.
+    sys::RunThenFinish(
+        [&] {
+            ResetToDefaults();
+            SetFieldName(source.FieldName());
+            if (source.IsAssigned(cvColor))
+                SetColor(source.Color());
+            if (source.IsAssigned(cvWidth))
+                SetWidth(source.Width());
+            if (source.IsAssigned(cvFont))
+                SetFont(source.Font());
+            if (source.IsAssigned(cvImeMode))
+                SetImeMode(source.ImeMode());
+            if (source.IsAssigned(cvImeName))
+                SetImeName(source.ImeName());
+            if (source.IsAssigned(cvAlignment))
+                SetAssignedValue(cvAlignment, own_.Alignment, source.Alignment());
+            if (source.IsAssigned(cvReadOnly))
+                SetAssignedValue(cvReadOnly, own_.ReadOnly, source.ReadOnly());
+            if (source.IsAssigned(cvLookupDisplayFields))
+                SetLookupDisplayFields(source.LookupDisplayFields());
+            if (source.IsAssigned(cvCheckboxes))
+                SetCheckboxes(source.Checkboxes());
+            SetEndEllipsis(source.EndEllipsis());
+            SetAutoDropDown(source.AutoDropDown());
+            SetAlwaysShowEditButton(source.AlwaysShowEditButton());
+            own_.WordWrap = source.WordWrap();
+            SetAssigned(cvWordWrap);
+            SetToolTips(source.ToolTips());
+            SetDblClickNextVal(source.DblClickNextVal());
+            SetDropDownSizing(source.DropDownSizing());
+            SetDropDownShowTitles(source.DropDownShowTitles());
+            SetLayout(source.Layout());
+            title_->Assign(*source.title_);
+            dropDownRows_ = source.dropDownRows_;
+            buttonStyle_ = source.buttonStyle_;
+            pickList_ = source.pickList_;
+            popupMenu_ = source.popupMenu_;
+            BaseWidth = source.BaseWidth;
+            autoFitColWidth_ = source.autoFitColWidth_;
+            dropDownWidth_ = source.dropDownWidth_;
+            footer_->Assign(*source.footer_);
+            keyList_ = source.keyList_;
+            increment_ = source.increment_;
+            footers_->Assign(*source.footers_);
+            Tag = source.Tag;
+            visible_ = source.visible_;
+            imageList_ = source.imageList_;
+            notInKeyListIndex_ = source.notInKeyListIndex_;
+            minWidth_ = source.minWidth_;
+            maxWidth_ = source.maxWidth_;
+            OnGetCellParams = source.OnGetCellParams;
+            OnNotInList = source.OnNotInList;
+            OnUpdateData = source.OnUpdateData;
+            OnEditButtonClick = source.OnEditButtonClick;
+            OnEditButtonDown = source.OnEditButtonDown;
+            editButtons_->Assign(*source.editButtons_);
+            dropDownBox_->Assign(*source.dropDownBox_);
+            mruList_->Assign(*source.mruList_);
+            displayFormat_ = source.displayFormat_;
+            editMask_ = source.editMask_;
+            showImageAndText_ = source.showImageAndText_;
+            hideDuplicates_ = source.hideDuplicates_;
+        },
+        [this] {
+            if (collection_)
+                collection_->EndUpdate();
+        });
 }
 
 void TColumnX::ResetToDefaults() {
@@ -675,11 +679,17 @@ TColumnX* TDBGridColumnsX::Insert(std::unique_ptr<TColumnX> column) {
 TColumnX* TDBGridColumnsX::Add() {
     emit UpdateStarted();
     BeginUpdate();
-    const auto endUpdate = qScopeGuard([this] {
-        EndUpdate();
-        emit UpdateFinished();
-    });
-    return Insert(factory_ ? factory_(this) : std::make_unique<TDBGridColumnX>(this));
+    TColumnX* column = nullptr;
+    // Ending the update lays the grid out again, which can fail.
+    sys::RunThenFinish(
+        [&] {
+            column = Insert(factory_ ? factory_(this) : std::make_unique<TDBGridColumnX>(this));
+        },
+        [this] {
+            EndUpdate();
+            emit UpdateFinished();
+        });
+    return column;
 }
 
 TColumnX* TDBGridColumnsX::AddDefaultColumn() {
@@ -690,18 +700,27 @@ TColumnX* TDBGridColumnsX::AddDefaultColumn() {
 
 void TDBGridColumnsX::Delete(int index) {
     BeginUpdate();
-    const auto endUpdate = qScopeGuard([this] { EndUpdate(); });
-    std::unique_ptr<TColumnX> column = std::move(items_.at(static_cast<std::size_t>(index)));
-    items_.erase(items_.begin() + index);
+    // Ending the update lays the grid out again, which can fail.
+    sys::RunThenFinish(
+        [&] {
+            std::unique_ptr<TColumnX> column =
+                std::move(items_.at(static_cast<std::size_t>(index)));
+            items_.erase(items_.begin() + index);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TDBGridColumnsX::Clear() {
     if (items_.empty())
         return;
     BeginUpdate();
-    const auto endUpdate = qScopeGuard([this] { EndUpdate(); });
-    while (!items_.empty())
-        Delete(Count() - 1);
+    // Ending the update lays the grid out again, which can fail.
+    sys::RunThenFinish(
+        [&] {
+            while (!items_.empty())
+                Delete(Count() - 1);
+        },
+        [this] { EndUpdate(); });
 }
 
 void TDBGridColumnsX::Move(int fromIndex, int toIndex) {
@@ -720,13 +739,17 @@ bool TDBGridColumnsX::GetState() const {
 
 void TDBGridColumnsX::Assign(const TDBGridColumnsX& source) {
     BeginUpdate();
-    const auto endUpdate = qScopeGuard([this] { EndUpdate(); });
-    Clear();
-    for (const auto& item : source.items_) {
-        TColumnX* column = Add();
-        column->Assign(*item);
-        column->customized_ = item->Customized();
-    }
+    // Ending the update lays the grid out again, which can fail.
+    sys::RunThenFinish(
+        [&] {
+            Clear();
+            for (const auto& item : source.items_) {
+                TColumnX* column = Add();
+                column->Assign(*item);
+                column->customized_ = item->Customized();
+            }
+        },
+        [this] { EndUpdate(); });
 }
 
 void TDBGridColumnsX::BeginUpdate() {

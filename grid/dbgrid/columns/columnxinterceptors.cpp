@@ -3,8 +3,7 @@
 #include "grid/dbgrid/columns/columnsindex.h"
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/dbgrid/columns/dbgridcolumnshost.h"
-
-#include <QScopeGuard>
+#include "platform/sys/finally.h"
 
 namespace kx {
 
@@ -43,17 +42,21 @@ void TColumnsXPropertyInterceptor::SetColumnsIndex(const QString& value) {
     if (!columns)
         return;
     columns->BeginUpdate();
-    const auto end = qScopeGuard([columns] { columns->EndUpdate(); });
-    const QStringList items = SplitCommaText(value);
-    for (int i = 0; i < items.size(); ++i) {
-        for (int c = 0; c < columns->Count(); ++c) {
-            TColumnX* column = columns->GetColumn(c);
-            if (column->FieldName() == items[i]) {
-                column->SetIndex(i);
-                break;
+    // Ending the update lays the grid out again, which can fail.
+    sys::RunThenFinish(
+        [&] {
+            const QStringList items = SplitCommaText(value);
+            for (int i = 0; i < items.size(); ++i) {
+                for (int c = 0; c < columns->Count(); ++c) {
+                    TColumnX* column = columns->GetColumn(c);
+                    if (column->FieldName() == items[i]) {
+                        column->SetIndex(i);
+                        break;
+                    }
+                }
             }
-        }
-    }
+        },
+        [columns] { columns->EndUpdate(); });
 }
 
 void RegisterColumnInterceptors() {

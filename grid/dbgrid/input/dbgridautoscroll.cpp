@@ -10,9 +10,9 @@
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
+#include "platform/sys/finally.h"
 
 #include <QCursor>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -132,29 +132,32 @@ void TDBGridAutoScroll::ScrollRows(QPoint pointer) {
         return;
     }
     const bool rectangle = tracking_.TrackingMode == tmSelectingRectangle;
-    {
-        layouter_.BeginLayout();
-        const auto end = qScopeGuard([this] { layouter_.EndLayout(); });
-        if (plan.VertDirection != 0 && !rectangle)
-            cursor_.MoveBySelecting(tracking_.LastMouseShift & ui::ssLeft,
-                                    plan.VertDirection * plan.Rows, true, false);
-        if (plan.HorzDirection != 0 && tracking_.HorzRectangle) {
-            if (plan.HorzDirection < 0 && state_.FixedCols() < state_.LeftCol())
-                cells_.SetLeftCol(state_.LeftCol() - 1);
-            else if (plan.HorzDirection > 0 &&
-                     state_.VisibleColCount() + state_.LeftCol() < state_.ColCount())
-                cells_.SetLeftCol(state_.LeftCol() + 1);
-        }
-        if (plan.HorzDirection != 0 && tracking_.TrackingMode != tmSelectingRecords)
-            cursor_.MoveToColumn(state_.Col() + plan.HorzDirection, plan.HorzDirection, false);
-        if (rectangle && state_.DataLink()->Active()) {
-            db::TDataSet* dataSet = state_.DataLink()->DataSet();
-            dataSet->MoveBy(plan.VertDirection * plan.Rows);
-            const bool toFirst = plan.HorzDirection < 0 && state_.LeftCol() == state_.FixedCols();
-            selection_.Rect().Select(toFirst ? 0 : state_.CurrentDataColumn(), dataSet->Bookmark(),
-                                     true);
-        }
-    }
+    layouter_.BeginLayout();
+    // Ending the layout shows the totals again, which can be refused.
+    sys::RunThenFinish(
+        [&] {
+            if (plan.VertDirection != 0 && !rectangle)
+                cursor_.MoveBySelecting(tracking_.LastMouseShift & ui::ssLeft,
+                                        plan.VertDirection * plan.Rows, true, false);
+            if (plan.HorzDirection != 0 && tracking_.HorzRectangle) {
+                if (plan.HorzDirection < 0 && state_.FixedCols() < state_.LeftCol())
+                    cells_.SetLeftCol(state_.LeftCol() - 1);
+                else if (plan.HorzDirection > 0 &&
+                         state_.VisibleColCount() + state_.LeftCol() < state_.ColCount())
+                    cells_.SetLeftCol(state_.LeftCol() + 1);
+            }
+            if (plan.HorzDirection != 0 && tracking_.TrackingMode != tmSelectingRecords)
+                cursor_.MoveToColumn(state_.Col() + plan.HorzDirection, plan.HorzDirection, false);
+            if (rectangle && state_.DataLink()->Active()) {
+                db::TDataSet* dataSet = state_.DataLink()->DataSet();
+                dataSet->MoveBy(plan.VertDirection * plan.Rows);
+                const bool toFirst =
+                    plan.HorzDirection < 0 && state_.LeftCol() == state_.FixedCols();
+                selection_.Rect().Select(toFirst ? 0 : state_.CurrentDataColumn(),
+                                         dataSet->Bookmark(), true);
+            }
+        },
+        [this] { layouter_.EndLayout(); });
     if (!state_.LayoutUpdateHeld())
         cells_.UpdateWindow();
     Start(plan.Interval);

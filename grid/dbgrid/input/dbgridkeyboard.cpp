@@ -15,6 +15,7 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/field.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/messagedialog.h"
 
 #include <QScopeGuard>
@@ -233,25 +234,29 @@ void TDBGridKeyboard::UpMove(ui::TShiftState shift) {
 void TDBGridKeyboard::TabMove(bool forward) {
     selection_.Drop();
     layouter_.BeginLayout();
-    const auto end = qScopeGuard([this] { layouter_.EndLayout(); });
-    const int first = state_.IndicatorOffset();
-    const int start = state_.Col();
-    int col = start;
-    for (int steps = 0; steps <= 2 * state_.ColCount(); ++steps) {
-        if (forward && ++col >= state_.ColCount()) {
-            DownMove(0);
-            col = first;
-        } else if (!forward && --col < first) {
-            UpMove(0);
-            col = state_.ColCount() - 1;
-        }
-        if (col == start)
-            return;
-        if (state_.TabStop(col)) {
-            cursor_.MoveToColumn(col, 0, false);
-            return;
-        }
-    }
+    // Ending the layout shows the totals again, which can be refused.
+    sys::RunThenFinish(
+        [&] {
+            const int first = state_.IndicatorOffset();
+            const int start = state_.Col();
+            int col = start;
+            for (int steps = 0; steps <= 2 * state_.ColCount(); ++steps) {
+                if (forward && ++col >= state_.ColCount()) {
+                    DownMove(0);
+                    col = first;
+                } else if (!forward && --col < first) {
+                    UpMove(0);
+                    col = state_.ColCount() - 1;
+                }
+                if (col == start)
+                    return;
+                if (state_.TabStop(col)) {
+                    cursor_.MoveToColumn(col, 0, false);
+                    return;
+                }
+            }
+        },
+        [this] { layouter_.EndLayout(); });
 }
 
 void TDBGridKeyboard::DeleteRecords() {

@@ -12,8 +12,7 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
-
-#include <QScopeGuard>
+#include "platform/sys/finally.h"
 
 #include <algorithm>
 
@@ -102,12 +101,18 @@ void TDBGridMouseSelection::ColumnSelectDrag(int x) {
 
 void TDBGridMouseSelection::DataRowDown(TMouseButton button, ui::TShiftState shift,
                                         TGridCoord cell) {
+    layouter_.BeginLayout();
+    // Ending the layout shows the totals again, which can be refused.
+    sys::RunThenFinish([&] { PressOnDataRow(button, shift, cell); },
+                       [this] { layouter_.EndLayout(); });
+}
+
+void TDBGridMouseSelection::PressOnDataRow(TMouseButton button, ui::TShiftState shift,
+                                           TGridCoord cell) {
     TGridDataLinkX* link = state_.DataLink();
     const TDBGridOptions options = state_.Options();
     const TDBGridOptionsX optionsX = state_.OptionsX();
     db::TDataSet* dataSet = link->DataSet();
-    layouter_.BeginLayout();
-    const auto end = qScopeGuard([this] { layouter_.EndLayout(); });
     if (link->EditorChanged())
         link->UpdateRecord();
     cells_.HideEditor();

@@ -42,6 +42,7 @@ public:
     void ColumnSelectDown(ui::TShiftState shift, TGridCoord cell);
     void ColumnSelectDrag(int x);
     void DataRowDown(ui::TMouseButton button, ui::TShiftState shift, TGridCoord cell);
+    void PressOnDataRow(ui::TMouseButton button, ui::TShiftState shift, TGridCoord cell);
     void SelectionDrag(int x, int y);
 
 private:

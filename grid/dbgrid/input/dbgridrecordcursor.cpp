@@ -11,6 +11,7 @@
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "grid/paint/treesigns.h"
 #include "platform/db/datasets/dataset.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/application.h"
 
 #include <QKeyEvent>
@@ -232,16 +233,18 @@ bool TDBGridRecordCursor::TreeNodeClick(int x, int y, bool checkOnly) {
     moveByMouse_ = true;
     const auto byMouse = qScopeGuard([this] { moveByMouse_ = false; });
     dataSet->DisableControls();
-    {
-        const auto enable = qScopeGuard([dataSet] { dataSet->EnableControls(); });
-        const int answer = state_.MemTable()->SetNodeExpanded(dataRow, !expanded);
-        cells_.LockGrid();
-        const auto unlock = qScopeGuard([this] { cells_.UnlockGrid(); });
-        if (answer <= 0 || answer == dataSet->RecNo())
-            state_.MemTable()->RestorePosition(position);
-        else
-            dataSet->SetRecNo(answer);
-    }
+    // The controls coming back show the totals again, which can be refused.
+    sys::RunThenFinish(
+        [&] {
+            const int answer = state_.MemTable()->SetNodeExpanded(dataRow, !expanded);
+            cells_.LockGrid();
+            const auto unlock = qScopeGuard([this] { cells_.UnlockGrid(); });
+            if (answer <= 0 || answer == dataSet->RecNo())
+                state_.MemTable()->RestorePosition(position);
+            else
+                dataSet->SetRecNo(answer);
+        },
+        [dataSet] { dataSet->EnableControls(); });
     ScrollDataRowsTo(oldTop);
     cells_.InvalidateGrid();
     UpdateScrollBar();

@@ -8,6 +8,7 @@
 #include "grid/dbgrid/layout/dbgridlayoutmath.h"
 #include "grid/paint/cellbuttons.h"
 #include "platform/db/datasets/dataset.h"
+#include "platform/sys/finally.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -341,19 +342,23 @@ void TDBGridLayouter::ChangeScale(int multiplier, int divider) {
     values_.FooterFont = scaled(values_.FooterFont);
     TDBGridColumnsX& columns = *state_.Columns();
     columns.BeginUpdate();
-    const auto end = qScopeGuard([&columns] { columns.EndUpdate(); });
-    std::vector<int> widths;
-    for (int i = 0; i < columns.Count(); ++i)
-        widths.push_back(columns.GetColumn(i)->Width());
-    const std::vector<int> newWidths = ScaledWidths(widths, multiplier, divider);
-    for (int i = 0; i < columns.Count(); ++i) {
-        TColumnX* column = columns.GetColumn(i);
-        if (column->IsAssigned(cvFont))
-            column->SetFont(scaled(column->Font()));
-        if (column->IsAssigned(cvTitleFont))
-            column->Title()->SetFont(scaled(column->Title()->Font()));
-        column->SetWidth(newWidths[static_cast<std::size_t>(i)]);
-    }
+    // Ending the update lays the grid out again, which can fail.
+    sys::RunThenFinish(
+        [&] {
+            std::vector<int> widths;
+            for (int i = 0; i < columns.Count(); ++i)
+                widths.push_back(columns.GetColumn(i)->Width());
+            const std::vector<int> newWidths = ScaledWidths(widths, multiplier, divider);
+            for (int i = 0; i < columns.Count(); ++i) {
+                TColumnX* column = columns.GetColumn(i);
+                if (column->IsAssigned(cvFont))
+                    column->SetFont(scaled(column->Font()));
+                if (column->IsAssigned(cvTitleFont))
+                    column->Title()->SetFont(scaled(column->Title()->Font()));
+                column->SetWidth(newWidths[static_cast<std::size_t>(i)]);
+            }
+        },
+        [&columns] { columns.EndUpdate(); });
 }
 
 void TDBGridLayouter::SpreadWidthChange(TColumnX* column, int oldWidth, int newWidth) {
