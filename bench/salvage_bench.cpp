@@ -23,6 +23,7 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "core/booksholding.h"
 #include "core/datamodule.h"
 #include "frame/admin/repair/datarepair.h"
 #include "frame/app/booksalvage.h"
@@ -291,6 +292,13 @@ void RemoveFile(const QString& path) {
     QFile::remove(path + QStringLiteral("-journal"));
 }
 
+// A file is put in the books' place only by the run that holds them, as the
+// program holds them from its start.
+void HoldAsTheProgram(const Books& on) {
+    if (!kx::HoldBooks(QFileInfo(on.data.File()).absolutePath()).isEmpty())
+        throw std::runtime_error("the books are held by another program");
+}
+
 double Repair(int size) {
     const Books& on = *books[size];
     RemoveFile(on.data.File());
@@ -302,6 +310,7 @@ double Repair(int size) {
     if (!copy.open(QIODevice::ReadWrite) || ::fsync(copy.handle()) != 0)
         throw std::runtime_error("cannot write the damaged books");
     copy.close();
+    HoldAsTheProgram(on);
     const OwnPeakMemory memory;
     QString kept;
     const double seconds = turns[size].Time([&] {
@@ -355,6 +364,7 @@ qint64 DataRepairPeak(const Books& on) {
     RemoveFile(on.data.File());
     if (!QFile::copy(on.damaged, on.data.File()))
         throw std::runtime_error("cannot copy the damaged books");
+    HoldAsTheProgram(on);
     kx::db::TDatabase database;
     database.SetAliasName(kx::kAliasName);
     database.SetDatabaseName(kx::kDatabaseName);

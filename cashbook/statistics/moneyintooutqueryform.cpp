@@ -218,8 +218,9 @@ void TMoneyIntoOutQueryForm::ComputeSubjectSums() {
         sums = SumSubjects(
             SubjectId, FindCondition,
             [this](int position, int count) {
-                // Closed while the records were read: the sums are no one's.
-                if (!isVisible())
+                // Closed while the records were read (hidden after it was
+                // shown): the sums are no one's.
+                if (testAttribute(Qt::WA_WState_ExplicitShowHide) && !isVisible())
                     Abort();
                 if (position == 0) {
                     KXThread->SetProgressMax1(count);

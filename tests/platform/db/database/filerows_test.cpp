@@ -75,13 +75,14 @@ TEST_F(FileRowsTest, AQueryThatFailsRaisesAndTheFileStaysAsItWas) {
         {"no such file", missing, "SELECT 1"},
         {"a write", file_, "UPDATE T SET C = 0"},
         {"a table that is not there", file_, "SELECT * FROM Nothing"},
-        // The third row's amount is beyond any count of cents.
-        {"a row the cent rule refuses", file_, "SELECT KX_CENTS(B) FROM T ORDER BY rowid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_THROW(FileRows(c.file, c.sql), EDBEngineError);
     }
+    // The third row's amount is beyond any count of cents: the refusal is
+    // the user's own range message.
+    EXPECT_THROW(FileRows(file_, "SELECT KX_CENTS(B) FROM T ORDER BY rowid"), EConvertError);
     EXPECT_FALSE(QFile::exists(missing));
     EXPECT_EQ(Bytes(), before);
 }
