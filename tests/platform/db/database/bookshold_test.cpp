@@ -60,7 +60,8 @@ protected:
 
 TEST_F(BooksHoldTest, AnotherProcessIsToldWhoHoldsTheBooksUntilTheHolderIsKilled) {
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-    test::TOtherProcess other([this] { return TBooksHold::Run().Take(Books()) == TStatus::Held; });
+    kx::test::TOtherProcess other(
+        [this] { return TBooksHold::Run().Take(Books()) == TStatus::Held; });
     ASSERT_TRUE(other.Started());
 
     TBooksHold second;
@@ -104,7 +105,7 @@ TEST_F(BooksHoldTest, ASecondHoldInTheSameProcessIsRefusedUntilTheFirstEnds) {
 TEST_F(BooksHoldTest, TheEnginesLocksAreFreeWhileTheBooksAreHeld) {
     TBooksHold hold;
     ASSERT_EQ(hold.Take(Books()), TStatus::Held);
-    test::TOtherProcess writer([this] {
+    kx::test::TOtherProcess writer([this] {
         sqlite3* db = Open(Books());
         return Exec(db, "BEGIN EXCLUSIVE; INSERT INTO T VALUES (2); COMMIT");
     });
@@ -119,7 +120,7 @@ TEST_F(BooksHoldTest, LettingGoEndsNoLockOfTheProgramsConnections) {
     // connection would share its engine's idea of the file's locks.
     sqlite3* reader = nullptr;
     sqlite3_stmt* read = nullptr;
-    test::TOtherProcess program([&] {
+    kx::test::TOtherProcess program([&] {
         TBooksHold& hold = TBooksHold::Run();
         reader = Open(Books());
         return hold.Take(Books()) == TStatus::Held && Exec(reader, "BEGIN") &&

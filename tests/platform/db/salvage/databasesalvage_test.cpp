@@ -24,7 +24,7 @@ TStoredValue Integer(qint64 value) {
 // nothing; a page that does not read may hold the row, and counts as
 // holding it.
 TEST(RowsNotHeldTest, TellsTheLostRowsTheFileLacks) {
-    test::PageFile file;
+    kx::test::PageFile file;
     file.Exec("CREATE TABLE t (a TEXT, b INTEGER, c TEXT); CREATE INDEX t_a ON t (a);"
               "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
               "INSERT INTO t (rowid, a, b, c) SELECT i, 'k' || i, i, hex(randomblob(20)) FROM n");
@@ -67,7 +67,7 @@ TEST(RowsNotHeldTest, TellsTheLostRowsTheFileLacks) {
     }
 
     // Only a read of every row looks for b = -1, and one leaf does not read.
-    ASSERT_TRUE(test::DamageLeafPage(file.Path(), "t"));
+    ASSERT_TRUE(kx::test::DamageLeafPage(file.Path(), "t"));
     EXPECT_TRUE(RowsNotHeld(file.Path(), "t", named(3, {{"b", Integer(-1)}})).Named.isEmpty());
     EXPECT_EQ(RowsNotHeld(file.Path(), "t", named(3, {{"a", Text("zz")}})).Named.size(), 1)
         << "an index that reads tells the row is not there";
