@@ -72,6 +72,7 @@
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -480,6 +481,10 @@ public:
         for (int i = 0; i < count; ++i) {
             const pid_t child = fork();
             if (child == 0) {
+                // Ends with this process, however it ends.
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                if (getppid() == 1)
+                    _exit(0);
                 for (volatile unsigned spin = 0;; spin = spin + 1) {
                 }
             }
@@ -557,7 +562,8 @@ void BM_UpgradeStop(benchmark::State& state) {
         // The first upgrade reads the books from the disk, the next from
         // memory, as the stopped ones do.
         const double whole = std::min(*UpgradeSeconds(std::nullopt), *UpgradeSeconds(std::nullopt));
-        constexpr int kBusyProcesses = 4;
+        // The smoke pass shares its cores with the other tests: none there.
+        const int kBusyProcesses = kx::bench::Sized(4, 0);
         const TBusyProcesses busy(kBusyProcesses);
         double worst = 0;
         double worstInterrupt = 0;
