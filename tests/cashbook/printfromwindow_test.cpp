@@ -49,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -397,25 +398,40 @@ TEST_F(PrintFromWindowTest, TheRecordsListPrintsItsAmountsWhicheverWindowWroteTh
     }
 }
 
-// Prints the chosen template with F11 and exports the list to the .xls file
-// at path, as a user does from the next chooser, then closes it.
-void PrintAndExportInNextChooser(bool& shown, const QString& path) {
+// Runs use on the next chooser once it shows, noting that it showed.
+void WithNextChooser(bool& shown, std::function<void(TSelectPrintTableForm*)> use) {
     auto* timer = new QTimer;
     timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, &shown, path] {
+    QObject::connect(timer, &QTimer::timeout, [timer, &shown, use = std::move(use)] {
         auto* chooser = qobject_cast<TSelectPrintTableForm*>(QApplication::activeModalWidget());
         if (!chooser || !chooser->isVisible())
             return;
         timer->stop();
         timer->deleteLater();
         shown = true;
-        QWidget* focused = chooser->focusWidget();
-        QTest::keyClick(focused ? focused : chooser, Qt::Key_F11);
-        chooser->AskExcelFileName = [path](const QString&) { return path; };
-        chooser->Button_Excel->click();
-        chooser->reject();
+        use(chooser);
     });
     timer->start();
+}
+
+void PressF11(TSelectPrintTableForm* chooser) {
+    QWidget* focused = chooser->focusWidget();
+    QTest::keyClick(focused ? focused : chooser, Qt::Key_F11);
+}
+
+void ExportTo(TSelectPrintTableForm* chooser, const QString& path) {
+    chooser->AskExcelFileName = [path](const QString&) { return path; };
+    chooser->Button_Excel->click();
+}
+
+// Prints the chosen template with F11 and exports the list to the .xls file
+// at path, as a user does from the next chooser, then closes it.
+void PrintAndExportInNextChooser(bool& shown, const QString& path) {
+    WithNextChooser(shown, [path](TSelectPrintTableForm* chooser) {
+        PressF11(chooser);
+        ExportTo(chooser, path);
+        chooser->reject();
+    });
 }
 
 // How far the footer under the field, as the grid painted it, is from its
@@ -586,25 +602,13 @@ TEST_F(PrintFromWindowTest, TotalsOfMillionsOfMillionsAreExactOnScreenInPrintAnd
 
 // Presses F11 in the next chooser (prints) or exports the list to path.
 void UseNextChooser(bool& shown, const QString& exportPath) {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, &shown, exportPath] {
-        auto* chooser = qobject_cast<TSelectPrintTableForm*>(QApplication::activeModalWidget());
-        if (!chooser || !chooser->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        shown = true;
-        if (exportPath.isEmpty()) {
-            QWidget* focused = chooser->focusWidget();
-            QTest::keyClick(focused ? focused : chooser, Qt::Key_F11);
-        } else {
-            chooser->AskExcelFileName = [exportPath](const QString&) { return exportPath; };
-            chooser->Button_Excel->click();
-        }
+    WithNextChooser(shown, [exportPath](TSelectPrintTableForm* chooser) {
+        if (exportPath.isEmpty())
+            PressF11(chooser);
+        else
+            ExportTo(chooser, exportPath);
         chooser->reject();
     });
-    timer->start();
 }
 
 // Books whose totals pass what a sum holds (92,233,720,368,547,758.07):
