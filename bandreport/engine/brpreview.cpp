@@ -1,6 +1,7 @@
 #include "bandreport/engine/brpreview.h"
 
 #include "bandreport/engine/brprinter.h"
+#include "platform/ui/application.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -149,17 +150,23 @@ void TBRPreview::RefreshPage() {
 }
 
 bool TBRPreview::event(QEvent* event) {
+    // The handlers are the report's own: their failure is told here, as no
+    // exception may leave an event handler.
     if (event->type() == TBRPrinterEvent::Progress) {
-        if (OnProgressUpdate)
-            OnProgressUpdate(this, static_cast<TBRPrinterEvent*>(event)->Value);
+        ui::Guarded([&] {
+            if (OnProgressUpdate)
+                OnProgressUpdate(this, static_cast<TBRPrinterEvent*>(event)->Value);
+        });
         return true;
     }
     if (event->type() == TBRPrinterEvent::PagesAvailable) {
         const int pages = static_cast<TBRPrinterEvent*>(event)->Value;
-        if (pages == pageNumber_)
-            RefreshPage();
-        if (OnPageAvailable)
-            OnPageAvailable(this, pages);
+        ui::Guarded([&] {
+            if (pages == pageNumber_)
+                RefreshPage();
+            if (OnPageAvailable)
+                OnPageAvailable(this, pages);
+        });
         return true;
     }
     return QScrollArea::event(event);

@@ -29,6 +29,7 @@
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/dateformat.h"
 #include "platform/sys/desktopopen.h"
+#include "platform/sys/finally.h"
 #include "platform/sys/rounding.h"
 #include "platform/ui/application.h"
 #include "platform/ui/colors.h"
@@ -132,8 +133,10 @@ TMainForm::TMainForm(QWidget* owner)
 }
 
 TMainForm::~TMainForm() {
+    // The lists' controls hear of the close; a refusal of theirs is told
+    // later, as no exception may leave a destructor.
     if (DM)
-        DM->MainDatabase->CloseDataSets();
+        sys::RunTellingLater([] { DM->MainDatabase->CloseDataSets(); });
 }
 
 QAction* TMainForm::AddItem(QMenu* menu, const QString& name, const QString& caption) {

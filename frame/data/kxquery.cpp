@@ -12,6 +12,7 @@
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/updatesql.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/finally.h"
 #include "platform/sys/rounding.h"
 #include "platform/ui/tag.h"
 
@@ -49,7 +50,15 @@ TKXQuery::TKXQuery(QObject* owner)
 }
 
 TKXQuery::~TKXQuery() {
-    liveQuery_->Close();
+    // The window's close handlers may belong to a window already going.
+    // Closing still tells the data sources, the grids and their totals; a
+    // refusal of theirs is told to the user later, never out of here.
+    BeforeClose = nullptr;
+    AfterClose = nullptr;
+    sys::RunTellingLater([this] {
+        liveQuery_->Close();
+        Close();
+    });
 }
 
 void TKXQuery::SetTableName(const QString& tableName) {

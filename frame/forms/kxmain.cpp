@@ -107,16 +107,22 @@ bool TKXMain::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != owner_)
         return false;
-    if (event->type() == QEvent::Close && !MainFormClose()) {
-        event->ignore();
-        return true;
+    // No exception may leave an event filter: a failure is told here, and a
+    // close that failed on its way keeps the window.
+    if (event->type() == QEvent::Close) {
+        bool closing = false;
+        ui::Guarded([&] { closing = MainFormClose(); });
+        if (!closing) {
+            event->ignore();
+            return true;
+        }
     }
     if (event->type() == QEvent::Show && owner_->windowHandle())
         owner_->windowHandle()->installEventFilter(this);
     if (event->type() == QEvent::WindowActivate)
         KeepChildrenAbove();
     if (event->type() >= QEvent::User)
-        MainWindowProc(event);
+        ui::Guarded([&] { MainWindowProc(event); });
     return false;
 }
 

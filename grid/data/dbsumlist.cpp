@@ -6,11 +6,10 @@
 #include "platform/db/datasets/variants.h"
 #include "platform/sys/amountreader.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/finally.h"
 #include "platform/sys/numberformat.h"
 #include "platform/sys/rounding.h"
-#include "platform/ui/application.h"
 
-#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -259,24 +258,6 @@ bool CountsRecord(const TField* field) {
 
 double Average(double sum, int count) {
     return count == 0 ? 0 : sum / count;
-}
-
-// A total is found out of range inside layouts, paints and data-set events,
-// which no exception may leave: the refusal reaches the user once, when the
-// work that asked for the totals is over.
-void ReportRefusalLater(const std::exception_ptr& refusal) {
-    static bool pending = false;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (pending || !application)
-        return;
-    pending = true;
-    QMetaObject::invokeMethod(
-        application,
-        [refusal] {
-            pending = false;
-            ui::Guarded([&refusal] { std::rethrow_exception(refusal); });
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace
@@ -653,8 +634,10 @@ void TDBSumListProducer::AddMoney(TDBSum* sum, const TField* field, sys::Money t
     } catch (const EConvertError&) {
         sum->refused_ = true;
         sum->moneyTotal_ = {};
+        // Found inside layouts, paints and data-set events, which no
+        // exception may leave: told once the work that asked is over.
         if (!std::exchange(refusalTold_, true))
-            ReportRefusalLater(std::current_exception());
+            sys::TellLater(std::current_exception());
     }
 }
 

@@ -38,11 +38,11 @@
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "grid/dbgrid/state/dbgridstate.h"
 #include "platform/db/datasets/datasource.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -468,37 +468,43 @@ void TCustomDBGridX::ColWidthsChanged() {
     const bool ownLayout = (parts_->dataLink_->Active() || parts_->columns_->GetState()) &&
                            parts_->layouter_->AcquireLayoutLock();
     if (ownLayout) {
-        const auto end = qScopeGuard([this] { parts_->layouter_->EndLayoutUpdate(); });
-        TCustomGridX::ColWidthsChanged();
-        for (int i = 0; i < parts_->columns_->Count() && DataToRawColumn(i) < FullColCount(); ++i) {
-            TColumnX* column = parts_->columns_->GetColumn(i);
-            const int col = DataToRawColumn(i);
-            const int gridWidth = GetColWidths(col);
-            if (!column->Visible() || gridWidth <= 0)
-                continue;
-            const int clamped = column->ClampWidth(gridWidth);
-            if (clamped != gridWidth)
-                SetColWidths(col, clamped);
-            const int oldWidth = column->Width();
-            if (!parts_->state_->AutoFitColWidths()) {
-                column->SetWidth(clamped);
-            } else if (clamped != oldWidth) {
-                if (parts_->state_->OptionsX() & dghResizeWholeRightPart)
-                    parts_->layouter_->SpreadWidthChange(column, oldWidth, clamped);
-                else if (column->AutoFitColWidth()) {
-                    const int oldBase = column->BaseWidth;
-                    column->BaseWidth = RescaledBaseWidth(oldBase, clamped, oldWidth);
-                    const int next = parts_->visibleColumns_->IndexOf(column) + 1;
-                    if (next > 0 && next < parts_->visibleColumns_->Count()) {
-                        TColumnX* right = parts_->visibleColumns_->GetColumn(next);
-                        right->BaseWidth =
-                            std::max(0, right->BaseWidth + oldBase - column->BaseWidth);
+        // The layout's end shows the totals again, which can be refused: it
+        // runs in the open, not in a guard's destructor.
+        sys::RunThenFinish(
+            [&] {
+                TCustomGridX::ColWidthsChanged();
+                for (int i = 0;
+                     i < parts_->columns_->Count() && DataToRawColumn(i) < FullColCount(); ++i) {
+                    TColumnX* column = parts_->columns_->GetColumn(i);
+                    const int col = DataToRawColumn(i);
+                    const int gridWidth = GetColWidths(col);
+                    if (!column->Visible() || gridWidth <= 0)
+                        continue;
+                    const int clamped = column->ClampWidth(gridWidth);
+                    if (clamped != gridWidth)
+                        SetColWidths(col, clamped);
+                    const int oldWidth = column->Width();
+                    if (!parts_->state_->AutoFitColWidths()) {
+                        column->SetWidth(clamped);
+                    } else if (clamped != oldWidth) {
+                        if (parts_->state_->OptionsX() & dghResizeWholeRightPart)
+                            parts_->layouter_->SpreadWidthChange(column, oldWidth, clamped);
+                        else if (column->AutoFitColWidth()) {
+                            const int oldBase = column->BaseWidth;
+                            column->BaseWidth = RescaledBaseWidth(oldBase, clamped, oldWidth);
+                            const int next = parts_->visibleColumns_->IndexOf(column) + 1;
+                            if (next > 0 && next < parts_->visibleColumns_->Count()) {
+                                TColumnX* right = parts_->visibleColumns_->GetColumn(next);
+                                right->BaseWidth =
+                                    std::max(0, right->BaseWidth + oldBase - column->BaseWidth);
+                            }
+                        } else {
+                            column->SetWidth(clamped);
+                        }
                     }
-                } else {
-                    column->SetWidth(clamped);
                 }
-            }
-        }
+            },
+            [this] { parts_->layouter_->EndLayoutUpdate(); });
     } else {
         TCustomGridX::ColWidthsChanged();
     }

@@ -15,9 +15,9 @@
 #include "platform/sys/cp936.h"
 #include "platform/sys/decimal.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/finally.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 #include <cmath>
 
@@ -57,20 +57,26 @@ void TDBGridXExport::WriteToStream(QIODevice& stream, bool wholeGrid) {
     stream_ = &stream;
     dataSet->DisableControls();
     Grid->SaveRowPosition();
-    const auto restore = qScopeGuard([this, dataSet] {
-        Grid->RestoreRowPosition();
-        dataSet->EnableControls();
-    });
-    const TColumnsXList columns = ColumnsOf(kind);
-    columns_ = &columns;
-    footerValues_.assign(static_cast<std::size_t>(Grid->FooterRowCount() * columns.Count()), 0);
-    EmitHeader();
-    if (Grid->Options() & dgTitles)
-        EmitTitle(columns);
-    WriteRecords(kind, columns);
-    for (int row = 0; row < Grid->FooterRowCount(); ++row)
-        EmitFooter(columns, row);
-    EmitTrailer();
+    // The controls coming back show the totals again, which can be refused:
+    // they come back in the open, not in a guard's destructor.
+    sys::RunThenFinish(
+        [&] {
+            const TColumnsXList columns = ColumnsOf(kind);
+            columns_ = &columns;
+            footerValues_.assign(static_cast<std::size_t>(Grid->FooterRowCount() * columns.Count()),
+                                 0);
+            EmitHeader();
+            if (Grid->Options() & dgTitles)
+                EmitTitle(columns);
+            WriteRecords(kind, columns);
+            for (int row = 0; row < Grid->FooterRowCount(); ++row)
+                EmitFooter(columns, row);
+            EmitTrailer();
+        },
+        [this, dataSet] {
+            Grid->RestoreRowPosition();
+            dataSet->EnableControls();
+        });
 }
 
 void TDBGridXExport::WriteToFile(const QString& fileName, bool wholeGrid) {

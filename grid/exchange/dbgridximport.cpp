@@ -9,11 +9,11 @@
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/finally.h"
 
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -104,15 +104,19 @@ void TDBGridXImport::ReadFromStream(QIODevice& stream, bool wholeGrid) {
     if (!inserting_)
         Grid->SaveRowPosition();
     dataSet->DisableControls();
-    const auto restore = qScopeGuard([this, dataSet] {
-        if (!inserting_)
-            Grid->RestoreRowPosition();
-        dataSet->EnableControls();
-    });
-    if (inserting_)
-        InsertRemaining(columns);
-    else
-        WriteRecords(kind, columns);
+    // The controls coming back show the totals again, which can be refused.
+    sys::RunThenFinish(
+        [&] {
+            if (inserting_)
+                InsertRemaining(columns);
+            else
+                WriteRecords(kind, columns);
+        },
+        [this, dataSet] {
+            if (!inserting_)
+                Grid->RestoreRowPosition();
+            dataSet->EnableControls();
+        });
 }
 
 void TDBGridXImport::ReadFromFile(const QString& fileName, bool wholeGrid) {

@@ -207,8 +207,9 @@ void TDBGridXFindDlg::bFindClick() {
 
 bool TDBGridXFindDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
+        // The search a key starts may fail: told here, never out of a filter.
         bool handled = false;
-        FormKeyDown(static_cast<QKeyEvent*>(event), handled);
+        ui::Guarded([&] { FormKeyDown(static_cast<QKeyEvent*>(event), handled); });
         if (handled)
             return true;
     }

@@ -1,5 +1,6 @@
 #include "platform/ui/application.h"
 
+#include "platform/sys/finally.h"
 #include "platform/ui/focusstyle.h"
 #include "platform/ui/programfont.h"
 
@@ -36,6 +37,15 @@ QString ApplicationTitle() {
 
 void SetExceptionHandler(ExceptionHandler handler) {
     Handler() = std::move(handler);
+    // Failures kept for later (from destructors and paints) go to the same
+    // handler, outside the work that found them.
+    sys::SetLateTeller([](const std::exception_ptr& failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (...) {
+            HandleCurrentException();
+        }
+    });
 }
 
 void HandleCurrentException() {

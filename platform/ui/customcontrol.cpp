@@ -1,5 +1,6 @@
 #include "platform/ui/customcontrol.h"
 
+#include "platform/sys/finally.h"
 #include "platform/ui/application.h"
 
 #include <QApplication>
@@ -11,6 +12,9 @@
 namespace kx::ui {
 
 namespace {
+
+// Set on a control once a failure of its paint was told.
+constexpr const char* kPaintFailureTold = "kxPaintFailureTold";
 
 bool Contains(const QWidget* outer, const QWidget* inner) {
     return inner && (outer == inner || outer->isAncestorOf(inner));
@@ -458,12 +462,20 @@ void TCustomControl::CMCancelMode(QWidget* sender) {
 }
 
 void TCustomControl::paintEvent(QPaintEvent* event) {
-    Guarded([&] {
+    // Told after the paint: a message shown inside it would paint the
+    // control again beneath the message, and fail again.
+    try {
         TPaintScope scope(*this, event);
         Paint();
         for (const TFeedbackBand& b : feedback_)
             scope.Canvas().InvertBand(b.band, b.dotted);
-    });
+    } catch (...) {
+        // Once: every paint after it would find the same failure.
+        if (!property(kPaintFailureTold).toBool()) {
+            setProperty(kPaintFailureTold, true);
+            sys::TellLater(std::current_exception());
+        }
+    }
 }
 
 void TCustomControl::DispatchMouse(QMouseEvent* event, bool doubleClick) {

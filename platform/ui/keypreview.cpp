@@ -1,5 +1,7 @@
 #include "platform/ui/keypreview.h"
 
+#include "platform/ui/application.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
@@ -31,7 +33,11 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
         target = form_;
     if (watched != target || target->window() != form_)
         return false;
-    return handler_(static_cast<QKeyEvent*>(event));
+    // A key the window's handler fails on is taken: the failure is told
+    // here, as no exception may leave an event filter.
+    bool taken = true;
+    Guarded([&] { taken = handler_(static_cast<QKeyEvent*>(event)); });
+    return taken;
 }
 
 void ClickOnEscape(QWidget* form, QAbstractButton* button) {

@@ -27,7 +27,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QToolButton>
@@ -514,20 +513,23 @@ void TDeptForm::FillPrintBuffer(bool numbering) {
                              Query->FieldByName(QStringLiteral("COMPANY_PHONE"))->AsString(),
                              Query->FieldByName(QStringLiteral("NOTE"))->AsString()};
     const QList<TDeptPrintRow> rows = FillDeptPrintRows(currentCode_, numbering, head);
-    auto dropRows = qScopeGuard([this] {
+    // The rows are dropped in the open, not in a guard's destructor: the
+    // print list's controls hear of it, and may fail too.
+    try {
+        for (const TDeptPrintRow& row : rows) {
+            QyPrint->Append();
+            QyPrint->FieldByName(QStringLiteral("ORDER_ID"))->SetAsInteger(row.OrderId);
+            QyPrint->FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(row.CompanyName);
+            QyPrint->FieldByName(QStringLiteral("COMPANY_PHONE"))->SetAsString(row.CompanyPhone);
+            QyPrint->FieldByName(QStringLiteral("NOTE"))->SetAsString(row.Note);
+            QyPrint->Post();
+        }
+    } catch (...) {
         if (QyPrint->State() == db::dsInsert)
             QyPrint->Cancel();
         QyPrint->CancelUpdates();
-    });
-    for (const TDeptPrintRow& row : rows) {
-        QyPrint->Append();
-        QyPrint->FieldByName(QStringLiteral("ORDER_ID"))->SetAsInteger(row.OrderId);
-        QyPrint->FieldByName(QStringLiteral("COMPANY_NAME"))->SetAsString(row.CompanyName);
-        QyPrint->FieldByName(QStringLiteral("COMPANY_PHONE"))->SetAsString(row.CompanyPhone);
-        QyPrint->FieldByName(QStringLiteral("NOTE"))->SetAsString(row.Note);
-        QyPrint->Post();
+        throw;
     }
-    dropRows.dismiss();
 }
 
 void TDeptForm::RepPreview(QObject* sender, bool numberColumn) {

@@ -12,6 +12,7 @@
 #include "platform/db/datasets/params.h"
 #include "platform/db/datasets/updatesql.h"
 #include "platform/sys/exception.h"
+#include "platform/sys/finally.h"
 #include "tablereport/catalogue/printcatalogue.h"
 
 #include <QLabel>
@@ -49,7 +50,9 @@ TSavePrintTableEditForm::TSavePrintTableEditForm(QWidget* parent)
 }
 
 TSavePrintTableEditForm::~TSavePrintTableEditForm() {
-    Query->CloseQuery();
+    // The list's controls hear of the close; a refusal of theirs is told
+    // later, as no exception may leave a destructor.
+    sys::RunTellingLater([this] { Query->CloseQuery(); });
 }
 
 void TSavePrintTableEditForm::FormShow() {

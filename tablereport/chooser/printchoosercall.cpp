@@ -4,12 +4,12 @@
 #include "core/messages.h"
 #include "frame/controls/grids/gridfootertext.h"
 #include "platform/db/datasets/dataset.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/application.h"
 #include "tablereport/chooser/selectprinttableform.h"
 #include "tablereport/export/kxexcel.h"
 
 #include <QPushButton>
-#include <QScopeGuard>
 
 #include <memory>
 
@@ -70,11 +70,13 @@ void ShowPrintChooser(const TPrintChooserCall& call) {
     const QPointer<db::TDataSet> list = call.List;
     if (list)
         list->DisableControls();
-    const auto enableAgain = qScopeGuard([list] {
-        if (list)
-            list->EnableControls();
-    });
-    ShowFocused(std::move(chooser));
+    // The list's controls coming back show its totals again, which can be
+    // refused: they come back in the open, not in a guard's destructor.
+    sys::RunThenFinish([&chooser] { ShowFocused(std::move(chooser)); },
+                       [list] {
+                           if (list)
+                               list->EnableControls();
+                       });
 }
 
 } // namespace kx

@@ -10,6 +10,7 @@
 #include "frame/dialogs/pickers/selectitemqueryform.h"
 #include "platform/db/datasets/field.h"
 #include "platform/print/printer.h"
+#include "platform/sys/finally.h"
 #include "platform/sys/money.h"
 #include "platform/ui/application.h"
 #include "tablereport/catalogue/printcatalogue.h"
@@ -96,7 +97,9 @@ TSelectPrintTableForm::TSelectPrintTableForm(QWidget* parent)
 }
 
 TSelectPrintTableForm::~TSelectPrintTableForm() {
-    Query->CloseQuery();
+    // The list's controls hear of the close; a refusal of theirs is told
+    // later, as no exception may leave a destructor.
+    sys::RunTellingLater([this] { Query->CloseQuery(); });
 }
 
 void TSelectPrintTableForm::BuildButtons() {

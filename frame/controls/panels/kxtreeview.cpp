@@ -5,6 +5,7 @@
 #include "core/textfunctions.h"
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/field.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/application.h"
 
 #include <QPainter>
@@ -18,6 +19,8 @@ namespace {
 const QString kPlaceholder = QStringLiteral("temp");
 constexpr int kRecordRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
+// Set on a tree once a failure of its drawing was told.
+constexpr const char* kDrawFailureTold = "kxDrawFailureTold";
 
 // Images of the window's list.
 constexpr int kClosedImage = 0;
@@ -163,11 +166,16 @@ void TKXTreeView::NodeExpanded(TTreeNode* node) {
 
 void TKXTreeView::DrawItem(TTreeNode* node, bool selected, TTreeItemColors& colors,
                            bool& defaultDraw) {
+    // Drawn inside a paint: a message shown here would paint the tree again
+    // beneath it and fail again, so the failure is told once, afterwards.
     try {
         if (OnCustomDrawItem)
             OnCustomDrawItem(this, node, selected, colors, defaultDraw);
     } catch (...) {
-        ui::HandleCurrentException();
+        if (!property(kDrawFailureTold).toBool()) {
+            setProperty(kDrawFailureTold, true);
+            sys::TellLater(std::current_exception());
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "frame/dialogs/pickers/codelistsql.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/updatesql.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/application.h"
 #include "platform/ui/tag.h"
 
@@ -66,7 +67,9 @@ TSelectEditForm::TSelectEditForm(QWidget* parent)
 }
 
 TSelectEditForm::~TSelectEditForm() {
-    Query->CloseQuery();
+    // The list's controls hear of the close; a refusal of theirs is told
+    // later, as no exception may leave a destructor.
+    sys::RunTellingLater([this] { Query->CloseQuery(); });
 }
 
 void TSelectEditForm::SetupCodeList(const QString& fieldName, const QString& caption,

@@ -9,6 +9,7 @@
 #include "frame/dialogs/pickers/companypickersql.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/db/datasets/fieldtypes.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/application.h"
 #include "platform/ui/keypreview.h"
 
@@ -153,7 +154,9 @@ TSelectEmployeeForm::TSelectEmployeeForm(QWidget* parent)
 }
 
 TSelectEmployeeForm::~TSelectEmployeeForm() {
-    Query_Select->CloseQuery();
+    // The list's controls hear of the close; a refusal of theirs is told
+    // later, as no exception may leave a destructor.
+    sys::RunTellingLater([this] { Query_Select->CloseQuery(); });
 }
 
 void TSelectEmployeeForm::showEvent(QShowEvent* event) {

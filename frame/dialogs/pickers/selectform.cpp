@@ -4,6 +4,7 @@
 #include "platform/db/database/query.h"
 #include "platform/db/datasets/datasource.h"
 #include "platform/db/datasets/field.h"
+#include "platform/sys/finally.h"
 #include "platform/ui/keypreview.h"
 
 #include <QHBoxLayout>
@@ -96,7 +97,9 @@ TSelectForm::TSelectForm(QWidget* parent)
 }
 
 TSelectForm::~TSelectForm() {
-    Query_Select->Close();
+    // The list's controls hear of the close; a refusal of theirs is told
+    // later, as no exception may leave a destructor.
+    sys::RunTellingLater([this] { Query_Select->Close(); });
 }
 
 void TSelectForm::showEvent(QShowEvent* event) {

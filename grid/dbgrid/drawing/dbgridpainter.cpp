@@ -30,7 +30,7 @@
 #include "grid/paint/gridpictures.h"
 #include "grid/paint/treesigns.h"
 #include "platform/db/datasets/dataset.h"
-#include "platform/ui/application.h"
+#include "platform/sys/finally.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -38,6 +38,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <utility>
 
 namespace kx {
 
@@ -91,8 +92,9 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
     params_.CellRow = row;
     if (rect.IsEmpty())
         return;
-    // A failing cell leaves the rest of the grid to paint: the error is
-    // reported, never thrown out of the paint.
+    // A failing cell leaves the rest of the grid to paint. Its error is
+    // told once, after the paint: a message shown inside the paint would
+    // paint the grid again beneath it, and fail again.
     try {
         int dataCol = 0;
         int dataRow = 0;
@@ -137,7 +139,8 @@ void TDBGridPainter::DrawCell(ui::TCanvas& canvas, int col, int row, const ui::T
         if (cell.Raised && !cell.Themed && !(state & gdFixed))
             host_.DrawRaisedEdge(canvas, rect);
     } catch (...) {
-        ui::HandleCurrentException();
+        if (!std::exchange(failureTold_, true))
+            sys::TellLater(std::current_exception());
     }
 }
 

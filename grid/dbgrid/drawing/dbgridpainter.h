@@ -109,6 +109,9 @@ private:
     ui::TColor evenRowColor_ = ui::clWindow;
     bool oddRowColorSet_ = false;
     bool evenRowColorSet_ = false;
+    // A cell's failure is told once in the grid's life: every paint after
+    // it would find it again.
+    bool failureTold_ = false;
 };
 
 } // namespace kx

@@ -20,10 +20,10 @@
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "platform/db/datasets/dataset.h"
 #include "platform/db/datasets/variants.h"
+#include "platform/sys/finally.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -164,20 +164,25 @@ void TDBGridFilterRow::ShowEditor(int dataCol) {
 void TDBGridFilterRow::BringIntoView(int dataCol) {
     layouter_.BeginLayout();
     cells_.LockGrid();
-    const auto unlock = qScopeGuard([this] {
-        cells_.UnlockGrid();
-        layouter_.EndLayout();
-    });
     const int col = state_.DataToRawColumn(dataCol);
-    if (state_.Options() & dgRowSelect) {
-        if (col < state_.LeftCol())
-            cells_.SetLeftCol(col);
-        while (col >= state_.LeftCol() + state_.VisibleColCount() &&
-               state_.LeftCol() < state_.ColCount() - 1)
-            cells_.SetLeftCol(state_.LeftCol() + 1);
-    } else {
-        cells_.MoveToColumn(dataCol);
-    }
+    // The layout's end lays out the footers, whose totals can be refused:
+    // it runs in the open, not in a guard's destructor.
+    sys::RunThenFinish(
+        [&] {
+            if (state_.Options() & dgRowSelect) {
+                if (col < state_.LeftCol())
+                    cells_.SetLeftCol(col);
+                while (col >= state_.LeftCol() + state_.VisibleColCount() &&
+                       state_.LeftCol() < state_.ColCount() - 1)
+                    cells_.SetLeftCol(state_.LeftCol() + 1);
+            } else {
+                cells_.MoveToColumn(dataCol);
+            }
+        },
+        [this] {
+            cells_.UnlockGrid();
+            layouter_.EndLayout();
+        });
     cells_.InvalidateCell(col, state_.TitleOffset() - 1);
 }
 

@@ -9,9 +9,9 @@
 #include "grid/dbgrid/layout/dbgridlayouter.h"
 #include "grid/paint/gridpictures.h"
 #include "platform/db/datasets/dataset.h"
+#include "platform/sys/finally.h"
 
 #include <QFontMetrics>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -53,24 +53,30 @@ void TColumnFitting::Fit(const std::vector<TColumnX*>& columns) {
         needs.push_back(title_.WidthNeeded(column));
     host_.SaveRowPosition();
     dataSet->DisableControls();
-    {
-        const auto restore = qScopeGuard([this, dataSet] {
+    // The controls coming back, and the layout's end, show the totals
+    // again, which can be refused: both run in the open.
+    sys::RunThenFinish(
+        [&] {
+            for (dataSet->First(); !dataSet->Eof() && !dataSet->IsEmpty(); dataSet->Next()) {
+                for (std::size_t i = 0; i < columns.size(); ++i)
+                    needs[i] = std::max(needs[i], CellNeed(columns[i]));
+            }
+        },
+        [this, dataSet] {
             host_.RestoreRowPosition();
             dataSet->EnableControls();
         });
-        for (dataSet->First(); !dataSet->Eof() && !dataSet->IsEmpty(); dataSet->Next()) {
-            for (std::size_t i = 0; i < columns.size(); ++i)
-                needs[i] = std::max(needs[i], CellNeed(columns[i]));
-        }
-    }
     // The widths change in one layout batch unless they fit the client.
     const bool held = !state_.AutoFitColWidths() && layouter_.AcquireLayoutLock();
-    const auto release = qScopeGuard([this, held] {
-        if (held)
-            layouter_.EndLayoutUpdate();
-    });
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        columns[i]->SetWidth(std::max(needs[i], footer_.WidthNeeded(columns[i])));
+    sys::RunThenFinish(
+        [&] {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                columns[i]->SetWidth(std::max(needs[i], footer_.WidthNeeded(columns[i])));
+        },
+        [this, held] {
+            if (held)
+                layouter_.EndLayoutUpdate();
+        });
 }
 
 } // namespace kx

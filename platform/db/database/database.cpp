@@ -7,6 +7,7 @@
 #include "platform/db/sql/dberrors.h"
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
+#include "platform/sys/finally.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,8 +54,10 @@ TDatabase::TDatabase(QObject* owner) : QObject(owner) {
 }
 
 TDatabase::~TDatabase() {
+    // Each query's controls hear of its close; a failure of theirs is told
+    // later, and the other queries still let go of the connection.
     for (TQuery* query : QList<TQuery*>(queries_))
-        query->DatabaseDestroyed();
+        sys::RunTellingLater([query] { query->DatabaseDestroyed(); });
     Disconnect();
     TSession::Default().RemoveDatabase(this);
 }

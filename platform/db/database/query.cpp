@@ -7,6 +7,7 @@
 #include "platform/db/sql/progresshook.h"
 #include "platform/db/sql/sqlquote.h"
 #include "platform/db/sql/sqltranslate.h"
+#include "platform/sys/finally.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -155,7 +156,9 @@ TQuery::TQuery(QObject* owner) : TDataSet(owner) {
 TQuery::~TQuery() {
     BeforeClose = nullptr;
     AfterClose = nullptr;
-    Close();
+    // The data sources and their controls hear of the close; a failure of
+    // theirs is told later, as no exception may leave a destructor.
+    sys::RunTellingLater([this] { Close(); });
     ConnectionClosing();
     if (database_)
         database_->RemoveQuery(this);

@@ -10,6 +10,7 @@
 #include "platform/db/sql/savepoint.h"
 #include "platform/db/sql/sqltranslate.h"
 #include "platform/sys/cp936.h"
+#include "platform/sys/finally.h"
 
 #include <QScopeGuard>
 
@@ -78,8 +79,9 @@ TDataSet::TDataSet(QObject* owner) : QObject(owner) {}
 
 TDataSet::~TDataSet() {
     ForgetUpdateStatements();
+    // Each source lets go whatever the one before it did.
     for (TDataSource* source : QList<TDataSource*>(dataSources_))
-        source->SetDataSet(nullptr);
+        sys::RunTellingLater([source] { source->SetDataSet(nullptr); });
     for (TField* field : fields_)
         field->dataSet_ = nullptr;
     fields_.Clear();

@@ -1,15 +1,18 @@
 #include "platform/db/datasets/datasource.h"
 
 #include "platform/db/datasets/datalink.h"
+#include "platform/sys/finally.h"
 
 namespace kx::db {
 
 TDataSource::TDataSource(QObject* owner) : QObject(owner) {}
 
 TDataSource::~TDataSource() {
+    // The links' controls hear that their data went; a failure of theirs is
+    // told later, as no exception may leave a destructor.
     for (TDataLink* link : QList<TDataLink*>(links_)) {
         link->dataSource_ = nullptr;
-        link->UpdateState();
+        sys::RunTellingLater([link] { link->UpdateState(); });
     }
     if (dataSet_)
         dataSet_->RemoveDataSource(this);

@@ -1,13 +1,17 @@
 #include "frame/data/kxquery.h"
 
+#include "core/exceptionhandler.h"
 #include "core/sqlfunctions.h"
 #include "platform/db/database/longread.h"
+#include "platform/db/datasets/datasource.h"
 #include "platform/db/datasets/field.h"
 #include "platform/db/datasets/fieldtypes.h"
 #include "platform/sys/exception.h"
+#include "platform/ui/application.h"
 #include "tests/frame/kxqueryfixture.h"
 #include "tests/support/longreadcheck.h"
 
+#include <QCoreApplication>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -538,6 +542,33 @@ TEST_F(KXQueryTest, FootersFollowEveryStep) {
     EXPECT_EQ(scans, 1);
     EXPECT_DOUBLE_EQ(sum->Value(), 1e20);
     EXPECT_EQ(query->FieldByName("MONEY_INTO_NUMBER")->AsFloat(), 1e20);
+}
+
+// Closing a query tells its data sources and, through them, the grids and
+// their totals; one of them refusing while the query is being destroyed
+// must reach the user once, and not end the program.
+TEST_F(KXQueryTest, ARefusalHeardAsTheQueryGoesIsToldOnceAfterwards) {
+    AddMoneyRecord("1", "200703000001", "001", 10, "未审核");
+    ui::SetExceptionHandler(HandleApplicationException);
+    const auto noHandler = qScopeGuard([] { ui::SetExceptionHandler({}); });
+    TKXQuery* query = MoneyQuery();
+    query->OpenQuery();
+    int refusals = 0;
+    db::TDataSource source;
+    source.SetDataSet(query);
+    source.OnStateChange = [&](db::TDataSource* sender) {
+        if (sender->State() != db::dsInactive)
+            return;
+        ++refusals;
+        throw EConvertError(QStringLiteral("所处理数据超出范围!"));
+    };
+    messages_.Clear();
+    delete query;
+    EXPECT_EQ(refusals, 1);
+    EXPECT_EQ(source.DataSet(), nullptr);
+    EXPECT_TRUE(messages_.Texts().isEmpty()) << "no message inside the destructor";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages_.Texts(), QStringList{QStringLiteral("所处理数据超出范围!")});
 }
 
 TEST(YearMonthPrefixOf, TakesYearAndMonthOfTheWorkingDate) {

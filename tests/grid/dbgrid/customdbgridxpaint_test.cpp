@@ -859,21 +859,27 @@ TEST_F(DBGridPaintTest, MultiLevelTitlesShareTheirGroupCaption) {
     EXPECT_NEAR(static_cast<double>(weighted) / ink, (left.Left + right.Right) / 2.0, 4);
 }
 
-TEST_F(DBGridPaintTest, AFailingDrawEventLeavesThePaintAndRestoresTheRecord) {
+// A message box shown inside the paint would paint the grid again beneath
+// it and fail again, box over box: the failure is told once, afterwards.
+TEST_F(DBGridPaintTest, AFailingDrawEventLeavesThePaintAndIsToldOnceAfterIt) {
     Rows(3);
     OpenGrid(-1);
     int reported = 0;
     ui::SetExceptionHandler([&](const std::exception_ptr&) { ++reported; });
+    const auto noHandler = qScopeGuard([] { ui::SetExceptionHandler({}); });
     grid_.OnDrawColumnCell = [](TCustomDBGridX*, const ui::TRect&, int, TColumnX*, TGridDrawState) {
-        throw Exception(QStringLiteral("cell"));
+        throw EConvertError(QStringLiteral("所处理数据超出范围!"));
     };
     grid_.show();
     const int active = grid_.DataLink()->ActiveRecord();
     EXPECT_NO_THROW(Render());
-    EXPECT_GT(reported, 0);
+    EXPECT_EQ(reported, 0) << "nothing is told inside the paint";
     EXPECT_EQ(grid_.DataLink()->ActiveRecord(), active);
     EXPECT_EQ(query_.RecNo(), 1);
-    ui::SetExceptionHandler({});
+    QCoreApplication::processEvents();
+    EXPECT_NO_THROW(Render());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported, 1) << "every cell and every paint fails; the user hears it once";
 }
 
 TEST_F(DBGridPaintTest, ScrollingOneRecordRepaintsOneRowBandIndicatorsAndFooters) {
