@@ -6,6 +6,7 @@
 #include "platform/print/writefailure.h"
 #include "platform/sys/cp936.h"
 #include "platform/sys/freedmemory.h"
+#include "platform/sys/money.h"
 #include "tablereport/export/excelplacement.h"
 
 #include <QBuffer>
@@ -204,10 +205,14 @@ void WriteValue(WorksheetWriter& sheet, const db::TField& field) {
     case db::ftBCD:
         // A sum past a double's cents goes in as its text, every cent kept.
         if (const std::optional<sys::Money> total = field.StoredTotal();
-            total && !total->FitsStored())
+            total && !total->FitsStored()) {
             sheet.Label(text);
-        else
-            sheet.Number(field.AsFloat());
+            break;
+        }
+        // An amount past what an amount holds is refused, as the lists and
+        // the print refuse it, rather than written as a figure it is not.
+        static_cast<void>(sys::Money::FromStored(field.AsFloat()));
+        sheet.Number(field.AsFloat());
         break;
     default:
         sheet.Label(field.IsBlob() ? QString() : text);

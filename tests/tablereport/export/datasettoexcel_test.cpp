@@ -4,6 +4,7 @@
 #include "platform/db/sql/dberrors.h"
 #include "platform/print/writefailure.h"
 #include "platform/sys/cp936.h"
+#include "platform/sys/exception.h"
 #include "platform/ui/messagedialog.h"
 #include "tests/platform/db/dbfixture.h"
 #include "tests/support/filesizelimit.h"
@@ -228,6 +229,22 @@ TEST_F(DatasetToExcelTest, MissingFieldStopsWithoutLeavingAFile) {
     EXPECT_EQ(FileContent(), QByteArray("earlier export"));
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"export.xls"});
     EXPECT_EQ(query_->FieldByName(QStringLiteral("NAME"))->AsString(), QStringLiteral("Bob"));
+    EXPECT_FALSE(query_->ControlsDisabled());
+    EXPECT_TRUE(prompts_.isEmpty());
+}
+
+TEST_F(DatasetToExcelTest, AnAmountPastTheRangeIsRefusedWithoutLeavingAFile) {
+    Exec({"UPDATE XLS_TABLE SET AMOUNT = 92999999999999907 WHERE ID = 5"});
+    query_->Close();
+    query_->Open();
+    WriteExistingFile();
+    try {
+        Export({Entry("NAME"), Entry("AMOUNT")});
+        FAIL() << "no exception";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("所处理数据超出范围!"));
+    }
+    EXPECT_EQ(FileContent(), QByteArray("earlier export"));
     EXPECT_FALSE(query_->ControlsDisabled());
     EXPECT_TRUE(prompts_.isEmpty());
 }
