@@ -645,7 +645,8 @@ TEST_F(PrintFromWindowTest, TotalsPastTheRangeAreRefusedOnceAndTheWindowsLiveOn)
          "printf('%04d-%02d-28', 1980 + I / 12, I % 12 + 1), 0, 300000000000000, 0, "
          "300000000000000 FROM N");
     // The statistics refuse their sums and show no rows; the ledgers'
-    // exports carry no totals.
+    // exports carry no totals, and the day ledger's refuses its balances past
+    // what an amount holds, as its print does.
     struct Case {
         const char* menuItem;
         const char* form;
@@ -654,12 +655,12 @@ TEST_F(PrintFromWindowTest, TotalsPastTheRangeAreRefusedOnceAndTheWindowsLiveOn)
         const char* grid;
         const char* field; // a total past the range
         bool rowsShown;
-        bool exportsTotals;
+        bool exportRefused;
     };
     const Case cases[] = {
         {"N13", kRecordsList, nullptr, "Query", "DBGrid1", "MONEY_INTO_NUMBER", true, true},
         {"N102", kStatistics, nullptr, "Query", "DBGrid1", "MONEY_INTO_NUMBER", false, false},
-        {"N17", kLedger, nullptr, "Query", "DBGrid1", "INTO_DAY_MONEY", true, false},
+        {"N17", kLedger, nullptr, "Query", "DBGrid1", "INTO_DAY_MONEY", true, true},
         {"N17", kLedger, "RadioButton4", "QyMonth", "DBGrid2", "INTO_MONTH_MONEY", true, false},
     };
     QTemporaryDir exports;
@@ -713,7 +714,7 @@ TEST_F(PrintFromWindowTest, TotalsPastTheRangeAreRefusedOnceAndTheWindowsLiveOn)
             test::PressKey(window, Qt::Key_F11);
             ASSERT_TRUE(shown);
             QCoreApplication::sendPostedEvents();
-            if (exportPath.isEmpty() || c.exportsTotals)
+            if (exportPath.isEmpty() || c.exportRefused)
                 EXPECT_EQ(Messages.Texts(), QStringList{refused})
                     << Messages.Texts().join(u'|').toStdString();
             else

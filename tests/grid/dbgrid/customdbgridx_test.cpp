@@ -20,6 +20,7 @@
 #include "platform/ui/application.h"
 #include "tests/platform/db/dbfixture.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -857,7 +858,8 @@ TEST_F(DBGridTest, PaintingSurvivesAFailingCellEvent) {
     };
     grid_.show();
     EXPECT_NO_THROW(Render());
-    EXPECT_GT(reported, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reported, 1) << "told once, after the paint";
     ui::SetExceptionHandler({});
 }
 
