@@ -270,7 +270,7 @@ TEST_F(BooksIndexesTest, StopClosesTheWindowAtOnceAndTheStartWaitsForTheRollback
         bool goneMeanwhile = false;
         QElapsedTimer clock;
         clock.start();
-        qint64 workerDone = 0;
+        std::atomic<qint64> workerDone = -1;
         int statement = 0;
         BringBooksIndexesToSchema(*DM->MainDatabase, [&] {
             // After the DROP INDEX: the worker's transaction holds the books.
@@ -283,7 +283,8 @@ TEST_F(BooksIndexesTest, StopClosesTheWindowAtOnceAndTheStartWaitsForTheRollback
         });
         const qint64 returned = clock.nsecsElapsed();
         EXPECT_TRUE(goneMeanwhile) << "the window waited for the worker";
-        EXPECT_GT(returned, workerDone) << "the start went on before the rollback";
+        EXPECT_TRUE(workerDone >= 0 && returned > workerDone)
+            << "the start went on before the rollback";
         EXPECT_EQ(ShownBusyWindow(), nullptr);
         EXPECT_TRUE(test::ReadFolder(data_.Folder.Path()) == before);
         EXPECT_EQ(AccountDateColumns(), kEarlierShape);
