@@ -45,7 +45,12 @@
 //   upgrade_stop/sqlite_interrupt  the same against the upgrade's
 //                         statements run by the sqlite3 library alone and
 //                         stopped by its own sqlite3_interrupt at the same
-//                         points, to the transaction rolled back.
+//                         points, to the transaction rolled back;
+//   upgrade_stop_rolled_back/sqlite_interrupt  the upgrade's worker from
+//                         the press to its transaction rolled back and its
+//                         connection closed, when the start goes on, the
+//                         largest of the points' medians, against the same
+//                         anchor.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -434,11 +439,18 @@ QString EarlierShapeBooks() {
     return kept;
 }
 
+// Seconds from a press of "停止": to the busy window closed, and to the
+// upgrade's return, its worker done.
+struct TStopSeconds {
+    double Closed;
+    double RolledBack;
+};
+
 // The start's index upgrade of the earlier-shape books, "停止" pressed
-// after pressAfterMs when given; the seconds from the press to the busy
-// window closed, or the whole upgrade's seconds without a press. None when
-// the upgrade was over before the press.
-std::optional<double> UpgradeSeconds(std::optional<int> pressAfterMs) {
+// after pressAfterMs when given; the seconds from the press, or the whole
+// upgrade's seconds without a press. None when the upgrade was over before
+// the press.
+std::optional<TStopSeconds> UpgradeSeconds(std::optional<int> pressAfterMs) {
     CopyFile(EarlierShapeBooks(), setup->data.File());
     const std::unique_ptr<kx::db::TDatabase> books = OpenBooks();
     QElapsedTimer clock;
@@ -462,17 +474,19 @@ std::optional<double> UpgradeSeconds(std::optional<int> pressAfterMs) {
     kx::BringBooksIndexesToSchema(*books);
     const qint64 ended = clock.nsecsElapsed();
     if (!pressAfterMs)
-        return static_cast<double>(ended) * 1e-9;
+        return TStopSeconds{static_cast<double>(ended) * 1e-9, static_cast<double>(ended) * 1e-9};
     // A press that came as the upgrade committed stops nothing.
     if (!pressed || !closed ||
         kx::db::TSchemaIndexes(kx::kBuiltInSchema).ChangesFor(*books).Empty())
         return std::nullopt;
     if (!SameBytes(setup->data.File(), EarlierShapeBooks()))
         throw std::runtime_error("the stopped upgrade changed the books");
-    return static_cast<double>(*closed - *pressed) * 1e-9;
+    return TStopSeconds{static_cast<double>(*closed - *pressed) * 1e-9,
+                        static_cast<double>(ended - *pressed) * 1e-9};
 }
 
 std::optional<double> upgradeStopSeconds;
+std::optional<double> upgradeRolledBackSeconds;
 
 // Processes that keep the cores this one may use busy while they live.
 class TBusyProcesses {
@@ -561,32 +575,41 @@ void BM_UpgradeStop(benchmark::State& state) {
         }();
         // The first upgrade reads the books from the disk, the next from
         // memory, as the stopped ones do.
-        const double whole = std::min(*UpgradeSeconds(std::nullopt), *UpgradeSeconds(std::nullopt));
+        const double whole =
+            std::min(UpgradeSeconds(std::nullopt)->Closed, UpgradeSeconds(std::nullopt)->Closed);
         // The smoke pass shares its cores with the other tests: none there.
         const int kBusyProcesses = kx::bench::Sized(4, 0);
         const TBusyProcesses busy(kBusyProcesses);
         double worst = 0;
+        double worstRolledBack = 0;
         double worstInterrupt = 0;
         for (const double point : {0.1, 0.3, 0.5, 0.7, 0.9}) {
             std::vector<double> stops;
+            std::vector<double> rollbacks;
             std::vector<double> interrupts;
             const int pressAfterMs = static_cast<int>(whole * point * 1000);
             for (int press = 0; press < kPressesPerPoint; ++press) {
-                if (const std::optional<double> seconds = UpgradeSeconds(pressAfterMs))
-                    stops.push_back(*seconds);
+                if (const std::optional<TStopSeconds> seconds = UpgradeSeconds(pressAfterMs)) {
+                    stops.push_back(seconds->Closed);
+                    rollbacks.push_back(seconds->RolledBack);
+                }
                 if (const std::optional<double> seconds = InterruptSeconds(changes, pressAfterMs))
                     interrupts.push_back(*seconds);
             }
             if (stops.empty() || interrupts.empty())
                 continue;
             worst = std::max(worst, Median(stops));
+            worstRolledBack = std::max(worstRolledBack, Median(rollbacks));
             worstInterrupt = std::max(worstInterrupt, Median(interrupts));
             std::printf("upgrade stopped at %.0f %% of its %.1f s: %.0f ms to the window closed, "
-                        "%.0f ms to the bare statement interrupted and rolled back\n",
-                        point * 100, whole, Median(stops) * 1000, Median(interrupts) * 1000);
+                        "%.0f ms to the worker rolled back, %.0f ms to the bare statement "
+                        "interrupted and rolled back\n",
+                        point * 100, whole, Median(stops) * 1000, Median(rollbacks) * 1000,
+                        Median(interrupts) * 1000);
         }
         state.SetIterationTime(worst);
         upgradeStopSeconds = worst;
+        upgradeRolledBackSeconds = worstRolledBack;
         interruptSeconds = worstInterrupt;
     }
     setup->PutBooks(false);
@@ -636,5 +659,8 @@ int main(int argc, char** argv) {
     if (upgradeStopSeconds && interruptSeconds && *interruptSeconds > 0)
         kx::bench::PrintRatio("upgrade_stop/sqlite_interrupt",
                               *upgradeStopSeconds / *interruptSeconds);
+    if (upgradeRolledBackSeconds && interruptSeconds && *interruptSeconds > 0)
+        kx::bench::PrintRatio("upgrade_stop_rolled_back/sqlite_interrupt",
+                              *upgradeRolledBackSeconds / *interruptSeconds);
     return 0;
 }

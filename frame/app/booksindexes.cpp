@@ -31,8 +31,12 @@ QString FailureText(const Exception& error, const QString& file) {
 
 // The statements run on a thread of their own, on a connection of their
 // own, while the busy window moves: a DROP INDEX or a sort's spill holds
-// SQLite for seconds without a step of its own. "停止" is heard at once and
-// stops the statement that runs.
+// SQLite for seconds without a step of its own. "停止" is heard at once: it
+// interrupts the statement that runs and closes the window then and there,
+// since on a loaded machine the worker may take seconds more to see the
+// interrupt and roll back. The start still waits for the rollback before
+// it goes on to the books, handling its events meanwhile, but no click or
+// key, which wait for the start's next window.
 void ApplyWhileBusy(const QString& file, const db::TIndexChanges& changes,
                     const std::function<void()>& beforeEachStatement) {
     TKXThread busy;
@@ -43,7 +47,13 @@ void ApplyWhileBusy(const QString& file, const db::TIndexChanges& changes,
     if (TThreadForm* window = busy.Window())
         QObject::connect(window, &TThreadForm::StopAsked, window, [&stop] { stop.Ask(); });
     RunAside([&] { db::ApplyIndexChanges(file, changes, stop, beforeEachStatement); },
-             [] { QCoreApplication::processEvents(); });
+             [&busy, &stop] {
+                 QCoreApplication::processEvents(stop.Asked() ? QEventLoop::ExcludeUserInputEvents
+                                                              : QEventLoop::AllEvents);
+                 // Here, not in the click's handler, which the window runs.
+                 if (stop.Asked() && busy.Window())
+                     busy.Stop();
+             });
 }
 
 } // namespace

@@ -149,6 +149,11 @@ void TKXThread::Start() {
         return;
     ownerHold_.emplace(parent());
     window_ = std::make_unique<TThreadForm>();
+    // With no window of the program's holding the keyboard (the start, under
+    // its splash, which takes none), the busy window takes it: Esc reaches
+    // "停止" only through a window that has it.
+    if (!QApplication::activeWindow())
+        window_->TakeKeyboard();
     // Work that handles events while the window is up must not meet a
     // click into another window: the busy window keeps the user out.
     window_->setWindowModality(Qt::ApplicationModal);
@@ -196,6 +201,8 @@ bool TKXThread::ShowWindow() {
         return false;
     window_->show();
     window_->raise();
+    if (!window_->testAttribute(Qt::WA_ShowWithoutActivating))
+        window_->activateWindow();
     // A window manager maps a new window some moments after it is shown; the
     // work does not wait for it, and work that handles events meanwhile
     // paints the window once it is there.

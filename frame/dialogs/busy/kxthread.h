@@ -8,7 +8,7 @@
 // keyboard with the window behind it: keys typed meanwhile are kept and
 // handed on, in order, once the work is done, each to the window that has
 // the keyboard as it comes, until one of them opens a window; Esc presses
-// "停止".
+// "停止". With no window behind it holding the keyboard, it takes it.
 
 #include "core/deletionhold.h"
 #include "frame/dialogs/busy/threadform.h"

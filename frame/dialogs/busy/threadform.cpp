@@ -180,6 +180,11 @@ void TThreadForm::KeepMoving() {
     static_cast<AnimationView*>(animate1_)->PaintWhenDue();
 }
 
+void TThreadForm::TakeKeyboard() {
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, false);
+}
+
 void TThreadForm::showEvent(QShowEvent* event) {
     stopPressed_ = false;
     setCursor(Qt::ArrowCursor);

@@ -25,6 +25,9 @@ public:
     // the middle of a database statement.
     void KeepMoving();
     bool StopPressed() const { return stopPressed_; }
+    // Before the window is shown: it takes the keyboard when shown, instead
+    // of leaving it with the window behind.
+    void TakeKeyboard();
 
 signals:
     // "停止" pressed, by the button, Esc or the window's frame: heard at

@@ -17,6 +17,8 @@
 #include "tests/support/writeprotect.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
@@ -25,6 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <thread>
 
 namespace kx {
@@ -141,22 +146,55 @@ TEST_F(BooksIndexesTest, ADiskFillingMeanwhileIsSaidOnceAndLeavesTheFileAsItWas)
     EXPECT_TRUE(messages_.Texts().isEmpty());
 }
 
+void ClickStop(TThreadForm* busy) {
+    QTest::mouseClick(busy->findChild<QPushButton*>(), Qt::LeftButton);
+}
+
+void TypeEsc(TThreadForm* busy) {
+    QTest::keyClick(busy, Qt::Key_Escape);
+}
+
+TThreadForm* ShownBusyWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* busy = qobject_cast<TThreadForm*>(window);
+        if (busy && busy->isVisible())
+            return busy;
+    }
+    return nullptr;
+}
+
 // Presses the busy window's "停止" as the user does while the upgrade runs,
 // from the upgrade's own thread: returns once the window has taken it,
 // which only a GUI thread that handles its events meanwhile can.
-void PressStopMeanwhile() {
+void PressStopMeanwhile(void (*press)(TThreadForm*) = ClickStop) {
     ASSERT_NE(QThread::currentThread(), qApp->thread()) << "the upgrade holds the GUI thread";
     const bool pressed = QMetaObject::invokeMethod(
         qApp,
-        [] {
-            for (QWidget* window : QApplication::topLevelWidgets()) {
-                auto* busy = qobject_cast<TThreadForm*>(window);
-                if (busy && busy->isVisible())
-                    QTest::mouseClick(busy->findChild<QPushButton*>(), Qt::LeftButton);
-            }
+        [press] {
+            if (TThreadForm* busy = ShownBusyWindow())
+                press(busy);
         },
         Qt::BlockingQueuedConnection);
     ASSERT_TRUE(pressed);
+}
+
+// From the upgrade's own thread: whether the GUI thread, handling its
+// events, told within a few seconds that no busy window shows.
+bool BusyWindowGoneMeanwhile() {
+    QDeadlineTimer deadline(3000);
+    while (!deadline.hasExpired()) {
+        auto answer = std::make_shared<std::promise<bool>>();
+        std::future<bool> shown = answer->get_future();
+        QMetaObject::invokeMethod(
+            qApp, [answer] { answer->set_value(ShownBusyWindow() != nullptr); },
+            Qt::QueuedConnection);
+        if (shown.wait_for(std::chrono::milliseconds(deadline.remainingTime())) ==
+                std::future_status::ready &&
+            !shown.get())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 // "停止" pressed before the upgrade's first statement, or while it makes
@@ -214,6 +252,44 @@ TEST_F(BooksIndexesTest, StopWithinTheMakingOfAnIndexLeavesEveryByte) {
     EXPECT_TRUE(test::ReadFolder(data_.Folder.Path()) == before);
     EXPECT_EQ(AccountDateColumns(), kEarlierShape);
     EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+}
+
+// "停止" by a click or by Esc while the worker is still inside its
+// transaction, slow to roll back as on a loaded machine: the busy window
+// goes at once, while the worker still holds its transaction, and the
+// start goes on only once the worker has rolled back, the data folder as it
+// was, byte for byte.
+TEST_F(BooksIndexesTest, StopClosesTheWindowAtOnceAndTheStartWaitsForTheRollback) {
+    const test::FolderBytes before = test::ReadFolder(data_.Folder.Path());
+    const struct {
+        const char* name;
+        void (*press)(TThreadForm*);
+    } presses[] = {{"停止 clicked", ClickStop}, {"Esc typed", TypeEsc}};
+    for (const auto& stop : presses) {
+        SCOPED_TRACE(stop.name);
+        bool goneMeanwhile = false;
+        QElapsedTimer clock;
+        clock.start();
+        std::atomic<qint64> workerDone = -1;
+        int statement = 0;
+        BringBooksIndexesToSchema(*DM->MainDatabase, [&] {
+            // After the DROP INDEX: the worker's transaction holds the books.
+            if (++statement != 2)
+                return;
+            PressStopMeanwhile(stop.press);
+            goneMeanwhile = BusyWindowGoneMeanwhile();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            workerDone = clock.nsecsElapsed();
+        });
+        const qint64 returned = clock.nsecsElapsed();
+        EXPECT_TRUE(goneMeanwhile) << "the window waited for the worker";
+        EXPECT_TRUE(workerDone >= 0 && returned > workerDone)
+            << "the start went on before the rollback";
+        EXPECT_EQ(ShownBusyWindow(), nullptr);
+        EXPECT_TRUE(test::ReadFolder(data_.Folder.Path()) == before);
+        EXPECT_EQ(AccountDateColumns(), kEarlierShape);
+        EXPECT_TRUE(messages_.Texts().isEmpty()) << messages_.Texts().join('\n').toStdString();
+    }
 }
 
 // A data folder that takes no writes, as on a write-protected stick: the

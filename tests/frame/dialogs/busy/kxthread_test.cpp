@@ -183,6 +183,24 @@ TEST(TKXThread, EscTypedWhileBusyIsAStopRequest) {
     EXPECT_FALSE(watch.Seen);
 }
 
+// With no window of the program's active, as at the start under its
+// splash, nothing would hear Esc: the busy window takes the keyboard. (The
+// offscreen platform activates a window that refuses the focus all the
+// same; a window manager leaves it without the keyboard.)
+TEST(TKXThread, WithNoWindowActiveEscTypedReachesTheBusyWindow) {
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    TKXThread thread;
+    thread.Start();
+    EXPECT_FALSE(thread.Window()->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_FALSE(thread.Window()->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(thread.Window(), 2000));
+    QWidget* typedInto = QApplication::focusWidget();
+    QTest::keyClick(typedInto ? typedInto : thread.Window(), Qt::Key_Escape);
+    thread.SetProgress2(1);
+    EXPECT_TRUE(thread.StopRequested());
+    thread.Stop();
+}
+
 // The busy window leaves the keyboard with the window behind it. Keys typed
 // while it is up, whether they reach the window behind or the busy window
 // itself, are kept, and reach the window behind in the order typed once
