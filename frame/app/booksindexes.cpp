@@ -35,8 +35,8 @@ QString FailureText(const Exception& error, const QString& file) {
 // interrupts the statement that runs and closes the window then and there,
 // since on a loaded machine the worker may take seconds more to see the
 // interrupt and roll back. The start still waits for the rollback before
-// it goes on to the books, handling its events meanwhile, but no click or
-// key, which wait for the start's next window.
+// it goes on to the books, handling its events meanwhile: a key typed then
+// reaches no window of the start, and none is kept for its next window.
 void ApplyWhileBusy(const QString& file, const db::TIndexChanges& changes,
                     const std::function<void()>& beforeEachStatement) {
     TKXThread busy;
@@ -48,8 +48,7 @@ void ApplyWhileBusy(const QString& file, const db::TIndexChanges& changes,
         QObject::connect(window, &TThreadForm::StopAsked, window, [&stop] { stop.Ask(); });
     RunAside([&] { db::ApplyIndexChanges(file, changes, stop, beforeEachStatement); },
              [&busy, &stop] {
-                 QCoreApplication::processEvents(stop.Asked() ? QEventLoop::ExcludeUserInputEvents
-                                                              : QEventLoop::AllEvents);
+                 QCoreApplication::processEvents();
                  // Here, not in the click's handler, which the window runs.
                  if (stop.Asked() && busy.Window())
                      busy.Stop();
