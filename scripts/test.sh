@@ -17,19 +17,19 @@ jobs=$(nproc)
 
 bash scripts/setup.sh
 
-# The format check runs while the build is configured, which keeps one core
-# busy only; its findings are shown once both are done.
+# The format and layering checks run while the build is configured, which
+# keeps one core busy only; their findings are shown once all are done.
 # The fixtures are sample trees, not code of ours.
 mapfile -t sources < <(find app platform core frame grid cashbook staff bandreport tablereport tools tests bench fuzz cmake \
   -path tests/fixtures -prune -o \( -name '*.cpp' -o -name '*.h' \) -print | sort)
 format_log=$(mktemp)
-trap 'rm -f "$format_log"' EXIT
+layering_log=$(mktemp)
+trap 'rm -f "$format_log" "$layering_log"' EXIT
 printf '%s\0' "${sources[@]}" | xargs -0 -n 40 -P "$jobs" clang-format --dry-run --Werror \
   > "$format_log" 2>&1 &
 format_check=$!
-
-echo "== layering check"
-python3 scripts/check_layers.py
+python3 scripts/check_layers.py > "$layering_log" 2>&1 &
+layering_check=$!
 
 echo "== build with sanitizers"
 # No debug information: the compiles take a fifth less time than with line
@@ -41,11 +41,15 @@ echo "== build with sanitizers"
 CC=clang-14 CXX=clang++-14 cmake -G Ninja -B build-check -S . -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O0" -DCMAKE_C_FLAGS_DEBUG="-O0" \
   -DKX_SANITIZE=ON -DKX_BUILD_FUZZ=ON -DKX_BUILD_BENCH=ON -DKX_UNITY_BUILD=ON
+echo "== layering check"
+layering=0
+wait "$layering_check" || layering=$?
+cat "$layering_log"
 echo "== format check"
-if ! wait "$format_check"; then
-  cat "$format_log"
-  exit 1
-fi
+format=0
+wait "$format_check" || format=$?
+[ "$format" -eq 0 ] || cat "$format_log"
+[ "$layering" -eq 0 ] && [ "$format" -eq 0 ] || exit 1
 cmake --build build-check -j "$jobs"
 
 echo "== tests"

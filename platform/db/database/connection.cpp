@@ -36,28 +36,31 @@ TGivingWay& GivingWay() {
 }
 
 constexpr auto kLockWaitStep = std::chrono::milliseconds(5);
-// As a busy timeout of five seconds.
-constexpr int kMostWaitSteps = 1000;
+
+int MostWaitSteps() {
+    return int(LongestLockWait() / kLockWaitStep);
+}
 
 // How a connection waits for another's lock.
 struct TLockWait {
-    int MostSteps;
+    // Steps of a wait kept short; 0: the longest wait.
+    int BriefSteps;
     // The program's own writers and probes: a check of this process reading
     // beside lets go for them.
     bool AsksReadersToGiveWay;
 };
 
-constexpr TLockWait kProgramWait{kMostWaitSteps, true};
+constexpr TLockWait kProgramWait{0, true};
 // Long enough for a check of this process to let go of its lock, short
 // enough not to hold up the GUI thread.
 constexpr TLockWait kBriefWait{20, true};
-constexpr TLockWait kPlainWait{kMostWaitSteps, false};
+constexpr TLockWait kPlainWait{0, false};
 
 int WaitForLock(void* wait, int count) noexcept {
     const TLockWait& how = *static_cast<const TLockWait*>(wait);
     if (how.AsksReadersToGiveWay)
         AskReadersToGiveWay();
-    if (count >= how.MostSteps)
+    if (count >= (how.BriefSteps > 0 ? how.BriefSteps : MostWaitSteps()))
         return 0;
     std::this_thread::sleep_for(kLockWaitStep);
     return 1;
@@ -68,7 +71,7 @@ int StopSet(void* stop) noexcept {
 }
 
 int WaitForLockUnlessStopped(void* stop, int count) noexcept {
-    if (StopSet(stop) || count >= kMostWaitSteps)
+    if (StopSet(stop) || count >= MostWaitSteps())
         return 0;
     std::this_thread::sleep_for(kLockWaitStep);
     return 1;
@@ -204,6 +207,11 @@ void StopGivingWay(sqlite3* db) {
     TGivingWay& way = GivingWay();
     const QMutexLocker lock(&way.Lock);
     way.Connections.remove(db);
+}
+
+// Weak, so that a test's own definition takes its place.
+[[gnu::weak]] std::chrono::milliseconds LongestLockWait() {
+    return kLongestLockWait;
 }
 
 } // namespace kx::db

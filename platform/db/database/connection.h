@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 struct sqlite3;
@@ -72,5 +73,12 @@ void StopGivingWay(sqlite3* db);
 // Has the statements on those connections stop now, as a wait for a lock
 // does.
 void AskReadersToGiveWay();
+
+// How long a connection waits at most for another's lock before its
+// statement fails as busy: kLongestLockWait. A point where a test links a
+// time of its own, as with LongReadAfter, so that a test of books another
+// program holds need not sit out the whole wait.
+constexpr std::chrono::milliseconds kLongestLockWait(5000);
+std::chrono::milliseconds LongestLockWait();
 
 } // namespace kx::db

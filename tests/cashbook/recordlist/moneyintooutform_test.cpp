@@ -37,6 +37,7 @@
 #include "tests/support/clippedtexts.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/lockwaits.h"
 #include "tests/support/longreadcheck.h"
 #include "tests/support/modal.h"
 #include "tests/support/otherwriter.h"
@@ -589,6 +590,9 @@ TEST_F(MoneyIntoOutFormTest, VerifyWhileAnotherProgramReadsChangesNothingAndSays
     const QString before = Ledgers();
     const QString file = DM->MainDatabase->FileName();
     test::TOtherWriter reader(file);
+    // It reads on until the 审核 has failed: the wait would run out all the
+    // same.
+    const test::TShortLockWaits shortWaits;
     ASSERT_TRUE(reader.Hold(test::TOtherWriter::THold::Read));
     Check(window, "已审核");
     EXPECT_EQ(messages_.Texts(), QStringList{"修改资金进出台帐数据库时发生错误\n" +

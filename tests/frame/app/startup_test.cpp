@@ -33,6 +33,7 @@
 #include "tests/core/programfixture.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/lockwaits.h"
 #include "tests/support/otherprocess.h"
 #include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
@@ -743,6 +744,9 @@ TEST_F(OtherWriterStartupTest, AJournalAnotherConnectionWritesStaysAndItsCommitG
 // books and ends; that program's commit goes through.
 TEST_F(OtherWriterStartupTest, AStartWhileAnotherProgramWritesTheFileSaysSoAndEnds) {
     TOtherWriter writer(file_);
+    // It writes on until the start has ended: the wait would run out all
+    // the same.
+    const test::TShortLockWaits shortWaits;
     ASSERT_TRUE(writer.Take(TOtherWriter::Begin));
     ASSERT_TRUE(writer.Take(TOtherWriter::Spill));
     {

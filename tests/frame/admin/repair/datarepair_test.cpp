@@ -23,6 +23,7 @@
 #include "tests/frame/lostlines.h"
 #include "tests/support/damagedpage.h"
 #include "tests/support/folderbytes.h"
+#include "tests/support/lockwaits.h"
 #include "tests/support/otherwriter.h"
 #include "tests/support/sqlitediskfull.h"
 
@@ -1686,6 +1687,9 @@ TEST_F(LossNamingRepairTest, ARepairAnotherProgramStopsNamesItsLossAndTheNextSta
         // Started before the repair opens the books: a process forked with
         // a connection open would share its locks.
         test::TOtherWriter other(file);
+        // It holds the books until the repair has stopped: each of the
+        // repair's waits would run out all the same, only later.
+        const test::TShortLockWaits shortWaits;
         // Once it has read and let go, its own start is over: a lock it took
         // then would stop the repair before it began.
         ASSERT_TRUE(other.Hold(THold::Read) && other.Take(test::TOtherWriter::Commit));

@@ -16,6 +16,7 @@
 #include "frame/forms/windowregistry.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/windowpicture.h"
+#include "tests/support/lockwaits.h"
 #include "tests/support/otherwriter.h"
 
 #include <QAction>
@@ -222,6 +223,8 @@ TEST_F(PasswordChangeFormTest, WorkAnotherProgramsWriteStopsSaysWhichAndWhy) {
     ASSERT_NE(window, nullptr);
     test::TOtherWriter::FillBooks(file);
     test::TOtherWriter other(file);
+    // It holds the books to the end: each wait would run out all the same.
+    const test::TShortLockWaits shortWaits;
     ASSERT_TRUE(other.Hold(test::TOtherWriter::THold::Spilt));
     window->OldPasswordEdit->setText("918");
     window->NewPasswordEdit->setText("x");
