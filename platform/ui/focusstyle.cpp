@@ -1,6 +1,7 @@
 #include "platform/ui/focusstyle.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
@@ -29,9 +30,41 @@ void DrawFocusFrame(QPainter* painter, const QRect& button, const QColor& color)
     painter->restore();
 }
 
+// For the length of a drawing, the option carries the palette kept for its
+// colours. The options handed to a style are the caller's own working
+// copies, made for the one drawing, so they may be changed and put back.
+class DrawnWithSharedPalette {
+public:
+    DrawnWithSharedPalette(const QStyleOption* option, TSharedPalettes& palettes)
+        : option_(const_cast<QStyleOption*>(option)) {
+        if (!option_ || option_->palette.cacheKey() == QGuiApplication::palette().cacheKey())
+            option_ = nullptr;
+        else {
+            kept_ = palettes.Shared(option_->palette);
+            option_->palette.swap(kept_);
+        }
+    }
+    ~DrawnWithSharedPalette() {
+        if (option_)
+            option_->palette.swap(kept_);
+    }
+    DrawnWithSharedPalette(const DrawnWithSharedPalette&) = delete;
+    DrawnWithSharedPalette& operator=(const DrawnWithSharedPalette&) = delete;
+
+private:
+    QStyleOption* option_;
+    QPalette kept_;
+};
+
 } // namespace
 
 FocusStyle::FocusStyle(QStyle* base) : QProxyStyle(base) {}
+
+void FocusStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                               QPainter* painter, const QWidget* widget) const {
+    const DrawnWithSharedPalette shared(option, palettes_);
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+}
 
 // The base style draws its own focus look as if the focus had come by Tab,
 // which it otherwise shows only then.
@@ -41,11 +74,13 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption* option,
     const bool isButton =
         element == CE_PushButton || element == CE_CheckBox || element == CE_RadioButton;
     if (!button || !isButton || !HasFocus(option)) {
+        const DrawnWithSharedPalette shared(option, palettes_);
         QProxyStyle::drawControl(element, option, painter, widget);
         return;
     }
     QStyleOptionButton shown = *button;
     shown.state |= State_KeyboardFocusChange;
+    shown.palette = palettes_.Shared(shown.palette);
     QProxyStyle::drawControl(element, &shown, painter, widget);
     if (element == CE_PushButton)
         DrawFocusFrame(painter, shown.rect, shown.palette.color(QPalette::ButtonText));
@@ -55,11 +90,13 @@ void FocusStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
                                     QPainter* painter, const QWidget* widget) const {
     const auto* button = qstyleoption_cast<const QStyleOptionToolButton*>(option);
     if (control != CC_ToolButton || !button || !HasFocus(option)) {
+        const DrawnWithSharedPalette shared(option, palettes_);
         QProxyStyle::drawComplexControl(control, option, painter, widget);
         return;
     }
     QStyleOptionToolButton shown = *button;
     shown.state |= State_KeyboardFocusChange;
+    shown.palette = palettes_.Shared(shown.palette);
     QProxyStyle::drawComplexControl(control, &shown, painter, widget);
     DrawFocusFrame(painter, shown.rect, shown.palette.color(QPalette::ButtonText));
 }
