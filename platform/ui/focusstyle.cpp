@@ -6,12 +6,23 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <algorithm>
+
 namespace kx::ui {
 namespace {
 
 // The dotted frame sits this far inside the button's edge, clear of its
 // border and of its caption.
 constexpr int kFrameInset = 3;
+
+// A program uses a few dozen sets of colours; more means colours are made
+// up as it runs, and the store starts again rather than grow.
+constexpr std::size_t kMostPalettes = 64;
+constexpr std::size_t kMostSeen = 256;
+
+bool SameColours(const QPalette& a, const QPalette& b) {
+    return a == b && a.resolveMask() == b.resolveMask();
+}
 
 bool HasFocus(const QStyleOption* option) {
     return option->state & QStyle::State_HasFocus;
@@ -57,6 +68,33 @@ private:
 };
 
 } // namespace
+
+const QPalette& TSharedPalettes::Shared(const QPalette& palette) {
+    return palettes_[IndexOf(palette)];
+}
+
+std::size_t TSharedPalettes::IndexOf(const QPalette& palette) {
+    const qint64 key = palette.cacheKey();
+    const auto seen =
+        std::find_if(seen_.begin(), seen_.end(), [key](const Seen& s) { return s.Key == key; });
+    if (seen != seen_.end())
+        return seen->Index;
+    auto kept = std::find_if(palettes_.begin(), palettes_.end(),
+                             [&palette](const QPalette& p) { return SameColours(p, palette); });
+    if (kept == palettes_.end()) {
+        if (palettes_.size() >= kMostPalettes) {
+            palettes_.clear();
+            seen_.clear();
+        }
+        palettes_.push_back(palette);
+        kept = palettes_.end() - 1;
+    }
+    if (seen_.size() >= kMostSeen)
+        seen_.clear();
+    const auto index = static_cast<std::size_t>(kept - palettes_.begin());
+    seen_.push_back({key, index});
+    return index;
+}
 
 FocusStyle::FocusStyle(QStyle* base) : QProxyStyle(base) {}
 

@@ -1,5 +1,4 @@
 #include "platform/ui/focusstyle.h"
-#include "platform/ui/sharedpalettes.h"
 
 #include <QCommonStyle>
 #include <QPainter>
