@@ -506,7 +506,9 @@ BENCHMARK(BM_RoundsMemoryFromStart)->Unit(benchmark::kMillisecond)->Iterations(1
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    // The program's own application: its style and fonts, as the user's
+    // windows are drawn with them.
+    kx::ui::Application app(argc, argv);
     if (argc == 5 && std::strcmp(argv[1], "--job") == 0)
         return MeasureJob(argv[2], QString::fromLocal8Bit(argv[3]),
                           QString::fromLocal8Bit(argv[4]));

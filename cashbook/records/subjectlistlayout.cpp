@@ -16,7 +16,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHash>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace kx::cashbook {
@@ -26,9 +25,7 @@ namespace {
 const QString kFindLabel = QStringLiteral("查找条件：");
 
 void LayOutTree(QFrame* panel, TKXTreeView* tree) {
-    tree->SetImages({tree->style()->standardIcon(QStyle::SP_DirClosedIcon),
-                     tree->style()->standardIcon(QStyle::SP_DirOpenIcon),
-                     tree->style()->standardIcon(QStyle::SP_FileIcon)});
+    tree->SetImages(TKXTreeView::FolderImages(tree->style()));
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree);

@@ -16,6 +16,22 @@
 namespace kx {
 namespace {
 
+// The folder images, made once for each style and going with it: images
+// made afresh for each tree load their pictures afresh, and the style keeps a
+// scaled copy of each new picture under a name of its own that stays in
+// the picture cache for good.
+class FolderImagesOfStyle : public QObject {
+public:
+    explicit FolderImagesOfStyle(QStyle* style)
+        : QObject(style), Images{style->standardIcon(QStyle::SP_DirClosedIcon),
+                                 style->standardIcon(QStyle::SP_DirOpenIcon),
+                                 style->standardIcon(QStyle::SP_FileIcon)} {
+        setObjectName(Name());
+    }
+    static QString Name() { return QStringLiteral("kx_folder_images"); }
+    const QList<QIcon> Images;
+};
+
 const QString kPlaceholder = QStringLiteral("temp");
 constexpr int kRecordRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
@@ -106,8 +122,11 @@ TKXTreeView::~TKXTreeView() {
 }
 
 QList<QIcon> TKXTreeView::FolderImages(const QStyle* style) {
-    return {style->standardIcon(QStyle::SP_DirClosedIcon),
-            style->standardIcon(QStyle::SP_DirOpenIcon), style->standardIcon(QStyle::SP_FileIcon)};
+    const auto* kept = dynamic_cast<const FolderImagesOfStyle*>(
+        style->findChild<QObject*>(FolderImagesOfStyle::Name(), Qt::FindDirectChildrenOnly));
+    if (!kept)
+        kept = new FolderImagesOfStyle(const_cast<QStyle*>(style));
+    return kept->Images;
 }
 
 void TKXTreeView::SetSelectColor(ui::TColor color) {

@@ -3,6 +3,7 @@
 #include "tests/frame/controlsfixture.h"
 #include "tests/support/tabchain.h"
 
+#include <QCommonStyle>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -32,6 +33,20 @@ TEST(ComposeNodeSql, AStoredIdStaysOneValue) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(ComposeNodeSql({"N = ", "", c.kind, "", 0}, c.id), c.sql) << c.id;
+}
+
+// Each tree of a style shows the same images: images made afresh for each
+// window would leave their scaled pictures' names in the picture cache.
+TEST(FolderImages, AreMadeOnceForEachStyle) {
+    QCommonStyle style;
+    const QList<QIcon> first = TKXTreeView::FolderImages(&style);
+    const QList<QIcon> second = TKXTreeView::FolderImages(&style);
+    ASSERT_EQ(first.size(), 3);
+    ASSERT_EQ(second.size(), 3);
+    for (int image = 0; image < 3; ++image)
+        EXPECT_EQ(first[image].cacheKey(), second[image].cacheKey()) << image;
+    QCommonStyle another;
+    EXPECT_NE(TKXTreeView::FolderImages(&another).front().cacheKey(), first.front().cacheKey());
 }
 
 // The department tree as the department window drives it: the root's
