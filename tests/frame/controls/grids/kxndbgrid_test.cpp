@@ -4,7 +4,10 @@
 #include "frame/controls/grids/kxndbgrid.h"
 
 #include "core/sqlfunctions.h"
+#include "frame/controls/grids/fieldcelltext.h"
 #include "grid/data/dbsumlist.h"
+#include "grid/dbgrid/base/griddatalinkx.h"
+#include "grid/dbgrid/base/moneycells.h"
 #include "grid/dbgrid/columns/columnfooterx.h"
 #include "grid/dbgrid/columns/columntitlex.h"
 #include "grid/gridunit.h"
@@ -16,6 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -347,6 +351,84 @@ TEST_F(KXNDBGridTest, CellAttributesColourTheCellsOfTheRowBeingDrawn) {
     const ui::TRect second = grid.CellRect(grid.DataToRawColumn(0), 2);
     EXPECT_EQ(image.pixelColor(first.Left + 1, first.Top + 1), QColor(0xFF, 0xD2, 0xFF));
     EXPECT_NE(image.pixelColor(second.Left + 1, second.Top + 1), QColor(0xFF, 0xD2, 0xFF));
+}
+
+// A cell of the grid's picture, and the colours a window gives the
+// unverified records.
+QImage CellPicture(const QImage& picture, const ui::TRect& cell) {
+    return picture.copy(cell.ToQRect());
+}
+
+void ColourUnverified(TKXNDBGrid& grid) {
+    grid.OnApplyCellAttr = [](TKXNDBGrid*, db::TField* field, ui::TCanvas& canvas, TGridDrawState) {
+        if (field->DataSet()->FieldByName("STATUS")->AsString() == "未审核") {
+            canvas.SetBrushColor(0xFFD2FF);
+            canvas.SetFontColor(ui::clRed);
+        }
+    };
+}
+
+// The grid writes each record cell itself, over whatever was there: its
+// picture is the field's text alone (left or right as the field aligns
+// it) or the amount in digit cells alone, in the colours the window gave.
+TEST_F(KXNDBGridTest, EachRecordCellShowsOnlyItsOwnTextInTheWindowsColours) {
+    constexpr int kDigits = 8;
+    ListWindow list(kUser, [](TKXNDBGrid& grid) {
+        TFieldsDataArray rules = Rules();
+        rules[2].MoneyCell = true;
+        rules[2].DigitCount = kDigits;
+        grid.SetFieldsData(rules);
+    });
+    TKXNDBGrid& grid = *list.Grid;
+    ColourUnverified(grid);
+    QImage picture(grid.size(), QImage::Format_RGB32);
+    grid.render(&picture);
+    db::TDataSet* records = grid.DataLink()->DataSet();
+    records->First();
+    ASSERT_EQ(records->FieldByName("STATUS")->AsString(), "未审核");
+    for (const QString name : {"MONEY_ID", "MONEY_OUT_NUMBER", "MONEY_INTO_NUMBER"}) {
+        TColumnX* column = list.Column(name);
+        const ui::TRect cell = grid.CellRect(grid.DataToRawColumn(column->Index()), 1);
+        QImage expected(cell.Width(), cell.Height(), QImage::Format_RGB32);
+        QPainter painter(&expected);
+        ui::TCanvas canvas(painter, grid.palette(), QRegion(expected.rect()));
+        canvas.SetFont(column->Font());
+        canvas.SetBrushColor(0xFFD2FF);
+        canvas.SetFontColor(ui::clRed);
+        const ui::TRect area{0, 0, cell.Width(), cell.Height()};
+        db::TField* field = records->FieldByName(name);
+        if (name == "MONEY_INTO_NUMBER")
+            DrawMoneyCells(canvas, area, MoneyDigitsOf(MoneyValueText(field->AsMoney())), kDigits,
+                           area.Width());
+        else
+            WriteFieldCellText(canvas, area, *field);
+        painter.end();
+        EXPECT_EQ(CellPicture(picture, cell), expected) << name.toStdString();
+    }
+}
+
+// Columns a window set up itself are drawn by the grid alone: their
+// records' texts still show.
+TEST_F(KXNDBGridTest, OwnColumnsStillShowTheirTexts) {
+    ListWindow list(kUser, [](TKXNDBGrid& grid) {
+        for (const char* name : {"MONEY_ID", "MONEY_INTO_NUMBER"})
+            grid.Columns()->Add()->SetFieldName(name);
+    });
+    TKXNDBGrid& grid = *list.Grid;
+    ASSERT_TRUE(grid.Columns()->GetState());
+    ColourUnverified(grid);
+    QImage picture(grid.size(), QImage::Format_RGB32);
+    grid.render(&picture);
+    for (int dataCol : {0, 1}) {
+        const ui::TRect cell = grid.CellRect(grid.DataToRawColumn(dataCol), 2);
+        const QImage shown = CellPicture(picture, cell);
+        const QRgb background = shown.pixel(1, 1);
+        int inked = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                inked += shown.pixel(x, y) != background;
+        EXPECT_GT(inked, 10) << "column " << dataCol;
+    }
 }
 
 TEST_F(KXNDBGridTest, TheFocusColourHoldsWhileTheGridHasTheFocus) {
