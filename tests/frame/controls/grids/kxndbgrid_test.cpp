@@ -414,8 +414,9 @@ TEST_F(KXNDBGridTest, OwnColumnsStillShowTheirTexts) {
         const QImage shown = CellPicture(picture, cell);
         const QRgb background = shown.pixel(1, 1);
         int inked = 0;
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x)
+        // Inside the cell, clear of the lines at its top and left.
+        for (int y = 1; y < shown.height(); ++y)
+            for (int x = 1; x < shown.width(); ++x)
                 inked += shown.pixel(x, y) != background;
         EXPECT_GT(inked, 10) << "column " << dataCol;
     }
