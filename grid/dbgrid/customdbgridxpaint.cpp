@@ -23,6 +23,10 @@ void TCustomDBGridX::DrawDataCell(const ui::TRect& rect, db::TField* field, TGri
     parts_->painter_->DrawAmount(Canvas(), rect, field);
 }
 
+bool TCustomDBGridX::DataCellDrawnOver(const db::TField* field) const {
+    return parts_->painter_->DrawsAmount(field);
+}
+
 bool TCustomDBGridX::Cell3D(int col, int, TCellAreaKind kind) const {
     return parts_->painter_->Cell3D(col, kind);
 }

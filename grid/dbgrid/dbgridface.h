@@ -276,6 +276,10 @@ protected:
     // painter).
     void DrawCell(int col, int row, const ui::TRect& rect, TGridDrawState state) override;
     virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state);
+    // Whether DrawDataCell paints the field's whole cell, so that the
+    // default drawing of its text is left out: here for amounts in digit
+    // cells; a grid that writes cells itself says so for its fields.
+    virtual bool DataCellDrawnOver(const db::TField* field) const;
     virtual bool DataCellHighlight(TColumnX* column, QFont& font, ui::TColor& fontColor,
                                    ui::TColor& background, TGridDrawState& state, int dataCol,
                                    int dataRow);

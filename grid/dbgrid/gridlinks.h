@@ -90,6 +90,9 @@ public:
     void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override {
         grid_.DrawDataCell(rect, field, state);
     }
+    bool DataCellDrawnOver(const db::TField* field) const override {
+        return grid_.DataCellDrawnOver(field);
+    }
     void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,
                            TGridDrawState state) override {
         grid_.FireGetCellParams(column, font, background, state);

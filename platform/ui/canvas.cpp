@@ -149,8 +149,22 @@ void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
     FillRect(rect);
     if (rect.IsEmpty())
         return;
-    if (x >= rect.Left && y >= rect.Top && y + metrics_.height() <= rect.Bottom &&
-        x + metrics_.horizontalAdvance(text) <= rect.Right) {
+    const bool inside = x >= rect.Left && y >= rect.Top && y + metrics_.height() <= rect.Bottom &&
+                        x + metrics_.horizontalAdvance(text) <= rect.Right;
+    TextInRect(rect, x, y, text, inside);
+}
+
+void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text, int textWidth) {
+    FillRect(rect);
+    if (rect.IsEmpty())
+        return;
+    const bool inside = x >= rect.Left && y >= rect.Top && y + metrics_.height() <= rect.Bottom &&
+                        x + textWidth <= rect.Right;
+    TextInRect(rect, x, y, text, inside);
+}
+
+void TCanvas::TextInRect(const TRect& rect, int x, int y, const QString& text, bool inside) {
+    if (inside) {
         TextOut(x, y, text);
         return;
     }

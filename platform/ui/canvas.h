@@ -94,6 +94,9 @@ public:
     void GlyphsOut(int x, int y, const QGlyphRun& glyphs);
     // The rectangle filled with the brush, then text at (x, y) cut at the rectangle.
     void TextRect(const TRect& rect, int x, int y, const QString& text);
+    // The same for a text whose width in the canvas's font is known, so that
+    // it is not measured again.
+    void TextRect(const TRect& rect, int x, int y, const QString& text, int textWidth);
     // Text laid out in rect by DT_ flags; returns the text's height. With
     // DT_CALCRECT nothing is drawn and rect grows or shrinks to fit the text.
     int DrawText(const QString& text, TRect& rect, unsigned format);
@@ -112,6 +115,8 @@ public:
 
 private:
     void LineSegment(QPoint from, QPoint to);
+    // The text at (x, y), cut at rect unless it lies inside.
+    void TextInRect(const TRect& rect, int x, int y, const QString& text, bool inside);
     // Gives the painter the canvas's font. Resolving a font for the device
     // costs more than drawing a cell's text, and most texts of a picture
     // share one font: a painter whose font compares equal keeps it.

@@ -103,11 +103,21 @@ void TKXDBGrid::FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX*
 // The window's cell attributes, the field's text written again with the
 // canvas as the window left it, then the grid's own (money cells).
 void TKXDBGrid::DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) {
-    if (field && DataLink()->Active() && !IsMemo(*field) && !IsPicture(*field)) {
+    if (WritesFieldText(field)) {
         ApplyCellAttr(field, Canvas(), state);
-        WriteFieldCellText(Canvas(), rect, *field);
+        // Digit cells cover the text, in the colours the window gave.
+        if (!TDBGridX::DataCellDrawnOver(field))
+            WriteFieldCellText(Canvas(), rect, *field);
     }
     TDBGridX::DrawDataCell(rect, field, state);
+}
+
+bool TKXDBGrid::WritesFieldText(const db::TField* field) const {
+    return field && DataLink()->Active() && !IsMemo(*field) && !IsPicture(*field);
+}
+
+bool TKXDBGrid::DataCellDrawnOver(const db::TField* field) const {
+    return WritesFieldText(field) || TDBGridX::DataCellDrawnOver(field);
 }
 
 void TKXDBGrid::DrawMemoCell(const ui::TRect& rect, const db::TField& field) {

@@ -45,9 +45,13 @@ protected:
     void FireDrawColumnCell(const ui::TRect& rect, int dataCol, TColumnX* column,
                             TGridDrawState state) override;
     void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override;
+    // The text of a field other than a memo or picture is written here, over
+    // the whole cell.
+    bool DataCellDrawnOver(const db::TField* field) const override;
     void FireCellClick(TColumnX* column) override;
 
 private:
+    bool WritesFieldText(const db::TField* field) const;
     void DrawMemoCell(const ui::TRect& rect, const db::TField& field);
     void DrawPictureCell(const ui::TRect& rect, const db::TField& field);
     void ShowMemoWindow(TColumnX* column, bool picture);

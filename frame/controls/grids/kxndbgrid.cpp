@@ -459,9 +459,15 @@ void TKXNDBGrid::ApplyCellAttr(db::TField* field, ui::TCanvas& canvas, TGridDraw
 void TKXNDBGrid::DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) {
     if (field && DataLink()->Active()) {
         ApplyCellAttr(field, Canvas(), state);
-        WriteFieldCellText(Canvas(), rect, *field);
+        // Digit cells cover the text, in the colours the window gave.
+        if (!TDBGridX::DataCellDrawnOver(field))
+            WriteFieldCellText(Canvas(), rect, *field);
     }
     TDBGridX::DrawDataCell(rect, field, state);
+}
+
+bool TKXNDBGrid::DataCellDrawnOver(const db::TField* field) const {
+    return (field && DataLink()->Active()) || TDBGridX::DataCellDrawnOver(field);
 }
 
 } // namespace kx

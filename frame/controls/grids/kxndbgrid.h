@@ -101,6 +101,8 @@ protected:
     // The window's cell attributes, the field's text written again with the
     // canvas as the window left it, then the grid's own (money cells).
     void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) override;
+    // The field's text is written here, over the whole cell.
+    bool DataCellDrawnOver(const db::TField* field) const override;
 
 private:
     void ReadLayoutRows(bool byOrder);

@@ -32,6 +32,9 @@ struct TDigitGlyphs {
     // '0' to '9', then the overflow mark; empty when the font lacks one of
     // them and the digits are drawn as texts.
     QList<quint32> Glyphs;
+    // A digit cell's width in the font, as MoneyCellWidth measures it:
+    // measured once, not for every cell.
+    int CellWidth = 0;
 
     quint32 Of(QChar character) const {
         return Glyphs.at(character == OverflowMark ? 10 : character.unicode() - u'0');
@@ -51,14 +54,14 @@ const TDigitGlyphs& DigitGlyphs(QPainter& painter, const QFont& font) {
     kept->Glyphs = kept->Raw.glyphIndexesForString(QStringLiteral("0123456789") + OverflowMark);
     if (kept->Glyphs.size() != 11 || kept->Glyphs.contains(0))
         kept->Glyphs.clear();
+    kept->CellWidth = MoneyCellWidth(font);
     return *kept;
 }
 
 // The cell's digits, or an overflow mark in every place, each in its place
 // from the right edge, as one run of glyphs.
-bool DrawDigitGlyphs(ui::TCanvas& canvas, const ui::TRect& rect, const QString& digits,
-                     bool overflow, int count, int width, int y) {
-    const TDigitGlyphs& glyphs = DigitGlyphs(canvas.Painter(), canvas.Font());
+bool DrawDigitGlyphs(ui::TCanvas& canvas, const TDigitGlyphs& glyphs, const ui::TRect& rect,
+                     const QString& digits, bool overflow, int count, int width, int y) {
     if (glyphs.Glyphs.isEmpty() ||
         !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return false;
@@ -193,7 +196,8 @@ int MoneyCellWidth(const QFont& font) {
 void DrawMoneyCells(ui::TCanvas& canvas, const ui::TRect& rect, const TMoneyDigits& digits,
                     int minDigits, int capWidth) {
     canvas.FillRect(rect);
-    const int width = MoneyCellWidth(canvas);
+    const TDigitGlyphs& glyphs = DigitGlyphs(canvas.Painter(), canvas.Font());
+    const int width = glyphs.CellWidth;
     const int count =
         MoneyCellCount(static_cast<int>(digits.Digits.size()), minDigits, capWidth, width);
     const bool overflow = digits.Digits.size() > count;
@@ -203,7 +207,8 @@ void DrawMoneyCells(ui::TCanvas& canvas, const ui::TRect& rect, const TMoneyDigi
     if (digits.Negative || overflow)
         canvas.SetFontColor(ui::clRed);
     const int y = rect.Top + (rect.Height() - canvas.TextHeight(QStringLiteral("0"))) / 2;
-    const bool drawn = DrawDigitGlyphs(canvas, rect, digits.Digits, overflow, count, width, y);
+    const bool drawn =
+        DrawDigitGlyphs(canvas, glyphs, rect, digits.Digits, overflow, count, width, y);
     const auto savedPen = canvas.PenColor();
     for (int place = 1; place <= count; ++place) {
         const int right = rect.Right - (place - 1) * width;

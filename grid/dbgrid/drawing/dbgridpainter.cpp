@@ -443,7 +443,10 @@ void TDBGridPainter::DrawDataCellText(ui::TCanvas& canvas, const ui::TRect& rect
     if (column->AlwaysShowEditButton())
         textRect.Right = std::max(textRect.Left, textRect.Right - column->EditButtonsWidth());
     const bool duplicate = column->HideDuplicates() && IsHiddenDuplicate(column, recordRow);
-    if (state_.DefaultDrawing())
+    // What DrawDataCell paints over the whole cell need not be drawn first.
+    const bool drawnOver =
+        !state_.Columns()->GetState() && host_.DataCellDrawnOver(column->Field());
+    if (state_.DefaultDrawing() && !drawnOver)
         DrawCellContent(canvas, textRect, column, duplicate);
     if (column->AlwaysShowEditButton())
         DrawCellEditButtons(canvas, {textRect.Right, rect.Top, rect.Right, rect.Bottom}, column);
@@ -672,13 +675,15 @@ void TDBGridPainter::DrawIncSearchText(ui::TCanvas& canvas, const ui::TRect& rec
     canvas.TextRect(area, area.Left, area.Top, searched);
 }
 
+bool TDBGridPainter::DrawsAmount(const db::TField* field) const {
+    return field && MoneyDigitsOfColumn(state_.FieldsData(), field->FieldName()) != DigitCellsNone;
+}
+
 void TDBGridPainter::DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect,
                                 const db::TField* field) const {
-    if (!field)
+    if (!DrawsAmount(field))
         return;
     const int minDigits = MoneyDigitsOfColumn(state_.FieldsData(), field->FieldName());
-    if (minDigits == DigitCellsNone)
-        return;
     const bool blank = field->IsNull() || field->DisplayText().isEmpty();
     const QString amount = blank ? QString() : MoneyValueText(field->AsMoney());
     DrawMoneyCells(canvas, rect, MoneyDigitsOf(amount), minDigits, rect.Width());

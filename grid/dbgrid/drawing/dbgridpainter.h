@@ -62,6 +62,9 @@ public:
     int FlatBorderWidth() const;
     void ApplyFlatBorder();
 
+    // Whether a field's cells show its amount in ledger digit cells, which
+    // cover the whole cell.
+    bool DrawsAmount(const db::TField* field) const;
     // A money field's amount in ledger digit cells.
     void DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect, const db::TField* field) const;
     // The text writer of the cells; a right-to-left column is written

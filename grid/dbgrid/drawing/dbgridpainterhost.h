@@ -39,6 +39,9 @@ public:
     virtual bool FixedCellHighlight(QFont& font, ui::TColor& fontColor, ui::TColor& background,
                                     bool selected, int areaKind, int areaSubKind) = 0;
     virtual void DrawDataCell(const ui::TRect& rect, db::TField* field, TGridDrawState state) = 0;
+    // Whether DrawDataCell paints the whole cell of the field over what the
+    // default drawing put there.
+    virtual bool DataCellDrawnOver(const db::TField* field) const = 0;
 
     // Events.
     virtual void FireGetCellParams(TColumnX* column, QFont& font, ui::TColor& background,

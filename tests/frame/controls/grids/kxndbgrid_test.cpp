@@ -349,6 +349,79 @@ TEST_F(KXNDBGridTest, CellAttributesColourTheCellsOfTheRowBeingDrawn) {
     EXPECT_NE(image.pixelColor(second.Left + 1, second.Top + 1), QColor(0xFF, 0xD2, 0xFF));
 }
 
+// A cell of the grid's picture, and the colours a window gives the
+// unverified records.
+QImage CellPicture(const QImage& picture, const ui::TRect& cell) {
+    return picture.copy(cell.ToQRect());
+}
+
+void ColourUnverified(TKXNDBGrid& grid) {
+    grid.OnApplyCellAttr = [](TKXNDBGrid*, db::TField* field, ui::TCanvas& canvas, TGridDrawState) {
+        if (field->DataSet()->FieldByName("STATUS")->AsString() == "未审核") {
+            canvas.SetBrushColor(0xFFD2FF);
+            canvas.SetFontColor(ui::clRed);
+        }
+    };
+}
+
+// The grid writes each record cell itself, over whatever was there: in the
+// colours the window gave, its text or its amount's digits show, and no
+// text in the grid's own colour shows through.
+TEST_F(KXNDBGridTest, EachRecordCellShowsOnlyItsOwnTextInTheWindowsColours) {
+    ListWindow list(kUser, [](TKXNDBGrid& grid) {
+        TFieldsDataArray rules = Rules();
+        rules[2].MoneyCell = true;
+        rules[2].DigitCount = 8;
+        grid.SetFieldsData(rules);
+    });
+    TKXNDBGrid& grid = *list.Grid;
+    ColourUnverified(grid);
+    QImage picture(grid.size(), QImage::Format_RGB32);
+    grid.render(&picture);
+    for (const QString name : {"MONEY_ID", "MONEY_INTO_NUMBER"}) {
+        TColumnX* column = list.Column(name);
+        // Inside the cell, clear of the lines at its top and left.
+        const QImage shown =
+            CellPicture(picture, grid.CellRect(grid.DataToRawColumn(column->Index()), 1));
+        int inked = 0;
+        int black = 0;
+        for (int y = 1; y < shown.height(); ++y)
+            for (int x = 1; x < shown.width(); ++x) {
+                const QColor pixel = shown.pixelColor(x, y);
+                inked += pixel.red() > 200 && pixel.green() < 80 && pixel.blue() < 80;
+                black += pixel.red() < 60 && pixel.green() < 60 && pixel.blue() < 60;
+            }
+        EXPECT_EQ(shown.pixelColor(1, 1), QColor(0xFF, 0xD2, 0xFF)) << name.toStdString();
+        EXPECT_GT(inked, 5) << name.toStdString();
+        EXPECT_EQ(black, 0) << name.toStdString();
+    }
+}
+
+// Columns a window set up itself are drawn by the grid alone: their
+// records' texts still show.
+TEST_F(KXNDBGridTest, OwnColumnsStillShowTheirTexts) {
+    ListWindow list(kUser, [](TKXNDBGrid& grid) {
+        for (const char* name : {"MONEY_ID", "MONEY_INTO_NUMBER"})
+            grid.Columns()->Add()->SetFieldName(name);
+    });
+    TKXNDBGrid& grid = *list.Grid;
+    ASSERT_TRUE(grid.Columns()->GetState());
+    ColourUnverified(grid);
+    QImage picture(grid.size(), QImage::Format_RGB32);
+    grid.render(&picture);
+    for (int dataCol : {0, 1}) {
+        const ui::TRect cell = grid.CellRect(grid.DataToRawColumn(dataCol), 2);
+        const QImage shown = CellPicture(picture, cell);
+        const QRgb background = shown.pixel(1, 1);
+        int inked = 0;
+        // Inside the cell, clear of the lines at its top and left.
+        for (int y = 1; y < shown.height(); ++y)
+            for (int x = 1; x < shown.width(); ++x)
+                inked += shown.pixel(x, y) != background;
+        EXPECT_GT(inked, 10) << "column " << dataCol;
+    }
+}
+
 TEST_F(KXNDBGridTest, TheFocusColourHoldsWhileTheGridHasTheFocus) {
     QWidget window;
     auto* grid = new TKXNDBGrid(&window);

@@ -27,6 +27,7 @@ public:
         return false;
     }
     void DrawDataCell(const ui::TRect&, db::TField*, TGridDrawState) override {}
+    bool DataCellDrawnOver(const db::TField*) const override { return false; }
     void FireGetCellParams(TColumnX*, QFont&, ui::TColor&, TGridDrawState) override {}
     void FireDrawColumnCell(const ui::TRect&, int, TColumnX*, TGridDrawState) override {}
     void FireGetFooterParams(int, int, TColumnX*, QFont&, ui::TColor&, int&, TGridDrawState,
