@@ -15,8 +15,7 @@
 #include "grid/dbgrid/selection/dbgridselection.h"
 #include "grid/dbgrid/state/dbgridcells.h"
 #include "platform/db/datasets/datasource.h"
-
-#include <QScopeGuard>
+#include "platform/sys/finally.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,46 +84,54 @@ void TCustomDBGridX::DataChanged(int distance) {
         return;
     }
     HideEditor();
-    const auto showEditor = qScopeGuard([this] {
-        if (parts_->state_->Options() & dgAlwaysShowEditor)
-            ShowEditor();
-    });
-    if (std::abs(distance) > VisibleDataRowCount()) {
-        InvalidateGrid();
-    } else {
-        // The rows' pixels move with the records; only the rows that come
-        // into view, the current rows and the indicators are painted anew.
-        TGridLayoutX layout;
-        CalcDrawInfo(layout);
-        const int lineWidth = (parts_->state_->Options() & dgRowLines) ? GridLineWidth() : 0;
-        const int pitch = DefaultRowHeight() + lineWidth;
-        // Only whole rows move: the part row under them would carry its
-        // empty pixels up over a record, which nothing paints again.
-        const int wholeRowsBottom = std::min(
-            layout.Vert.GridBoundary, layout.Vert.FixedBoundary + VisibleDataRowCount() * pitch);
-        const ui::TRect dataRows{0, layout.Vert.FixedBoundary, ClientWidth(), wholeRowsBottom};
-        const int dy = -distance * pitch;
-        ScrollWindowArea(0, dy, dataRows);
-        InvalidateWindowRect({0, wholeRowsBottom, ClientWidth(), layout.Vert.GridBoundary});
-        InvalidateWindowRect(shifted(rowBand(oldRow), dy, dataRows));
-        InvalidateWindowRect(rowBand(Row()));
-        if ((parts_->state_->Options() & dgIndicator) &&
-            oldIndicatorRow >= parts_->layouter_->TitleOffset()) {
-            const ui::TRect indicator = CellRect(0, oldIndicatorRow);
-            InvalidateWindowRect(shifted(indicator, dy, dataRows));
-            InvalidateWindowRect(indicator);
-        }
-        parts_->painter_->InvalidateIndicator();
-        for (int i = 0; i < parts_->columns_->Count(); ++i) {
-            if (parts_->columns_->GetColumn(i)->HideDuplicates()) {
-                parts_->cells_->InvalidateRow(TopRow());
-                break;
+    // The editor comes back in the open: showing it reads its field, which
+    // can refuse.
+    sys::RunThenFinish(
+        [&] {
+            if (std::abs(distance) > VisibleDataRowCount()) {
+                InvalidateGrid();
+            } else {
+                // The rows' pixels move with the records; only the rows that come
+                // into view, the current rows and the indicators are painted anew.
+                TGridLayoutX layout;
+                CalcDrawInfo(layout);
+                const int lineWidth =
+                    (parts_->state_->Options() & dgRowLines) ? GridLineWidth() : 0;
+                const int pitch = DefaultRowHeight() + lineWidth;
+                // Only whole rows move: the part row under them would carry its
+                // empty pixels up over a record, which nothing paints again.
+                const int wholeRowsBottom =
+                    std::min(layout.Vert.GridBoundary,
+                             layout.Vert.FixedBoundary + VisibleDataRowCount() * pitch);
+                const ui::TRect dataRows{0, layout.Vert.FixedBoundary, ClientWidth(),
+                                         wholeRowsBottom};
+                const int dy = -distance * pitch;
+                ScrollWindowArea(0, dy, dataRows);
+                InvalidateWindowRect({0, wholeRowsBottom, ClientWidth(), layout.Vert.GridBoundary});
+                InvalidateWindowRect(shifted(rowBand(oldRow), dy, dataRows));
+                InvalidateWindowRect(rowBand(Row()));
+                if ((parts_->state_->Options() & dgIndicator) &&
+                    oldIndicatorRow >= parts_->layouter_->TitleOffset()) {
+                    const ui::TRect indicator = CellRect(0, oldIndicatorRow);
+                    InvalidateWindowRect(shifted(indicator, dy, dataRows));
+                    InvalidateWindowRect(indicator);
+                }
+                parts_->painter_->InvalidateIndicator();
+                for (int i = 0; i < parts_->columns_->Count(); ++i) {
+                    if (parts_->columns_->GetColumn(i)->HideDuplicates()) {
+                        parts_->cells_->InvalidateRow(TopRow());
+                        break;
+                    }
+                }
             }
-        }
-    }
-    parts_->footer_->Invalidate();
-    if (parts_->layouter_->LayoutLockCount() == 0)
-        UpdateWindow();
+            parts_->footer_->Invalidate();
+            if (parts_->layouter_->LayoutLockCount() == 0)
+                UpdateWindow();
+        },
+        [this] {
+            if (parts_->state_->Options() & dgAlwaysShowEditor)
+                ShowEditor();
+        });
 }
 
 void TCustomDBGridX::RecordChanged(db::TField* field) {
