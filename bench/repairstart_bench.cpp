@@ -254,13 +254,14 @@ struct TLaunch {
 };
 
 // The time from the launch of kxcashier to the line saying the window
-// shows; the process is ended then.
+// shows; the process is ended then. The smoke pass, which judges no
+// figure, launches the program without its splash's wait.
 TLaunch SecondsToWindow(const QByteArray& shownLine) {
     QProcess process;
     process.setProcessEnvironment(setup->environment);
     QElapsedTimer clock;
     clock.start();
-    process.start(KX_CASHIER_PATH, {});
+    process.start(kx::bench::Smoke() ? KX_CASHIER_NOSPLASH_PATH : KX_CASHIER_PATH, {});
     QByteArray line;
     while (line != shownLine) {
         if (!process.canReadLine() && !process.waitForReadyRead(kWindowTimeoutMs)) {
