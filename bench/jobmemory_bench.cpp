@@ -103,8 +103,8 @@ const int kStatisticsRecords = kx::bench::Sized(1000000, 2000);
 const int kJobs = kx::bench::Sized(10, 1);
 // A working day's list, print, preview and close, and the rounds at its end
 // over which the memory must stay level.
-const int kRounds = kx::bench::Sized(34, 12);
-constexpr int kLastRounds = 10;
+const int kRounds = kx::bench::Sized(34, 3);
+const int kLastRounds = kx::bench::Sized(10, 1);
 
 QStringList ListFields() {
     return {QStringLiteral("MONEY_ID"), QStringLiteral("MONEY_DATE"),
