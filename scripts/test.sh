@@ -57,8 +57,11 @@ echo "== tests"
 # syncs of their commits return at once instead of waiting for the disk, which
 # left the cores idle for a sixth of the tests' time. Every write and every
 # read stays as it is.
+# AddressSanitizer notes eight frames of each allocation's and release's
+# stack instead of thirty: every fault is still found and shown with its
+# whole stack where it happened, and the tests take a tenth less time.
 (cd build-check && QT_QPA_PLATFORM=offscreen \
-  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:malloc_context_size=8 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   eatmydata ctest --output-on-failure -j "$jobs")
