@@ -681,9 +681,11 @@ bool TDBGridPainter::DrawsAmount(const db::TField* field) const {
 
 void TDBGridPainter::DrawAmount(ui::TCanvas& canvas, const ui::TRect& rect,
                                 const db::TField* field) const {
-    if (!DrawsAmount(field))
+    if (!field)
         return;
     const int minDigits = MoneyDigitsOfColumn(state_.FieldsData(), field->FieldName());
+    if (minDigits == DigitCellsNone)
+        return;
     const bool blank = field->IsNull() || field->DisplayText().isEmpty();
     const QString amount = blank ? QString() : MoneyValueText(field->AsMoney());
     DrawMoneyCells(canvas, rect, MoneyDigitsOf(amount), minDigits, rect.Width());
