@@ -24,12 +24,22 @@
 //                    footers summed as money, the grid laid out and drawn);
 //                    the window's own statement stepped through on a plain
 //                    connection, every value of every row read.
+//                    The view's rows of the click before are closed inside
+//                    the time, as the anchor finalizes its statement; a turn
+//                    in which the grid is not drawn fails.
 //   monthledger/open the same of the month ledger ("资金账号月台账") and its
 //                    statement, ten years of month rows.
 // Beside each, the same turns by the process's processor time
 // (statistics/root_cpu, dayledger/open_cpu, monthledger/open_cpu): the work
 // alone, without the waits. The data are written with plain SQL inserts in
 // one transaction.
+//   dayledger/open_cpu_vs_plain_table, monthledger/open_cpu_vs_plain_table
+//                    the same openings by processor time, each turn beside
+//                    the plainest way to the same picture: Qt's QTableView
+//                    over a QSqlQueryModel of the same statement, every row
+//                    fetched, in a window of the ledger window's size where
+//                    its grid stands, with the grid's columns, widths and
+//                    row height, drawn once; no footer, no digit cells.
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
@@ -38,9 +48,11 @@
 #include "cashbook/statistics/moneyintooutqueryform.h"
 #include "core/appstate.h"
 #include "core/datamodule.h"
+#include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "frame/dialogs/busy/longreadwait.h"
 #include "frame/dialogs/finders/findwindow.h"
+#include "grid/dbgrid/columns/columnx.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/database.h"
 #include "platform/db/sql/collation.h"
@@ -48,8 +60,17 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QHash>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QSqlRecord>
+#include <QTableView>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -331,6 +352,27 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The paint events each watched widget has had.
+class PaintCount : public QObject {
+public:
+    int Count(QObject* widget) const { return counts_.value(widget); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++counts_[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> counts_;
+};
+
+// The columns a grid shows: field names and widths, in its order.
+struct TShownColumns {
+    std::vector<std::pair<QString, int>> Columns;
+    int RowHeight = 0;
+};
+
 // The ledger window as the user has it: shown at 1280 x 1024 with every row
 // found, account 001 chosen in the tree.
 class LedgerWindow {
@@ -352,22 +394,147 @@ public:
             if (window_->KXTreeView->GetNodeID(root->child(i)) == kLedgerAccount)
                 window_->KXTreeView->setCurrentItem(root->child(i));
         QApplication::processEvents();
+        window_->DBGrid1->installEventFilter(&paints_);
+        window_->DBGrid2->installEventFilter(&paints_);
     }
     ~LedgerWindow() { delete window_; }
     LedgerWindow(const LedgerWindow&) = delete;
     LedgerWindow& operator=(const LedgerWindow&) = delete;
 
-    // The user's click on the view's button, up to the window drawn.
-    // Answers the rows listed.
+    // The user's click on the view's button, up to the window drawn: the
+    // view's rows read before (by the last click on it) are closed first,
+    // inside the time, as the anchors close their statements. Answers the
+    // rows listed; refuses a turn in which the view's grid was not drawn.
     int Open(kx::cashbook::TLedgerView view) {
         const bool day = view == kx::cashbook::TLedgerView::Day;
+        kx::TKXNDBGrid* grid = GridOf(view);
+        const int drawn = paints_.Count(grid);
         (day ? window_->RadioButton3 : window_->RadioButton4)->click();
         QApplication::processEvents();
+        if (paints_.Count(grid) == drawn)
+            throw std::runtime_error("the ledger window was not drawn");
         return (day ? window_->Query : window_->QyMonth)->RecordCount();
     }
 
+    // The columns the view's grid shows, in its order, with its widths and
+    // row height, for the plain table to show the same.
+    TShownColumns Shown(kx::cashbook::TLedgerView view) const {
+        kx::TKXNDBGrid* grid = GridOf(view);
+        TShownColumns shown;
+        shown.RowHeight = grid->DefaultRowHeight();
+        for (int i = 0; i < grid->Columns()->Count(); ++i) {
+            const kx::TColumnX* column = grid->Columns()->GetColumn(i);
+            if (column->Visible() && column->Width() > 0)
+                shown.Columns.push_back({column->FieldName(), column->Width()});
+        }
+        return shown;
+    }
+
+    QSize Size() const { return window_->size(); }
+    // Where the grids stand in the window.
+    QRect GridPlace() const {
+        return {window_->DBGrid1->mapTo(window_, QPoint()), window_->DBGrid1->size()};
+    }
+
 private:
+    kx::TKXNDBGrid* GridOf(kx::cashbook::TLedgerView view) const {
+        return view == kx::cashbook::TLedgerView::Day ? window_->DBGrid1 : window_->DBGrid2;
+    }
+
     kx::cashbook::TIntoOutMoneyAccountForm* window_ = nullptr;
+    PaintCount paints_;
+};
+
+// The plainest way to the drawn rows: Qt's own table view over Qt's own
+// query model, in a window as large as the ledger window where its grid
+// stands, showing the grid's columns at its widths and row height. Each opening reads
+// every row of the statement (the model would otherwise fetch only what
+// it shows first, where the ledger window reads all) and drops the rows
+// before, as the ledger window does.
+class PlainTable {
+public:
+    PlainTable(const QString& file, QSize size, QRect place) {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+            db.setDatabaseName(file);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!db.open())
+                throw std::runtime_error("the plain table's connection did not open");
+            // The ledgers' text columns compare by the program's collation.
+            const QVariant handle = db.driver()->handle();
+            sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+            kx::db::RegisterCollations(connection);
+        }
+        window_ = std::make_unique<QWidget>();
+        window_->resize(size);
+        view_ = new QTableView(window_.get());
+        view_->setGeometry(place);
+        window_->show();
+        view_->viewport()->installEventFilter(&paints_);
+        QApplication::processEvents();
+    }
+    ~PlainTable() {
+        window_.reset();
+        model_.reset();
+        QSqlDatabase::removeDatabase(kConnection);
+    }
+    PlainTable(const PlainTable&) = delete;
+    PlainTable& operator=(const PlainTable&) = delete;
+
+    // The statement's rows shown as the grid shows them, up to the window
+    // drawn. Answers the rows shown.
+    int Open(const QString& sql, const TShownColumns& shown) {
+        const int drawn = paints_.Count(view_->viewport());
+        auto model = std::make_unique<QSqlQueryModel>();
+        model->setQuery(sql, QSqlDatabase::database(kConnection, false));
+        while (model->canFetchMore())
+            model->fetchMore();
+        if (model->lastError().isValid())
+            throw std::runtime_error("the plain table's statement failed");
+        view_->setModel(model.get());
+        model_ = std::move(model);
+        ShowColumns(shown);
+        QApplication::processEvents();
+        if (paints_.Count(view_->viewport()) == drawn)
+            throw std::runtime_error("the plain table was not drawn");
+        return model_->rowCount();
+    }
+
+private:
+    // The grid's columns, widths and row height. The view, told of each
+    // column's change, would lay itself out again after its first paint
+    // and paint a second time: it hears of none, and lays itself out once
+    // when asked for an index.
+    void ShowColumns(const TShownColumns& shown) {
+        QHeaderView* header = view_->horizontalHeader();
+        {
+            const QSignalBlocker quiet(header);
+            const QSqlRecord record = model_->record();
+            for (int column = 0; column < record.count(); ++column)
+                header->setSectionHidden(column, true);
+            for (std::size_t at = 0; at < shown.Columns.size(); ++at) {
+                const int column = record.indexOf(shown.Columns[at].first);
+                if (column < 0)
+                    throw std::runtime_error("the plain table misses a column the ledger shows");
+                header->setSectionHidden(column, false);
+                header->moveSection(header->visualIndex(column), static_cast<int>(at));
+                header->resizeSection(column, shown.Columns[at].second);
+            }
+        }
+        {
+            QHeaderView* rows = view_->verticalHeader();
+            const QSignalBlocker quiet(rows);
+            rows->setMinimumSectionSize(shown.RowHeight);
+            rows->setDefaultSectionSize(shown.RowHeight);
+        }
+        view_->indexAt({});
+    }
+
+    static inline const QString kConnection = QStringLiteral("plaintable");
+    std::unique_ptr<QWidget> window_;
+    QTableView* view_ = nullptr;
+    std::unique_ptr<QSqlQueryModel> model_;
+    PaintCount paints_;
 };
 
 struct Setup {
@@ -376,6 +543,7 @@ struct Setup {
     kx::cashbook::TMoneyIntoOutQueryForm* window = nullptr;
     std::unique_ptr<PlainLedger> plainLedger;
     std::unique_ptr<LedgerWindow> ledgerWindow;
+    std::unique_ptr<PlainTable> plainTable;
 
     Setup() {
         FillData(data.File());
@@ -393,8 +561,11 @@ struct Setup {
         kx::InstallLongReadWait();
         plainLedger = std::make_unique<PlainLedger>(data.File());
         ledgerWindow = std::make_unique<LedgerWindow>();
+        plainTable = std::make_unique<PlainTable>(data.File(), ledgerWindow->Size(),
+                                                  ledgerWindow->GridPlace());
     }
     ~Setup() {
+        plainTable.reset();
         ledgerWindow.reset();
         delete window;
     }
@@ -408,6 +579,8 @@ kx::bench::Turns totalGroupByTurns(kx::bench::Clock::Wall);
 kx::bench::Turns statisticsCpuTurns(kx::bench::Clock::Process);
 kx::bench::Turns dayLedgerCpuTurns(kx::bench::Clock::Process);
 kx::bench::Turns monthLedgerCpuTurns(kx::bench::Clock::Process);
+kx::bench::Turns dayPlainTableCpuTurns(kx::bench::Clock::Process);
+kx::bench::Turns monthPlainTableCpuTurns(kx::bench::Clock::Process);
 
 // The seconds work takes by the wall clock; its processor seconds go to
 // processorSeconds.
@@ -472,10 +645,12 @@ BENCHMARK(BM_StatisticsAgainstTotal)
     ->UseManualTime()
     ->Iterations(kx::bench::Iterations(41));
 
-// One ledger's opening, then its anchor, each by both clocks.
+// One ledger's statement, its opening and its plain table, each by both
+// clocks; the plain table by processor time only, as its ratio is.
 void LedgerTurn(kx::cashbook::TLedgerView view, int rows, kx::bench::Turns& wall,
-                kx::bench::Turns& processor, double& seconds) {
-    const QByteArray sql = LedgerStatement(view).toUtf8();
+                kx::bench::Turns& processor, kx::bench::Turns& plain, double& seconds) {
+    const QString text = LedgerStatement(view);
+    const QByteArray sql = text.toUtf8();
     double anchorProcessor = 0;
     double subjectProcessor = 0;
     const double anchor = TimeOnBothClocks(
@@ -494,6 +669,12 @@ void LedgerTurn(kx::cashbook::TLedgerView view, int rows, kx::bench::Turns& wall
         subjectProcessor);
     wall.Record(anchor, seconds);
     processor.Record(anchorProcessor, subjectProcessor);
+    const TShownColumns shown = setup->ledgerWindow->Shown(view);
+    const double plainProcessor = plain.Time([&] {
+        if (setup->plainTable->Open(text, shown) != rows)
+            throw std::runtime_error("the plain table did not show every ledger row");
+    });
+    plain.Record(plainProcessor, subjectProcessor);
 }
 
 // The day and the month ledger in turns, each click switching the window's
@@ -503,8 +684,10 @@ void BM_LedgersInTurns(benchmark::State& state) {
     for (auto _ : state) {
         double day = 0;
         double month = 0;
-        LedgerTurn(TLedgerView::Day, kDays, dayLedgerTurns, dayLedgerCpuTurns, day);
-        LedgerTurn(TLedgerView::Month, kMonths, monthLedgerTurns, monthLedgerCpuTurns, month);
+        LedgerTurn(TLedgerView::Day, kDays, dayLedgerTurns, dayLedgerCpuTurns,
+                   dayPlainTableCpuTurns, day);
+        LedgerTurn(TLedgerView::Month, kMonths, monthLedgerTurns, monthLedgerCpuTurns,
+                   monthPlainTableCpuTurns, month);
         state.SetIterationTime(day + month);
     }
     // The medians in milliseconds, to see where a ratio's time goes.
@@ -513,6 +696,8 @@ void BM_LedgersInTurns(benchmark::State& state) {
     state.counters["day_open_ms"] = ms(dayLedgerTurns.SubjectSeconds());
     state.counters["month_statement_ms"] = ms(monthLedgerTurns.AnchorSeconds());
     state.counters["month_open_ms"] = ms(monthLedgerTurns.SubjectSeconds());
+    state.counters["day_plain_cpu_ms"] = ms(dayPlainTableCpuTurns.AnchorSeconds());
+    state.counters["month_plain_cpu_ms"] = ms(monthPlainTableCpuTurns.AnchorSeconds());
 }
 BENCHMARK(BM_LedgersInTurns)
     ->Unit(benchmark::kMillisecond)
@@ -539,6 +724,8 @@ int main(int argc, char** argv) {
     kx::bench::PrintRatio("statistics/root_cpu", statisticsCpuTurns.Ratio());
     kx::bench::PrintRatio("dayledger/open_cpu", dayLedgerCpuTurns.Ratio());
     kx::bench::PrintRatio("monthledger/open_cpu", monthLedgerCpuTurns.Ratio());
+    kx::bench::PrintRatio("dayledger/open_cpu_vs_plain_table", dayPlainTableCpuTurns.Ratio());
+    kx::bench::PrintRatio("monthledger/open_cpu_vs_plain_table", monthPlainTableCpuTurns.Ratio());
     kx::EndGridUnit();
     return 0;
 }
