@@ -66,8 +66,11 @@ TCheckBoxState CheckStateOf(const db::TField* field, const QStringList& keyList)
         return cbGrayed;
     if (field->DataType() == db::ftBoolean)
         return field->Value().toBool() ? cbChecked : cbUnchecked;
+    // Asked for every cell painted: a text no key can match is not made.
+    if (keyList.isEmpty())
+        return cbGrayed;
     const QString text = field->EditText();
-    if (!keyList.isEmpty() && MatchesKeyValue(keyList.at(0), text))
+    if (MatchesKeyValue(keyList.at(0), text))
         return cbChecked;
     if (keyList.size() > 1 && MatchesKeyValue(keyList.at(1), text))
         return cbUnchecked;

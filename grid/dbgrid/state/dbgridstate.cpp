@@ -26,23 +26,23 @@ QString TDBGridState::EditorText() const {
     return EditorShown() ? InplaceEditor()->Text() : QString();
 }
 
+// Asked several times for every cell painted: each member is given at once,
+// as a font made empty first takes the application's font under its lock.
 TColumnGridDefaults TDBGridState::ColumnDefaults() const {
-    TColumnGridDefaults defaults;
-    defaults.ReadOnly = readOnly_;
-    defaults.Flat = flat_;
-    defaults.DrawMemoText = drawMemoText_;
-    defaults.AutoFitColWidths = layout_.AutoFitColWidths;
-    defaults.UseMultiTitle = multiTitle_;
-    defaults.MultiSortMarking = (optionsX_ & dghMultiSortMarking) != 0;
-    defaults.LayoutFromLink = layout_.LayoutFromLink;
-    defaults.Color = Color();
-    defaults.FixedColor = FixedColor();
-    defaults.FooterColor = footerColor_;
-    defaults.Font = Font();
-    defaults.TitleFont = layout_.TitleFont;
-    defaults.FooterFont = layout_.FooterFont;
-    defaults.DefaultColWidth = cells_.DefaultColWidth();
-    return defaults;
+    return {.ReadOnly = readOnly_,
+            .Flat = flat_,
+            .DrawMemoText = drawMemoText_,
+            .AutoFitColWidths = layout_.AutoFitColWidths,
+            .UseMultiTitle = multiTitle_,
+            .MultiSortMarking = (optionsX_ & dghMultiSortMarking) != 0,
+            .LayoutFromLink = layout_.LayoutFromLink,
+            .Color = Color(),
+            .FixedColor = FixedColor(),
+            .FooterColor = footerColor_,
+            .Font = Font(),
+            .TitleFont = layout_.TitleFont,
+            .FooterFont = layout_.FooterFont,
+            .DefaultColWidth = cells_.DefaultColWidth()};
 }
 
 bool TDBGridState::CanModifyRecord() const {
