@@ -117,12 +117,22 @@ void TKXNDBGrid::ReadLayoutRows(bool byOrder) {
         }
         entries_->push_back(entry);
     }
+    layoutRead_ = true;
 }
 
 void TKXNDBGrid::LoadLayout() {
-    if (FormName.isEmpty() || (entries_ && !entries_->empty()))
+    if (FormName.isEmpty() || HoldsLayout())
         return;
     ReadLayoutRows(false);
+}
+
+bool TKXNDBGrid::HoldsLayout() const {
+    return layoutRead_ || (entries_ && !entries_->empty());
+}
+
+void TKXNDBGrid::DropEntries() {
+    entries_.reset();
+    layoutRead_ = false;
 }
 
 QList<TGridLayoutRow> TKXNDBGrid::LayoutRows() const {
@@ -178,7 +188,7 @@ void TKXNDBGrid::DeleteAllLayouts() {
     } else {
         ShowPromptMessage(WithDataFolderWriteFault(QStringLiteral("恢复默认显示设置过程发生错误")));
     }
-    entries_.reset();
+    DropEntries();
 }
 
 // ---- Saving ------------------------------------------------------------------
@@ -223,7 +233,7 @@ void TKXNDBGrid::SaveLayout() {
     if (FormName.isEmpty() || LayoutReset || !entries_)
         return;
     const std::vector<TLayoutEntry> entries = std::move(*entries_);
-    entries_.reset();
+    DropEntries();
     if (entries.size() < 2)
         return;
     bool reported = false;
@@ -352,7 +362,7 @@ void TKXNDBGrid::ApplyRule(const TFieldsData& rule) {
 }
 
 void TKXNDBGrid::ApplySavedWidths() {
-    if (!entries_ || entries_->empty())
+    if (!HoldsLayout())
         ReadLayoutRows(saveColumnOrder_);
     for (const TFieldsData& rule : FieldsData()) {
         if (!rule.Visible)

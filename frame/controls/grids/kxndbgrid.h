@@ -106,6 +106,9 @@ protected:
 
 private:
     void ReadLayoutRows(bool byOrder);
+    // The rows read, or entries the user's changes made, are in memory.
+    bool HoldsLayout() const;
+    void DropEntries();
     // The rules, stored widths, labels and fitting, between BeginLayout and
     // EndLayout.
     void LayOutColumns();
@@ -121,6 +124,9 @@ private:
     QString layoutTable_;
     bool saveColumnOrder_ = false;
     std::optional<std::vector<TLayoutEntry>> entries_;
+    // This user's rows were read since the entries were last dropped: a
+    // grid with none stored reads none again at each opening.
+    bool layoutRead_ = false;
     bool setColWidthChange_ = false;
 };
 
