@@ -315,12 +315,15 @@ QString LedgerStatement(kx::cashbook::TLedgerView view) {
 
 // The plainest way to a ledger's rows: its statement prepared and stepped
 // through on a connection with nothing but the collation its columns
-// compare by, every value of every row read. Answers the rows.
+// compare by, every value of every row read. Answers the rows. The
+// connection takes no lock at each value read, as the program's own
+// connections take none: with one, a fifth of this reading would be the
+// lock's.
 class PlainLedger {
 public:
     explicit PlainLedger(const QString& file) {
-        CheckSqlite(sqlite3_open_v2(QFile::encodeName(file).constData(), &db_, SQLITE_OPEN_READONLY,
-                                    nullptr),
+        CheckSqlite(sqlite3_open_v2(QFile::encodeName(file).constData(), &db_,
+                                    SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr),
                     db_);
         kx::db::RegisterCollations(db_);
     }
@@ -696,7 +699,11 @@ void BM_LedgersInTurns(benchmark::State& state) {
     state.counters["day_open_ms"] = ms(dayLedgerTurns.SubjectSeconds());
     state.counters["month_statement_ms"] = ms(monthLedgerTurns.AnchorSeconds());
     state.counters["month_open_ms"] = ms(monthLedgerTurns.SubjectSeconds());
+    state.counters["day_statement_cpu_ms"] = ms(dayLedgerCpuTurns.AnchorSeconds());
+    state.counters["day_open_cpu_ms"] = ms(dayLedgerCpuTurns.SubjectSeconds());
     state.counters["day_plain_cpu_ms"] = ms(dayPlainTableCpuTurns.AnchorSeconds());
+    state.counters["month_statement_cpu_ms"] = ms(monthLedgerCpuTurns.AnchorSeconds());
+    state.counters["month_open_cpu_ms"] = ms(monthLedgerCpuTurns.SubjectSeconds());
     state.counters["month_plain_cpu_ms"] = ms(monthPlainTableCpuTurns.AnchorSeconds());
 }
 BENCHMARK(BM_LedgersInTurns)
