@@ -78,6 +78,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -450,10 +451,11 @@ private:
 
 // The plainest way to the drawn rows: Qt's own table view over Qt's own
 // query model, in a window as large as the ledger window where its grid
-// stands, showing the grid's columns at its widths and row height. Each opening reads
-// every row of the statement (the model would otherwise fetch only what
-// it shows first, where the ledger window reads all) and drops the rows
-// before, as the ledger window does.
+// stands, showing the grid's columns at its widths and row height. Each
+// opening reads every row of the statement (the model would otherwise fetch
+// only what it shows first, where the ledger window reads all) and drops
+// the rows its view had before; as the ledger window keeps a list for each
+// view, the table keeps a model for each.
 class PlainTable {
 public:
     PlainTable(const QString& file, QSize size, QRect place) {
@@ -478,7 +480,7 @@ public:
     }
     ~PlainTable() {
         window_.reset();
-        model_.reset();
+        models_.clear();
         QSqlDatabase::removeDatabase(kConnection);
     }
     PlainTable(const PlainTable&) = delete;
@@ -486,7 +488,7 @@ public:
 
     // The statement's rows shown as the grid shows them, up to the window
     // drawn. Answers the rows shown.
-    int Open(const QString& sql, const TShownColumns& shown) {
+    int Open(kx::cashbook::TLedgerView ledgerView, const QString& sql, const TShownColumns& shown) {
         const int drawn = paints_.Count(view_->viewport());
         auto model = std::make_unique<QSqlQueryModel>();
         model->setQuery(sql, QSqlDatabase::database(kConnection, false));
@@ -495,12 +497,13 @@ public:
         if (model->lastError().isValid())
             throw std::runtime_error("the plain table's statement failed");
         view_->setModel(model.get());
-        model_ = std::move(model);
-        ShowColumns(shown);
+        std::unique_ptr<QSqlQueryModel>& kept = models_[ledgerView];
+        kept = std::move(model);
+        ShowColumns(*kept, shown);
         QApplication::processEvents();
         if (paints_.Count(view_->viewport()) == drawn)
             throw std::runtime_error("the plain table was not drawn");
-        return model_->rowCount();
+        return kept->rowCount();
     }
 
 private:
@@ -508,11 +511,11 @@ private:
     // column's change, would lay itself out again after its first paint
     // and paint a second time: it hears of none, and lays itself out once
     // when asked for an index.
-    void ShowColumns(const TShownColumns& shown) {
+    void ShowColumns(const QSqlQueryModel& model, const TShownColumns& shown) {
         QHeaderView* header = view_->horizontalHeader();
         {
             const QSignalBlocker quiet(header);
-            const QSqlRecord record = model_->record();
+            const QSqlRecord record = model.record();
             for (int column = 0; column < record.count(); ++column)
                 header->setSectionHidden(column, true);
             for (std::size_t at = 0; at < shown.Columns.size(); ++at) {
@@ -536,7 +539,7 @@ private:
     static inline const QString kConnection = QStringLiteral("plaintable");
     std::unique_ptr<QWidget> window_;
     QTableView* view_ = nullptr;
-    std::unique_ptr<QSqlQueryModel> model_;
+    std::map<kx::cashbook::TLedgerView, std::unique_ptr<QSqlQueryModel>> models_;
     PaintCount paints_;
 };
 
@@ -674,7 +677,7 @@ void LedgerTurn(kx::cashbook::TLedgerView view, int rows, kx::bench::Turns& wall
     processor.Record(anchorProcessor, subjectProcessor);
     const TShownColumns shown = setup->ledgerWindow->Shown(view);
     const double plainProcessor = plain.Time([&] {
-        if (setup->plainTable->Open(text, shown) != rows)
+        if (setup->plainTable->Open(view, text, shown) != rows)
             throw std::runtime_error("the plain table did not show every ledger row");
     });
     plain.Record(plainProcessor, subjectProcessor);
