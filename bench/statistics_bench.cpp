@@ -222,7 +222,9 @@ void FillData(const QString& file) {
         for (QDate date = first; date < first.addYears(kLedgerYears); date = date.addDays(1)) {
             const QByteArray text = date.toString(Qt::ISODate).toLatin1();
             const double in = cents(random) / 100.0;
-            const double out = cents(random) / 200.0;
+            // Whole cents, as every amount the books hold: a half cent would
+            // take the cent rule's long path in each footer's sum.
+            const double out = cents(random) / 2 / 100.0;
             sqlite3_bind_text(dayRow, 1, text.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_text(dayRow, 2, accountId.constData(), -1, SQLITE_TRANSIENT);
             sqlite3_bind_double(dayRow, 3, balance);
