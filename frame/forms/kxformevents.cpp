@@ -4,11 +4,13 @@
 #include "core/datamodule.h"
 #include "core/deletionhold.h"
 #include "frame/forms/kxchild.h"
+#include "platform/db/database/session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/closedwindow.h"
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLayout>
 #include <QPushButton>
 
@@ -16,6 +18,12 @@ namespace kx {
 
 TKXFormEvents::TKXFormEvents(QWidget* owner) : QDialog(owner), KXChild(new TKXChild(this)) {
     KXChild->setObjectName(QStringLiteral("KXChild"));
+    // What the window's saves left in the books' cache goes first, then the
+    // freed memory goes back: queued calls run in the order they were made.
+    if (QCoreApplication* program = QCoreApplication::instance())
+        connect(
+            this, &QObject::destroyed, program,
+            [] { db::TSession::Default().ReleaseCachedPages(); }, Qt::QueuedConnection);
     ui::GiveMemoryBackWhenGone(*this);
 }
 

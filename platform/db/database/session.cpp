@@ -4,6 +4,8 @@
 #include "platform/db/sql/dberrors.h"
 #include "platform/sys/configstore.h"
 
+#include <sqlite3.h>
+
 namespace kx::db {
 
 TSession& TSession::Default() {
@@ -31,6 +33,13 @@ TDatabase* TSession::FindDatabase(const QString& databaseName) const {
             return database;
     }
     return nullptr;
+}
+
+void TSession::ReleaseCachedPages() {
+    for (TDatabase* database : std::as_const(databases_)) {
+        if (database->Connected())
+            sqlite3_db_release_memory(database->Handle());
+    }
 }
 
 TDatabase* TSession::OpenDatabase(const QString& databaseName) {

@@ -38,6 +38,10 @@ public:
     // The database of that name, or a database the session makes for an
     // alias of that name; raises EDBEngineError 10770 when there is neither.
     TDatabase* OpenDatabase(const QString& databaseName);
+    // Lets go of the pages each connected database keeps in its cache: the
+    // pages its saves changed stay there, up to the cache's size, until
+    // told so or the connection closes.
+    void ReleaseCachedPages();
 
 private:
     friend class TDatabase;

@@ -30,6 +30,7 @@
 #include "grid/dbgrid/columns/columnx.h"
 #include "grid/gridunit.h"
 #include "platform/db/database/longread.h"
+#include "platform/db/database/session.h"
 #include "platform/sys/money.h"
 #include "tests/core/programfixture.h"
 #include "tests/frame/busywindows.h"
@@ -56,6 +57,7 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <chrono>
@@ -546,6 +548,34 @@ TEST_F(MoneyIntoOutFormTest, VerifyPostsAndStampsAndTakeBackSubtracts) {
         EXPECT_TRUE(text.contains("资金账号 现金 2008年09月 的月台账：\n　　本月贷出少 30.00"))
             << text.toStdString();
     test::CloseAndFree(window);
+}
+
+// The pages the window's saves brought into the books' cache stay there,
+// up to the cache's megabytes, for as long as the books are open: closing
+// the window lets go of every one the cache can drop (what the ledgers'
+// verified sums keep on the connection stays).
+TEST_F(MoneyIntoOutFormTest, ClosingTheListLetsGoOfThePagesItsSavesCached) {
+    sqlite3* books = db::TSession::Default().FindDatabase(kDatabaseName)->Handle();
+    const auto cached = [books] {
+        int used = 0;
+        int highest = 0;
+        sqlite3_db_status(books, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    sqlite3_db_release_memory(books);
+    const int before = cached();
+    TMoneyIntoOutForm* window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(Locate(window, "A1"));
+    Check(window, "已审核");
+    ASSERT_EQ(Record("R1", "STATUS"), "已审核");
+    const int withWindow = cached();
+    EXPECT_GT(withWindow, before);
+    test::CloseAndFree(window);
+    EXPECT_EQ(FindWorkingWindow(TMoneyIntoOutForm::kFormName), nullptr);
+    const int afterClose = cached();
+    sqlite3_db_release_memory(books);
+    EXPECT_EQ(afterClose, cached()) << "with the window: " << withWindow;
 }
 
 TEST_F(MoneyIntoOutFormTest, FailedPostingLeavesRecordAndLedgersAsTheyWere) {
