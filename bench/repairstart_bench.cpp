@@ -149,15 +149,63 @@ void CopyFile(const QString& from, const QString& to) {
         throw std::runtime_error("cannot copy " + from.toStdString() + " to " + to.toStdString());
 }
 
-bool SameBytes(const QString& one, const QString& other) {
+// The pages of a books file that hold none of its tables or indexes.
+struct TFreePages {
+    qint64 PageSize = 0;
+    // By page number, from 1; pages past the end are in use.
+    std::vector<bool> Free;
+
+    bool Contains(qint64 page) const {
+        return page < static_cast<qint64>(Free.size()) && Free[static_cast<size_t>(page)];
+    }
+};
+
+TFreePages FreePagesOf(const QString& file) {
+    sqlite3* db = nullptr;
+    CheckSqlite(
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr),
+        db);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> connection(db, sqlite3_close);
+    sqlite3_stmt* rows = nullptr;
+    CheckSqlite(sqlite3_prepare_v2(db,
+                                   "SELECT (SELECT page_size FROM pragma_page_size), "
+                                   "(SELECT page_count FROM pragma_page_count), pageno FROM dbstat",
+                                   -1, &rows, nullptr),
+                db);
+    TFreePages pages;
+    while (sqlite3_step(rows) == SQLITE_ROW) {
+        if (pages.Free.empty()) {
+            pages.PageSize = sqlite3_column_int64(rows, 0);
+            pages.Free.assign(static_cast<size_t>(sqlite3_column_int64(rows, 1)) + 1, true);
+            pages.Free[0] = false;
+        }
+        pages.Free[static_cast<size_t>(sqlite3_column_int64(rows, 2))] = false;
+    }
+    sqlite3_finalize(rows);
+    return pages;
+}
+
+// Whether the two files hold the same bytes, the free pages given aside.
+bool SameBytes(const QString& one, const QString& other, const TFreePages& aside = {}) {
     QFile a(one);
     QFile b(other);
     if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) || a.size() != b.size())
         return false;
     constexpr qint64 kChunk = 16 * 1024 * 1024;
-    while (!a.atEnd()) {
-        if (a.read(kChunk) != b.read(kChunk))
+    for (qint64 at = 0; !a.atEnd(); at += kChunk) {
+        const QByteArray mine = a.read(kChunk);
+        const QByteArray theirs = b.read(kChunk);
+        if (mine == theirs)
+            continue;
+        if (aside.PageSize == 0)
             return false;
+        for (qint64 offset = 0; offset < mine.size(); offset += aside.PageSize) {
+            const qint64 length = std::min(aside.PageSize, mine.size() - offset);
+            if (!aside.Contains((at + offset) / aside.PageSize + 1) &&
+                QByteArrayView(mine).sliced(offset, length) !=
+                    QByteArrayView(theirs).sliced(offset, length))
+                return false;
+        }
     }
     return true;
 }
@@ -555,7 +603,11 @@ std::optional<double> InterruptSeconds(const kx::db::TIndexChanges& changes, int
     const qint64 closed = clock.nsecsElapsed();
     if (!interrupted || over < called)
         return std::nullopt;
-    if (!SameBytes(setup->data.File(), EarlierShapeBooks()))
+    // SQLite never saves what a free page held, which is no part of the
+    // books: a free page the statements took, spilled to the file from the
+    // cache, keeps its new bytes after the rollback.
+    static const TFreePages earlierFree = FreePagesOf(EarlierShapeBooks());
+    if (!SameBytes(setup->data.File(), EarlierShapeBooks(), earlierFree))
         throw std::runtime_error("the interrupted statements changed the books");
     return static_cast<double>(closed - called) * 1e-9;
 }
