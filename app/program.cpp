@@ -20,6 +20,7 @@ namespace kx {
 
 void PrepareProgram() {
     sys::HoldAllocatorThresholds();
+    sys::ShareOneHeap();
     sys::KeepNewFilesPrivate();
     // The desktop pairs the windows with the menu entry by its file's name.
     QGuiApplication::setDesktopFileName(QStringLiteral("kxcashier"));

@@ -63,6 +63,12 @@ void HoldAllocatorThresholds() {
 #endif
 }
 
+void ShareOneHeap() {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 void GiveFreedMemoryBack() {
 #ifdef __GLIBC__
     ReturnKeptSmallBlocks();

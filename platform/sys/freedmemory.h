@@ -15,6 +15,13 @@ void KeepFreedBlocksUpTo(int largest);
 // by whatever raised them for a while once it is done.
 void HoldAllocatorThresholds();
 
+// Makes no further heap for a thread that starts from now on: it takes its
+// blocks from a heap the program already has. The program's other threads
+// are few and brief (a list's long read, Qt's pool), and a heap made for one
+// stays with the program after the thread has ended, partly used, a hundred
+// kilobytes and more apiece. Called as the program starts.
+void ShareOneHeap();
+
 // Gives the allocator's free pages back to the system. A print or export job
 // frees far more than the program holds between jobs (the page writer's
 // buffers above all), and the allocator would otherwise keep it until the
