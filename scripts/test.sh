@@ -66,6 +66,6 @@ echo "== tests"
   LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0" \
   eatmydata ctest --output-on-failure -j "$jobs")
 
-# Ten seconds a target: each runs its whole corpus and explores a little
-# beyond it; the long run is the fuzz command's own.
-bash scripts/fuzz.sh build-check 10
+# Five seconds a target: each runs its whole corpus (under half a second)
+# and explores a little beyond it; the long run is the fuzz command's own.
+bash scripts/fuzz.sh build-check 5
