@@ -328,6 +328,10 @@ void TPrinter::OfferPdfFile() {
     pdfOffered_ = true;
 }
 
+void TPrinter::WithdrawPdfOffer() {
+    pdfOffered_ = false;
+}
+
 QString TPrinter::OutputFolder() const {
     return QFileInfo(printer_->outputFileName()).absolutePath();
 }

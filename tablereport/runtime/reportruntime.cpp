@@ -105,8 +105,10 @@ bool RunRangeDialog(int pageCount, int& from, int& to) {
     dialog.setMinMax(1, pageCount);
     dialog.setFromTo(1, pageCount);
     print::ShowWholeOutputFile(dialog);
-    if (ui::ExecModal(dialog) != QDialog::Accepted)
+    if (ui::ExecModal(dialog) != QDialog::Accepted) {
+        print::Printer().WithdrawPdfOffer();
         return false;
+    }
     if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
         from = std::max(dialog.fromPage(), 1);
         to = std::min(dialog.toPage(), pageCount);

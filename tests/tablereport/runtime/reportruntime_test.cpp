@@ -772,6 +772,22 @@ TEST_F(ReportPrintTest, RangeDialogListsThePdfPrinter) {
     EXPECT_EQ(printers.size(), 1) << printers.join(u',').toStdString();
 }
 
+// A print dialog closed without printing leaves its file to no later print:
+// one that comes without the dialog writes a file named after its own report.
+TEST_F(ReportPrintTest, ACancelledPrintDialogLeavesItsFileToNoLaterPrint) {
+    filler_.Title = QStringLiteral("月报");
+    test::OnNextModal([](QWidget* dialog) { qobject_cast<QDialog*>(dialog)->reject(); });
+    Rebind();
+    filler_.Print(0);
+    ASSERT_TRUE(shown_.isEmpty());
+    filler_.Title = QStringLiteral("年报");
+    Rebind();
+    filler_.Print(1);
+    ASSERT_EQ(shown_.size(), 1) << prompts_.join(u'|').toStdString();
+    EXPECT_TRUE(QFileInfo(shown_[0]).fileName().startsWith(QStringLiteral("年报 ")))
+        << shown_[0].toStdString();
+}
+
 // The page-range dialog shows the whole file the print will write, in the
 // PDF folder and named after the report, and the print writes the file the
 // dialog holds when it is accepted: the one shown, or one the user typed.
