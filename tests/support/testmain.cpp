@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,16 @@ public:
         if (userDirs.open(QIODevice::WriteOnly))
             userDirs.write("XDG_DOCUMENTS_DIR=\"" +
                            data_.filePath(QStringLiteral("Documents")).toUtf8() + "\"\n");
+        KeepQtSettingsHere();
+    }
+
+    // Qt's own dialogs keep their settings in the folder QSettings was
+    // pointed at, which it reads from the environment only once: without
+    // this they would go to the first test's folder, made again after it
+    // was removed, and be left behind.
+    void KeepQtSettingsHere() const {
+        for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, config_.path());
     }
 
 private:
@@ -62,13 +73,17 @@ private:
 // on is the system's again after it.
 class TFreshFoldersPerTest : public ::testing::EmptyTestEventListener {
 public:
+    explicit TFreshFoldersPerTest(const TPrivateFolders& startFolders)
+        : startFolders_(startFolders) {}
     void OnTestStart(const ::testing::TestInfo&) override { folders_.emplace(); }
     void OnTestEnd(const ::testing::TestInfo&) override {
         folders_.reset();
+        startFolders_.KeepQtSettingsHere();
         kx::sys::ResetClock();
     }
 
 private:
+    const TPrivateFolders& startFolders_;
     std::optional<TPrivateFolders> folders_;
 };
 
@@ -127,7 +142,7 @@ int main(int argc, char** argv) {
     // Reads stay in place unless a test moves them.
     kx::test::SetLongReadAfter(std::chrono::hours(1));
     ::testing::InitGoogleTest(&argc, argv);
-    ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFoldersPerTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshFoldersPerTest(startFolders));
     ::testing::UnitTest::GetInstance()->listeners().Append(new TCrashNamer);
     QApplication app(argc, argv);
     const kx::test::TModalWatchdog watchdog;
