@@ -17,6 +17,7 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/paintcounter.h"
 #include "frame/controls/grids/kxndbgrid.h"
 #include "frame/data/kxquery.h"
 #include "grid/gridunit.h"
@@ -194,26 +195,6 @@ void Repaint() {
     QCoreApplication::processEvents();
 }
 
-// Counts the paints a viewport receives, so that a step that painted
-// nothing is caught rather than timed.
-class PaintCounter : public QObject {
-public:
-    explicit PaintCounter(QWidget* viewport) : QObject(viewport) {
-        viewport->installEventFilter(this);
-    }
-    int Count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count_;
-        return false;
-    }
-
-private:
-    int count_ = 0;
-};
-
 // The open list shown offscreen beside a table view of the same rows, the
 // same column widths and row height, each with its last shown row current,
 // so that the next Down scrolls.
@@ -241,8 +222,8 @@ struct ScrollScene {
         Repaint();
     }
 
-    PaintCounter* gridPaints = new PaintCounter(list.grid->viewport());
-    PaintCounter* tablePaints = new PaintCounter(table.viewport());
+    kx::bench::TPaintCounter* gridPaints = new kx::bench::TPaintCounter(list.grid->viewport());
+    kx::bench::TPaintCounter* tablePaints = new kx::bench::TPaintCounter(table.viewport());
 
     int GridRecord() const { return list.query->RecNo(); }
     int TableTopRow() const { return table.rowAt(0); }

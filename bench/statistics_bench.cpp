@@ -43,6 +43,7 @@
 
 #include "bench/benchdata.h"
 #include "bench/benchsupport.h"
+#include "bench/paintcounter.h"
 #include "cashbook/ledgers/intooutmoneyaccountform.h"
 #include "cashbook/ledgers/ledgerviews.h"
 #include "cashbook/statistics/moneyintooutqueryform.h"
@@ -60,7 +61,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QFile>
-#include <QHash>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -358,21 +358,6 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// The paint events each watched widget has had.
-class PaintCount : public QObject {
-public:
-    int Count(QObject* widget) const { return counts_.value(widget); }
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++counts_[watched];
-        return false;
-    }
-
-private:
-    QHash<QObject*, int> counts_;
-};
-
 // The columns a grid shows: field names and widths, in its order.
 struct TShownColumns {
     std::vector<std::pair<QString, int>> Columns;
@@ -400,8 +385,8 @@ public:
             if (window_->KXTreeView->GetNodeID(root->child(i)) == kLedgerAccount)
                 window_->KXTreeView->setCurrentItem(root->child(i));
         QApplication::processEvents();
-        window_->DBGrid1->installEventFilter(&paints_);
-        window_->DBGrid2->installEventFilter(&paints_);
+        dayPaints_ = new kx::bench::TPaintCounter(window_->DBGrid1);
+        monthPaints_ = new kx::bench::TPaintCounter(window_->DBGrid2);
     }
     ~LedgerWindow() { delete window_; }
     LedgerWindow(const LedgerWindow&) = delete;
@@ -413,11 +398,11 @@ public:
     // rows listed; refuses a turn in which the view's grid was not drawn.
     int Open(kx::cashbook::TLedgerView view) {
         const bool day = view == kx::cashbook::TLedgerView::Day;
-        kx::TKXNDBGrid* grid = GridOf(view);
-        const int drawn = paints_.Count(grid);
+        const kx::bench::TPaintCounter& paints = day ? *dayPaints_ : *monthPaints_;
+        const int drawn = paints.Count();
         (day ? window_->RadioButton3 : window_->RadioButton4)->click();
         QApplication::processEvents();
-        if (paints_.Count(grid) == drawn)
+        if (paints.Count() == drawn)
             throw std::runtime_error("the ledger window was not drawn");
         return (day ? window_->Query : window_->QyMonth)->RecordCount();
     }
@@ -448,7 +433,9 @@ private:
     }
 
     kx::cashbook::TIntoOutMoneyAccountForm* window_ = nullptr;
-    PaintCount paints_;
+    // Each goes with its grid.
+    kx::bench::TPaintCounter* dayPaints_ = nullptr;
+    kx::bench::TPaintCounter* monthPaints_ = nullptr;
 };
 
 // The plainest way to the drawn rows: Qt's own table view over Qt's own
@@ -477,7 +464,7 @@ public:
         view_ = new QTableView(window_.get());
         view_->setGeometry(place);
         window_->show();
-        view_->viewport()->installEventFilter(&paints_);
+        paints_ = new kx::bench::TPaintCounter(view_->viewport());
         QApplication::processEvents();
     }
     ~PlainTable() {
@@ -491,7 +478,7 @@ public:
     // The statement's rows shown as the grid shows them, up to the window
     // drawn. Answers the rows shown.
     int Open(kx::cashbook::TLedgerView ledgerView, const QString& sql, const TShownColumns& shown) {
-        const int drawn = paints_.Count(view_->viewport());
+        const int drawn = paints_->Count();
         auto model = std::make_unique<QSqlQueryModel>();
         model->setQuery(sql, QSqlDatabase::database(kConnection, false));
         while (model->canFetchMore())
@@ -503,7 +490,7 @@ public:
         kept = std::move(model);
         ShowColumns(*kept, shown);
         QApplication::processEvents();
-        if (paints_.Count(view_->viewport()) == drawn)
+        if (paints_->Count() == drawn)
             throw std::runtime_error("the plain table was not drawn");
         return kept->rowCount();
     }
@@ -542,7 +529,8 @@ private:
     std::unique_ptr<QWidget> window_;
     QTableView* view_ = nullptr;
     std::map<kx::cashbook::TLedgerView, std::unique_ptr<QSqlQueryModel>> models_;
-    PaintCount paints_;
+    // Goes with the view.
+    kx::bench::TPaintCounter* paints_ = nullptr;
 };
 
 struct Setup {
