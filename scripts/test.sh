@@ -19,8 +19,8 @@ bash scripts/setup.sh
 
 # The compilers, linkers and tools below take their memory in huge pages
 # where the system gives them on request: a compile then meets a tenth of
-# its page faults, which are dear on a virtual machine, and takes a fifth
-# less time. Where the system gives none, nothing changes.
+# its page faults, which are dear on a virtual machine, and the build takes
+# a seventh less time. Where the system gives none, nothing changes.
 export GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
 
 # The format and layering checks run while the build is configured, which
