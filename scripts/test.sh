@@ -17,12 +17,6 @@ jobs=$(nproc)
 
 bash scripts/setup.sh
 
-# The compilers, linkers and tools below take their memory in huge pages
-# where the system gives them on request: a compile then meets a tenth of
-# its page faults, which are dear on a virtual machine, and the build takes
-# a seventh less time. Where the system gives none, nothing changes.
-export GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
-
 # The format and layering checks run while the build is configured, which
 # keeps one core busy only; their findings are shown once all are done.
 # The fixtures are sample trees, not code of ours.
@@ -56,7 +50,13 @@ format=0
 wait "$format_check" || format=$?
 [ "$format" -eq 0 ] || cat "$format_log"
 [ "$layering" -eq 0 ] && [ "$format" -eq 0 ] || exit 1
-cmake --build build-check -j "$jobs"
+# The compilers and linkers take their memory in huge pages where the
+# system gives them on request: a compile then meets a tenth of its page
+# faults, which are dear on a virtual machine, and the build takes a seventh
+# less time. Where the system gives none, nothing changes. The tests run as
+# they would without it.
+GLIBC_TUNABLES="glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}" \
+  cmake --build build-check -j "$jobs"
 
 echo "== tests"
 # The tests' books need not outlive a power cut: under eatmydata the disk
