@@ -15,7 +15,10 @@ cleanup() {
 trap cleanup EXIT
 
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+# No reset when the last client leaves: the check below connects and leaves
+# while openbox may still be setting up its connection, which a reset would
+# close ("Failed to open the display").
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/xvfb.log" &
 xvfb=$!
 # Xvfb writes the number once it takes connections.
 read -r number <"$dir/display" || { cat "$dir/xvfb.log" >&2; exit 1; }
