@@ -57,8 +57,10 @@ bool TBRPrintDialog::RunDialog() {
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (OnClose)
         OnClose();
-    if (!accepted)
+    if (!accepted) {
+        Printer->WithdrawPdfOffer();
         return false;
+    }
     TBRPrintDialogResult result;
     result.Range = dialog.printRange() == QAbstractPrintDialog::PageRange   ? prPageNums
                    : dialog.printRange() == QAbstractPrintDialog::Selection ? prSelection

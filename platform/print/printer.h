@@ -112,8 +112,9 @@ public:
     // folder, which is made for it), and the next job writes the file the
     // dialog leaves there, whether that one or one the user chose.
     void OfferPdfFile();
-    // The dialog closed without a job: the next job, which may come with no
-    // dialog, names its own file after its own title.
+    // Every dialog that offers the file calls this when it is closed without
+    // a job: the next job, which may come with no dialog, names its own file
+    // after its own title.
     void WithdrawPdfOffer();
 
     // A job: BeginDoc gives the canvas in device pixels, NewPage starts the

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -68,6 +69,28 @@ TEST_F(PrintDialogTest, ACancelledDialogChangesNothing) {
     EXPECT_EQ(dialog_.PrintRange, prPageNums);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(closed, 1);
+}
+
+// The dialog closed without printing leaves its file to no later print: one
+// that comes without the dialog writes a file named after its own title.
+TEST_F(PrintDialogTest, ACancelledDialogLeavesItsFileToNoLaterPrint) {
+    if (!print::InstalledPrinters().isEmpty())
+        GTEST_SKIP() << "a printer queue is installed";
+    QStringList shown;
+    print::SetPdfViewer([&shown](const QString& name) { shown << name; });
+    printer_.SetTitle(QStringLiteral("月报"));
+    QTimer::singleShot(0, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            static_cast<QDialog*>(modal)->reject();
+    });
+    EXPECT_FALSE(dialog_.RunDialog());
+    printer_.SetTitle(QStringLiteral("年报"));
+    ASSERT_NE(printer_.BeginDoc(), nullptr) << printer_.ErrorText().toStdString();
+    printer_.EndDoc();
+    print::SetPdfViewer({});
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(QFileInfo(shown[0]).fileName().startsWith(QStringLiteral("年报 ")))
+        << shown[0].toStdString();
 }
 
 TEST(PrinterSetupTest, ACancelledSetUpMarksTheReportAndChangesNothing) {
