@@ -46,7 +46,7 @@ bool TBRPrintDialog::RunDialog() {
         return false;
     QPrinter& device = Printer->Device();
     device.setCollateCopies(Collate != 0);
-    Printer->OfferPdfFile();
+    print::TPdfFileOffer offer(*Printer);
     QPrintDialog dialog(&device);
     Prepare(dialog);
     print::ShowWholeOutputFile(dialog);
@@ -57,10 +57,9 @@ bool TBRPrintDialog::RunDialog() {
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (OnClose)
         OnClose();
-    if (!accepted) {
-        Printer->WithdrawPdfOffer();
+    if (!accepted)
         return false;
-    }
+    offer.Keep();
     TBRPrintDialogResult result;
     result.Range = dialog.printRange() == QAbstractPrintDialog::PageRange   ? prPageNums
                    : dialog.printRange() == QAbstractPrintDialog::Selection ? prSelection

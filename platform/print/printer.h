@@ -106,17 +106,6 @@ public:
     QString Title() const;
     void SetTitle(const QString& title);
 
-    // Without a queue the print dialog lists the PDF file as its printer
-    // and asks for the file: called before the dialog, this puts there the
-    // file the next job would write (named after the title, in the PDF
-    // folder, which is made for it), and the next job writes the file the
-    // dialog leaves there, whether that one or one the user chose.
-    void OfferPdfFile();
-    // Every dialog that offers the file calls this when it is closed without
-    // a job: the next job, which may come with no dialog, names its own file
-    // after its own title.
-    void WithdrawPdfOffer();
-
     // A job: BeginDoc gives the canvas in device pixels, NewPage starts the
     // next sheet, EndDoc finishes (and shows a PDF), Abort drops the job.
     // BeginDoc answers nullptr and EndDoc false when the job fails; a PDF
@@ -137,7 +126,11 @@ public:
     QPrinter& Device() const { return *printer_; }
 
 private:
+    friend class TPdfFileOffer;
+
     void LoadPrinter(const QString& name);
+    void OfferPdfFile();
+    void WithdrawPdfOffer();
     bool StartPdfFile();
     bool StartOfferedPdfFile();
     // The folder the job's PDF file goes to.
@@ -152,6 +145,30 @@ private:
     bool pdf_ = false;
     bool pdfOffered_ = false;
     QString lastError_;
+};
+
+// Without a queue the print dialog lists the PDF file as its printer and
+// asks for the file. An offer, made before the dialog, puts there the file
+// the next job would write (named after the title, in the PDF folder, which
+// is made for it); kept once the dialog is accepted, the next job writes the
+// file the dialog leaves there, whether that one or one the user chose. An
+// offer not kept is withdrawn as it goes: the next job, which may come with
+// no dialog, names its own file after its own title.
+class TPdfFileOffer {
+public:
+    explicit TPdfFileOffer(TPrinter& printer) : printer_(printer) { printer_.OfferPdfFile(); }
+    ~TPdfFileOffer() {
+        if (!kept_)
+            printer_.WithdrawPdfOffer();
+    }
+    TPdfFileOffer(const TPdfFileOffer&) = delete;
+    TPdfFileOffer& operator=(const TPdfFileOffer&) = delete;
+
+    void Keep() { kept_ = true; }
+
+private:
+    TPrinter& printer_;
+    bool kept_ = false;
 };
 
 // The application's shared printer object.

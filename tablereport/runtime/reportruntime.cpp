@@ -95,7 +95,7 @@ void WarnNoPrinter() {
 }
 
 bool RunRangeDialog(int pageCount, int& from, int& to) {
-    print::Printer().OfferPdfFile();
+    print::TPdfFileOffer offer(print::Printer());
     QPrintDialog dialog(&print::Printer().Device());
     // Without a queue the PDF file is the one printer the dialog can list.
     dialog.setOptions(QAbstractPrintDialog::PrintPageRange |
@@ -105,10 +105,9 @@ bool RunRangeDialog(int pageCount, int& from, int& to) {
     dialog.setMinMax(1, pageCount);
     dialog.setFromTo(1, pageCount);
     print::ShowWholeOutputFile(dialog);
-    if (ui::ExecModal(dialog) != QDialog::Accepted) {
-        print::Printer().WithdrawPdfOffer();
+    if (ui::ExecModal(dialog) != QDialog::Accepted)
         return false;
-    }
+    offer.Keep();
     if (dialog.printRange() == QAbstractPrintDialog::PageRange) {
         from = std::max(dialog.fromPage(), 1);
         to = std::min(dialog.toPage(), pageCount);

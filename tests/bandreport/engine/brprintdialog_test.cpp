@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -71,26 +72,38 @@ TEST_F(PrintDialogTest, ACancelledDialogChangesNothing) {
     EXPECT_EQ(closed, 1);
 }
 
-// The dialog closed without printing leaves its file to no later print: one
-// that comes without the dialog writes a file named after its own title.
-TEST_F(PrintDialogTest, ACancelledDialogLeavesItsFileToNoLaterPrint) {
+// The print after the dialog writes the file the dialog offered when it
+// was accepted, even where the title changed after it; closed without
+// printing, it leaves its file to no later print, which writes one named
+// after its own title.
+TEST_F(PrintDialogTest, OnlyAnAcceptedDialogsFileIsWrittenByTheNextPrint) {
     if (!print::InstalledPrinters().isEmpty())
         GTEST_SKIP() << "a printer queue is installed";
-    QStringList shown;
-    print::SetPdfViewer([&shown](const QString& name) { shown << name; });
-    printer_.SetTitle(QStringLiteral("月报"));
-    QTimer::singleShot(0, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            static_cast<QDialog*>(modal)->reject();
-    });
-    EXPECT_FALSE(dialog_.RunDialog());
-    printer_.SetTitle(QStringLiteral("年报"));
-    ASSERT_NE(printer_.BeginDoc(), nullptr) << printer_.ErrorText().toStdString();
-    printer_.EndDoc();
-    print::SetPdfViewer({});
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(QFileInfo(shown[0]).fileName().startsWith(QStringLiteral("年报 ")))
-        << shown[0].toStdString();
+    for (const bool accepted : {true, false}) {
+        SCOPED_TRACE(accepted ? "accepted" : "cancelled");
+        QStringList shown;
+        print::SetPdfViewer([&shown](const QString& name) { shown << name; });
+        printer_.SetTitle(QStringLiteral("月报"));
+        QString offered;
+        QTimer::singleShot(0, [this, &offered, accepted] {
+            offered = printer_.Device().outputFileName();
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                accepted ? modal->accept() : modal->reject();
+        });
+        EXPECT_EQ(dialog_.RunDialog(), accepted);
+        printer_.SetTitle(QStringLiteral("年报"));
+        ASSERT_NE(printer_.BeginDoc(), nullptr) << printer_.ErrorText().toStdString();
+        printer_.EndDoc();
+        print::SetPdfViewer({});
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(QFileInfo(offered).fileName().startsWith(QStringLiteral("月报 ")))
+            << offered.toStdString();
+        if (accepted)
+            EXPECT_EQ(shown[0], offered);
+        else
+            EXPECT_TRUE(QFileInfo(shown[0]).fileName().startsWith(QStringLiteral("年报 ")))
+                << shown[0].toStdString();
+    }
 }
 
 TEST(PrinterSetupTest, ACancelledSetUpMarksTheReportAndChangesNothing) {
